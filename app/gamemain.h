@@ -1,0 +1,3 @@
+#pragma once
+// The whole life of the game program.
+int GameMain(int argc, char** argv);
