@@ -1,0 +1,3 @@
+#include "world/attribs.h"
+
+void FreeAttribs() {}
