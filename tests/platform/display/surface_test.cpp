@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/display/directdraw.h"
+#include "platform/display/failures.h"
+#include "platform/display/palette.h"
+#include "platform/display/presenter.h"
+#include "platform/display/surface.h"
+
+namespace {
+
+int gWindow;  // any non-null handle stands for the main window
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dd::ClearFailures();
+    dd::SetPitchPadding(0);
+    dd::ResetPresentRecord();
+    ASSERT_EQ(dd::DirectDrawCreate(&ddraw), dd::DD_OK);
+    ASSERT_EQ(ddraw->SetCooperativeLevel(&gWindow, dd::DDSCL_FULLSCREEN | dd::DDSCL_EXCLUSIVE), dd::DD_OK);
+  }
+  void TearDown() override {
+    if (ddraw) ddraw->Release();
+    dd::ClearFailures();
+    dd::SetPitchPadding(0);
+  }
+  dd::Surface* MakeChain(int w = 64, int h = 48, int bits = 8) {
+    EXPECT_EQ(ddraw->SetDisplayMode(w, h, bits), dd::DD_OK);
+    dd::SurfaceDesc desc;
+    desc.flags = dd::DDSD_CAPS | dd::DDSD_BACKBUFFERCOUNT;
+    desc.caps = dd::DDSCAPS_PRIMARYSURFACE | dd::DDSCAPS_FLIP | dd::DDSCAPS_COMPLEX;
+    desc.backBufferCount = 1;
+    dd::Surface* primary = nullptr;
+    EXPECT_EQ(ddraw->CreateSurface(desc, &primary), dd::DD_OK);
+    return primary;
+  }
+  dd::Surface* MakeOffscreen(int w, int h, int bits = 8) {
+    dd::SurfaceDesc desc;
+    desc.flags = dd::DDSD_CAPS | dd::DDSD_WIDTH | dd::DDSD_HEIGHT | dd::DDSD_PIXELFORMAT;
+    desc.caps = dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_SYSTEMMEMORY;
+    desc.width = w;
+    desc.height = h;
+    desc.pixelFormat.bitsPerPixel = static_cast<uint32_t>(bits);
+    dd::Surface* s = nullptr;
+    EXPECT_EQ(ddraw->CreateSurface(desc, &s), dd::DD_OK);
+    return s;
+  }
+  static uint8_t At(dd::Surface* s, int x, int y) { return s->Pixels()[y * s->Pitch() + x]; }
+  static void Fill(dd::Surface* s, uint32_t value, const dd::Rect* r = nullptr) {
+    dd::BltFx fx;
+    fx.fillColor = value;
+    ASSERT_EQ(s->Blt(r, nullptr, nullptr, dd::DDBLT_COLORFILL | dd::DDBLT_WAIT, &fx), dd::DD_OK);
+  }
+  dd::DirectDraw* ddraw = nullptr;
+};
+
+TEST_F(DisplayTest, FlipShowsTheBackBufferThroughThePalette) {
+  dd::Surface* primary = MakeChain();
+  dd::Surface* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(dd::DDSCAPS_BACKBUFFER, &back), dd::DD_OK);
+  dd::PaletteEntry entries[256] = {};
+  entries[7] = {10, 20, 30, 0};
+  dd::Palette* palette = nullptr;
+  ASSERT_EQ(ddraw->CreatePalette(dd::DDPCAPS_8BIT, entries, &palette), dd::DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), dd::DD_OK);
+  palette->Release();  // the surface keeps it
+  Fill(back, 7);
+  EXPECT_EQ(At(primary, 5, 5), 0);
+  uint64_t before = dd::LastPresented().count;
+  ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);
+  EXPECT_EQ(At(primary, 5, 5), 7);
+  EXPECT_EQ(At(back, 5, 5), 0);
+  const dd::PresentRecord& shown = dd::LastPresented();
+  EXPECT_EQ(shown.count, before + 1);
+  ASSERT_EQ(shown.width, 64);
+  EXPECT_EQ(shown.argb[5 * 64 + 5], 0xFF0A141Eu);
+  // Changing the shown palette shows the change at once.
+  dd::Palette* attached = nullptr;
+  ASSERT_EQ(primary->GetPalette(&attached), dd::DD_OK);
+  dd::PaletteEntry white{255, 255, 255, 0};
+  ASSERT_EQ(attached->SetEntries(0, 7, 1, &white), dd::DD_OK);
+  attached->Release();
+  EXPECT_EQ(dd::LastPresented().argb[0], 0xFFFFFFFFu);
+  EXPECT_EQ(back->Flip(), dd::DDERR_NOTFLIPPABLE);
+  primary->Release();
+}
+
+struct KeyCase {
+  const char* name;
+  uint32_t bltFlags;       // for Blt; 0 means use BltFast with fastFlags
+  uint32_t fastFlags;
+  uint8_t expect[4];       // destination row after copying source {1, 2, 3, 4} over {9, 8, 8, 9}
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ColorKeyTest : public DisplayTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ColorKeyTest, CopiesOnlyWhatTheKeyAllows) {
+  const KeyCase& c = GetParam();
+  dd::Surface* src = MakeOffscreen(4, 1);
+  dd::Surface* dst = MakeOffscreen(4, 1);
+  dd::SurfaceDesc desc;
+  ASSERT_EQ(src->Lock(nullptr, &desc), dd::DD_OK);
+  const uint8_t srcRow[4] = {1, 2, 3, 4};
+  std::memcpy(desc.pixels, srcRow, 4);
+  ASSERT_EQ(src->Unlock(), dd::DD_OK);
+  ASSERT_EQ(dst->Lock(nullptr, &desc), dd::DD_OK);
+  const uint8_t dstRow[4] = {9, 8, 8, 9};
+  std::memcpy(desc.pixels, dstRow, 4);
+  ASSERT_EQ(dst->Unlock(), dd::DD_OK);
+  dd::ColorKey srcKey{2, 3};
+  src->SetColorKey(dd::DDCKEY_SRCBLT, &srcKey);
+  dd::ColorKey destKey{8, 8};
+  dst->SetColorKey(dd::DDCKEY_DESTBLT, &destKey);
+  if (c.bltFlags) {
+    dd::BltFx fx;
+    fx.srcColorKey = dd::ColorKey{4, 4};
+    ASSERT_EQ(dst->Blt(nullptr, src, nullptr, c.bltFlags, &fx), dd::DD_OK);
+  } else {
+    ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, c.fastFlags), dd::DD_OK);
+  }
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(dst, x, 0), c.expect[x]) << c.name << " x=" << x;
+  src->Release();
+  dst->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColorKeyTest,
+    ::testing::Values(KeyCase{"none", 0, dd::DDBLTFAST_NOCOLORKEY, {1, 2, 3, 4}},
+                      KeyCase{"fast source key", 0, dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT, {1, 8, 8, 4}},
+                      KeyCase{"fast dest key", 0, dd::DDBLTFAST_DESTCOLORKEY, {9, 2, 3, 9}},
+                      KeyCase{"blt source key", dd::DDBLT_KEYSRC, 0, {1, 8, 8, 4}},
+                      KeyCase{"blt source override", dd::DDBLT_KEYSRCOVERRIDE, 0, {1, 2, 3, 9}},
+                      KeyCase{"blt both keys", dd::DDBLT_KEYSRC | dd::DDBLT_KEYDEST, 0, {9, 8, 8, 9}}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (auto& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(DisplayTest, BlitsAreClippedToTheDestinationAndStepByThePitch) {
+  dd::SetPitchPadding(12);
+  dd::Surface* src = MakeOffscreen(8, 8);
+  dd::Surface* dst = MakeOffscreen(10, 6);
+  EXPECT_EQ(dst->Pitch(), 12 + 12);
+  Fill(src, 5);
+  Fill(dst, 1);
+  // Hangs over the right and bottom edges and over the top-left corner.
+  ASSERT_EQ(dst->BltFast(6, 3, src, nullptr, 0), dd::DD_OK);
+  ASSERT_EQ(dst->BltFast(-6, -6, src, nullptr, 0), dd::DD_OK);
+  EXPECT_EQ(At(dst, 5, 3), 1);
+  EXPECT_EQ(At(dst, 6, 3), 5);
+  EXPECT_EQ(At(dst, 9, 5), 5);
+  EXPECT_EQ(At(dst, 1, 1), 5);
+  EXPECT_EQ(At(dst, 2, 2), 1);
+  // The padding bytes of each row are never written.
+  for (int y = 0; y < 6; ++y)
+    for (int x = 10; x < dst->Pitch(); ++x) EXPECT_EQ(dst->Pixels()[y * dst->Pitch() + x], 0);
+  dd::Rect outside{0, 0, 9, 9};
+  EXPECT_EQ(dst->BltFast(0, 0, src, &outside, 0), dd::DDERR_INVALIDRECT);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(DisplayTest, StretchedBlitTakesNearestPixels) {
+  dd::Surface* src = MakeOffscreen(4, 2);
+  dd::Surface* dst = MakeOffscreen(8, 1);
+  dd::SurfaceDesc desc;
+  ASSERT_EQ(src->Lock(nullptr, &desc), dd::DD_OK);
+  uint8_t* p = static_cast<uint8_t*>(desc.pixels);
+  for (int x = 0; x < 4; ++x) p[x] = static_cast<uint8_t>(10 + x), p[desc.pitch + x] = 99;
+  ASSERT_EQ(src->Unlock(), dd::DD_OK);
+  dd::Rect from{0, 0, 4, 1};
+  ASSERT_EQ(dst->Blt(nullptr, src, &from, dd::DDBLT_WAIT, nullptr), dd::DD_OK);
+  const uint8_t expect[8] = {10, 10, 11, 11, 12, 12, 13, 13};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(dst, x, 0), expect[x]);
+  src->Release();
+  dst->Release();
+}
+
+TEST_F(DisplayTest, SixteenBitSurfacesFillAndCopyWholePixels) {
+  dd::Surface* a = MakeOffscreen(3, 2, 16);
+  dd::Surface* b = MakeOffscreen(3, 2, 16);
+  Fill(a, 0xF81F);
+  ASSERT_EQ(b->BltFast(1, 0, a, nullptr, 0), dd::DD_OK);
+  const uint8_t* row = b->Pixels();
+  EXPECT_EQ(row[0] | (row[1] << 8), 0);
+  EXPECT_EQ(row[2] | (row[3] << 8), 0xF81F);
+  EXPECT_EQ(row[4] | (row[5] << 8), 0xF81F);
+  dd::Surface* eight = MakeOffscreen(3, 2, 8);
+  EXPECT_EQ(b->BltFast(0, 0, eight, nullptr, 0), dd::DDERR_INVALIDPIXELFORMAT);
+  a->Release();
+  b->Release();
+  eight->Release();
+}
+
+TEST_F(DisplayTest, LostSurfacesRefuseWorkUntilRestored) {
+  dd::Surface* primary = MakeChain();
+  dd::Surface* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(dd::DDSCAPS_BACKBUFFER, &back), dd::DD_OK);
+  dd::Surface* picture = MakeOffscreen(4, 4);
+  Fill(picture, 3);
+  ddraw->LoseSurfaces();
+  EXPECT_EQ(primary->IsLost(), dd::DDERR_SURFACELOST);
+  EXPECT_EQ(back->BltFast(0, 0, picture, nullptr, 0), dd::DDERR_SURFACELOST);
+  dd::SurfaceDesc desc;
+  EXPECT_EQ(picture->Lock(nullptr, &desc), dd::DDERR_SURFACELOST);
+  EXPECT_EQ(primary->Flip(), dd::DDERR_SURFACELOST);
+  ASSERT_EQ(primary->Restore(), dd::DD_OK);
+  EXPECT_EQ(back->IsLost(), dd::DD_OK);  // restored with its primary
+  ASSERT_EQ(picture->Restore(), dd::DD_OK);
+  EXPECT_EQ(At(picture, 0, 0), 0);  // the contents must be drawn again
+  EXPECT_EQ(back->BltFast(0, 0, picture, nullptr, 0), dd::DD_OK);
+  // A mode change loses the primary; it can only come back in its own mode.
+  ASSERT_EQ(ddraw->SetDisplayMode(32, 32, 8), dd::DD_OK);
+  EXPECT_EQ(primary->IsLost(), dd::DDERR_SURFACELOST);
+  EXPECT_EQ(picture->IsLost(), dd::DD_OK);  // system memory survives
+  EXPECT_EQ(primary->Restore(), dd::DDERR_WRONGMODE);
+  ASSERT_EQ(ddraw->SetDisplayMode(64, 48, 8), dd::DD_OK);
+  EXPECT_EQ(primary->Restore(), dd::DD_OK);
+  picture->Release();
+  primary->Release();
+}
+
+TEST_F(DisplayTest, InjectedFailuresAnswerTheNextCalls) {
+  dd::SurfaceDesc desc;
+  desc.flags = dd::DDSD_WIDTH | dd::DDSD_HEIGHT;
+  desc.width = desc.height = 4;
+  dd::FailNext(dd::FailPoint::CreateSurface, 2, dd::DDERR_OUTOFVIDEOMEMORY);
+  dd::Surface* s = nullptr;
+  EXPECT_EQ(ddraw->CreateSurface(desc, &s), dd::DDERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(ddraw->CreateSurface(desc, &s), dd::DDERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(ddraw->CreateSurface(desc, &s), dd::DD_OK);
+  dd::FailNext(dd::FailPoint::SetDisplayMode);
+  EXPECT_EQ(ddraw->SetDisplayMode(320, 240, 8), dd::DDERR_GENERIC);
+  EXPECT_EQ(ddraw->SetDisplayMode(320, 240, 8), dd::DD_OK);
+  EXPECT_EQ(ddraw->SetDisplayMode(320, 240, 24), dd::DDERR_INVALIDMODE);
+  dd::FailNext(dd::FailPoint::Lock, 1, dd::DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(s->Lock(nullptr, &desc), dd::DDERR_WASSTILLDRAWING);
+  s->Release();
+}
+
+TEST_F(DisplayTest, LockedSurfacesAreBusy) {
+  dd::Surface* s = MakeOffscreen(8, 8);
+  dd::Surface* t = MakeOffscreen(8, 8);
+  dd::SurfaceDesc desc;
+  dd::Rect part{2, 3, 4, 5};
+  ASSERT_EQ(s->Lock(&part, &desc), dd::DD_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(desc.pixels) - s->Pixels(), 3 * s->Pitch() + 2);
+  EXPECT_EQ(s->Lock(nullptr, &desc), dd::DDERR_SURFACEBUSY);
+  EXPECT_EQ(t->BltFast(0, 0, s, nullptr, 0), dd::DDERR_SURFACEBUSY);
+  ASSERT_EQ(s->Unlock(), dd::DD_OK);
+  EXPECT_EQ(s->Unlock(), dd::DDERR_NOTLOCKED);
+  dd::Rect bad{0, 0, 9, 2};
+  EXPECT_EQ(s->Lock(&bad, &desc), dd::DDERR_INVALIDRECT);
+  s->Release();
+  t->Release();
+}
+
+TEST_F(DisplayTest, ReleasingTheDisplayLosesItsSurfacesAndFreesTheScreen) {
+  dd::Surface* primary = MakeChain();
+  dd::Surface* picture = MakeOffscreen(4, 4);
+  EXPECT_TRUE(dd::ScreenAcquired());
+  dd::DirectDraw* second = nullptr;
+  ASSERT_EQ(dd::DirectDrawCreate(&second), dd::DD_OK);
+  EXPECT_EQ(second->SetCooperativeLevel(&gWindow, dd::DDSCL_FULLSCREEN | dd::DDSCL_EXCLUSIVE),
+            dd::DDERR_NOEXCLUSIVEMODE);
+  ddraw->Release();
+  ddraw = nullptr;
+  EXPECT_FALSE(dd::ScreenAcquired());
+  EXPECT_EQ(picture->IsLost(), dd::DDERR_SURFACELOST);
+  EXPECT_EQ(picture->Restore(), dd::DDERR_INVALIDOBJECT);
+  picture->Release();
+  primary->Release();
+  EXPECT_EQ(second->SetCooperativeLevel(&gWindow, dd::DDSCL_FULLSCREEN | dd::DDSCL_EXCLUSIVE), dd::DD_OK);
+  ddraw = second;
+}
+
+TEST(Palette, ColourMatchingAndTheDefaultCube) {
+  dd::PaletteEntry cube[256];
+  dd::DefaultPalette332(cube);
+  EXPECT_EQ(cube[0xFF].red, 255);
+  EXPECT_EQ(cube[0xFF].green, 255);
+  EXPECT_EQ(cube[0xFF].blue, 255);
+  EXPECT_EQ(cube[0x25].red, 1 * 255 / 7);
+  EXPECT_EQ(cube[0x25].green, 1 * 255 / 7);
+  EXPECT_EQ(cube[0x25].blue, 85);
+  EXPECT_EQ(dd::NearestPaletteIndex(cube, 250, 250, 250), 0xFF);
+  EXPECT_EQ(dd::NearestPaletteIndex(cube, 0, 0, 0), 0);
+  uint8_t r, g, b;
+  dd::FromRgb565(dd::ToRgb565(255, 128, 8), &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 130);
+  EXPECT_EQ(b, 8);
+}
+
+}  // namespace
