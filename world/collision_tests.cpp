@@ -1,0 +1,4 @@
+#include "world/collision_tests.h"
+
+void InitCollisionTests() {}
+void FreeCollisionTests() {}

@@ -1,0 +1,3 @@
+#include "world/object_types.h"
+
+void InitObjectTypes() {}

@@ -1,0 +1,4 @@
+#include "world/world_grid.h"
+
+void WorldGrid::BuildViewCones() {}
+void WorldGrid::Clear() {}
