@@ -1,0 +1,4 @@
+#include "render/render_pools.h"
+
+bool AllocRenderPools() { return true; }
+void FreeRenderPools() {}
