@@ -1,7 +1,308 @@
 #include "app/gamemain.h"
 
-#include "platform/os/fatal.h"
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
-int GameMain(int, char**) {
-  FatalExit(0, "start-up is not built yet");
+#include "app/app_globals.h"
+#include "app/cd_player.h"
+#include "app/cln_archive.h"
+#include "app/command_line.h"
+#include "app/display.h"
+#include "app/exit_cleanup.h"
+#include "app/iforce.h"
+#include "app/init_game.h"
+#include "app/input.h"
+#include "app/lookup_tables.h"
+#include "app/memory.h"
+#include "app/sound_manager.h"
+#include "app/startup_log.h"
+#include "app/string_table.h"
+#include "app/window_proc.h"
+#include "platform/fs/fs.h"
+#include "platform/os/clock.h"
+#include "platform/os/debug.h"
+#include "platform/os/fatal.h"
+#include "platform/os/msgbox.h"
+#include "platform/os/system.h"
+#include "platform/ramlock/ramlock.h"
+#include "render/backend.h"
+#include "render/effect_batches.h"
+#include "render/point_lights.h"
+#include "render/render_pools.h"
+#include "render/terrain_load.h"
+#include "render/terrain_mesh.h"
+#include "script/debrief.h"
+#include "shell/profile.h"
+#include "shell/shell.h"
+#include "ui/sight.h"
+#include "ui/soft_font.h"
+#include "units/path_planner.h"
+#include "units/reciprocal_table.h"
+#include "world/attribs.h"
+#include "world/collision_tests.h"
+#include "world/play_level.h"
+#include "world/player.h"
+
+namespace {
+
+constexpr uint64_t kMegabyte = 1048576;
+constexpr int kMouseMissingExitCode = static_cast<int>(0xF000000Du);
+constexpr int kStickReadAttempts = 102;
+constexpr uint32_t kStickRetryDelayMs = 50;
+
+int StartupFailed(const char* what) {
+  std::fprintf(stderr, "sarnhold: start-up stopped: %s\n", what);
+  std::fflush(stderr);
+  return 0;
 }
+
+enum class FoldersResult { kAllMade, kSkipToCommandLine, kFail };
+
+// The settings folders; one that exists already is no error. Only a missing parent path is
+// reported, as the user can do something about it.
+FoldersResult CreateSettingsFolders() {
+  struct Folder {
+    const char* path;
+    const char* caption;  // the captions are the program's own words
+  };
+  static const Folder kFolders[] = {
+      {"settings", "settings"},
+      {"settings\\saves", "setttings\\saves"},
+      {"settings\\scrshts", "setttings\\scrshts"},
+  };
+  for (size_t i = 0; i < sizeof kFolders / sizeof kFolders[0]; ++i) {
+    StartupStep("MakeDir", kFolders[i].path);
+    int err = 0;
+    if (fs::MakeDir(kFolders[i].path, &err) || err != ENOENT) {
+      if (err != 0 && err != EEXIST) DebugPrintf("mkdir %s: error %d\n", kFolders[i].path, err);
+      continue;
+    }
+    os::MessageBox(nullptr, "couldn't create directory", kFolders[i].caption, os::MB_OK);
+    if (i + 1 == sizeof kFolders / sizeof kFolders[0]) return FoldersResult::kFail;
+    return FoldersResult::kSkipToCommandLine;
+  }
+  return FoldersResult::kAllMade;
+}
+
+void CheckMouse() {
+  StartupStep("MousePresent");
+  if (os::MousePresent()) return;
+  os::MessageBox(nullptr,
+                 "A mouse is required to run Mordwick.  The mouse can be installed in the "
+                 "control panel under Add New Hardware.",
+                 "Mordwick - No mouse detected", os::MB_OK | os::MB_ICONERROR);
+  FatalExit(kMouseMissingExitCode, "no mouse");
+}
+
+// The locked-memory arena, only when asked for: its size and the memory level follow the
+// machine's physical memory.
+void SetUpMemoryArena() {
+  StartupStep("PhysicalMemoryBytes");
+  const uint64_t physical = os::PhysicalMemoryBytes();
+  gMemoryLevel = 1;
+  if (gNoArenaFlag) return;
+  StartupStep("RamLockProbe");
+  RamLockProbe();
+  if (physical < 20 * kMegabyte) return;
+  if (physical < 60 * kMegabyte) {
+    StartupStep("MemLockArena", "10MB");
+    MemLockArena(10 * kMegabyte);
+    return;
+  }
+  gMemoryLevel = 2;
+  StartupStep("MemLockArena", "10MB");
+  if (!MemLockArena(10 * kMegabyte)) {
+    gMemoryLevel = 1;
+    StartupStep("MemLockArena", "6MB");
+    MemLockArena(6 * kMegabyte);
+  }
+}
+
+void ProbeIForceStick() {
+  if (!gIForceFlag) return;
+  DebugPrintf("checking for I-FORCE joystick...\n");
+  StartupStep("LoadIForceDll");
+  if (!LoadIForceDll()) {
+    DebugPrintf("iforce.dll not found!\n");
+    return;
+  }
+  DebugPrintf("loaded iforce.dll successfully...\n");
+  StartupStep("DetectIForceStick");
+  if (!DetectIForceStick()) {
+    StartupStep("UnloadIForceDll");
+    UnloadIForceDll();
+    gIForceLoaded = 0;
+    DebugPrintf("I-FORCE joystick was not detected!\n");
+    return;
+  }
+  gIForceLoaded = 1;
+  DebugPrintf("I-FORCE joystick detected!\n");
+  int32_t status[4] = {0, 0, 0, 0};
+  for (int attempt = 0; attempt < kStickReadAttempts; ++attempt) {
+    if (attempt > 0) os::SleepMs(kStickRetryDelayMs);
+    if (IForceGetStickPosition(status)) {
+      gIForceStickPos[0] = status[0];
+      gIForceStickPos[1] = status[1];
+      break;
+    }
+  }
+}
+
+void ApplyProfileVolumes() {
+  if (!gPlayerProfile) return;
+  StartupStep("SetCDVolume");
+  SetCDVolume(gPlayerProfile->cdVolume);
+  if (gCDPlayer) gCDPlayer->m_volume = gPlayerProfile->cdVolume;
+  if (gPlayerProfile->waveVolume == -1) gPlayerProfile->waveVolume = 0x7F7F;
+  StartupStep("SetWaveVolume");
+  SetWaveVolume(static_cast<uint16_t>(gPlayerProfile->waveVolume & 0xFFFF));
+}
+
+void DestroyPlayerRecords() {
+  StartupStep("DestroyPlayerRecords");
+  for (Player*& player : gPlayerArray) {
+    delete player;
+    player = nullptr;
+  }
+}
+
+void Shutdown() {
+  StartupStep("SaveAndFreePlayerProfile");
+  SaveAndFreePlayerProfile();
+  StartupStep("Shutdown3D");
+  Shutdown3D();
+  StartupStep("DestroyCDPlayer");
+  DestroyCDPlayer();
+  StartupStep("UnloadSoundGroup", "0");
+  UnloadSoundGroup(0);
+  StartupStep("DestroySoundManager");
+  DestroySoundManager();
+  DestroyPlayerRecords();
+  StartupStep("FreeStartupTables");
+  FreeStartupTables();
+  StartupStep("FreeTerrainMeshPools");
+  FreeTerrainMeshPools();
+  StartupStep("FreeRenderPools");
+  FreeRenderPools();
+  StartupStep("FreeRasterTerrainBuffers");
+  FreeRasterTerrainBuffers();
+  StartupStep("FreeLightPool");
+  FreeLightPool();
+  StartupStep("FreeEffectBatches");
+  FreeEffectBatches();
+  StartupStep("FreeSoftFont");
+  FreeSoftFont();
+  StartupStep("FreeDebriefTexts");
+  FreeDebriefTexts();
+  StartupStep("FreeAttribs");
+  FreeAttribs();
+  StartupStep("DeleteStringTable");
+  delete gStringTable;
+  gStringTable = nullptr;
+  StartupStep("FreeCollisionTests");
+  FreeCollisionTests();
+  StartupStep("DestroySight");
+  DestroySight();
+  if (gIForceLoaded) {
+    StartupStep("IForceCloseStick");
+    IForceCloseStick();
+    StartupStep("UnloadIForceDll");
+    UnloadIForceDll();
+    gIForceLoaded = 0;
+  }
+  CloseHookDisplayAndInput();
+  StartupStep("Shutdown3D");
+  Shutdown3D();
+  StartupStep("FreeErrorFileName");
+  SetErrorFileName(nullptr);
+}
+
+}  // namespace
+
+int GameMain(void* instance, int argc, char** argv) {
+  gAppInstance = instance;
+
+  StartupStep("ClearGameState");
+  gGameState = 0;
+  StartupStep("SetInputMode", "0");
+  SetInputMode(0);
+  StartupStep("RegisterExitCleanup");
+  RegisterExitCleanup();
+  StartupStep("InstallMessageHook");
+  InstallMessageHook();
+
+  switch (CreateSettingsFolders()) {
+    case FoldersResult::kAllMade:
+      CheckMouse();
+      break;
+    case FoldersResult::kSkipToCommandLine:
+      break;
+    case FoldersResult::kFail:
+      return StartupFailed("the folder settings\\scrshts could not be created");
+  }
+
+  StartupStep("ParseCommandLine");
+  ParseCommandLine(argc, argv);
+
+  SetUpMemoryArena();
+
+  StartupStep("SetErrorFileName");
+  SetErrorFileName("Settings\\ERRORFILE.TXT");
+
+  StartupStep("CreateMainWindow");
+  CreateMainWindow();
+
+  StartupStep("Init3D");
+  if (!Init3D()) {
+    os::MessageBox(GetMainWindow(), "Could not Initialize 3DFX Glide", "Error", os::MB_OK);
+    return StartupFailed("the 3D back-end could not be started");
+  }
+
+  StartupStep("InitDirectDraw");
+  if (!InitDirectDraw()) return StartupFailed("the display could not be started");
+
+  StartupStep("IsWin95Family");
+  if (!os::IsWin95Family()) {
+    os::MessageBox(GetMainWindow(), "Sarnhold is only designed for Win95. Not NT.", "Error",
+                   os::MB_OK);
+  }
+
+  StartupStep("InitDirectInput");
+  if (!InitDirectInput(GetMainWindow(), gAppInstance)) {
+    return StartupFailed("the keyboard and mouse could not be started");
+  }
+
+  StartupStep("AllocatePathPools");
+  AllocatePathPools(1000, 2000);
+  StartupStep("PathPlanner::Reset");
+  gPathPlanner.Reset();
+  StartupStep("OpenClnArchives");
+  OpenClnArchives();
+
+  ProbeIForceStick();
+
+  StartupStep("InitReciprocalTable");
+  InitReciprocalTable();
+
+  StartupStep("SetVideoMode");
+  SetVideoMode(640, 480, 8);
+
+  StartupStep("InitGame");
+  InitGame();
+
+  ApplyProfileVolumes();
+
+  // The floating-point unit needs no precision change here: SSE arithmetic on float already
+  // rounds every result to 24 bits, to nearest, with the exceptions masked.
+
+  StartupStep("RunShell");
+  RunShell(gAppInstance, 0, 0, gLevelFileName);
+
+  Shutdown();
+  return 1;
+}
+
+int WinMain(int argc, char** argv) { return GameMain(nullptr, argc, argv); }
+
+int ExitStatusOf(int gameMainResult) { return gameMainResult == 1 ? 0 : 1; }

@@ -1,3 +1,13 @@
 #pragma once
-// The whole life of the game program.
-int GameMain(int argc, char** argv);
+// The whole life of the game program: start-up in a fixed order, the front end, shutdown.
+
+// Returns 1 after a normal shutdown and 0 when start-up fails. The process-exit clean-up
+// runs in either case.
+int GameMain(void* instance, int argc, char** argv);
+
+// The program's entry: hands the parsed command line to GameMain and returns its result.
+int WinMain(int argc, char** argv);
+
+// The process exit status for GameMain's result: 0 after a normal shutdown, 1 when start-up
+// failed (GameMain's 0 must not read as success).
+int ExitStatusOf(int gameMainResult);

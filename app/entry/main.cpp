@@ -1,3 +1,3 @@
 #include "app/gamemain.h"
 
-int main(int argc, char** argv) { return GameMain(argc, argv); }
+int main(int argc, char** argv) { return ExitStatusOf(WinMain(argc, argv)); }

@@ -315,6 +315,12 @@ void PumpEvents() {
 
 bool IsKeyDown(uint32_t vk) { return vk < 256 && gKeyDown[vk]; }
 
+int16_t GetKeyState(uint32_t vk) {
+  int state = IsKeyDown(vk) ? 0x8000 : 0;
+  if (vk == VK_CAPITAL && gCapsLock) state |= 1;
+  return static_cast<int16_t>(state);
+}
+
 void ResetMessageQueue() {
   gQueue.clear();
   gQuitPending = false;

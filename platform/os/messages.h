@@ -132,6 +132,9 @@ void TranslateSdlEvent(const SDL_Event& event);
 
 // Whether a key is down now, by virtual-key code (kept from the key messages of the pump).
 bool IsKeyDown(uint32_t vk);
+// As on the desktop: the high bit while the key is down, bit 0 while a toggle key (Caps Lock)
+// is on.
+int16_t GetKeyState(uint32_t vk);
 
 // Empties the queue and the key state (tests).
 void ResetMessageQueue();

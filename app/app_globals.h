@@ -1,0 +1,29 @@
+#pragma once
+// The application's globals: alive for the whole process, set by start-up and the command
+// line, read across the program.
+
+#include <cstdint>
+
+// The module handle of the program (there is none here: null).
+extern void* gAppInstance;
+// 1 once the main window exists; then the wParam of the last WM_ACTIVATEAPP.
+extern int gAppActive;
+
+// A level file named on the command line ("" otherwise), handed to the shell.
+constexpr int kLevelFileNameSize = 64;
+extern char gLevelFileName[kLevelFileNameSize];
+
+extern int gAllAttribsFlag;    // "-allattribs": every attribute record is kept
+extern int gIForceFlag;        // "-iforce": probe the force-feedback stick at start-up
+extern int gIForceLoaded;      // the stick's library is loaded and a stick was found
+extern int32_t gIForceStickPos[2];  // the first position read from the stick
+extern int gComPort;           // "-com1" / "-com2" (nothing reads it)
+extern int gShowIntro;         // 1 unless "-dontshowintro"
+extern int gTestScriptFlag;    // "-testscript"
+extern int gNoArenaFlag;       // 1 unless "-useramlock"
+extern int gMemoryLevel;       // 1, or 2 with 60 MB of physical memory or more
+
+// The append-only error file: the name start-up set, or "settings\ERRORFILE.TXT" while none
+// is set.
+const char* GetErrorFileName();
+void SetErrorFileName(const char* name);  // null clears it

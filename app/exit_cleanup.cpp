@@ -1,0 +1,60 @@
+#include "app/exit_cleanup.h"
+
+#include <cstdlib>
+
+#include "app/cd_player.h"
+#include "app/cln_archive.h"
+#include "app/display.h"
+#include "app/input.h"
+#include "app/memory.h"
+#include "app/node_pool.h"
+#include "app/startup_log.h"
+#include "app/window_proc.h"
+#include "render/backend.h"
+#include "units/order_pool.h"
+#include "units/path_planner.h"
+#include "world/world_grid.h"
+
+void CloseHookDisplayAndInput() {
+  StartupStep("RemoveMessageHook");
+  RemoveMessageHook();
+  StartupStep("ShutdownDirectDraw");
+  ShutdownDirectDraw();
+  StartupStep("ShutdownDirectInput");
+  ShutdownDirectInput();
+}
+
+void ExitCleanup() {
+  if (g3DDisplayOpen) {
+    StartupStep("Release3DDevice");
+    Release3DDevice();
+  }
+  StartupStep("Shutdown3D");
+  Shutdown3D();
+  CloseHookDisplayAndInput();
+  StartupStep("FreeOrderPool");
+  FreeOrderPool();
+  StartupStep("PathPlanner::Reset");
+  gPathPlanner.Reset();
+  StartupStep("Path::ReleaseChunks");
+  gPathPlanner.ScratchPath().ReleaseChunks();
+  StartupStep("FreePathPools");
+  FreePathPools();
+  StartupStep("PurgeNodePools");
+  PurgeNodePools();
+  StartupStep("FreeClnArchives");
+  FreeClnArchives();
+  StartupStep("DestroyCDPlayer");
+  DestroyCDPlayer();
+  StartupStep("WorldGrid::Clear");
+  WorldGrid::Clear();
+  StartupStep("MemReleaseArena");
+  MemReleaseArena();
+}
+
+void RegisterExitCleanup() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(ExitCleanup);
+}

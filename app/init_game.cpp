@@ -1,0 +1,132 @@
+#include "app/init_game.h"
+
+#include <ctime>
+#include <string>
+
+#include "app/cd_player.h"
+#include "app/keymap.h"
+#include "app/lookup_tables.h"
+#include "app/sound_manager.h"
+#include "app/startup_log.h"
+#include "app/string_table.h"
+#include "platform/fs/fs.h"
+#include "platform/os/crand.h"
+#include "platform/os/fatal.h"
+#include "render/effect_batches.h"
+#include "render/model_module.h"
+#include "render/point_lights.h"
+#include "render/render_pools.h"
+#include "render/terrain_mesh.h"
+#include "script/debrief.h"
+#include "shell/profile.h"
+#include "ui/sight.h"
+#include "ui/soft_font.h"
+#include "world/collision_tests.h"
+#include "world/human_player.h"
+#include "world/object_types.h"
+#include "world/player.h"
+#include "world/world_grid.h"
+
+namespace {
+
+// The texts of every screen come from the eight string files: without them the game has
+// nothing to show, so it stops here with a message that says what is missing.
+void RequireStringFiles() {
+  for (int i = 0; i < kStringFileCount; ++i) {
+    if (!fs::Exists(kStringFileNames[i])) {
+      FatalExit(0, "the game data is missing: \"%s\" not found (start the game in its folder)",
+                kStringFileNames[i]);
+    }
+  }
+}
+
+void LoadStringTables() {
+  StartupStep("CreateStringTable");
+  RequireStringFiles();
+  if (!gStringTable) gStringTable = new StringTable();
+  for (int file : {5, 6, 7, 3}) {
+    StartupStep("StringTable::Preload", std::to_string(file).c_str());
+    gStringTable->Preload(file);
+  }
+}
+
+void CreatePlayerRecords() {
+  StartupStep("CreatePlayerRecords");
+  for (int slot = 0; slot < kWorldPlayerSlot; ++slot) gPlayerArray[slot] = new HumanPlayer(slot);
+  gPlayerArray[kWorldPlayerSlot] = new WorldPlayer(kWorldPlayerSlot);
+}
+
+}  // namespace
+
+void InitGame() {
+  LoadStringTables();
+
+  StartupStep("LoadPlayerProfile");
+  gPlayerName[0] = '\0';
+  LoadPlayerProfile();
+
+  StartupStep("InitMatrixStacks");
+  InitMatrixStacks();
+
+  StartupStep("CreateCDPlayer");
+  CreateCDPlayer();
+  StartupStep("ListAudioDevices");
+  ListAudioDevices();
+
+  StartupStep("InitObjectTypes");
+  InitObjectTypes();
+
+  StartupStep("BuildTrigTables");
+  BuildTrigTables();
+
+  StartupStep("LoadKeyMap");
+  if (!LoadKeyMap()) {
+    StartupStep("SetDefaultKeyMap");
+    SetDefaultKeyMap();
+    StartupStep("BuildKeyReverseMap");
+    BuildKeyReverseMap();
+  }
+
+  StartupStep("Srand");
+  os::Srand(static_cast<uint32_t>(std::time(nullptr)));
+
+  StartupStep("CreateSoundManager");
+  CreateSoundManager();
+  StartupStep("LoadSoundGroup", "0");
+  LoadSoundGroup(0);
+
+  StartupStep("BuildStartupTables");
+  if (!BuildStartupTables()) FatalExit(-50, "the start-up tables could not be built");
+
+  StartupStep("AllocTerrainMeshPools");
+  if (!AllocTerrainMeshPools()) FatalExit(0, "the terrain mesh pools could not be allocated");
+
+  StartupStep("AllocRenderPools");
+  if (!AllocRenderPools()) FatalExit(-55, "the render pools could not be allocated");
+
+  StartupStep("SelectSoftFont");
+  SelectSoftFont(nullptr);
+  StartupStep("SoftFont::BuildEffectTables");
+  if (SoftFont* font = GetDefaultSoftFont()) font->BuildEffectTables(160, 16);
+
+  StartupStep("BuildWaveTables");
+  BuildWaveTables();
+
+  StartupStep("CreateLightPool");
+  if (!CreateLightPool()) FatalExit(0, "the light pool could not be allocated");
+
+  StartupStep("AllocEffectBatches");
+  if (!AllocEffectBatches()) FatalExit(0, "the effect batches could not be allocated");
+
+  StartupStep("WorldGrid::BuildViewCones");
+  WorldGrid::BuildViewCones();
+
+  CreatePlayerRecords();
+
+  StartupStep("ClearDebriefTexts");
+  ClearDebriefTexts();
+  StartupStep("InitCollisionTests");
+  InitCollisionTests();
+  StartupStep("CreateSight");
+  CreateSight();
+}

@@ -1,0 +1,12 @@
+// Stand-ins for the network operations that start-up and the window procedure call before
+// the code that owns them exists. Each is replaced (and removed from here) when its own code
+// is written.
+
+#include "net/lobby.h"
+#include "net/net_options.h"
+#include "net/session.h"
+
+int gNetworkGame = 0;
+
+void ParseNetOption(const char*) {}
+void OnHostLookupDone(intptr_t) {}

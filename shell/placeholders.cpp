@@ -1,0 +1,37 @@
+// Stand-ins for the front end's operations that start-up and shutdown call before the code
+// that owns them exists. Each is replaced (and removed from here) when its own code is written.
+
+#include <cstdio>
+
+#include "platform/os/debug.h"
+#include "platform/os/messages.h"
+#include "platform/os/window.h"
+#include "shell/profile.h"
+#include "shell/shell.h"
+
+PlayerProfile* gPlayerProfile = nullptr;
+char gPlayerName[kPlayerNameSize] = "Unset player name";
+
+namespace {
+PlayerProfile gDefaultProfile;
+}  // namespace
+
+void LoadPlayerProfile() {
+  gDefaultProfile = PlayerProfile{};
+  gPlayerProfile = &gDefaultProfile;
+}
+
+void SaveAndFreePlayerProfile() { gPlayerProfile = nullptr; }
+
+// There are no front-end screens yet: with a display the window stays up until it is
+// closed; without one there is nothing to show and the program ends at once.
+int RunShell(void*, int, int, const char*) {
+  std::fputs("sarnhold: the front end is not built yet\n", stderr);
+  if (os::IsHeadless()) return 0;
+  os::Msg msg;
+  while (os::GetMessage(&msg, nullptr, 0, 0)) {
+    os::TranslateMessage(&msg);
+    os::DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
