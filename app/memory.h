@@ -33,6 +33,7 @@ constexpr unsigned char kArenaFillByte = 0xCD;
 
 struct MemStats {
   bool hasArena = false;
+  const unsigned char* arenaBase = nullptr;  // the first block's header
   std::size_t arenaSize = 0;      // bytes from the base to the end of the locked block
   std::size_t arenaTop = 0;       // bytes from the base to the first byte never handed out
   std::size_t arenaBytesInUse = 0;  // "Alloc"

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // RamLockOpenDriver results.
 constexpr int kRamLockReady = 0;
@@ -63,6 +64,9 @@ class Device {
   virtual bool LockPages(uintptr_t firstPage, std::size_t pageCount) = 0;
 };
 
+// The mmap + mlock device.
+Device* RealDeviceInstance();
+
 // Installs the device the layer uses (null: the real one). Closes the current device first.
 void SetDevice(Device* device);
 Device* CurrentDevice();
@@ -104,8 +108,12 @@ class FakeDevice : public Device {
   bool LockPages(uintptr_t firstPage, std::size_t pageCount) override;
 
  private:
-  struct Block;
-  Block* blocks_ = nullptr;
+  struct Block {
+    void* raw;
+    void* user;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
 };
 
 }  // namespace ramlock
