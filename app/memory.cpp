@@ -34,6 +34,7 @@ struct alignas(16) OverflowHeader {
   OverflowHeader* next;
   OverflowHeader* prev;
 };
+static_assert(sizeof(OverflowHeader) % kArenaGranule == 0);
 
 // A taken block is kept whole when it is this small or the excess is at most this much.
 constexpr std::size_t kWholeBlockSize = 16;
