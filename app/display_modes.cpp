@@ -4,6 +4,7 @@
 #include "app/draw8.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"
+#include "world/play_level.h"
 
 ResolutionMode ResolutionModeTable[kResolutionModeCount] = {
     {"data\\overhead\\320x240", "data\\whud\\320x240", "data\\chud\\320x240", "data\\whud\\320x240",
@@ -38,8 +39,7 @@ void SetResolutionMode(int index) {
   if (index <= 1) SetVideoMode(mode.width, mode.height, 8);
   os::CursorRect confine{0, 0, mode.width, mode.height};
   os::ClipCursor(&confine);
-  const int state = gHooks.gameState ? gHooks.gameState() : 0;
-  if (state != 0 && state != 1 && state != 12) {
+  if (gGameState != 0 && gGameState != 1 && gGameState != 12) {
     os::SetCursorPos(mode.width / 2, mode.height / 2);
     gGameCursorPrev = GameCursor{mode.width / 2, mode.height / 2};
     if (gHooks.restoreFullViewport) gHooks.restoreFullViewport();

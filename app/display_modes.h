@@ -26,10 +26,9 @@ extern int gResolutionMode;
 
 inline const ResolutionMode& CurrentResolution() { return ResolutionModeTable[gResolutionMode]; }
 
-// What a mode change asks of the layers above the display: the level loop's state, the 3D
-// viewport and the soft text clip. Each may be left null while its layer does not exist.
+// What a mode change asks of the layers above the display: the 3D viewport and the soft text
+// clip. Each may be left null while its layer does not exist.
 struct ResolutionModeHooks {
-  int (*gameState)() = nullptr;
   void (*restoreFullViewport)() = nullptr;
   void (*setSoftTextClipToScreen)() = nullptr;
 };

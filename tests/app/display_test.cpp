@@ -18,14 +18,14 @@
 #include "platform/display/failures.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"
+#include "world/play_level.h"
 
 namespace {
-
-int gFakeGameState = 0;
 
 class DisplayLayerTest : public display_test::DisplayFolderTest {
  protected:
   void TearDown() override {
+    gGameState = 0;
     SetResolutionModeHooks(ResolutionModeHooks{});
     DisplayFolderTest::TearDown();
   }
@@ -156,14 +156,13 @@ TEST_F(DisplayLayerTest, ThreeDModeConfinesAndCentresTheCursorDuringALevel) {
   static int viewports;
   viewports = 0;
   ResolutionModeHooks hooks;
-  hooks.gameState = [] { return gFakeGameState; };
   hooks.restoreFullViewport = [] { ++viewports; };
   SetResolutionModeHooks(hooks);
-  gFakeGameState = 12;  // tearing down a level: the cursor stays
+  gGameState = 12;  // tearing down a level: the cursor stays
   gGameCursorPrev = GameCursor{1, 2};
   SetResolutionMode(3);
   EXPECT_EQ(gGameCursorPrev.x, 1);
-  gFakeGameState = 11;
+  gGameState = 11;
   SetResolutionMode(3);
   EXPECT_EQ(gGameCursorPrev.x, 400);
   EXPECT_EQ(gGameCursorPrev.y, 300);
