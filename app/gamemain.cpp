@@ -9,6 +9,7 @@
 #include "app/cln_archive.h"
 #include "app/command_line.h"
 #include "app/display.h"
+#include "app/display_modes.h"
 #include "app/exit_cleanup.h"
 #include "app/iforce.h"
 #include "app/init_game.h"
@@ -17,6 +18,7 @@
 #include "app/memory.h"
 #include "app/sound_manager.h"
 #include "app/startup_log.h"
+#include "app/startup_memory.h"
 #include "app/string_table.h"
 #include "app/window_proc.h"
 #include "platform/fs/fs.h"
@@ -25,7 +27,6 @@
 #include "platform/os/fatal.h"
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
-#include "platform/ramlock/ramlock.h"
 #include "render/backend.h"
 #include "render/effect_batches.h"
 #include "render/point_lights.h"
@@ -46,7 +47,6 @@
 
 namespace {
 
-constexpr uint64_t kMegabyte = 1048576;
 constexpr int kMouseMissingExitCode = static_cast<int>(0xF000000Du);
 constexpr int kStickReadAttempts = 102;
 constexpr uint32_t kStickRetryDelayMs = 50;
@@ -93,30 +93,6 @@ void CheckMouse() {
                  "control panel under Add New Hardware.",
                  "Mordwick - No mouse detected", os::MB_OK | os::MB_ICONERROR);
   FatalExit(kMouseMissingExitCode, "no mouse");
-}
-
-// The locked-memory arena, only when asked for: its size and the memory level follow the
-// machine's physical memory.
-void SetUpMemoryArena() {
-  StartupStep("PhysicalMemoryBytes");
-  const uint64_t physical = os::PhysicalMemoryBytes();
-  gMemoryLevel = 1;
-  if (gNoArenaFlag) return;
-  StartupStep("RamLockProbe");
-  RamLockProbe();
-  if (physical < 20 * kMegabyte) return;
-  if (physical < 60 * kMegabyte) {
-    StartupStep("MemLockArena", "10MB");
-    MemLockArena(10 * kMegabyte);
-    return;
-  }
-  gMemoryLevel = 2;
-  StartupStep("MemLockArena", "10MB");
-  if (!MemLockArena(10 * kMegabyte)) {
-    gMemoryLevel = 1;
-    StartupStep("MemLockArena", "6MB");
-    MemLockArena(6 * kMegabyte);
-  }
 }
 
 void ProbeIForceStick() {
@@ -286,7 +262,7 @@ int GameMain(void* instance, int argc, char** argv) {
   InitReciprocalTable();
 
   StartupStep("SetVideoMode");
-  SetVideoMode(640, 480, 8);
+  SetVideoMode(CurrentResolution().width, CurrentResolution().height, 8);
 
   StartupStep("InitGame");
   InitGame();

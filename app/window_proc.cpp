@@ -2,6 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/cd_player.h"
+#include "app/display.h"
 #include "app/input.h"
 #include "net/lobby.h"
 #include "net/session.h"
@@ -83,7 +84,7 @@ intptr_t WndProc(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam
       gAppActive = wParam ? 1 : 0;
       break;
     case os::WM_SETCURSOR:
-      os::SetCursor(os::CursorVisible() ? os::CursorShape::kArrow : os::CursorShape::kNone);
+      os::SetCursor(gCursorShown ? os::CursorShape::kArrow : os::CursorShape::kNone);
       return 1;
     case os::WM_DISPLAYCHANGE:
       if (gAppActive && !os::IsWindowMinimized()) os::FitMainWindowToScreen();
