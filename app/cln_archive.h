@@ -62,3 +62,6 @@ void CloseArchiveFile(FILE* file);
 // The open file of archive index (0 to 2) or null; the streamed-sound player reads stored
 // entries of xsound.cln through it from the entry's offset.
 FILE* ArchiveFile(int archive);
+
+// True while the file of archive index is borrowed by OpenArchiveEntryStream.
+bool ArchiveIsBorrowed(int archive);

@@ -57,6 +57,11 @@ class SaveStream {
   void ClearError() { failed_ = false; }
 
  private:
+  SaveStream& Write(uint32_t tag, const void* bytes, int n);
+  SaveStream& Read(uint32_t tag, void* out, int n);
+  // n elements of elementSize bytes; -1 when n is negative or too large.
+  static int Bytes(int n, int elementSize);
+
   FILE* file_;
   uint32_t tag_ = 0;
   bool failed_ = false;

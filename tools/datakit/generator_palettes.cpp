@@ -1,0 +1,77 @@
+// The 256-colour palette bitmaps: the game palette data\bg.bmp in xgame.cln and the front
+// end's screen palettes in xshell.cln. Each is a 64 × 64 picture of its 256 colours in 4 × 4
+// blocks. Rows of 16 entries: 0 greys, 1-3 earth and rock, 4 the level's own row (water),
+// 5-12 hue ramps, 13-14 level rows (sky and foliage), 15 highlights; 254 is the transparent
+// index of the 3D back-ends (magenta) and 255 white.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datakit/bmp_writer.h"
+#include "tools/datakit/generator.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+uint8_t Clamp(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// Entry i of a row from dark to light between two colours.
+Rgb Ramp(Rgb dark, Rgb light, int i) {
+  return {dark.r + (light.r - dark.r) * i / 15, dark.g + (light.g - dark.g) * i / 15,
+          dark.b + (light.b - dark.b) * i / 15};
+}
+
+std::vector<uint8_t> MakePalette(Rgb tint) {
+  const Rgb rows[16][2] = {
+      {{0, 0, 0}, {240, 240, 240}},     {{40, 24, 8}, {200, 160, 110}},  {{30, 30, 20}, {170, 170, 140}},
+      {{20, 30, 10}, {150, 190, 90}},   {{0, 20, 60}, {90, 170, 230}},   {{60, 0, 0}, {255, 120, 100}},
+      {{60, 30, 0}, {255, 200, 80}},    {{50, 50, 0}, {255, 255, 120}},  {{0, 50, 0}, {120, 255, 120}},
+      {{0, 50, 50}, {120, 255, 255}},   {{0, 0, 60}, {120, 120, 255}},   {{40, 0, 60}, {220, 120, 255}},
+      {{30, 20, 20}, {230, 200, 190}},  {{40, 60, 90}, {200, 225, 255}}, {{10, 40, 10}, {90, 160, 60}},
+      {{90, 90, 90}, {255, 255, 230}},
+  };
+  std::vector<uint8_t> table(1024);
+  for (int i = 0; i < 256; ++i) {
+    Rgb c = Ramp(rows[i / 16][0], rows[i / 16][1], i % 16);
+    table[i * 4 + 0] = Clamp(c.b + tint.b);
+    table[i * 4 + 1] = Clamp(c.g + tint.g);
+    table[i * 4 + 2] = Clamp(c.r + tint.r);
+    table[i * 4 + 3] = 0;
+  }
+  const uint8_t magenta[4] = {255, 0, 255, 0};
+  for (int k = 0; k < 4; ++k) {
+    table[254 * 4 + k] = magenta[k];
+    table[255 * 4 + k] = k < 3 ? 255 : 0;
+  }
+  return table;
+}
+
+std::vector<uint8_t> PaletteBitmap(Rgb tint) {
+  constexpr int kSide = 64;
+  std::vector<uint8_t> pixels(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = static_cast<uint8_t>((y / 4) * 16 + x / 4);
+  std::vector<uint8_t> table = MakePalette(tint);
+  return datakit::EncodeBmp(kSide, kSide, pixels.data(), table.data());
+}
+
+void MakePalettes(datakit::KitOutput& out) {
+  out.Add("xgame.cln", "data\\bg.bmp", PaletteBitmap({0, 0, 0}));
+  struct Shell {
+    const char* name;
+    Rgb tint;
+  } shell[] = {
+      {"shellpal", {0, 0, 10}},       {"titlepal", {10, 0, 0}},      {"creditspal", {0, 0, 0}},
+      {"mpsetuppal", {0, 8, 0}},      {"debriefpal", {8, 4, 0}},     {"logomarnothpal", {0, 0, 0}},
+      {"logoQ4Xpal", {0, 0, 0}},      {"camppal", {0, 4, 8}},
+  };
+  for (const Shell& s : shell)
+    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(s.tint));
+}
+
+}  // namespace
+
+DATAKIT_GENERATOR(palettes, MakePalettes);
