@@ -50,7 +50,7 @@ void DirectDraw::LeaveExclusive() {
   if (gScreenOwner == this) {
     gScreenOwner = nullptr;
     ReleaseScreen();
-    gMode = kDesktop;
+    ReturnToDesktop();
   }
 }
 
@@ -89,12 +89,16 @@ Result DirectDraw::SetDisplayMode(int width, int height, int bits, int, uint32_t
 
 Result DirectDraw::RestoreDisplayMode() {
   if (Result r; TakeFailure(FailPoint::RestoreDisplayMode, &r)) return r;
+  ReturnToDesktop();
+  return DD_OK;
+}
+
+void DirectDraw::ReturnToDesktop() {
   if (gMode.width != kDesktop.width || gMode.height != kDesktop.height || gMode.bits != kDesktop.bits) {
     gMode = kDesktop;
     for (Surface* s : surfaces_)
       if (s->caps_ & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY)) s->MarkLost();
   }
-  return DD_OK;
 }
 
 Result DirectDraw::GetDisplayMode(SurfaceDesc* desc) const {

@@ -46,6 +46,7 @@ class DirectDraw {
   ~DirectDraw();
   void Present();
   void LeaveExclusive();
+  void ReturnToDesktop();  // the desktop mode; the primary and video memory are lost
 
   uint32_t refs_ = 1;
   uint32_t level_ = 0;

@@ -178,8 +178,7 @@ int Dc::DrawText(const char* text, int length, Rect* rect, uint32_t format) {
     for (const auto& line : lines) {
       std::string cur;
       size_t pos = 0;
-      if (line.empty()) wrapped.push_back(line);
-      while (pos < line.size()) {
+      while (pos <= line.size()) {
         size_t end = line.find(' ', pos);
         if (end == std::string::npos) end = line.size();
         std::string word = line.substr(pos, end - pos);
@@ -191,8 +190,8 @@ int Dc::DrawText(const char* text, int length, Rect* rect, uint32_t format) {
           cur = trial;
         }
         pos = end + 1;
-        if (end == line.size()) wrapped.push_back(cur);
       }
+      wrapped.push_back(cur);
     }
     lines = wrapped;
   }

@@ -103,6 +103,8 @@ TEST_F(TextTest, DrawTextWrapsCentresAndClipsToTheBox) {
   int h = dc->DrawText("one two three", -1, &measure, dd::DT_WORDBREAK | dd::DT_CALCRECT);
   EXPECT_EQ(h, 2 * tm.height);  // wraps onto two lines in 80 pixels
   EXPECT_LE(measure.right, 80);
+  dd::Rect trailing{0, 0, 80, 0};
+  EXPECT_EQ(dc->DrawText("one two three ", -1, &trailing, dd::DT_WORDBREAK | dd::DT_CALCRECT), 2 * tm.height);
   dd::Rect box{20, 0, 100, 12};
   dc->DrawText("WIDE", -1, &box, dd::DT_CENTER | dd::DT_SINGLELINE);
   ASSERT_EQ(surface->ReleaseDC(dc), dd::DD_OK);
