@@ -108,9 +108,11 @@ void DrawRectOutline(RectOutline r) {
   if (ClipLine(r.x0, r.y0, r.x0, r.y1)) DrawVLine(r.x0, r.y0, r.y1, r.colour);
 }
 
-void DrawScaledBitmap(int x0, int y0, int x1, int y1, int width, int height, int rowBytes,
-                      const uint8_t* pixels) {
-  if (!gLockedPixels || !pixels || width <= 0 || height <= 0 || rowBytes < width) return;
+void DrawScaledBitmap(int x0, int y0, int x1, int y1, const ImageRecord* image) {
+  if (!gLockedPixels || !image || !image->pixels) return;
+  const int width = image->width, height = image->height, rowBytes = image->rowBytes;
+  const uint8_t* pixels = image->pixels;
+  if (width <= 0 || height <= 0 || rowBytes < width) return;
   const ClipRect& c = gClipRect;
   if (x0 >= c.right || x1 < c.left || y0 >= c.bottom || y1 < c.top) return;
   // The target is squeezed into the clip rectangle (and into the surface), not cropped.

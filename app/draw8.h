@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "app/image_bmp.h"
+
 // Right and bottom are exclusive.
 struct ClipRect {
   int left, top, right, bottom;
@@ -36,10 +38,9 @@ struct RectOutline {
 // The four edges, each clipped to the clip rectangle.
 void DrawRectOutline(RectOutline rect);
 
-// Scales a whole image (rows stored bottom row first, `rowBytes` apart) into the target
+// Scales a whole image (rows stored bottom row first, row bytes apart) into the target
 // rectangle (inclusive corners), squeezed into the part inside the clip rectangle.
-void DrawScaledBitmap(int x0, int y0, int x1, int y1, int width, int height, int rowBytes,
-                      const uint8_t* pixels);
+void DrawScaledBitmap(int x0, int y0, int x1, int y1, const ImageRecord* image);
 
 // The game screens' mouse cursor: 16 × 16 shades drawn in palette indices 161 … 168 through
 // the point drawer (the renderer back-end's 2D point; by default a clipped write into the

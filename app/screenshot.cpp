@@ -1,12 +1,11 @@
 #include "app/screenshot.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "app/display.h"
 #include "app/display_modes.h"
+#include "app/image_tga.h"
 #include "app/memory.h"
-#include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 
 int CopyScreenRect(ScreenCopy* copy, int x0, int y0, int x1, int y1) {
@@ -27,57 +26,12 @@ int CopyScreenRect(ScreenCopy* copy, int x0, int y0, int x1, int y1) {
   return 1;
 }
 
-int WriteScreenshotTga(int width, int height, const uint8_t* pixels, const uint8_t* rgbPalette,
-                       const char* path) {
-  if (!pixels || !rgbPalette || !path || width <= 0 || height <= 0 || width > 0xFFFF ||
-      height > 0xFFFF)
-    return 0;
-  FILE* f = fs::Open(path, "wb");
-  if (!f) {
-    DebugPrintf("screenshot: cannot create %s\n", path);
-    return 0;
-  }
-  uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0};
-  header[12] = static_cast<uint8_t>(width);
-  header[13] = static_cast<uint8_t>(width >> 8);
-  header[14] = static_cast<uint8_t>(height);
-  header[15] = static_cast<uint8_t>(height >> 8);
-  header[16] = 8;
-  header[17] = 0;
-  uint8_t map[768];
-  for (int i = 0; i < 256; ++i) {
-    map[3 * i] = rgbPalette[3 * i + 2];
-    map[3 * i + 1] = rgbPalette[3 * i + 1];
-    map[3 * i + 2] = rgbPalette[3 * i];
-  }
-  const size_t count = static_cast<size_t>(width) * height;
-  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header &&
-            std::fwrite(map, 1, sizeof map, f) == sizeof map &&
-            std::fwrite(pixels, 1, count, f) == count;
-  if (std::fclose(f) != 0) ok = false;
-  return ok ? 1 : 0;
-}
-
 int SaveScreenshot(const char* path) {
-  // The palette is read first, so that a failure leaves no empty file behind.
-  dd::Palette* palette = nullptr;
-  if (!gPrimarySurface || gPrimarySurface->GetPalette(&palette) != dd::DD_OK) {
-    DebugPrintf("screenshot: the screen has no palette\n");
-    return 0;
-  }
-  dd::PaletteEntry entries[256];
-  palette->GetEntries(0, 0, 256, entries);
-  palette->Release();
-  uint8_t rgb[768];
-  for (int i = 0; i < 256; ++i) {
-    rgb[3 * i] = entries[i].red;
-    rgb[3 * i + 1] = entries[i].green;
-    rgb[3 * i + 2] = entries[i].blue;
-  }
   const ResolutionMode& mode = CurrentResolution();
   ScreenCopy copy{};
   if (!CopyScreenRect(&copy, 0, 0, mode.width, mode.height)) return 0;
-  const int written = WriteScreenshotTga(copy.width, copy.height, copy.pixels, rgb, path);
+  const int written = WriteTga(copy.width, copy.height, copy.pixels, path);
+  if (!written) DebugPrintf("screenshot: %s not written\n", path ? path : "(null)");
   MemFree(copy.pixels);
   return written;
 }

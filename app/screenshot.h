@@ -15,10 +15,6 @@ struct ScreenCopy {
 int CopyScreenRect(ScreenCopy* copy, int x0, int y0, int x1, int y1);
 
 // The whole screen of the current resolution mode into the file; the caller locks the back
-// buffer around it. 1 when written.
+// buffer around it. 1 when written; 0 (and no file) without a screen palette.
 int SaveScreenshot(const char* path);
 
-// Writes the TGA layout of a screenshot: 18-byte header, 256 colour-map entries of blue,
-// green, red, then the pixel indices bottom row first. 1 when written.
-int WriteScreenshotTga(int width, int height, const uint8_t* pixels, const uint8_t* rgbPalette768,
-                       const char* path);

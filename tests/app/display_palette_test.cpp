@@ -3,6 +3,7 @@
 #include "app/display.h"
 #include "app/display_palette.h"
 #include "app/draw8.h"
+#include "app/image_bmp.h"
 #include "display_fixture.h"
 #include "platform/display/presenter.h"
 
@@ -41,6 +42,13 @@ TEST_F(PaletteTest, DeclaredColoursGoOverTheCube) {
   ASSERT_TRUE(BuildBitmapPaletteEntries("data\\pal300.bmp", nullptr, e));
   EXPECT_EQ(e[255].red, 255);
   EXPECT_EQ(e[255].green, 0);
+  // The table reader of the image files forces entry 255 to white; the screen palette keeps it.
+  uint8_t table[1024] = {};
+  EXPECT_EQ(LoadBmpPalette("data\\pal16.bmp", table), 0);  // 16 colours, not 256
+  EXPECT_EQ(table[4 * 15 + 2], 15);
+  EXPECT_EQ(table[4 * 255], 255);
+  EXPECT_EQ(table[4 * 255 + 1], 255);
+  EXPECT_EQ(table[4 * 255 + 2], 255);
 }
 
 TEST_F(PaletteTest, UnusableTablesAreRefused) {

@@ -135,7 +135,8 @@ TEST_F(Draw8Test, MultiRowDrawingStepsByThePitchAndStaysInside) {
   EXPECT_EQ(Count(5), 20);
   std::vector<uint8_t> image(8 * 8, 9);
   SetClipRect(0, 0, 640, 480);  // the clip is larger than this surface
-  DrawScaledBitmap(-10, -10, 100, 100, 8, 8, 8, image.data());
+  ImageRecord record{8, 8, 8, image.data()};
+  DrawScaledBitmap(-10, -10, 100, 100, &record);
   EXPECT_EQ(Count(9), 20 * 10);
   ExpectOnlyPixelsWritten();
 }
@@ -160,7 +161,8 @@ TEST_F(Draw8Test, ScaledBitmapTakesEverySecondRowAndColumn) {
   std::vector<uint8_t> image(64 * 64);
   for (int stored = 0; stored < 64; ++stored)
     for (int x = 0; x < 64; ++x) image[stored * 64 + x] = static_cast<uint8_t>(((63 - stored) & 15) * 16 + (x & 15));
-  DrawScaledBitmap(0, 0, 31, 31, 64, 64, 64, image.data());
+  ImageRecord record{64, 64, 64, image.data()};
+  DrawScaledBitmap(0, 0, 31, 31, &record);
   // Target column i takes image column 2i; the top target row takes stored row 62 (top row 1).
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -174,9 +176,10 @@ TEST_F(Draw8Test, ScaledBitmapTakesEverySecondRowAndColumn) {
 TEST_F(Draw8Test, ScaledBitmapIsSqueezedIntoTheClipRectangle) {
   SetClipRect(0, 0, 10, 10);
   std::vector<uint8_t> image(4 * 4, 1);
-  DrawScaledBitmap(-10, -10, 19, 19, 4, 4, 4, image.data());
+  ImageRecord record{4, 4, 4, image.data()};
+  DrawScaledBitmap(-10, -10, 19, 19, &record);
   EXPECT_EQ(Count(1), 100);
-  DrawScaledBitmap(10, 0, 30, 5, 4, 4, 4, image.data());  // right of the clip: nothing
+  DrawScaledBitmap(10, 0, 30, 5, &record);  // right of the clip: nothing
   EXPECT_EQ(Count(1), 100);
 }
 

@@ -50,7 +50,8 @@ void DrawTestScreen() {
   uint8_t picture[16 * 16];
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) picture[y * 16 + x] = ((x / 4 + y / 4) & 1) ? 255 : 40;
-  DrawScaledBitmap(500, 380, 700, 500, 16, 16, 16, picture);
+  ImageRecord record{16, 16, 16, picture};
+  DrawScaledBitmap(500, 380, 700, 500, &record);
   SetClipRect(0, 0, 640, 480);
   DrawMouseCursor(160, 320, 0.0f);
   DrawMouseCursor(632, 472, 0.0f);  // cut at the corner
