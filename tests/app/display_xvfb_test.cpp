@@ -74,17 +74,20 @@ bool ReadPpm(const std::string& path, int* w, int* h, std::vector<uint8_t>* rgb)
 
 TEST(DisplayOnX, ScreenshotOfTheWindowShowsWhatWasDrawn) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick import is not installed";
-  const int number = 70 + static_cast<int>(getpid() % 200);
-  const std::string display = ":" + std::to_string(number);
-  pid_t server = Spawn({"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {}, nullptr);
+  // Xvfb picks a free display itself and writes its number to our pipe.
+  int numberPipe = -1;
+  pid_t server = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                       {}, &numberPipe);
   ASSERT_GT(server, 0);
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-  for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (!std::filesystem::exists(socket)) {
+  std::string number;
+  char ch;
+  while (read(numberPipe, &ch, 1) == 1 && ch != '\n') number.push_back(ch);
+  close(numberPipe);
+  if (number.empty()) {
     Stop(server);
-    GTEST_SKIP() << "Xvfb did not start on " << display;
+    GTEST_SKIP() << "Xvfb did not start";
   }
+  const std::string display = ":" + number;
   int out = -1;
   pid_t check = Spawn({SARNHOLD_DISPLAY_CHECK},
                       {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SARNHOLD_WINDOWED=1"}, &out);
