@@ -188,13 +188,26 @@ bool ReadClnDirectory(FILE* file, int archive) {
   return true;
 }
 
-void OpenClnArchives() {
+void CloseClnArchives() {
   FreeClnArchives();
   for (ArchiveSlot& slot : gSlots) {
     if (slot.file) std::fclose(slot.file);
     slot.file = nullptr;
     slot.free = 1;
   }
+}
+
+bool AttachClnArchive(FILE* file, int archive) {
+  if (!file || archive < 0 || archive >= kClnArchiveCount) return false;
+  ArchiveSlot& slot = gSlots[archive];
+  if (slot.file && slot.file != file) std::fclose(slot.file);
+  slot.file = file;
+  slot.free = 1;
+  return ReadClnDirectory(file, archive);
+}
+
+void OpenClnArchives() {
+  CloseClnArchives();
   for (int i = 0; i < kClnArchiveCount; ++i) {
     FILE* f = fs::Open(kClnArchiveNames[i], "rb");
     if (!f) {
@@ -204,6 +217,19 @@ void OpenClnArchives() {
     gSlots[i].file = f;
     ReadClnDirectory(f, i);
   }
+}
+
+namespace {
+void VisitFolders(ClnFolder* f, void (*visit)(ClnFileEntry*, void*), void* context) {
+  for (; f; f = f->next) {
+    for (ClnFileEntry* e = f->files; e; e = e->next) visit(e, context);
+    VisitFolders(f->child, visit, context);
+  }
+}
+}  // namespace
+
+void ForEachArchiveEntry(void (*visit)(ClnFileEntry* entry, void* context), void* context) {
+  if (visit) VisitFolders(gRoot, visit, context);
 }
 
 void FreeClnArchives() {

@@ -39,6 +39,16 @@ void FreeClnArchives();
 // diagnostic) when the directory is damaged; the entries read before the damage stay.
 bool ReadClnDirectory(FILE* file, int archive);
 
+// Takes an already open file (any FILE, e.g. one over memory) as archive index: it becomes
+// that archive's file (closed by the next OpenClnArchives or CloseClnArchives) and its
+// directory is read as by ReadClnDirectory.
+bool AttachClnArchive(FILE* file, int archive);
+// FreeClnArchives, and the archive files closed.
+void CloseClnArchives();
+
+// Calls visit for every entry of the tree (folders in tree order, files newest first).
+void ForEachArchiveEntry(void (*visit)(ClnFileEntry* entry, void* context), void* context);
+
 // The entry of a path (any case, backslash separated, at least one folder) or null.
 ClnFileEntry* FindArchiveEntry(const char* path);
 

@@ -69,7 +69,9 @@ TEST(StringTableCounts, MatchTheFilesTheGameIndexes) {
   const int counts[kStringFileCount] = {84, 3, 153, 183, 232, 429, 21, 65};
   for (int i = 0; i < kStringFileCount; ++i) {
     EXPECT_EQ(static_cast<int>(kStringFileCounts[i] & 0xFFFF), counts[i]);
-    if (i >= 2) EXPECT_EQ(kStringFileCounts[i] >> 16, static_cast<uint32_t>(i));
+    if (i >= 2) {
+      EXPECT_EQ(kStringFileCounts[i] >> 16, static_cast<uint32_t>(i));
+    }
   }
 }
 

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (tests/fuzz) and runs each for a bounded time.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 30). Fails on the first finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+targets="cln_archive image_readers save_stream"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_FUZZ=ON -DSARNHOLD_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-fuzz -j "$(nproc)" $(for t in $targets; do echo "--target fuzz_$t"; done)
+for t in $targets; do
+  work=build-fuzz/corpus/$t
+  mkdir -p "$work"
+  echo "fuzzing $t for $seconds s"
+  ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" tests/fuzz/corpus/$t
+done
