@@ -141,3 +141,37 @@ TEST(CopyBitmap, ClipsToTheBitmapAndTheSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut and many header corruptions of a good bitmap load or fail cleanly (run under the
+// sanitizers this catches any read outside the file).
+TEST_F(BitmapSurfaceTest, DamagedBitmapsFailCleanly) {
+  BmpSpec spec = Picture(false);
+  for (int i = 2; i < 256; ++i) spec.table.push_back({static_cast<uint8_t>(i), 0, 0});
+  spec.declared = 0;
+  const std::vector<uint8_t> good = MakeBmp(spec);
+  std::vector<std::vector<uint8_t>> cases;
+  for (size_t n = 0; n < good.size(); n += (n < 70 ? 1 : 97)) cases.emplace_back(good.begin(), good.begin() + n);
+  for (size_t at = 10; at < 54; ++at)
+    for (uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      std::vector<uint8_t> bad = good;
+      bad[at] = v;
+      cases.push_back(bad);
+    }
+  int loaded = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    WriteFile(dir / "bad.bmp", cases[i]);
+    if (dd::Surface* s = LoadBitmapSurface(GetDirectDraw(), "bad.bmp", 0, 0, -1)) {
+      ++loaded;
+      s->Release();
+    }
+    Archive({{"data\\bad.bmp", cases[i]}});
+    dd::PaletteEntry entries[256];
+    BuildBitmapPaletteEntries("data\\bad.bmp", nullptr, entries);
+    FreeClnArchives();
+  }
+  EXPECT_GT(loaded, 0);  // corruptions of unused fields still load
+}
+
+}  // namespace
