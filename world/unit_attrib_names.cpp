@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/os/debug.h"
+#include "world/object_types.h"
 #include "world/unit_attrib.h"
 
 namespace {
@@ -28,15 +29,6 @@ const char* const kMultiEffects[] = {
 
 const char* const kAITypes[] = {"LIGHT", "MEDIUM", "HEAVY"};
 const char* const kForceEffects[] = {"FORCE_LASER", "FORCE_CLICK"};
-
-// The object type keywords, by object type.
-const char* const kObjectTypes[] = {
-    "LASER",           "STICKY_PROJECTILE", "HEAT_SEEKING_MISSILE", "HUMAN_TANK",     "SOLDIER",
-    "AI_TANK",         "AAV",               "BOMBER",               "TURRET",         "BASIC_BLDG",
-    "CONVOY_TRUCK",    "TRANSPORT_SHIP",    "EXPLOSION",            "PARTICLE_GROUP", "SMOKE",
-    "LATENT_FIRE",     "TELEPORTER",        "TELEPORTER_BLDG",      "GATE",           "BOMB",
-    "MLRS",            "DEBRIS",            "WRECKAGE",             "KILLER_SAT_ATTACK", "POWERUP",
-    "FLASH",           "MOVING_FX",         "CHECKPOINT",           "WORLD_OBJECT"};
 
 template <std::size_t N>
 constexpr int Count(const char* const (&)[N]) {
@@ -64,8 +56,8 @@ int NameToIndex(const char* const* table, int count, const char* word, const cha
 }
 
 int ObjectTypeNameToIndex(const char* name, const char* context) {
-  int type = FindAttribTableName(kObjectTypes, Count(kObjectTypes), name);
-  if (type >= 0) return type;
+  for (int type = 0; type < kNumObjectTypes; ++type)
+    if (std::strcmp(ObjectTypeName(type), name) == 0) return type;
   DebugPrintf("%s:  Unknown Game object type - %s\n", context, name);
   return 0;
 }

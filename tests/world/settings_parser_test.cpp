@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform/os/debug.h"
+#include "world/attribs.h"
 #include "world/settings_object.h"
 #include "world/settings_parser.h"
+#include "world/unit_attrib.h"
+#include "world/weapon_attrib.h"
 
 namespace {
 
@@ -86,6 +89,51 @@ TEST_F(SettingsParserTest, SplitsWordsUpperCasedWithCommentsAtWordStartsOnly) {
     Read(std::string("BEGIN PROBE P\r\n") + c.body + "END\r\n", kSettingsDefinePass);
     EXPECT_EQ(Words(), c.words) << c.label;
   }
+}
+
+TEST_F(SettingsParserTest, EveryBlockTypeGoesToItsHandlerInItsPass) {
+  static std::vector<std::string> sCalls;
+  sCalls.clear();
+  auto skipBody = [] {
+    char word[kSettingsWordSize];
+    do NextSettingsWord(word);
+    while (word[0] && std::strcmp(word, "END") != 0);
+  };
+  static void (*sSkip)() = nullptr;
+  sSkip = skipBody;
+  // The effect types as their owners install them: SHAPE and FLASH are counted in the
+  // declaration pass, MULTI and SMOKE only built in the definition pass.
+  RegisterSettingsBlockType(
+      "SHAPE", [](const char* n) { sCalls.push_back(std::string("count shape ") + n); },
+      [](const char* n) {
+        sCalls.push_back(std::string("shape ") + n);
+        sSkip();
+      });
+  RegisterSettingsBlockType(
+      "FLASH", [](const char* n) { sCalls.push_back(std::string("count flash ") + n); },
+      [](const char* n) {
+        sCalls.push_back(std::string("flash ") + n);
+        sSkip();
+      });
+  RegisterSettingsBlockType("MULTI", nullptr, [](const char* n) {
+        sCalls.push_back(std::string("multi ") + n);
+        sSkip();
+      });
+  RegisterSettingsBlockType("SMOKE", nullptr, [](const char* n) {
+        sCalls.push_back(std::string("smoke ") + n);
+        sSkip();
+      });
+  FreeAttribs();
+  Read("BEGIN SHAPE S\r\nEND\r\nBEGIN FLASH F\r\nEND\r\nBEGIN MULTI M\r\nEND\r\n"
+       "BEGIN SMOKE K\r\nEND\r\nBEGIN WEAPON W\r\nEND\r\nBEGIN UNIT U\r\n WEAPON_SYSTEM W\r\nEND\r\n");
+  EXPECT_EQ(sCalls, (std::vector<std::string>{"count shape S", "count flash F", "shape S", "flash F", "multi M",
+                                              "smoke K"}));
+  ASSERT_EQ(NumWeaponAttribs(), 1);
+  ASSERT_EQ(NumUnitAttribs(), 1);
+  EXPECT_EQ(UnitAttribAt(0)->Weapon(0), WeaponAttribAt(0));
+  EXPECT_TRUE(log.empty()) << log;
+  FreeAttribs();
+  for (const char* type : {"SHAPE", "FLASH", "MULTI", "SMOKE"}) RegisterSettingsBlockType(type, nullptr, nullptr);
 }
 
 TEST_F(SettingsParserTest, BeginUnitNamesReadUpperCase) {
