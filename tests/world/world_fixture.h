@@ -32,6 +32,7 @@ struct FakeModel {
   Vector3 extents{5.0f, 5.0f, 5.0f};
   std::vector<CollisionShape*> shapes;
   std::vector<DebrisPieceInfo> debris;
+  std::vector<Vector3> gunports;
   int returned = 0;
   int detached = 0;
   ~FakeModel() {
@@ -72,7 +73,16 @@ class FakeRender : public RenderServices {
   void DeleteVisual(Visual*) override { ++visualsDeleted; }
   void SetOwnLight(Visual*, int kind) override { ownLight = kind; }
   int ownLight = -1;
-  float GroundHeight(float, float) override { return groundHeight; }
+  float GroundHeight(float x, float) override { return groundHeight + slopeX * x; }
+  int GunportCount(const Model* m) override {
+    return m ? int(reinterpret_cast<const FakeModel*>(m)->gunports.size()) : 0;
+  }
+  Vector3 GunportPosition(const Model* m, int i) override {
+    return reinterpret_cast<const FakeModel*>(m)->gunports[size_t(i)];
+  }
+  void DrawNode(Visual*) override { ++drawn; }
+  float slopeX = 0.0f;
+  int drawn = 0;
   Vector3 CameraPosition() override { return camera; }
 };
 

@@ -212,8 +212,12 @@ TEST_F(WorldObjects, DeferredRemovalQueuesOnceAndFlushesInReverseOrder) {
   FlushDeferredRemovals();
   EXPECT_EQ(gDeferredRemovals, nullptr);
   // Removed in reverse order of queueing: a was recycled last, so it comes back first.
-  EXPECT_EQ(ObBank::CreateObject(kTypeSoldier), a);
-  EXPECT_EQ(ObBank::CreateObject(kTypeSoldier), b);
+  GameObject* first = ObBank::CreateObject(kTypeSoldier);
+  GameObject* second = ObBank::CreateObject(kTypeSoldier);
+  EXPECT_EQ(first, a);
+  EXPECT_EQ(second, b);
+  ObBank::Recycle(first);
+  ObBank::Recycle(second);
 }
 
 TEST_F(WorldObjects, ObjectRefGoesStaleWhenItsObjectIsRecycled) {
