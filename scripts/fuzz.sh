@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
-targets="cln_archive image_readers save_stream"
+# Each target's seeds: tests/fuzz/corpus/<target>, or the folder named here.
+targets="cln_archive image_readers save_stream settings_parser"
+declare -A seeds=([settings_parser]=data/attribs)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_FUZZ=ON -DSARNHOLD_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -15,6 +17,8 @@ for t in $targets; do
   work=build-fuzz/corpus/$t
   mkdir -p "$work"
   echo "fuzzing $t for $seconds s"
-  ASAN_OPTIONS=detect_leaks=1 build-fuzz/tests/fuzz/fuzz_$t -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" tests/fuzz/corpus/$t
+  exe=$(find build-fuzz/tests -type f -name "fuzz_$t" | head -n 1)
+  seed=${seeds[$t]:-tests/fuzz/corpus/$t}
+  ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" "$seed"
 done
