@@ -1,0 +1,69 @@
+#pragma once
+// The one software device behind the calls (internal to the library).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/glide/glide.h"
+#include "platform/glide/glide_device.h"
+#include "platform/glide/raster_triangle.h"
+#include "platform/glide/render_state.h"
+#include "platform/glide/texture_memory.h"
+
+namespace glide {
+
+struct ColorBuffer {
+  std::vector<uint16_t> pixels;
+};
+
+struct Device {
+  // Boards.
+  GrHwConfiguration hardware{};
+  bool initialised = false;
+  int selected = 0;
+  int tmuCount = 0;
+
+  // Window.
+  bool open = false;
+  int width = 0, height = 0;
+  int stride = 0;  // pixels per row
+  int colorFormat = GR_COLORFORMAT_ARGB;
+  int origin = GR_ORIGIN_UPPER_LEFT;
+  int colorBufferCount = 0;
+  bool hasDepth = false;
+  ColorBuffer color[3];
+  int front = 0, back = 1, third = 2;  // indices into color
+  std::vector<uint16_t> depth;
+  std::unique_ptr<Presenter> presenter;
+  uint64_t swaps = 0;
+  int lastSwapInterval = 0;
+  int lockedRead = 0, lockedWrite = 0;
+
+  // State and tables.
+  RenderState state{};
+  uint8_t fogTable[GR_FOG_TABLE_SIZE] = {};
+  TextureUnit tmu[GLIDE_NUM_TMU];
+  DeviceStats stats{};
+
+  uint16_t* DrawBuffer() {
+    return color[state.renderBuffer == GR_BUFFER_FRONTBUFFER ? front : back].pixels.data();
+  }
+  raster::ClipRect Clip() const {
+    return raster::ClipRect{state.clipX0, state.clipY0, state.clipX1, state.clipY1};
+  }
+  // Whether drawing can happen at all.
+  bool Ready() const { return initialised && open; }
+};
+
+Device& Dev();
+
+// A 32-bit colour in the window's colour format as 0xAARRGGBB.
+uint32_t ToArgb(uint32_t color, int colorFormat);
+
+// Draws through the pixel pipeline with the current state (pixel_pipeline.cpp).
+void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c);
+void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased);
+void DrawPointNow(const GrVertex* a);
+
+}  // namespace glide

@@ -1,0 +1,95 @@
+// Buffer clear and swap, and the linear frame-buffer locks.
+
+#include <utility>
+
+#include "platform/glide/device.h"
+#include "platform/glide/raster_pixel.h"
+#include "platform/glide/recorder.h"
+
+using glide::CallScope;
+using glide::Dev;
+using glide::Device;
+
+namespace {
+
+// Decoded textures kept between frames at most.
+constexpr std::size_t kDecodedTextureLimit = 96u << 20;
+
+}  // namespace
+
+void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
+  CallScope scope("grBufferClear", {double(color), double(alpha), double(depth)});
+  Device& d = Dev();
+  if (!d.Ready()) return;
+  const auto& s = d.state;
+  uint32_t argb = glide::ToArgb(color, d.colorFormat);
+  uint16_t pixel = raster::Pack565(raster::ArgbR(argb), raster::ArgbG(argb), raster::ArgbB(argb));
+  bool clearColor = s.colorMaskRgb != 0;
+  bool clearDepth = s.depthMask != 0 && d.hasDepth;
+  uint16_t* target = d.DrawBuffer();
+  for (int y = s.clipY0; y < s.clipY1; ++y) {
+    size_t row = size_t(y) * d.stride;
+    for (int x = s.clipX0; x < s.clipX1; ++x) {
+      if (clearColor) target[row + x] = pixel;
+      if (clearDepth) d.depth[row + x] = depth;
+    }
+  }
+}
+
+void grBufferSwap(int swapInterval) {
+  CallScope scope("grBufferSwap", {double(swapInterval)});
+  Device& d = Dev();
+  if (!d.Ready()) return;
+  if (d.colorBufferCount == 3) {
+    int oldFront = d.front;
+    d.front = d.back;
+    d.back = d.third;
+    d.third = oldFront;
+  } else {
+    std::swap(d.front, d.back);
+  }
+  ++d.swaps;
+  ++d.stats.swaps;
+  d.lastSwapInterval = swapInterval;
+  if (d.presenter)
+    d.presenter->Present(d.color[d.front].pixels.data(), d.width, d.height, d.stride,
+                         swapInterval < 0 ? 0 : swapInterval);
+  for (auto& t : d.tmu) t.Trim(kDecodedTextureLimit);
+}
+
+int grBufferNumPending() { return 0; }
+
+bool grLfbLock(int type, int buffer, int writeMode, int origin, bool pixelPipeline, GrLfbInfo_t* info) {
+  CallScope scope("grLfbLock", {double(type), double(buffer), double(writeMode), double(origin),
+                                double(pixelPipeline)});
+  Device& d = Dev();
+  if (!d.Ready() || !info) return false;
+  bool write = (type & 1) != 0;
+  uint16_t* memory = nullptr;
+  switch (buffer) {
+    case GR_BUFFER_FRONTBUFFER: memory = d.color[d.front].pixels.data(); break;
+    case GR_BUFFER_BACKBUFFER: memory = d.color[d.back].pixels.data(); break;
+    case GR_BUFFER_AUXBUFFER:
+    case GR_BUFFER_DEPTHBUFFER: memory = d.hasDepth ? d.depth.data() : nullptr; break;
+    default: break;
+  }
+  if (!memory) return false;
+  if (write && (pixelPipeline || (writeMode != GR_LFBWRITEMODE_565 && writeMode != GR_LFBWRITEMODE_ANY)))
+    return false;
+  info->lfbPtr = memory;
+  info->strideInBytes = uint32_t(d.stride * 2);
+  info->writeMode = GR_LFBWRITEMODE_565;
+  info->origin = GR_ORIGIN_UPPER_LEFT;
+  (write ? d.lockedWrite : d.lockedRead) |= 1 << buffer;
+  return true;
+}
+
+bool grLfbUnlock(int type, int buffer) {
+  CallScope scope("grLfbUnlock", {double(type), double(buffer)});
+  Device& d = Dev();
+  if (buffer < 0 || buffer > GR_BUFFER_DEPTHBUFFER) return false;
+  int& locks = (type & 1) ? d.lockedWrite : d.lockedRead;
+  if (!(locks & (1 << buffer))) return false;
+  locks &= ~(1 << buffer);
+  return true;
+}

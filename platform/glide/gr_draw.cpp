@@ -1,0 +1,115 @@
+// Triangles, lines and points through the scan converter and the pixel pipeline.
+
+#include <cmath>
+
+#include "platform/glide/device.h"
+#include "platform/glide/pixel_pipeline.h"
+#include "platform/glide/recorder.h"
+
+namespace glide {
+
+namespace {
+
+float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEFT ? float(d.height) - y : y; }
+
+}  // namespace
+
+void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
+  Device& d = Dev();
+  if (!d.Ready() || !a || !b || !c) return;
+  const GrVertex* vs[3] = {a, b, c};
+  float x[3], y[3];
+  for (int i = 0; i < 3; ++i) {
+    x[i] = vs[i]->x;
+    y[i] = ScreenY(d, vs[i]->y);
+  }
+  raster::TriangleSpans tri;
+  if (!tri.Setup(x, y)) return;
+  double area = tri.SignedArea2();
+  if (d.origin == GR_ORIGIN_LOWER_LEFT) area = -area;
+  if ((d.state.cullMode == GR_CULL_NEGATIVE && area < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area > 0))
+    return;
+  PixelJob job;
+  if (!PrepareJob(d, &job)) return;
+  float attr[3][kVaryingCount];
+  const float* ap[3] = {attr[0], attr[1], attr[2]};
+  for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
+  raster::Planes planes;
+  planes.Setup(tri, ap, kVaryingCount);
+  ++d.stats.triangles;
+  tri.ForEachSpan(d.Clip(), [&](int row, int x0, int x1) { ShadeSpan(job, planes, row, x0, x1); });
+}
+
+void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {
+  Device& d = Dev();
+  if (!d.Ready() || !a || !b) return;
+  raster::LineSteps line;
+  if (!line.Setup(a->x, ScreenY(d, a->y), b->x, ScreenY(d, b->y))) return;
+  PixelJob job;
+  if (!PrepareJob(d, &job)) return;
+  float va[kVaryingCount], vb[kVaryingCount];
+  VertexVaryings(*a, va);
+  VertexVaryings(*b, vb);
+  auto at = [&](float t, float* out) {
+    for (int k = 0; k < kVaryingCount; ++k) out[k] = va[k] + (vb[k] - va[k]) * t;
+  };
+  if (!antialiased) {
+    line.ForEachPixel(d.Clip(), [&](int x, int y, float t) {
+      float v[kVaryingCount];
+      at(t, v);
+      ShadePixel(job, x, y, v);
+    });
+  } else {
+    line.ForEachCoveredPixel(d.Clip(), [&](int x, int y, float t, float cover) {
+      float v[kVaryingCount];
+      at(t, v);
+      v[kA] *= cover;
+      ShadePixel(job, x, y, v);
+    });
+  }
+}
+
+void DrawPointNow(const GrVertex* a) {
+  Device& d = Dev();
+  if (!d.Ready() || !a) return;
+  float fx = a->x, fy = ScreenY(d, a->y);
+  if (!std::isfinite(fx) || !std::isfinite(fy)) return;
+  double px = std::floor(double(fx)), py = std::floor(double(fy));
+  raster::ClipRect clip = d.Clip();
+  if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1) return;
+  PixelJob job;
+  if (!PrepareJob(d, &job)) return;
+  float v[kVaryingCount];
+  VertexVaryings(*a, v);
+  ShadePixel(job, int(px), int(py), v);
+}
+
+}  // namespace glide
+
+void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
+  glide::CallScope scope("grDrawTriangle", {});
+  scope.AddVertex(a);
+  scope.AddVertex(b);
+  scope.AddVertex(c);
+  glide::DrawTriangleNow(a, b, c);
+}
+
+void grDrawLine(const GrVertex* a, const GrVertex* b) {
+  glide::CallScope scope("grDrawLine", {});
+  scope.AddVertex(a);
+  scope.AddVertex(b);
+  glide::DrawLineNow(a, b, false);
+}
+
+void grAADrawLine(const GrVertex* a, const GrVertex* b) {
+  glide::CallScope scope("grAADrawLine", {});
+  scope.AddVertex(a);
+  scope.AddVertex(b);
+  glide::DrawLineNow(a, b, true);
+}
+
+void grDrawPoint(const GrVertex* a) {
+  glide::CallScope scope("grDrawPoint", {});
+  scope.AddVertex(a);
+  glide::DrawPointNow(a);
+}

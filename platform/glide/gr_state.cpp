@@ -1,0 +1,243 @@
+// The state calls: each stores its setting in the render state (grSstWinOpen resets it).
+
+#include <cstring>
+
+#include "platform/glide/device.h"
+#include "platform/glide/recorder.h"
+
+using glide::CallScope;
+using glide::Dev;
+
+namespace {
+
+glide::TmuState* Tmu(GrChipID_t tmu) {
+  if (tmu < 0 || tmu >= GLIDE_NUM_TMU) return nullptr;
+  return &Dev().state.tmu[tmu];
+}
+
+}  // namespace
+
+void grColorCombine(int function, int factor, int local, int other, bool invert) {
+  CallScope scope("grColorCombine", {double(function), double(factor), double(local), double(other), double(invert)});
+  auto& s = Dev().state;
+  s.colorFunction = function;
+  s.colorFactor = factor;
+  s.colorLocal = local;
+  s.colorOther = other;
+  s.colorInvert = invert;
+}
+
+void grAlphaCombine(int function, int factor, int local, int other, bool invert) {
+  CallScope scope("grAlphaCombine", {double(function), double(factor), double(local), double(other), double(invert)});
+  auto& s = Dev().state;
+  s.alphaFunction = function;
+  s.alphaFactor = factor;
+  s.alphaLocal = local;
+  s.alphaOther = other;
+  s.alphaInvert = invert;
+}
+
+void grConstantColorValue(GrColor_t value) {
+  CallScope scope("grConstantColorValue", {double(value)});
+  Dev().state.constantColor = value;
+}
+
+void grTexCombine(GrChipID_t tmu, int rgbFunction, int rgbFactor, int alphaFunction, int alphaFactor,
+                  bool rgbInvert, bool alphaInvert) {
+  CallScope scope("grTexCombine", {double(tmu), double(rgbFunction), double(rgbFactor), double(alphaFunction),
+                                   double(alphaFactor), double(rgbInvert), double(alphaInvert)});
+  glide::TmuState* t = Tmu(tmu);
+  if (!t) return;
+  t->rgbFunction = rgbFunction;
+  t->rgbFactor = rgbFactor;
+  t->alphaFunction = alphaFunction;
+  t->alphaFactor = alphaFactor;
+  t->rgbInvert = rgbInvert;
+  t->alphaInvert = alphaInvert;
+}
+
+void grTexDetailControl(GrChipID_t tmu, int lodBias, uint8_t detailScale, float detailMax) {
+  CallScope scope("grTexDetailControl", {double(tmu), double(lodBias), double(detailScale), double(detailMax)});
+  glide::TmuState* t = Tmu(tmu);
+  if (!t) return;
+  t->detailBias = lodBias;
+  t->detailScale = detailScale > 7 ? 7 : detailScale;
+  t->detailMax = detailMax < 0.f ? 0.f : (detailMax > 1.f ? 1.f : detailMax);
+}
+
+void grChromakeyMode(int mode) {
+  CallScope scope("grChromakeyMode", {double(mode)});
+  Dev().state.chromakeyMode = mode;
+}
+
+void grChromakeyValue(GrColor_t value) {
+  CallScope scope("grChromakeyValue", {double(value)});
+  Dev().state.chromakeyValue = value;
+}
+
+void grAlphaBlendFunction(int rgbSrc, int rgbDst, int alphaSrc, int alphaDst) {
+  CallScope scope("grAlphaBlendFunction", {double(rgbSrc), double(rgbDst), double(alphaSrc), double(alphaDst)});
+  auto& s = Dev().state;
+  s.blendRgbSrc = rgbSrc;
+  s.blendRgbDst = rgbDst;
+  s.blendAlphaSrc = alphaSrc;
+  s.blendAlphaDst = alphaDst;
+}
+
+void grAlphaTestFunction(int function) {
+  CallScope scope("grAlphaTestFunction", {double(function)});
+  Dev().state.alphaTestFunction = function;
+}
+
+void grAlphaTestReferenceValue(GrAlpha_t value) {
+  CallScope scope("grAlphaTestReferenceValue", {double(value)});
+  Dev().state.alphaTestReference = value;
+}
+
+void grDitherMode(int mode) {
+  CallScope scope("grDitherMode", {double(mode)});
+  Dev().state.ditherMode = mode;
+}
+
+void grFogMode(int mode) {
+  CallScope scope("grFogMode", {double(mode)});
+  Dev().state.fogMode = mode;
+}
+
+void grFogColorValue(GrColor_t color) {
+  CallScope scope("grFogColorValue", {double(color)});
+  Dev().state.fogColor = color;
+}
+
+void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
+  CallScope scope("grFogTable", {});
+  if (table) std::memcpy(Dev().fogTable, table, GR_FOG_TABLE_SIZE);
+}
+
+void grDepthBufferMode(int mode) {
+  CallScope scope("grDepthBufferMode", {double(mode)});
+  Dev().state.depthMode = mode;
+}
+
+void grDepthBufferFunction(int function) {
+  CallScope scope("grDepthBufferFunction", {double(function)});
+  Dev().state.depthFunction = function;
+}
+
+void grDepthMask(bool enable) {
+  CallScope scope("grDepthMask", {double(enable)});
+  Dev().state.depthMask = enable;
+}
+
+void grDepthBiasLevel(int16_t level) {
+  CallScope scope("grDepthBiasLevel", {double(level)});
+  Dev().state.depthBias = level;
+}
+
+void grLfbConstantDepth(uint16_t depth) {
+  CallScope scope("grLfbConstantDepth", {double(depth)});
+  Dev().state.lfbConstantDepth = depth;
+}
+
+void grLfbConstantAlpha(GrAlpha_t alpha) {
+  CallScope scope("grLfbConstantAlpha", {double(alpha)});
+  Dev().state.lfbConstantAlpha = alpha;
+}
+
+void grCullMode(int mode) {
+  CallScope scope("grCullMode", {double(mode)});
+  Dev().state.cullMode = mode;
+}
+
+void grHints(int type, uint32_t hintMask) {
+  CallScope scope("grHints", {double(type), double(hintMask)});
+  if (type == GR_HINT_STWHINT) Dev().state.stwHint = hintMask;
+}
+
+void grColorMask(bool rgb, bool alpha) {
+  CallScope scope("grColorMask", {double(rgb), double(alpha)});
+  Dev().state.colorMaskRgb = rgb;
+  Dev().state.colorMaskAlpha = alpha;
+}
+
+void grRenderBuffer(int buffer) {
+  CallScope scope("grRenderBuffer", {double(buffer)});
+  if (buffer == GR_BUFFER_FRONTBUFFER || buffer == GR_BUFFER_BACKBUFFER) Dev().state.renderBuffer = buffer;
+}
+
+void grClipWindow(uint32_t minx, uint32_t miny, uint32_t maxx, uint32_t maxy) {
+  CallScope scope("grClipWindow", {double(minx), double(miny), double(maxx), double(maxy)});
+  auto& d = Dev();
+  auto fit = [](uint32_t v, int limit) { return v > uint32_t(limit) ? limit : int(v); };
+  d.state.clipX0 = fit(minx, d.width);
+  d.state.clipY0 = fit(miny, d.height);
+  d.state.clipX1 = fit(maxx, d.width);
+  d.state.clipY1 = fit(maxy, d.height);
+}
+
+void grTexFilterMode(GrChipID_t tmu, int minFilter, int magFilter) {
+  CallScope scope("grTexFilterMode", {double(tmu), double(minFilter), double(magFilter)});
+  if (glide::TmuState* t = Tmu(tmu)) {
+    t->minFilter = minFilter;
+    t->magFilter = magFilter;
+  }
+}
+
+void grTexClampMode(GrChipID_t tmu, int sClamp, int tClamp) {
+  CallScope scope("grTexClampMode", {double(tmu), double(sClamp), double(tClamp)});
+  if (glide::TmuState* t = Tmu(tmu)) {
+    t->clampS = sClamp;
+    t->clampT = tClamp;
+  }
+}
+
+void grTexMipMapMode(GrChipID_t tmu, int mode, bool lodBlend) {
+  CallScope scope("grTexMipMapMode", {double(tmu), double(mode), double(lodBlend)});
+  if (glide::TmuState* t = Tmu(tmu)) {
+    t->mipmapMode = mode;
+    t->lodBlend = lodBlend;
+  }
+}
+
+void grTexLodBiasValue(GrChipID_t tmu, float bias) {
+  CallScope scope("grTexLodBiasValue", {double(tmu), double(bias)});
+  if (glide::TmuState* t = Tmu(tmu)) t->lodBias = bias < -8.f ? -8.f : (bias > 7.75f ? 7.75f : bias);
+}
+
+void grTexNCCTable(GrChipID_t tmu, int table) {
+  CallScope scope("grTexNCCTable", {double(tmu), double(table)});
+  if (glide::TmuState* t = Tmu(tmu)) t->nccTable = table == GR_NCCTABLE_NCC1 ? 1 : 0;
+}
+
+void grTexSource(GrChipID_t tmu, uint32_t startAddress, int evenOdd, const GrTexInfo* info) {
+  CallScope scope("grTexSource", {double(tmu), double(startAddress), double(evenOdd)});
+  scope.AddTexInfo(info);
+  glide::TmuState* t = Tmu(tmu);
+  if (!t || !info) return;
+  t->address = startAddress;
+  t->evenOdd = evenOdd;
+  t->smallLod = info->smallLod;
+  t->largeLod = info->largeLod;
+  t->aspect = info->aspectRatio;
+  t->format = info->format;
+}
+
+void grGlideGetState(GrState* state) {
+  CallScope scope("grGlideGetState", {});
+  if (!state) return;
+  std::memset(state, 0, sizeof *state);
+  std::memcpy(state->words, &Dev().state, sizeof(glide::RenderState));
+}
+
+void grGlideSetState(const GrState* state) {
+  CallScope scope("grGlideSetState", {});
+  if (!state) return;
+  std::memcpy(&Dev().state, state->words, sizeof(glide::RenderState));
+  // A state taken from a window of another size must not let the clip window leave the buffers.
+  auto& d = Dev();
+  auto fit = [](int32_t v, int limit) { return v < 0 ? 0 : (v > limit ? limit : v); };
+  d.state.clipX0 = fit(d.state.clipX0, d.width);
+  d.state.clipY0 = fit(d.state.clipY0, d.height);
+  d.state.clipX1 = fit(d.state.clipX1, d.width);
+  d.state.clipY1 = fit(d.state.clipY1, d.height);
+}

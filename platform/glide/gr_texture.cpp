@@ -1,0 +1,61 @@
+// Texture memory: addresses, sizes, downloads and tables.
+
+#include "platform/glide/device.h"
+#include "platform/glide/recorder.h"
+#include "platform/glide/texture_formats.h"
+
+using glide::CallScope;
+using glide::Dev;
+
+namespace {
+
+glide::TextureUnit* Unit(GrChipID_t tmu) {
+  if (tmu < 0 || tmu >= GLIDE_NUM_TMU || tmu >= Dev().tmuCount) return nullptr;
+  return &Dev().tmu[tmu];
+}
+
+}  // namespace
+
+uint32_t grTexMinAddress(GrChipID_t tmu) {
+  CallScope scope("grTexMinAddress", {double(tmu)});
+  return 0;
+}
+
+uint32_t grTexMaxAddress(GrChipID_t tmu) {
+  CallScope scope("grTexMaxAddress", {double(tmu)});
+  glide::TextureUnit* unit = Unit(tmu);
+  return unit ? unit->Size() : 0;
+}
+
+uint32_t grTexCalcMemRequired(GrLOD_t smallLod, GrLOD_t largeLod, GrAspectRatio_t aspect,
+                              GrTextureFormat_t format) {
+  glide::TexLayout layout;
+  if (!glide::ComputeLayout(smallLod, largeLod, aspect, format, GR_MIPMAPLEVELMASK_BOTH, &layout)) return 0;
+  return layout.total;
+}
+
+uint32_t grTexTextureMemRequired(int evenOdd, const GrTexInfo* info) {
+  glide::TexLayout layout;
+  if (!info || !glide::ComputeLayout(info->smallLod, info->largeLod, info->aspectRatio, info->format, evenOdd,
+                                     &layout))
+    return 0;
+  return layout.total;
+}
+
+void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, const GrTexInfo* info) {
+  CallScope scope("grTexDownloadMipMap", {double(tmu), double(startAddress), double(evenOdd)});
+  scope.AddTexInfo(info);
+  glide::TextureUnit* unit = Unit(tmu);
+  if (!unit || !info) return;
+  if (!unit->Download(startAddress, evenOdd, *info)) ++Dev().stats.downloadsRefused;
+}
+
+void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {
+  CallScope scope("grTexDownloadTable", {double(tmu), double(type)});
+  glide::TextureUnit* unit = Unit(tmu);
+  if (!unit || !data) return;
+  if (type == GR_TEXTABLE_PALETTE)
+    unit->SetPalette(static_cast<const GuTexPalette*>(data)->data);
+  else if (type == GR_TEXTABLE_NCC0 || type == GR_TEXTABLE_NCC1)
+    unit->SetNccTable(type, *static_cast<const GuNccTable*>(data));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The device's pixel pipeline: the render state turned into a job for one primitive, and the
+// shading of spans and single pixels with it.
+
+#include <cstdint>
+
+#include "platform/glide/device.h"
+#include "platform/glide/raster_pixel.h"
+#include "platform/glide/raster_texture.h"
+#include "platform/glide/raster_triangle.h"
+
+namespace glide {
+
+// The per-pixel attributes, in this order.
+enum Varying : int { kR, kG, kB, kA, kOow, kOoz, kS0, kT0, kQ0, kS1, kT1, kQ1, kVaryingCount };
+
+// Fills the 12 varyings of a vertex.
+void VertexVaryings(const GrVertex& v, float out[kVaryingCount]);
+
+struct TmuJob {
+  const DecodedTexture* texture = nullptr;
+  bool bilinearMin = false, bilinearMag = false;
+  bool clampS = true, clampT = true;
+  bool mipmap = false;
+  bool needLod = false;
+  float lodBias = 0.f;
+  int rgbFunction = 0, rgbFactor = 0, alphaFunction = 0, alphaFactor = 0;
+  bool rgbInvert = false, alphaInvert = false;
+  bool passThrough = false;  // output = the unit's own texel
+  float detailBias = 0.f, detailScale = 1.f, detailMax = 255.f;
+  int s = kS0, t = kT0, q = kOow;  // the varyings this unit reads
+};
+
+struct PixelJob {
+  Device* device = nullptr;
+  const RenderState* state = nullptr;
+  uint16_t* color = nullptr;
+  uint16_t* depth = nullptr;
+  int stride = 0;
+
+  int tmuCount = 0;  // texture units sampled: 0, 1 (TMU 0) or 2 (TMU 1 feeding TMU 0)
+  TmuJob tmu[GLIDE_NUM_TMU];
+  bool textureAlphaUsed = false;
+
+  uint32_t constant = 0;  // ARGB
+  uint32_t fogColor = 0;  // ARGB
+  uint32_t chromaKey = 0; // RGB
+  bool chroma = false;
+
+  bool depthTest = false, depthWrite = false, compareToBias = false, wDepth = true;
+  int depthFunction = GR_CMP_ALWAYS;
+  int depthBias = 0;
+  int fogMode = GR_FOG_DISABLE;
+  bool needW = false;
+  int alphaTest = GR_CMP_ALWAYS, alphaRef = 0;
+  int blendSrc = GR_BLEND_ONE, blendDst = GR_BLEND_ZERO;
+  bool blend = false;
+  bool writeColor = true;
+  raster::Dither dither = raster::Dither::kOff;
+};
+
+// Prepares the job from the device's current state; false when nothing can be drawn.
+bool PrepareJob(Device& d, PixelJob* job);
+
+// Shades the pixels x0 ... x1 - 1 of row y of a triangle with these planes.
+void ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+// Shades one pixel with given varyings (lines and points: LOD 0).
+void ShadePixel(const PixelJob& job, int x, int y, const float* v);
+
+}  // namespace glide

@@ -1,0 +1,149 @@
+#pragma once
+// The scan converter shared by the software 3D devices: triangles with the top-left fill rule
+// on 1/16-pixel coordinates, their attribute planes, and lines stepped along the major axis.
+//
+// Pixel (i, j) is the square [i, i+1) x [j, j+1) with its centre at (i + 0.5, j + 0.5). A
+// triangle covers the pixel when the centre lies inside, or on an edge that is a top edge
+// (horizontal, interior below, y growing downwards) or a left edge. A device whose pixel
+// centres lie at integer coordinates shifts its vertices by half a pixel first.
+
+#include <cstdint>
+
+namespace raster {
+
+// Half-open rectangle of pixels: x0 <= x < x1, y0 <= y < y1.
+struct ClipRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Vertex coordinates farther than this from the origin (in pixels) make a primitive draw
+// nothing, as do coordinates that are not finite.
+inline constexpr double kMaxCoordinate = 1048576.0;
+
+// Rounds to 1/16 pixel; false when the value is not usable.
+bool SnapToSixteenth(float v, int64_t* out);
+
+class TriangleSpans {
+ public:
+  // False when the triangle cannot cover anything (zero area, unusable coordinates).
+  bool Setup(const float x[3], const float y[3]);
+  // Twice the signed area in pixels squared of the snapped triangle as given (before any
+  // reordering); positive when the vertices run clockwise on a y-down screen.
+  double SignedArea2() const { return area2_ / 256.0; }
+  // The snapped vertex positions in pixels.
+  float X(int i) const { return float(sx_[i]) / 16.0f; }
+  float Y(int i) const { return float(sy_[i]) / 16.0f; }
+
+  // Calls f(y, x0, x1) for every row with covered pixels inside clip (x1 exclusive), top down.
+  template <class F>
+  void ForEachSpan(const ClipRect& clip, F&& f) const {
+    int64_t jmin = CeilDiv(ymin_ - 8, 16);
+    int64_t jmax = FloorDiv(ymax_ - 8, 16);
+    if (jmin < clip.y0) jmin = clip.y0;
+    if (jmax > clip.y1 - 1) jmax = clip.y1 - 1;
+    for (int64_t j = jmin; j <= jmax; ++j) {
+      int64_t lo = clip.x0, hi = clip.x1;  // hi exclusive
+      if (!RowBounds(j, &lo, &hi)) continue;
+      if (lo < hi) f(int(j), int(lo), int(hi));
+    }
+  }
+
+ private:
+  static int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  }
+  static int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+  bool RowBounds(int64_t j, int64_t* lo, int64_t* hi) const;
+
+  struct Edge {
+    int64_t ax, ay, dx, dy;
+    int64_t bias;  // 0 for top-left edges (pixels on them are covered), else 1
+  };
+  Edge edges_[3];
+  int64_t sx_[3], sy_[3];
+  int64_t area2_ = 0;
+  int64_t ymin_ = 0, ymax_ = 0;
+};
+
+// Linear attribute planes over a triangle: value(px, py) = v0 + dx (px - x0) + dy (py - y0).
+inline constexpr int kMaxVaryings = 16;
+struct Planes {
+  int count = 0;
+  double x0 = 0, y0 = 0;
+  double v0[kMaxVaryings];
+  double dx[kMaxVaryings];
+  double dy[kMaxVaryings];
+  // attr[v][k]: attribute k of vertex v; positions are the snapped vertex positions.
+  void Setup(const TriangleSpans& tri, const float* const attr[3], int n);
+  // The values at the centre of pixel (i, j).
+  void AtPixel(int i, int j, float* out) const;
+};
+
+// A line stepped along its major axis. Calls f(x, y, t) for every pixel of the line inside
+// clip, t being the position along the line (0 at the start, 1 at the end) of the pixel's
+// major coordinate. The pixels run from round(start) up to, not including, round(end) on the
+// major axis; the minor coordinate is the line's position at the pixel's integer major
+// coordinate, rounded to the nearest pixel.
+class LineSteps {
+ public:
+  bool Setup(float x0, float y0, float x1, float y1);
+  bool XMajor() const { return xMajor_; }
+
+  template <class F>
+  void ForEachPixel(const ClipRect& clip, F&& f) const {
+    int64_t i, end;
+    if (!Range(clip, &i, &end)) return;
+    for (; i != end; i += step_) {
+      int64_t n = MinorNumerator(i) + 8 * delta_;
+      int64_t d = 16 * delta_;
+      if (d < 0) n = -n, d = -d;
+      int64_t m = FloorDiv(n, d);
+      int64_t px = xMajor_ ? i : m;
+      int64_t py = xMajor_ ? m : i;
+      if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1) continue;
+      f(int(px), int(py), T(i));
+    }
+  }
+  // Anti-aliased form: the two pixels across the minor axis around the line's position at
+  // each major step, with their coverage (0 ... 1]: f(x, y, t, coverage).
+  template <class F>
+  void ForEachCoveredPixel(const ClipRect& clip, F&& f) const {
+    int64_t i, end;
+    if (!Range(clip, &i, &end)) return;
+    for (; i != end; i += step_) {
+      int64_t n = MinorNumerator(i);
+      int64_t d = 16 * delta_;
+      if (d < 0) n = -n, d = -d;
+      int64_t m = FloorDiv(n, d);
+      float frac = float(double(n - m * d) / double(d));
+      float t = T(i);
+      for (int k = 0; k < 2; ++k) {
+        float cover = k == 0 ? 1.f - frac : frac;
+        if (cover <= 0.f) continue;
+        int64_t px = xMajor_ ? i : m + k;
+        int64_t py = xMajor_ ? m + k : i;
+        if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1) continue;
+        f(int(px), int(py), t, cover);
+      }
+    }
+  }
+
+ private:
+  static int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  // The minor position at major pixel i, times 16 * delta (in 1/16 pixel times delta).
+  int64_t MinorNumerator(int64_t i) const { return minor0_ * delta_ + (16 * i - major0_) * minorDelta_; }
+  float T(int64_t i) const {
+    float t = float(double(16 * i - major0_) / double(delta_));
+    return t < 0.f ? 0.f : (t > 1.f ? 1.f : t);
+  }
+  // The major pixels to visit inside clip: from *first by step_ up to, not including, *end.
+  bool Range(const ClipRect& clip, int64_t* first, int64_t* end) const;
+
+  bool xMajor_ = true;
+  int64_t major0_ = 0, minor0_ = 0;  // start in 1/16 pixel
+  int64_t delta_ = 1;                // major extent in 1/16 pixel (signed, never 0)
+  int64_t minorDelta_ = 0;           // minor extent in 1/16 pixel
+  int64_t first_ = 0, end_ = 0, step_ = 1;
+};
+
+}  // namespace raster

@@ -1,0 +1,166 @@
+#include "platform/glide/texture_memory.h"
+
+#include <cstring>
+
+#include "platform/glide/texture_formats.h"
+#include "platform/os/debug.h"
+
+namespace glide {
+
+namespace {
+
+constexpr int kPageShift = 12;
+
+bool UsesPalette(int format) { return format == GR_TEXFMT_P_8 || format == GR_TEXFMT_AP_88; }
+bool UsesNcc(int format) { return format == GR_TEXFMT_YIQ_422 || format == GR_TEXFMT_AYIQ_8422; }
+
+const DecodedTexture& BlackTexel() {
+  static const uint32_t kTexel = 0xFF000000u;
+  static DecodedTexture t = [] {
+    DecodedTexture d;
+    d.count = 1;
+    d.lod[0] = 0;
+    d.level[0].texels = &kTexel;
+    return d;
+  }();
+  return t;
+}
+
+}  // namespace
+
+std::size_t TextureUnit::KeyHash::operator()(const Key& k) const {
+  uint64_t h = k.address;
+  h = h * 1000003u ^ uint64_t(k.evenOdd);
+  h = h * 1000003u ^ uint64_t(k.smallLod);
+  h = h * 1000003u ^ uint64_t(k.largeLod);
+  h = h * 1000003u ^ uint64_t(k.aspect);
+  h = h * 1000003u ^ uint64_t(k.format);
+  h = h * 1000003u ^ uint64_t(k.ncc);
+  return std::size_t(h ^ (h >> 29));
+}
+
+void TextureUnit::Reset(uint32_t bytes) {
+  memory_.assign(bytes, 0);
+  pageStamp_.assign((bytes >> kPageShift) + 1, 0);
+  stamp_ = 1;
+  std::memset(palette_, 0, sizeof palette_);
+  paletteStamp_ = 0;
+  std::memset(ncc_, 0, sizeof ncc_);
+  nccStamp_[0] = nccStamp_[1] = 0;
+  cache_.clear();
+  cacheBytes_ = 0;
+}
+
+bool TextureUnit::Download(uint32_t address, int evenOdd, const GrTexInfo& info) {
+  TexLayout layout;
+  if (!info.data || !ComputeLayout(info.smallLod, info.largeLod, info.aspectRatio, info.format, evenOdd,
+                                   &layout)) {
+    DebugPrintf("glide: texture download with an invalid description refused\n");
+    return false;
+  }
+  if (layout.total == 0) return true;
+  uint64_t end = uint64_t(address) + layout.total;
+  if (end > memory_.size()) {
+    DebugPrintf("glide: texture download at 0x%x of %u bytes runs past texture memory (%zu)\n", address,
+                layout.total, memory_.size());
+    return false;
+  }
+  if ((address / kBoundary) != ((end - 1) / kBoundary)) {
+    DebugPrintf("glide: texture download at 0x%x of %u bytes crosses a 2 MB boundary\n", address,
+                layout.total);
+    return false;
+  }
+  std::memcpy(memory_.data() + address, info.data, layout.total);
+  ++stamp_;
+  for (uint64_t p = address >> kPageShift; p <= (end - 1) >> kPageShift; ++p) pageStamp_[p] = stamp_;
+  return true;
+}
+
+void TextureUnit::SetPalette(const uint32_t words[256]) {
+  std::memcpy(palette_, words, sizeof palette_);
+  paletteStamp_ = ++stamp_;
+}
+
+void TextureUnit::SetNccTable(int which, const GuNccTable& table) {
+  if (which < 0 || which > 1) return;
+  ncc_[which] = table;
+  nccStamp_[which] = ++stamp_;
+}
+
+uint64_t TextureUnit::NewestWrite(uint32_t address, uint32_t bytes) const {
+  uint64_t newest = 0;
+  uint32_t size = Size();
+  if (size == 0 || bytes == 0) return 0;
+  if (bytes >= size) {
+    for (uint64_t s : pageStamp_) newest = s > newest ? s : newest;
+    return newest;
+  }
+  uint32_t start = address % size;
+  uint64_t last = uint64_t(start) + bytes - 1;
+  auto scan = [&](uint64_t from, uint64_t to) {
+    for (uint64_t p = from >> kPageShift; p <= to >> kPageShift; ++p)
+      newest = pageStamp_[p] > newest ? pageStamp_[p] : newest;
+  };
+  if (last < size) {
+    scan(start, last);
+  } else {
+    scan(start, size - 1);
+    scan(0, last - size);
+  }
+  return newest;
+}
+
+const DecodedTexture* TextureUnit::Resolve(const TmuState& s) {
+  if (memory_.empty()) return &BlackTexel();
+  Key key{s.address, s.evenOdd, s.smallLod, s.largeLod, s.aspect, s.format, UsesNcc(s.format) ? s.nccTable : 0};
+  TexLayout layout;
+  if (!ComputeLayout(key.smallLod, key.largeLod, key.aspect, key.format, key.evenOdd, &layout) ||
+      layout.count == 0)
+    return &BlackTexel();
+  auto [it, inserted] = cache_.try_emplace(key);
+  Entry& e = it->second;
+  bool stale = inserted || NewestWrite(key.address, layout.total) > e.decodedAt ||
+               (UsesPalette(key.format) && paletteStamp_ > e.decodedAt) ||
+               (UsesNcc(key.format) && nccStamp_[key.ncc & 1] > e.decodedAt);
+  if (stale) Decode(key, &e);
+  return &e.texture;
+}
+
+void TextureUnit::Decode(const Key& key, Entry* e) {
+  TexLayout layout;
+  ComputeLayout(key.smallLod, key.largeLod, key.aspect, key.format, key.evenOdd, &layout);
+  uint32_t size = Size();
+  // The bytes under the source, wrapping at the end of memory.
+  scratch_.resize(layout.total);
+  uint32_t start = key.address % size;
+  for (uint32_t done = 0; done < layout.total;) {
+    uint32_t at = uint32_t((uint64_t(start) + done) % size);
+    uint32_t n = size - at;
+    if (n > layout.total - done) n = layout.total - done;
+    std::memcpy(scratch_.data() + done, memory_.data() + at, n);
+    done += n;
+  }
+  uint32_t texelCount = layout.total / uint32_t(layout.bytes);
+  cacheBytes_ -= e->texture.texels.size() * sizeof(uint32_t);
+  e->texture.texels.resize(texelCount);
+  cacheBytes_ += e->texture.texels.size() * sizeof(uint32_t);
+  DecodeTexels(key.format, scratch_.data(), int(texelCount), e->texture.texels.data(), palette_,
+               &ncc_[key.ncc & 1]);
+  e->texture.count = layout.count;
+  for (int i = 0; i < layout.count; ++i) {
+    e->texture.lod[i] = layout.lod[i];
+    e->texture.level[i].texels = e->texture.texels.data() + layout.offset[i] / uint32_t(layout.bytes);
+    e->texture.level[i].width = layout.width[i];
+    e->texture.level[i].height = layout.height[i];
+  }
+  e->decodedAt = stamp_;
+  ++decodes_;
+}
+
+void TextureUnit::Trim(std::size_t limitBytes) {
+  if (cacheBytes_ <= limitBytes) return;
+  cache_.clear();
+  cacheBytes_ = 0;
+}
+
+}  // namespace glide

@@ -1,0 +1,83 @@
+#pragma once
+// The memory of one texture unit with its palette and NCC tables, and the decoded forms of
+// the textures drawn from it. A texture source is decoded to ARGB8888 levels when it is first
+// drawn and decoded again only after the memory under it, or the table it uses, has changed.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/glide/glide.h"
+#include "platform/glide/raster_texture.h"
+#include "platform/glide/render_state.h"
+
+namespace glide {
+
+struct DecodedTexture {
+  int count = 0;            // levels present
+  int lod[9] = {};          // their LOD codes, largest first
+  raster::MipLevel level[9];
+  std::vector<uint32_t> texels;
+  // The level to sample for a LOD code: the present level with the largest code not above it
+  // (the first level when none is).
+  const raster::MipLevel& ForLod(int code) const {
+    int i = 0;
+    while (i + 1 < count && lod[i + 1] <= code) ++i;
+    return level[i];
+  }
+};
+
+class TextureUnit {
+ public:
+  static constexpr uint32_t kBoundary = 0x200000;  // levels may not cross a multiple of 2 MB
+
+  void Reset(uint32_t bytes);
+  uint32_t Size() const { return uint32_t(memory_.size()); }
+  const uint8_t* Memory() const { return memory_.data(); }
+
+  // Writes the levels of info at address; false (nothing written) when the texture would run
+  // past the end of memory or cross a 2 MB boundary, or the description is not valid.
+  bool Download(uint32_t address, int evenOdd, const GrTexInfo& info);
+  void SetPalette(const uint32_t words[256]);
+  void SetNccTable(int which, const GuNccTable& table);
+
+  // The decoded form of the unit's current source. Never null: an unusable source gives a
+  // single black texel.
+  const DecodedTexture* Resolve(const TmuState& source);
+
+  // Forgets decoded textures when they take more than the limit (called between frames).
+  void Trim(std::size_t limitBytes);
+  std::size_t DecodedBytes() const { return cacheBytes_; }
+  uint64_t Decodes() const { return decodes_; }
+
+ private:
+  struct Key {
+    uint32_t address;
+    int32_t evenOdd, smallLod, largeLod, aspect, format, ncc;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+  struct Entry {
+    DecodedTexture texture;
+    uint64_t decodedAt = 0;
+  };
+  uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
+  void Decode(const Key& key, Entry* entry);
+
+  std::vector<uint8_t> memory_;
+  std::vector<uint64_t> pageStamp_;  // the write stamp of each 4 KB page
+  uint64_t stamp_ = 1;
+  uint32_t palette_[256] = {};
+  uint64_t paletteStamp_ = 0;
+  GuNccTable ncc_[2] = {};
+  uint64_t nccStamp_[2] = {0, 0};
+  std::unordered_map<Key, Entry, KeyHash> cache_;
+  std::size_t cacheBytes_ = 0;
+  uint64_t decodes_ = 0;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace glide
