@@ -1,12 +1,10 @@
-// Stand-ins for the platform layer's input, key map, stick, sound and CD operations that
+// Stand-ins for the platform layer's input, key map and stick operations that
 // start-up and shutdown call before the code that owns them exists. Each is replaced (and
 // removed from here) when its own code is written.
 
-#include "app/cd_player.h"
 #include "app/iforce.h"
 #include "app/input.h"
 #include "app/keymap.h"
-#include "app/sound_manager.h"
 
 void SetInputMode(int) {}
 int InitDirectInput(void*, void*) { return 1; }
@@ -26,26 +24,3 @@ int IForceGetStickPosition(int32_t status[4]) {
   return 0;
 }
 void IForceCloseStick() {}
-
-void CreateSoundManager() {}
-void DestroySoundManager() {}
-void LoadSoundGroup(int) {}
-void UnloadSoundGroup(int) {}
-
-CDPlayer* gCDPlayer = nullptr;
-
-namespace {
-CDPlayer gThePlayer;
-}  // namespace
-
-int CDPlayer::OnNotify(uintptr_t, intptr_t) { return 0; }
-// Without a CD device the player exists with no tracks, as when no disc is found.
-int CreateCDPlayer() {
-  gThePlayer = CDPlayer{};
-  gCDPlayer = &gThePlayer;
-  return 0;
-}
-void DestroyCDPlayer() { gCDPlayer = nullptr; }
-int ListAudioDevices() { return 0; }
-void SetCDVolume(float) {}
-void SetWaveVolume(uint16_t) {}

@@ -2,6 +2,7 @@
 // owns them exists. Each is replaced (and removed from here) when its own code is written.
 
 #include "render/backend.h"
+#include "render/camera.h"
 #include "render/effect_batches.h"
 #include "render/model_module.h"
 #include "render/point_lights.h"
@@ -9,6 +10,8 @@
 #include "render/terrain_mesh.h"
 
 int g3DDisplayOpen = 0;
+
+Camera* gCurrentCamera = nullptr;
 
 int Init3D() { return 1; }
 int Shutdown3D() { return 1; }

@@ -7,10 +7,14 @@
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/profile.h"
+#include "shell/screen_manager.h"
 #include "shell/shell.h"
 
 PlayerProfile* gPlayerProfile = nullptr;
 char gPlayerName[kPlayerNameSize] = "Unset player name";
+
+ShellScreenManager* gShellScreenManager = nullptr;
+void UpdateSoundSliders(float, float, float) {}
 
 namespace {
 PlayerProfile gDefaultProfile;

@@ -1,9 +1,18 @@
 #pragma once
 // The player profile ("settings\settings.cfg") and the global player name.
 
+#include <cstdint>
+
 struct PlayerProfile {
   float cdVolume = 1.0f;  // 0 to 1
   int waveVolume = -1;    // -1 = not set
+  int32_t sound3D = 0;            // the 3D-sound option, non-zero = on
+  int32_t environmentEffect = 0;  // the environment-effect option, non-zero = on
+  int32_t soundNotProbed = 1;     // 1 in a new profile, 0 in one read from the file
+  // Environment values (reverb volume, decay time, damping) of the cockpit and chase views;
+  // all zero = the view's preset.
+  float cockpitEnvironment[3] = {0.0f, 0.0f, 0.0f};
+  float chaseEnvironment[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Null while no profile is loaded.

@@ -36,7 +36,8 @@ inline void RemoveChildFolder(const char* tag) {
   std::filesystem::remove_all(ChildFolderName(getpid(), tag), ec);
 }
 
-// Writes fonts/str*.txt: a header line and a few lines each.
+// Writes fonts/str*.txt (a header line and a few lines each) and a sound table without rows
+// (the sound manager requires fonts/audioinfo.txt).
 inline bool WriteStringFiles(const std::string& folder) {
   static const char* const kNames[] = {"strcamp", "strerror", "strgame", "strhud",
                                        "strshell", "strtech", "strtaunt", "strohm"};
@@ -48,6 +49,10 @@ inline bool WriteStringFiles(const std::string& folder) {
     std::fputs("1\t1\nfirst\nsecond\n", f);
     std::fclose(f);
   }
+  FILE* table = std::fopen((folder + "/fonts/audioinfo.txt").c_str(), "wb");
+  if (!table) return false;
+  std::fputs("// no sounds\r\n", table);
+  std::fclose(table);
   return true;
 }
 
