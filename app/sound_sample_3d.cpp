@@ -35,7 +35,7 @@ Sample3D::~Sample3D() {
 int Sample3D::Is3D() { return 1; }
 
 void Sample3D::FillBufferDesc(snd::BufferDesc* desc) {
-  desc->size = sizeof(snd::BufferDesc);
+  desc->size = snd::kBufferDescSize;
   desc->flags = k3DFlags;
 }
 

@@ -61,7 +61,7 @@ void StaticSample::Load(const char* path) {
 void StaticSample::AdjustFormat(snd::WaveFormat*) {}
 
 void StaticSample::FillBufferDesc(snd::BufferDesc* desc) {
-  desc->size = sizeof(snd::BufferDesc);
+  desc->size = snd::kBufferDescSize;
   desc->flags = kStaticFlags;
 }
 

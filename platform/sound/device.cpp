@@ -132,7 +132,7 @@ Result Device::SetResourceManagerMode(uint32_t mode) {
 Result Device::CreateSoundBuffer(const BufferDesc* desc, Buffer** out, void* outer) {
   if (!out) return DSERR_INVALIDPARAM;
   *out = nullptr;
-  if (!desc || desc->size != sizeof(BufferDesc) || outer) return DSERR_INVALIDPARAM;
+  if (!desc || desc->size != kBufferDescSize || outer) return DSERR_INVALIDPARAM;
   if (!initialized_) return DSERR_INVALIDCALL;
   if (cooperativeLevel_ == 0) return DSERR_PRIOLEVELNEEDED;
   auto* state = new BufferState;

@@ -107,8 +107,10 @@ struct WaveFormat {
   uint16_t extraSize = 0;
 };
 
+// The record is 20 bytes where pointers are 32 bits; its size field keeps that value.
+constexpr uint32_t kBufferDescSize = 20;
 struct BufferDesc {
-  uint32_t size = 20;
+  uint32_t size = kBufferDescSize;
   uint32_t flags = 0;
   uint32_t bufferBytes = 0;
   uint32_t reserved = 0;
