@@ -37,20 +37,6 @@ void Observer(const SDL_Event& event) { HandleSdlEvent(event); }
 
 }  // namespace
 
-const char* ResultName(Result r) {
-  switch (r) {
-    case kOk: return "DI_OK";
-    case kBufferOverflow: return "DI_BUFFEROVERFLOW";
-    case kNotAcquired: return "DIERR_NOTACQUIRED";
-    case kInputLost: return "DIERR_INPUTLOST";
-    case kInvalidParam: return "DIERR_INVALIDPARAM";
-    case kAcquired: return "DIERR_ACQUIRED";
-    case kOtherAppHasPrio: return "DIERR_OTHERAPPHASPRIO";
-    case kNotBuffered: return "DIERR_NOTBUFFERED";
-  }
-  return "unknown input result";
-}
-
 Result Device::SetCooperativeLevel(void* window, uint32_t flags) {
   const bool exclusive = flags & kCoopExclusive, nonExclusive = flags & kCoopNonExclusive;
   const bool foreground = flags & kCoopForeground, background = flags & kCoopBackground;

@@ -17,18 +17,19 @@ union SDL_Event;
 
 namespace input {
 
+// The results keep the numbers of the device interface the game was written for, so that
+// its error names apply.
 enum Result : int32_t {
   kOk = 0,
-  kBufferOverflow = 1,     // success; the buffer filled and newer records were dropped
-  kNotAcquired = -1,
-  kInputLost = -2,         // the device lost its acquisition since the last read
-  kInvalidParam = -3,
-  kAcquired = -4,          // not allowed while the device is acquired
-  kOtherAppHasPrio = -5,   // a foreground device cannot be acquired without the focus
-  kNotBuffered = -6,       // no buffer size was set
+  kBufferOverflow = 1,  // success; the buffer filled and newer records were dropped
+  kOtherAppHasPrio = static_cast<int32_t>(0x80070005),  // a foreground device without the focus
+  kNotAcquired = static_cast<int32_t>(0x8007000C),
+  kInputLost = static_cast<int32_t>(0x8007001E),  // the acquisition was lost since the last read
+  kInvalidParam = static_cast<int32_t>(0x80070057),
+  kAcquired = static_cast<int32_t>(0x800700AA),  // not allowed while the device is acquired
+  kNotBuffered = static_cast<int32_t>(0x80040207),  // no buffer size was set
 };
 constexpr bool Succeeded(Result r) { return r >= 0; }
-const char* ResultName(Result r);
 
 // Cooperative-level flags.
 constexpr uint32_t kCoopExclusive = 0x1;
