@@ -132,7 +132,7 @@ uint32_t CDPlayer::Play(int index) {
   const uint32_t track = static_cast<uint32_t>(m_playList[m_current]);
   const bool last = m_current == m_playListLength - 1;
   const uint32_t e = cd::Play(m_deviceId, cd::MakeTmsf(track, 0, 0, 0), cd::MakeTmsf(track + 1, 0, 0, 0), !last,
-                              GetMainWindow());
+                              true, GetMainWindow());
   if (e == 0) {
     m_mode = kCdModePlaying;
   } else {

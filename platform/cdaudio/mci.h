@@ -85,8 +85,9 @@ uint32_t SetAudio(uint32_t deviceId, bool on);
 uint32_t Status(uint32_t deviceId, uint32_t item, uint32_t track, uint32_t* value);
 uint32_t GetDevCaps(uint32_t deviceId, uint32_t item, uint32_t* value);
 // Plays from `from` (in the time format) to `to` (hasTo false: to the end of the disc). With
-// a window, MM_MCINOTIFY tells it how the play ended.
-uint32_t Play(uint32_t deviceId, uint32_t from, uint32_t to, bool hasTo, void* notifyWindow);
+// notify, MM_MCINOTIFY posted to the window (a thread message when it is null) tells how the
+// play ended.
+uint32_t Play(uint32_t deviceId, uint32_t from, uint32_t to, bool hasTo, bool notify, void* notifyWindow);
 uint32_t Stop(uint32_t deviceId);
 uint32_t Pause(uint32_t deviceId);
 // The text of an error; false (and an empty text) for a code without one.

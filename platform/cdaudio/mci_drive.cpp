@@ -268,7 +268,7 @@ uint32_t Status(uint32_t deviceId, uint32_t item, uint32_t track, uint32_t* valu
   }
 }
 
-uint32_t Play(uint32_t deviceId, uint32_t from, uint32_t to, bool hasTo, void* notifyWindow) {
+uint32_t Play(uint32_t deviceId, uint32_t from, uint32_t to, bool hasTo, bool notify, void* notifyWindow) {
   if (const uint32_t e = CheckId(deviceId)) return e;
   Drive& d = TheDrive();
   if (!d.disc.present || d.disc.tracks.empty() || Config().notReady) return MCIERR_DEVICE_NOT_READY;
@@ -289,7 +289,7 @@ uint32_t Play(uint32_t deviceId, uint32_t from, uint32_t to, bool hasTo, void* n
   d.source = std::move(source);
   d.mode = MCI_MODE_PLAY;
   d.notifyWindow = notifyWindow;
-  d.notifyPending = notifyWindow != nullptr;
+  d.notifyPending = notify;
   return 0;
 }
 

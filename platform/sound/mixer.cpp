@@ -88,6 +88,15 @@ void MixVoice(BufferState& b, float gainLeft, float gainRight, float* acc, size_
     acc[2 * i + 1] += right * gainRight;
     pos += step;
   }
+  // The cursor never rests on the end itself.
+  if (pos >= end && b.playing) {
+    if (b.looping) {
+      pos %= end;
+    } else {
+      b.playing = false;
+      pos = 0;
+    }
+  }
   b.position = pos;
 }
 

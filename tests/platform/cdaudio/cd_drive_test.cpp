@@ -112,7 +112,7 @@ TEST_F(CdDriveTest, TracksTypesAndLengthsOfAMemoryDisc) {
 TEST_F(CdDriveTest, PlayingARangeEndsWithASuccessNotification) {
   SetDriveConfig(MemoryDisc({0, 1000, 2000}));
   const uint32_t id = OpenTmsf();
-  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), MakeTmsf(3, 0, 0, 0), true, &window_), 0u);
+  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), MakeTmsf(3, 0, 0, 0), true, true, &window_), 0u);
   EXPECT_EQ(Mode(id), MCI_MODE_PLAY);
   os::AdvanceVirtualClock(900);
   snd::Service();
@@ -122,7 +122,7 @@ TEST_F(CdDriveTest, PlayingARangeEndsWithASuccessNotification) {
   EXPECT_EQ(Notifications(), std::vector<uintptr_t>{MCI_NOTIFY_SUCCESSFUL});
   EXPECT_EQ(Mode(id), MCI_MODE_STOP);
   // To the end of the disc: tracks 2 and 3.
-  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, &window_), 0u);
+  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, true, &window_), 0u);
   os::AdvanceVirtualClock(2500);
   snd::Service();
   uint32_t track = 0;
@@ -138,8 +138,8 @@ TEST_F(CdDriveTest, PlayingARangeEndsWithASuccessNotification) {
 TEST_F(CdDriveTest, StopAndANewPlayEndTheOldPlayWithTheirNotifications) {
   SetDriveConfig(MemoryDisc({0, 5000, 5000}));
   const uint32_t id = OpenTmsf();
-  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, &window_), 0u);
-  ASSERT_EQ(Play(id, MakeTmsf(3, 0, 0, 0), 0, false, &window_), 0u);
+  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, true, &window_), 0u);
+  ASSERT_EQ(Play(id, MakeTmsf(3, 0, 0, 0), 0, false, true, &window_), 0u);
   ASSERT_EQ(Stop(id), 0u);
   EXPECT_EQ(Notifications(), (std::vector<uintptr_t>{MCI_NOTIFY_SUPERSEDED, MCI_NOTIFY_ABORTED}));
   EXPECT_EQ(Mode(id), MCI_MODE_STOP);
@@ -160,8 +160,8 @@ TEST_F(CdDriveTest, RefusedRequests) {
   for (const Case& c : cases) {
     SetDriveConfig(c.config);
     const uint32_t id = OpenTmsf();
-    EXPECT_EQ(Play(id, c.from, 0, false, nullptr), c.want) << c.what;
-    EXPECT_EQ(Play(id + 100, c.from, 0, false, nullptr), MCIERR_INVALID_DEVICE_ID) << c.what;
+    EXPECT_EQ(Play(id, c.from, 0, false, false, nullptr), c.want) << c.what;
+    EXPECT_EQ(Play(id + 100, c.from, 0, false, false, nullptr), MCIERR_INVALID_DEVICE_ID) << c.what;
     Close(id);
   }
   DriveConfig none;
@@ -210,7 +210,7 @@ TEST_F(CdDriveTest, AFolderIsADiscAndNoFolderNoDisc) {
   // Decoded onto the music bus: track 2 (half a second) then track 3 (one second).
   std::vector<int16_t> capture;
   snd::SetOutputCapture(&capture);
-  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, &window_), 0u);
+  ASSERT_EQ(Play(id, MakeTmsf(2, 0, 0, 0), 0, false, true, &window_), 0u);
   os::AdvanceVirtualClock(1600);
   snd::Service();
   snd::SetOutputCapture(nullptr);
