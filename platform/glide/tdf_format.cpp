@@ -141,18 +141,20 @@ void EncodeNcc(const uint32_t* argb, int count, GuNccTable* table, uint8_t* yiq)
       table->iRGB[k][c] = clamp9(iLevel[k] * iRgb[c]);
       table->qRGB[k][c] = clamp9(qLevel[k] * qRgb[c]);
     }
-  auto nearest = [](const double* levels, int n, double v) {
-    int best = 0;
-    for (int k = 1; k < n; ++k)
-      if (std::fabs(levels[k] - v) < std::fabs(levels[best] - v)) best = k;
-    return best;
-  };
+  // Each texel takes the code whose decoded colour lies nearest (squared distance).
+  uint32_t decoded[256];
+  for (int code = 0; code < 256; ++code) decoded[code] = DecodeNcc(*table, code);
   for (int n = 0; n < count; ++n) {
-    double r = (argb[n] >> 16) & 0xFF, g = (argb[n] >> 8) & 0xFF, b = argb[n] & 0xFF;
-    int y = nearest(yLevel, 16, yOf(r, g, b));
-    int i = nearest(iLevel, 4, iOf(r, g, b));
-    int q = nearest(qLevel, 4, qOf(r, g, b));
-    yiq[n] = uint8_t((y << 4) | (i << 2) | q);
+    int r = (argb[n] >> 16) & 0xFF, g = (argb[n] >> 8) & 0xFF, b = argb[n] & 0xFF;
+    int best = 0;
+    long bestError = -1;
+    for (int code = 0; code < 256; ++code) {
+      int dr = int((decoded[code] >> 16) & 0xFF) - r, dg = int((decoded[code] >> 8) & 0xFF) - g,
+          db = int(decoded[code] & 0xFF) - b;
+      long e = long(dr) * dr + long(dg) * dg + long(db) * db;
+      if (bestError < 0 || e < bestError) best = code, bestError = e;
+    }
+    yiq[n] = uint8_t(best);
   }
 }
 

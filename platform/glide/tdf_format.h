@@ -43,7 +43,8 @@ struct TdfImage {
 std::vector<uint8_t> Encode3df(const TdfImage& image);
 
 // A small NCC encoder: a table of 16 Y levels spread over the image's luminance range and 4 I
-// and 4 Q levels over its chrominance ranges, and each texel's nearest 4:2:2 code.
+// and 4 Q levels over its chrominance ranges, and for each texel the code whose decoded
+// colour lies nearest.
 // argb: count 0xAARRGGBB texels; yiq: count codes out.
 void EncodeNcc(const uint32_t* argb, int count, GuNccTable* table, uint8_t* yiq);
 
