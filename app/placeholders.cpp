@@ -4,17 +4,12 @@
 
 #include "app/iforce.h"
 #include "app/input.h"
-#include "app/keymap.h"
 
 void SetInputMode(int) {}
 int InitDirectInput(void*, void*) { return 1; }
 void ShutdownDirectInput() {}
 void AcquireInputDevice(int) {}
 void UnacquireInputDevices() {}
-
-int LoadKeyMap() { return 0; }
-void SetDefaultKeyMap() {}
-void BuildKeyReverseMap() {}
 
 int LoadIForceDll() { return 0; }
 void UnloadIForceDll() {}
