@@ -30,7 +30,6 @@ class SoundFixture : public ::testing::Test {
     UseConfig(NullConfig());
     profile_ = PlayerProfile{};
     gPlayerProfile = &profile_;
-    camera_ = Camera{};
     gCurrentCamera = &camera_;
   }
   void TearDown() override {
