@@ -19,3 +19,14 @@ int IForceGetStickPosition(int32_t status[4]) {
   return 0;
 }
 void IForceCloseStick() {}
+
+#include "app/key_actions.h"
+#include "app/screen_state.h"
+
+void ReleaseTankControls() {}
+
+void FreeFlashPalettes() {}
+void FreeFogTables() {}
+void FreeScreenBuffer16() {}
+void FreeFontTextures() {}
+void SelectResolutionFont(int) {}

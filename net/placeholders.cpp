@@ -10,3 +10,25 @@ int gNetworkGame = 0;
 
 void ParseNetOption(const char*) {}
 void OnHostLookupDone(intptr_t) {}
+
+#include "net/handshake.h"
+#include "net/net_manager.h"
+
+// Until the network game exists no session is hosted and every start handshake fails.
+bool IsSessionHost() { return false; }
+int32_t gSessionLinkSpeed = 0;
+int32_t gSessionLatency = 0;
+void CloseSession() {}
+
+int HostWaitForClients() { return 0; }
+int ClientWaitForHost() { return 0; }
+uint32_t gNetworkStartDelay = 0;
+
+NetManager* gNetManager = nullptr;
+UdpNetManager::UdpNetManager(int32_t, int32_t) {}
+void CheckPeerTimeouts() {}
+int CountActivePeers() { return 0; }
+int IsClient() { return 0; }
+void SendHostQuitting() {}
+void DrawRosterPanel() {}
+void ClearRosterPanelState() {}

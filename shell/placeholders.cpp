@@ -39,3 +39,28 @@ int RunShell(void*, int, int, const char*) {
   }
   return static_cast<int>(msg.wParam);
 }
+
+#include "shell/ingame_menus.h"
+#include "shell/loading_screen.h"
+#include "shell/shell_input.h"
+#include "shell/shell_state.h"
+
+int gShellControllerState = 0;
+char gPendingSaveName[kPendingSaveNameSize] = "";
+int32_t gTankChoice[8] = {};
+int32_t gExtraUnitFlag = 0;
+void ResetPlayerChoices() {}
+
+// No in-game menus yet: none is ever open.
+int32_t gInGameMenuState = 0;
+void PopInGameMenus() { gInGameMenuState = 0; }
+void CloseAllInGameMenus() { gInGameMenuState = 0; }
+void OpenPauseMenu() {}
+void ActivatePauseMenu() {}
+void UpdateInGameMenu() {}
+
+void BeginLoadingScreen(int) {}
+void StepLoadingScreen(const char*, const char*) {}
+void EndLoadingScreen() {}
+
+void RouteShellInput(void*, uint32_t, uintptr_t, intptr_t, uint32_t, int, int) {}

@@ -16,6 +16,9 @@ class PathPlanner {
  public:
   // Clears the walkability map, the counters and flags, and empties the scratch path.
   void Reset();
+  // The 256 x 256 walkability bitmap from the terrain cells (the start file calls it after
+  // its terrain section).
+  void BuildWalkabilityMap();
   Path& ScratchPath() { return m_scratchPath; }
 
  private:

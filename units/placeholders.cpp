@@ -15,3 +15,17 @@ void PathPlanner::Reset() { m_scratchPath.ReleaseChunks(); }
 void FreeOrderPool() {}
 
 void InitReciprocalTable() {}
+
+#include "units/ai_links.h"
+#include "units/bomber.h"
+#include "units/checkpoint_route.h"
+#include "units/gate_chain.h"
+#include "units/teleporter.h"
+
+void PathPlanner::BuildWalkabilityMap() {}
+void ResetBomberGlobals() {}
+void LinkAIUnits(GameObject*, GameObject*) {}
+void SetupTeleporter(GameObject*, int32_t, const Placement&, const Vector3&, GameObject*) {}
+void SetTeleporterOwner(GameObject*, Player*) {}
+void BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
+void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}

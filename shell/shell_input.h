@@ -1,0 +1,9 @@
+#pragma once
+// The front end's message router.
+
+#include <cstdint>
+
+// Hands one window message to the front end's event manager; mouse messages (512, 513, 514)
+// are delivered at screen position (x, y).
+void RouteShellInput(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam, uint32_t time, int x,
+                     int y);
