@@ -30,9 +30,10 @@
 //   grAADrawLine draws the same line two pixels thick on the minor axis, each pixel's alpha
 //   scaled by its coverage. grDrawPoint draws pixel (floor(x), floor(y)).
 // - Vertices that are not finite or lie farther than 2^20 pixels from the origin make the
-//   primitive draw nothing. Culling (grCullMode) uses the sign of the screen-space area:
-//   GR_CULL_NEGATIVE drops triangles whose vertices run clockwise on the screen (negative
-//   area with y down), GR_CULL_POSITIVE the others.
+//   primitive draw nothing. Culling (grCullMode) uses the sign of the area
+//   (bx - ax)(cy - ay) - (cx - ax)(by - ay) in the window's coordinates: GR_CULL_NEGATIVE drops
+//   triangles whose area is negative (counter-clockwise on an upper-left-origin screen),
+//   GR_CULL_POSITIVE those whose area is positive.
 //
 // Depth
 // - The 16-bit w-depth of a pixel is the hardware's floating w: from the pixel's 1/w taken as
@@ -49,10 +50,10 @@
 //   mip level (the short side spans 256 / aspect). Texel centres lie at half-integer texel
 //   coordinates; bilinear filtering weighs the four nearest texels with 8-bit weights.
 // - LOD: lambda = log2 of the larger of the texel-space (256-space) footprints of one pixel
-//   step in x and in y, computed per pixel with a piecewise-linear log2. The mip level is
-//   floor(lambda + LOD bias), clamped to the texture's levels; GR_MIPMAP_DISABLE always takes
-//   the largest level. The minification filter applies when lambda + bias > 0, else the
-//   magnification filter.
+//   step in x and in y, computed per pixel with a piecewise-linear log2 (lines and points use
+//   0). The mip level is the LOD code floor(lambda + LOD bias), clamped to the texture's levels;
+//   GR_MIPMAP_DISABLE always takes the largest level. The minification filter applies when
+//   lambda + bias is above the largest level's code, else the magnification filter.
 // - Detail factor (grTexDetailControl): clamp((bias - lambda) * 2^scale, 0, detailMax * 255),
 //   in units of 1/255. LOD fraction factor: the fraction of lambda + bias, times 255.
 // - Mip levels lie in texture memory largest first, each exactly width x height texels of one
@@ -78,16 +79,19 @@
 // - Blending: out = clamp(src * sf + dst * df) per channel, factors as for the combine; the
 //   destination alpha is 255 (there is no alpha buffer). The destination colour expands from
 //   565 by bit replication.
-// - Dithering to 565: off truncates; 4 x 4 adds the ordered-dither threshold d (0 ... 15, a
-//   Bayer matrix) as d >> 1 to red and blue and d >> 2 to green before truncating (clamped);
-//   2 x 2 does the same with the 2 x 2 matrix scaled to 0 ... 15.
+// - Dithering to 565: off truncates. 4 x 4 and 2 x 2 are ordered dithers with the thresholds
+//   d (0 ... 15) of a Bayer matrix: each 8-bit channel v lies between two levels of the 5- or
+//   6-bit channel, e(k) <= v < e(k + 1) (bit-replicated); the upper level is taken when
+//   (v - e(k)) / (e(k + 1) - e(k)) > (d + 0.5) / 16. Levels the buffer holds exactly are kept,
+//   so repeated blending does not drift.
 //
 // Frame buffer access
 // - grLfbLock gives the buffer's memory itself: 16-bit 565 pixels, `stride` bytes apart; a
 //   32-bit read at an even pixel returns that pixel in the low half and its right neighbour in
 //   the high half. Write locks are offered in 565 (or "any") mode without the pixel pipeline.
 //
-// Until grGlideInit and grSstWinOpen have succeeded, drawing and state calls do nothing.
+// Until grGlideInit and grSstWinOpen have succeeded, drawing, buffer and lock calls do nothing;
+// grSstWinOpen sets the render state to its defaults.
 
 #include <cstdint>
 

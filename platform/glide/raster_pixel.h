@@ -33,8 +33,8 @@ inline int ArgbG(uint32_t c) { return int((c >> 8) & 0xFF); }
 inline int ArgbB(uint32_t c) { return int(c & 0xFF); }
 
 // Bit replication from 5 and 6 bits to 8.
-inline int Expand5(int v) { return (v << 3) | (v >> 2); }
-inline int Expand6(int v) { return (v << 2) | (v >> 4); }
+constexpr int Expand5(int v) { return (v << 3) | (v >> 2); }
+constexpr int Expand6(int v) { return (v << 2) | (v >> 4); }
 
 inline void Unpack565(uint16_t p, int* r, int* g, int* b) {
   *r = Expand5(p >> 11);
@@ -50,17 +50,42 @@ inline uint16_t Pack565(int r, int g, int b) {
 inline constexpr uint8_t kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 inline constexpr uint8_t kBayer2[2][2] = {{0, 8}, {12, 4}};
 
-// Packs with the threshold d (0 ... 15): d >> 1 added to red and blue, d >> 2 to green.
+// Ordered dithering to 5 or 6 bits. A value v lies between two levels of the narrow channel,
+// e(k) <= v < e(k + 1) (levels widened back by bit replication); the upper level is taken when
+// (v - e(k)) / (e(k + 1) - e(k)) > (d + 0.5) / 16 for the threshold d (0 ... 15). Levels that
+// the narrow channel holds exactly stay as they are, so blending over a dithered buffer does
+// not drift.
+struct DitherTables {
+  uint8_t to5[16][256];
+  uint8_t to6[16][256];
+};
+
+constexpr DitherTables MakeDitherTables() {
+  DitherTables t{};
+  for (int bits = 5; bits <= 6; ++bits) {
+    int top = (1 << bits) - 1;
+    auto widen = [bits](int k) { return bits == 5 ? Expand5(k) : Expand6(k); };
+    for (int v = 0; v < 256; ++v) {
+      int k = 0;
+      while (k < top && widen(k + 1) <= v) ++k;
+      for (int d = 0; d < 16; ++d) {
+        int out = k;
+        if (k < top && widen(k) != v) {
+          int step = widen(k + 1) - widen(k);
+          if ((v - widen(k)) * 32 > (2 * d + 1) * step) out = k + 1;
+        }
+        (bits == 5 ? t.to5 : t.to6)[d][v] = uint8_t(out);
+      }
+    }
+  }
+  return t;
+}
+
+inline constexpr DitherTables kDitherTables = MakeDitherTables();
+
+// Packs with the threshold d (0 ... 15).
 inline uint16_t Pack565Dither(int r, int g, int b, int d) {
-  int d5 = d >> 1;
-  int d6 = d >> 2;
-  r += d5;
-  g += d6;
-  b += d5;
-  if (r > 255) r = 255;
-  if (g > 255) g = 255;
-  if (b > 255) b = 255;
-  return Pack565(r, g, b);
+  return uint16_t((kDitherTables.to5[d][r] << 11) | (kDitherTables.to6[d][g] << 5) | kDitherTables.to5[d][b]);
 }
 
 enum class Dither { kOff, k2x2, k4x4 };

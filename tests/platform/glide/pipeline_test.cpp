@@ -207,23 +207,37 @@ TEST_F(PipelineTest, BlendFunctions) {
   }
 }
 
-TEST_F(PipelineTest, OrderedDitherSpreadsTheLostBits) {
+TEST_F(PipelineTest, OrderedDitherKeepsTheAverageAndExactLevels) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   Quad(0, 0, 4, 4, 100, 100, 100);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(Raw(x, y) >> 11, 12);  // off: truncated
   grDitherMode(GR_DITHER_4x4);
-  Quad(0, 0, 8, 8, 100, 100, 100);
-  int thirteen = 0;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      int r = Raw(x, y) >> 11;
-      EXPECT_TRUE(r == 12 || r == 13);
-      thirteen += r == 13;
-      EXPECT_EQ(Raw(x + 4, y + 4), Raw(x, y));  // the pattern repeats every 4 pixels
-    }
-  EXPECT_EQ(thirteen, 8);  // 100 / 8 = 12.5 on average
+  // Red 100 lies 1/8 of the way from level 12 (99) to level 13 (107): 2 of 16 pixels take 13.
+  // Red 99 is a level itself and stays; red 103 (halfway) takes 13 in 8 of 16.
+  const struct {
+    int red, upper;
+  } cases[] = {{100, 2}, {99, 0}, {103, 8}, {106, 14}};
+  for (const auto& c : cases) {
+    Quad(0, 0, 8, 8, float(c.red), 0, 0);
+    int upper = 0, sum = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        int r = Raw(x, y) >> 11;
+        EXPECT_TRUE(r == 12 || r == 13) << c.red;
+        upper += r == 13;
+        sum += Pixel(x, y).r;
+        EXPECT_EQ(Raw(x + 4, y + 4), Raw(x, y));  // the pattern repeats every 4 pixels
+      }
+    EXPECT_EQ(upper, c.upper) << "red " << c.red;
+    EXPECT_NEAR(sum / 16.0, c.red, 0.5) << "red " << c.red;
+  }
+  // Blending zero over a dithered exact level changes nothing.
+  Quad(0, 0, 8, 8, 99, 0, 0);
+  grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ONE, GR_BLEND_ZERO);
+  for (int n = 0; n < 5; ++n) Quad(0, 0, 8, 8, 0, 0, 0);
+  EXPECT_EQ(Pixel(2, 3).r, 99);
 }
 
 struct DepthCase {
