@@ -73,6 +73,10 @@ DeviceStats Stats();
 // A byte of a texture unit's memory (0 outside it; for tests).
 uint8_t TextureMemoryByte(int tmu, uint32_t address);
 
+// Computes every combine with the general combine arithmetic instead of the shortcuts for the
+// common modes (for tests: both must give the same pixels).
+void ForceGeneralPixelPath(bool on);
+
 // ---- 3DF files ------------------------------------------------------------------------------
 
 // How gu3dfGetInfo and gu3dfLoad open their file (default: fopen of the path as given). The

@@ -128,10 +128,17 @@ struct LodGradients {
 
 struct SpanLod {
   bool valid = false;
-  LodGradients unit[GLIDE_NUM_TMU];
+  LodGradients unit[GLIDE_NUM_TMU] = {};
 };
 
-inline float Lambda(const LodGradients& g, float s, float t, float q, float invQ) {
+#define GLIDE_INLINE inline __attribute__((always_inline))
+
+GLIDE_INLINE int FloorToInt(float v) {
+  int i = int(v);
+  return float(i) > v ? i - 1 : i;
+}
+
+GLIDE_INLINE float Lambda(const LodGradients& g, float s, float t, float q, float invQ) {
   float nsx = g.sx * q - s * g.qx;
   float ntx = g.tx * q - t * g.qx;
   float nsy = g.sy * q - s * g.qy;
@@ -143,33 +150,66 @@ inline float Lambda(const LodGradients& g, float s, float t, float q, float invQ
   return 0.5f * raster::FastLog2(rho2);
 }
 
-inline uint32_t SampleUnits(const PixelJob& job, const float* v, const SpanLod* lod) {
-  uint32_t upstream = 0;
-  for (int k = job.tmuCount - 1; k >= 0; --k) {
-    const TmuJob& t = job.tmu[k];
-    float q = v[t.q];
-    float invQ = 1.0f / q;
-    float s = v[t.s] * invQ, tt = v[t.t] * invQ;
-    const DecodedTexture& tex = *t.texture;
-    int largeLod = tex.lod[0];
-    float lambda = 0.f;
-    int index = 0;
-    bool bilinear = t.bilinearMag;
-    if (t.needLod) {
-      if (lod && lod->valid) lambda = Lambda(lod->unit[k], v[t.s], v[t.t], q, invQ);
-      float biased = lambda + t.lodBias;
-      if (biased > float(largeLod)) bilinear = t.bilinearMin;
-      if (t.mipmap) {
-        float code = std::floor(biased);
-        while (index + 1 < tex.count && float(tex.lod[index + 1]) <= code) ++index;
-      }
+// One texture unit's texel for coordinates s, t (texel space of LOD 256) at LOD lambda.
+GLIDE_INLINE uint32_t FetchTexel(const TmuJob& t, float s, float tt, float lambda) {
+  const DecodedTexture& tex = *t.texture;
+  int index = 0;
+  bool bilinear = t.bilinearMag;
+  if (t.needLod) {
+    float biased = lambda + t.lodBias;
+    if (biased > t.largeLod) bilinear = t.bilinearMin;
+    if (t.mipmap) {
+      int code = biased < 0.f ? 0 : (biased >= 8.f ? 8 : int(biased));
+      index = t.levelOfCode[code];
     }
-    const raster::MipLevel& level = tex.level[index];
-    float scale = kLodScale[tex.lod[index]];
-    int32_t u8 = raster::ToFixed8(s * scale), v8 = raster::ToFixed8(tt * scale);
-    uint32_t texel = bilinear ? raster::SampleBilinear(level, u8, v8, t.clampS, t.clampT)
-                              : raster::SamplePoint(level, u8, v8, t.clampS, t.clampT);
-    if (t.passThrough) {
+  }
+  const raster::MipLevel& level = tex.level[index];
+  float scale = kLodScale[tex.lod[index]];
+  int32_t u8 = raster::ToFixed8(s * scale), v8 = raster::ToFixed8(tt * scale);
+  return bilinear ? raster::SampleBilinear(level, u8, v8, t.clampS, t.clampT)
+                  : raster::SamplePoint(level, u8, v8, t.clampS, t.clampT);
+}
+
+// What the pipeline reads of one pixel: its iterated values and, per texture unit, its
+// perspective-divided coordinates and LOD.
+struct PixelIn {
+  float r, g, b, a, oow, ooz;
+  float s[GLIDE_NUM_TMU], t[GLIDE_NUM_TMU], lambda[GLIDE_NUM_TMU];
+};
+
+// The inputs of pixel i of a batch starting where the varyings are base (steps d per pixel).
+template <int kTmus>
+GLIDE_INLINE void PixelInputs(const PixelJob& job, const float* base, const float* d, float fi, const SpanLod* lod,
+                              PixelIn* o) {
+  o->r = base[kR] + fi * d[kR];
+  o->g = base[kG] + fi * d[kG];
+  o->b = base[kB] + fi * d[kB];
+  o->a = base[kA] + fi * d[kA];
+  o->oow = base[kOow] + fi * d[kOow];
+  o->ooz = base[kOoz] + fi * d[kOoz];
+  float inv0 = 0.f;
+  for (int k = 0; k < kTmus; ++k) {
+    const TmuJob& t = job.tmu[k];
+    float q = base[t.q] + fi * d[t.q];
+    float S = base[t.s] + fi * d[t.s];
+    float T = base[t.t] + fi * d[t.t];
+    float inv = (k == 1 && t.q == job.tmu[0].q) ? inv0 : 1.0f / q;
+    if (k == 0) inv0 = inv;
+    o->s[k] = S * inv;
+    o->t[k] = T * inv;
+    o->lambda[k] = (t.needLod && lod && lod->valid) ? Lambda(lod->unit[k], S, T, q, inv) : 0.f;
+  }
+}
+
+// The texture colour: TMU 1 (when used) feeding TMU 0's combine.
+template <int kTmus>
+GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const PixelIn& in) {
+  uint32_t upstream = 0;
+  for (int k = kTmus - 1; k >= 0; --k) {
+    const TmuJob& t = job.tmu[k];
+    float lambda = in.lambda[k];
+    uint32_t texel = FetchTexel(t, in.s[k], in.t[k], lambda);
+    if (t.kind == kUnitPass) {
       upstream = texel;
       continue;
     }
@@ -179,8 +219,13 @@ inline uint32_t SampleUnits(const PixelJob& job, const float* v, const SpanLod* 
       df = df < 0.f ? 0.f : (df > t.detailMax ? t.detailMax : df);
       detail = int(df);
       float b = lambda + t.lodBias;
-      float fr = b - std::floor(b);
-      lodFraction = ColorValue(fr * 255.f);
+      lodFraction = ColorValue((b - float(FloorToInt(b))) * 255.f);
+    }
+    if (t.kind == kUnitDetailAdd) {
+      upstream = (texel & 0xFF000000u) | (uint32_t(Clamp255(Mul255(detail, ArgbR(upstream)) + ArgbR(texel))) << 16) |
+                 (uint32_t(Clamp255(Mul255(detail, ArgbG(upstream)) + ArgbG(texel))) << 8) |
+                 uint32_t(Clamp255(Mul255(detail, ArgbB(upstream)) + ArgbB(texel)));
+      continue;
     }
     upstream = CombineArgb(t.rgbFunction, t.rgbFactor, t.rgbInvert, t.alphaFunction, t.alphaFactor, t.alphaInvert,
                            texel, upstream, ArgbA(texel), ArgbA(upstream), detail, lodFraction);
@@ -203,30 +248,10 @@ inline int BlendFactor(int sel, bool source, int srcC, int srcA, int dstC, int p
   }
 }
 
-inline void ShadeOne(const PixelJob& job, int x, int y, const float* v, const SpanLod* lod) {
+// The general colour and alpha combine.
+void GeneralCombine(const PixelJob& job, uint32_t tex, uint32_t iterated, int wz, int c[3], int* alpha) {
   const RenderState& s = *job.state;
-  size_t idx = size_t(y) * size_t(job.stride) + size_t(x);
-
-  // Depth.
-  int wz = job.needW ? WDepthFromOow(v[kOow]) : 0;
-  int depthValue = 0;
-  if (job.depthTest) {
-    if (job.compareToBias) {
-      depthValue = job.depthBias & 0xFFFF;
-    } else {
-      int raw = job.wDepth ? wz : ZValue(v[kOoz]);
-      depthValue = raw + job.depthBias;
-      depthValue = depthValue < 0 ? 0 : (depthValue > 0xFFFF ? 0xFFFF : depthValue);
-    }
-    if (!Compare(job.depthFunction, depthValue, job.depth[idx])) return;
-  }
-
-  // Texture units.
-  uint32_t tex = job.tmuCount > 0 ? SampleUnits(job, v, lod) : 0;
-
-  // Colour and alpha combine.
-  int ir = ColorValue(v[kR]), ig = ColorValue(v[kG]), ib = ColorValue(v[kB]), ia = ColorValue(v[kA]);
-  uint32_t iterated = Argb(ia, ir, ig, ib);
+  int ia = ArgbA(iterated);
   uint32_t local;
   switch (s.colorLocal) {
     case GR_COMBINE_LOCAL_CONSTANT: local = job.constant; break;
@@ -239,7 +264,6 @@ inline void ShadeOne(const PixelJob& job, int x, int y, const float* v, const Sp
     case GR_COMBINE_OTHER_CONSTANT: other = job.constant; break;
     default: other = iterated; break;
   }
-  if (job.chroma && (other & 0x00FFFFFFu) == job.chromaKey) return;
   int localA, otherA;
   switch (s.alphaLocal) {
     case GR_COMBINE_LOCAL_CONSTANT: localA = ArgbA(job.constant); break;
@@ -252,7 +276,6 @@ inline void ShadeOne(const PixelJob& job, int x, int y, const float* v, const Sp
     default: otherA = ia; break;
   }
   int texA = ArgbA(tex);
-  int c[3];
   int lc[3] = {ArgbR(local), ArgbG(local), ArgbB(local)};
   int oc[3] = {ArgbR(other), ArgbG(other), ArgbB(other)};
   for (int i = 0; i < 3; ++i) {
@@ -262,45 +285,181 @@ inline void ShadeOne(const PixelJob& job, int x, int y, const float* v, const Sp
   }
   int fa = FactorValue(s.alphaFactor, localA, localA, otherA, texA, 0);
   int a = CombineValue(s.alphaFunction, fa, localA, otherA, localA);
-  if (s.alphaInvert) a = 255 - a;
+  *alpha = s.alphaInvert ? 255 - a : a;
+}
+
+// One pixel through the pipeline. Returns whether the colour was written.
+template <int kTmus, bool kFog, bool kBlend>
+GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const PixelIn& in) {
+  size_t idx = size_t(y) * size_t(job.stride) + size_t(x);
+
+  // Depth.
+  int wz = job.needW ? WDepthFromOow(in.oow) : 0;
+  int depthValue = 0;
+  if (job.depthTest) {
+    if (job.compareToBias) {
+      depthValue = job.depthBias & 0xFFFF;
+    } else {
+      int raw = job.wDepth ? wz : ZValue(in.ooz);
+      depthValue = raw + job.depthBias;
+      depthValue = depthValue < 0 ? 0 : (depthValue > 0xFFFF ? 0xFFFF : depthValue);
+    }
+    if (!Compare(job.depthFunction, depthValue, job.depth[idx])) return false;
+  }
+
+  // Texture units.
+  uint32_t tex = 0;
+  if constexpr (kTmus > 0) tex = SampleUnits<kTmus>(job, in);
+
+  // Chroma key on the colour combine's other input.
+  int ir = ColorValue(in.r), ig = ColorValue(in.g), ib = ColorValue(in.b), ia = ColorValue(in.a);
+  if (job.chroma) {
+    int other = job.state->colorOther;
+    uint32_t o = other == GR_COMBINE_OTHER_TEXTURE    ? tex
+                 : other == GR_COMBINE_OTHER_CONSTANT ? job.constant
+                                                      : Argb(ia, ir, ig, ib);
+    if ((o & 0x00FFFFFFu) == job.chromaKey) return false;
+  }
+
+  // Colour and alpha combine.
+  int c[3] = {0, 0, 0}, a = 0;
+  switch (job.colorKind) {
+    case kColorIterated: c[0] = ir, c[1] = ig, c[2] = ib; break;
+    case kColorInverseIterated: c[0] = 255 - ir, c[1] = 255 - ig, c[2] = 255 - ib; break;
+    case kColorConstant: c[0] = ArgbR(job.constant), c[1] = ArgbG(job.constant), c[2] = ArgbB(job.constant); break;
+    case kColorTexture: c[0] = ArgbR(tex), c[1] = ArgbG(tex), c[2] = ArgbB(tex); break;
+    case kColorTextureTimesInverseIterated:
+      c[0] = Mul255(255 - ir, ArgbR(tex)), c[1] = Mul255(255 - ig, ArgbG(tex)), c[2] = Mul255(255 - ib, ArgbB(tex));
+      break;
+    case kColorTextureTimesIterated:
+      c[0] = Mul255(ir, ArgbR(tex)), c[1] = Mul255(ig, ArgbG(tex)), c[2] = Mul255(ib, ArgbB(tex));
+      break;
+    case kColorTextureTimesConstant:
+      c[0] = Mul255(ArgbR(job.constant), ArgbR(tex)), c[1] = Mul255(ArgbG(job.constant), ArgbG(tex)),
+      c[2] = Mul255(ArgbB(job.constant), ArgbB(tex));
+      break;
+    default: break;
+  }
+  switch (job.alphaKind) {
+    case kAlphaIterated: a = ia; break;
+    case kAlphaConstant: a = ArgbA(job.constant); break;
+    case kAlphaTexture: a = ArgbA(tex); break;
+    case kAlphaTextureTimesIterated: a = Mul255(ia, ArgbA(tex)); break;
+    case kAlphaTextureTimesConstant: a = Mul255(ArgbA(job.constant), ArgbA(tex)); break;
+    default: a = 0; break;
+  }
+  if (job.colorKind == kColorGeneral || job.alphaKind == kAlphaGeneral) {
+    int gc[3], ga;
+    GeneralCombine(job, tex, Argb(ia, ir, ig, ib), wz, gc, &ga);
+    if (job.colorKind == kColorGeneral) c[0] = gc[0], c[1] = gc[1], c[2] = gc[2];
+    if (job.alphaKind == kAlphaGeneral) a = ga;
+  }
 
   // Alpha test.
-  if (!Compare(job.alphaTest, a, job.alphaRef)) return;
+  if (job.alphaTest != GR_CMP_ALWAYS && !Compare(job.alphaTest, a, job.alphaRef)) return false;
 
   // Fog.
   int prefog[3] = {c[0], c[1], c[2]};
-  if (job.fogMode != GR_FOG_DISABLE) {
+  if constexpr (kFog) {
     int f;
     switch (job.fogMode) {
       case GR_FOG_WITH_TABLE: f = FogFromTable(job.device->fogTable, uint16_t(wz)); break;
       case GR_FOG_WITH_ITERATED_ALPHA: f = ia; break;
-      case GR_FOG_WITH_ITERATED_Z: f = ZValue(v[kOoz]) >> 8; break;
+      case GR_FOG_WITH_ITERATED_Z: f = ZValue(in.ooz) >> 8; break;
       default: f = 0; break;
     }
-    int fc[3] = {ArgbR(job.fogColor), ArgbG(job.fogColor), ArgbB(job.fogColor)};
-    for (int i = 0; i < 3; ++i) c[i] = Clamp255(c[i] + Div255Signed((fc[i] - c[i]) * f));
+    if (f) {
+      int fr = ArgbR(job.fogColor), fg = ArgbG(job.fogColor), fb = ArgbB(job.fogColor);
+      c[0] = Clamp255(c[0] + Div255Signed((fr - c[0]) * f));
+      c[1] = Clamp255(c[1] + Div255Signed((fg - c[1]) * f));
+      c[2] = Clamp255(c[2] + Div255Signed((fb - c[2]) * f));
+    }
   }
 
   // Blending.
-  if (job.blend) {
-    int d[3];
-    raster::Unpack565(job.color[idx], &d[0], &d[1], &d[2]);
-    for (int i = 0; i < 3; ++i) {
-      int sf = BlendFactor(job.blendSrc, true, c[i], a, d[i], prefog[i]);
-      int df = BlendFactor(job.blendDst, false, c[i], a, d[i], prefog[i]);
-      c[i] = Clamp255(Mul255(c[i], sf) + Mul255(d[i], df));
+  if constexpr (kBlend) {
+    bool opaque = a == 255 && job.blendKind == kBlendOver;  // src * 1 + dst * 0: the source exactly
+    if (!opaque) {
+      int d[3];
+      raster::Unpack565(job.color[idx], &d[0], &d[1], &d[2]);
+      switch (job.blendKind) {
+        case kBlendOver:
+          for (int i = 0; i < 3; ++i) c[i] = Clamp255(Mul255(c[i], a) + Mul255(d[i], 255 - a));
+          break;
+        case kBlendAdd:
+          for (int i = 0; i < 3; ++i) c[i] = Clamp255(Mul255(c[i], a) + d[i]);
+          break;
+        case kBlendOneOne:
+          for (int i = 0; i < 3; ++i) c[i] = Clamp255(c[i] + d[i]);
+          break;
+        default:
+          for (int i = 0; i < 3; ++i) {
+            int sf = BlendFactor(job.blendSrc, true, c[i], a, d[i], prefog[i]);
+            int df = BlendFactor(job.blendDst, false, c[i], a, d[i], prefog[i]);
+            c[i] = Clamp255(Mul255(c[i], sf) + Mul255(d[i], df));
+          }
+          break;
+      }
     }
   }
+  (void)prefog;
 
   // Writes.
-  if (job.writeColor) {
-    job.color[idx] = job.dither == raster::Dither::kOff
-                         ? raster::Pack565(c[0], c[1], c[2])
-                         : raster::Pack565Dither(c[0], c[1], c[2], raster::DitherThreshold(job.dither, x, y));
-    ++job.device->stats.pixelsWritten;
-  }
   if (job.depthWrite) job.depth[idx] = uint16_t(depthValue);
+  if (!job.writeColor) return false;
+  job.color[idx] = job.dither == raster::Dither::kOff
+                       ? raster::Pack565(c[0], c[1], c[2])
+                       : raster::Pack565Dither(c[0], c[1], c[2], raster::DitherThreshold(job.dither, x, y));
+  return true;
 }
+
+template <int kTmus, bool kFog, bool kBlend>
+void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  constexpr int kBatch = 16;
+  float base[kVaryingCount], d[kVaryingCount];
+  for (int k = 0; k < kVaryingCount; ++k) d[k] = float(p.dx[k]);
+  SpanLod lod;
+  for (int k = 0; k < kTmus; ++k) {
+    if (!job.tmu[k].needLod) continue;
+    lod.valid = true;
+    const TmuJob& t = job.tmu[k];
+    lod.unit[k] = LodGradients{float(p.dx[t.s]), float(p.dy[t.s]), float(p.dx[t.t]),
+                               float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
+  }
+  uint64_t written = 0;
+  PixelIn batch[kBatch];
+  // Batches start on the planes' exact values; within one, the inputs of all its pixels are
+  // found first (independent of each other), then the pixels are shaded.
+  for (int x = x0; x < x1; x += kBatch) {
+    int n = x1 - x < kBatch ? x1 - x : kBatch;
+    p.AtPixel(x, y, base);
+    for (int i = 0; i < n; ++i) PixelInputs<kTmus>(job, base, d, float(i), &lod, &batch[i]);
+    for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, batch[i]);
+  }
+  job.device->stats.pixelsWritten += written;
+}
+
+template <int kTmus, bool kFog, bool kBlend>
+void PixelT(const PixelJob& job, int x, int y, const float* v) {
+  static const float kZero[kVaryingCount] = {};
+  PixelIn in;
+  PixelInputs<kTmus>(job, v, kZero, 0.f, nullptr, &in);
+  job.device->stats.pixelsWritten += ShadeOne<kTmus, kFog, kBlend>(job, x, y, in);
+}
+
+using SpanFn = void (*)(const PixelJob&, const raster::Planes&, int, int, int);
+using PixelFn = void (*)(const PixelJob&, int, int, const float*);
+
+template <int kTmus>
+constexpr SpanFn kSpans[4] = {SpanT<kTmus, false, false>, SpanT<kTmus, false, true>, SpanT<kTmus, true, false>,
+                              SpanT<kTmus, true, true>};
+template <int kTmus>
+constexpr PixelFn kPixels[4] = {PixelT<kTmus, false, false>, PixelT<kTmus, false, true>, PixelT<kTmus, true, false>,
+                                PixelT<kTmus, true, true>};
+
+int Variant(const PixelJob& job) { return (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0); }
+
+bool gForceGeneral = false;
 
 void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0, TmuJob* t,
                  const DecodedTexture* texture) {
@@ -327,6 +486,19 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
                      ReadsFactor(ts.alphaFunction, ts.alphaFactor, 4) ||
                      ReadsFactor(ts.alphaFunction, ts.alphaFactor, 5));
   t->needLod = t->mipmap || ts.minFilter != ts.magFilter || lodFactors;
+  t->largeLod = float(texture->lod[0]);
+  for (int code = 0; code <= 8; ++code) {
+    int index = 0;
+    while (index + 1 < texture->count && texture->lod[index + 1] <= code) ++index;
+    t->levelOfCode[code] = index;
+  }
+  if (t->passThrough)
+    t->kind = kUnitPass;
+  else if (ts.rgbFunction == GR_COMBINE_FUNCTION_SCALE_OTHER_ADD_LOCAL && ts.rgbFactor == GR_COMBINE_FACTOR_DETAIL_FACTOR &&
+           !ts.rgbInvert && ts.alphaFunction == GR_COMBINE_FUNCTION_LOCAL && !ts.alphaInvert && !gForceGeneral)
+    t->kind = kUnitDetailAdd;
+  else
+    t->kind = kUnitGeneral;
   uint32_t hint = d.state.stwHint;
   if (k == 0) {
     t->s = kS0;
@@ -337,6 +509,40 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
     t->t = (hint & GR_STWHINT_ST_DIFF_TMU1) ? kT1 : kT0;
     t->q = (hint & GR_STWHINT_W_DIFF_TMU1) ? kQ1 : tmu0->q;
   }
+}
+
+int ColorKindOf(const RenderState& s) {
+  int f = s.colorFunction, k = s.colorFactor, l = s.colorLocal, o = s.colorOther;
+  if (f == GR_COMBINE_FUNCTION_LOCAL && l == GR_COMBINE_LOCAL_ITERATED)
+    return s.colorInvert ? kColorInverseIterated : kColorIterated;
+  if (s.colorInvert) return kColorGeneral;
+  if (f == GR_COMBINE_FUNCTION_LOCAL && l == GR_COMBINE_LOCAL_CONSTANT) return kColorConstant;
+  if (f != GR_COMBINE_FUNCTION_SCALE_OTHER || o != GR_COMBINE_OTHER_TEXTURE) return kColorGeneral;
+  if (k == GR_COMBINE_FACTOR_ONE) return kColorTexture;
+  if (k == GR_COMBINE_FACTOR_ONE_MINUS_LOCAL && l == GR_COMBINE_LOCAL_ITERATED) return kColorTextureTimesInverseIterated;
+  if (k == GR_COMBINE_FACTOR_LOCAL && l == GR_COMBINE_LOCAL_ITERATED) return kColorTextureTimesIterated;
+  if (k == GR_COMBINE_FACTOR_LOCAL && l == GR_COMBINE_LOCAL_CONSTANT) return kColorTextureTimesConstant;
+  return kColorGeneral;
+}
+
+int AlphaKindOf(const RenderState& s) {
+  int f = s.alphaFunction, k = s.alphaFactor, l = s.alphaLocal, o = s.alphaOther;
+  if (s.alphaInvert) return kAlphaGeneral;
+  if (f == GR_COMBINE_FUNCTION_LOCAL && l == GR_COMBINE_LOCAL_ITERATED) return kAlphaIterated;
+  if (f == GR_COMBINE_FUNCTION_LOCAL && l == GR_COMBINE_LOCAL_CONSTANT) return kAlphaConstant;
+  if (f != GR_COMBINE_FUNCTION_SCALE_OTHER || o != GR_COMBINE_OTHER_TEXTURE) return kAlphaGeneral;
+  if (k == GR_COMBINE_FACTOR_ONE) return kAlphaTexture;
+  bool byLocal = k == GR_COMBINE_FACTOR_LOCAL || k == GR_COMBINE_FACTOR_LOCAL_ALPHA;
+  if (byLocal && l == GR_COMBINE_LOCAL_ITERATED) return kAlphaTextureTimesIterated;
+  if (byLocal && l == GR_COMBINE_LOCAL_CONSTANT) return kAlphaTextureTimesConstant;
+  return kAlphaGeneral;
+}
+
+int BlendKindOf(const RenderState& s) {
+  if (s.blendRgbSrc == GR_BLEND_SRC_ALPHA && s.blendRgbDst == GR_BLEND_ONE_MINUS_SRC_ALPHA) return kBlendOver;
+  if (s.blendRgbSrc == GR_BLEND_SRC_ALPHA && s.blendRgbDst == GR_BLEND_ONE) return kBlendAdd;
+  if (s.blendRgbSrc == GR_BLEND_ONE && s.blendRgbDst == GR_BLEND_ONE) return kBlendOneOne;
+  return kBlendGeneral;
 }
 
 bool UnitReadsOther(const TmuState& t) {
@@ -396,31 +602,31 @@ bool PrepareJob(Device& d, PixelJob* job) {
   job->dither = s.ditherMode == GR_DITHER_4x4   ? raster::Dither::k4x4
                 : s.ditherMode == GR_DITHER_2x2 ? raster::Dither::k2x2
                                                 : raster::Dither::kOff;
+  job->general = gForceGeneral;
+  job->colorKind = job->general ? kColorGeneral : ColorKindOf(s);
+  job->alphaKind = job->general ? kAlphaGeneral : AlphaKindOf(s);
+  job->blendKind = job->general ? kBlendGeneral : BlendKindOf(s);
   return true;
 }
 
 void ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  float v[kVaryingCount], dv[kVaryingCount];
-  for (int k = 0; k < kVaryingCount; ++k) dv[k] = float(p.dx[k]);
-  SpanLod lod;
-  for (int k = 0; k < job.tmuCount; ++k) {
-    if (!job.tmu[k].needLod) continue;
-    lod.valid = true;
-    const TmuJob& t = job.tmu[k];
-    lod.unit[k] = LodGradients{float(p.dx[t.s]), float(p.dy[t.s]), float(p.dx[t.t]),
-                               float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
-  }
-  // Re-anchor on the planes every 32 pixels so that the sums do not drift.
-  for (int x = x0; x < x1;) {
-    p.AtPixel(x, y, v);
-    int end = x + 32 < x1 ? x + 32 : x1;
-    for (; x < end; ++x) {
-      ShadeOne(job, x, y, v, &lod);
-      for (int k = 0; k < kVaryingCount; ++k) v[k] += dv[k];
-    }
+  int v = Variant(job);
+  switch (job.tmuCount) {
+    case 0: kSpans<0>[v](job, p, y, x0, x1); break;
+    case 1: kSpans<1>[v](job, p, y, x0, x1); break;
+    default: kSpans<2>[v](job, p, y, x0, x1); break;
   }
 }
 
-void ShadePixel(const PixelJob& job, int x, int y, const float* v) { ShadeOne(job, x, y, v, nullptr); }
+void ShadePixel(const PixelJob& job, int x, int y, const float* v) {
+  int variant = Variant(job);
+  switch (job.tmuCount) {
+    case 0: kPixels<0>[variant](job, x, y, v); break;
+    case 1: kPixels<1>[variant](job, x, y, v); break;
+    default: kPixels<2>[variant](job, x, y, v); break;
+  }
+}
+
+void ForceGeneralPixelPath(bool on) { gForceGeneral = on; }
 
 }  // namespace glide

@@ -29,7 +29,20 @@ struct TmuJob {
   bool passThrough = false;  // output = the unit's own texel
   float detailBias = 0.f, detailScale = 1.f, detailMax = 255.f;
   int s = kS0, t = kT0, q = kOow;  // the varyings this unit reads
+  // For the fast spans: what the unit's combine is, and the level of each LOD code.
+  int kind = 0;
+  float largeLod = 0.f;
+  int levelOfCode[9] = {};
 };
+
+// The shapes of combine that the fast spans compute directly; anything else is computed by
+// the general combine.
+enum UnitKind : int { kUnitPass, kUnitDetailAdd, kUnitGeneral };
+enum ColorKind : int { kColorIterated, kColorTexture, kColorTextureTimesInverseIterated, kColorTextureTimesIterated,
+                       kColorConstant, kColorTextureTimesConstant, kColorInverseIterated, kColorGeneral };
+enum AlphaKind : int { kAlphaIterated, kAlphaTexture, kAlphaTextureTimesIterated, kAlphaConstant,
+                       kAlphaTextureTimesConstant, kAlphaGeneral };
+enum BlendKind : int { kBlendOver, kBlendAdd, kBlendOneOne, kBlendGeneral };
 
 struct PixelJob {
   Device* device = nullptr;
@@ -57,6 +70,8 @@ struct PixelJob {
   bool blend = false;
   bool writeColor = true;
   raster::Dither dither = raster::Dither::kOff;
+  int colorKind = kColorGeneral, alphaKind = kAlphaGeneral, blendKind = kBlendGeneral;
+  bool general = false;  // the combine kinds forced to the general combine
 };
 
 // Prepares the job from the device's current state; false when nothing can be drawn.

@@ -11,19 +11,24 @@
 
 namespace raster {
 
+#define RASTER_INLINE inline __attribute__((always_inline))
+
 struct MipLevel {
   const uint32_t* texels = nullptr;  // width * height ARGB words, rows top first
   int width = 1, height = 1;         // powers of two
 };
 
-inline int WrapOrClamp(int i, int size, bool clamp) {
-  if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+RASTER_INLINE int WrapOrClamp(int i, int size, bool clamp) {
+  if (clamp) {
+    i = i < 0 ? 0 : i;
+    return i >= size ? size - 1 : i;
+  }
   return i & (size - 1);
 }
 
 // Converts a texel coordinate to 24.8 fixed point, saturating far outside the texture (so
 // that no value overflows); not-a-number becomes 0.
-inline int32_t ToFixed8(float texel) {
+RASTER_INLINE int32_t ToFixed8(float texel) {
   float v = texel * 256.0f;
   if (!(v > -1073741824.0f)) return v != v ? 0 : -1073741824;
   if (v >= 1073741824.0f) return 1073741824;
@@ -31,20 +36,20 @@ inline int32_t ToFixed8(float texel) {
   return (float(i) > v) ? i - 1 : i;  // floor
 }
 
-inline uint32_t SamplePoint(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+RASTER_INLINE uint32_t SamplePoint(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
   int x = WrapOrClamp(u8 >> 8, l.width, clampS);
   int y = WrapOrClamp(v8 >> 8, l.height, clampT);
   return l.texels[y * l.width + x];
 }
 
-inline uint32_t Lerp8x4(uint32_t a, uint32_t b, uint32_t f) {
+RASTER_INLINE uint32_t Lerp8x4(uint32_t a, uint32_t b, uint32_t f) {
   uint32_t g = 256 - f;
   uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
   uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
   return rb | (ag << 8);
 }
 
-inline uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
   int32_t u = u8 - 128, v = v8 - 128;
   uint32_t fu = uint32_t(u) & 255u, fv = uint32_t(v) & 255u;
   int x0 = u >> 8, y0 = v >> 8;
@@ -58,7 +63,7 @@ inline uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool c
 }
 
 // log2 of a positive float, piecewise linear between powers of two (exact at them).
-inline float FastLog2(float v) {
+RASTER_INLINE float FastLog2(float v) {
   union {
     float f;
     uint32_t u;

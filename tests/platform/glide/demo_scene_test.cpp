@@ -39,5 +39,20 @@ TEST_F(GlideTest, DemoSceneMatchesTheGoldenImage) {
   if (differing == 0) std::filesystem::remove(actual);
 }
 
+TEST_F(GlideTest, DemoSceneIsTheSameThroughTheGeneralCombine) {
+  glide_demo::DrawDemoScene(320, 240);
+  std::vector<uint16_t> shortcuts;
+  glide::BufferView back = glide::BackBuffer();
+  for (int y = 0; y < 240; ++y) shortcuts.insert(shortcuts.end(), back.pixels + y * back.stride, back.pixels + y * back.stride + 320);
+  Open(GR_RESOLUTION_320x240);
+  glide::ForceGeneralPixelPath(true);
+  glide_demo::DrawDemoScene(320, 240);
+  back = glide::BackBuffer();
+  int differing = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) differing += back.At(x, y) != shortcuts[size_t(y) * 320 + x];
+  EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace glide_test

@@ -29,7 +29,10 @@ inline Rgb FromPixel(uint16_t p) {
 class GlideTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(GR_RESOLUTION_320x240); }
-  void TearDown() override { glide::ResetDevice(); }
+  void TearDown() override {
+    glide::ResetDevice();
+    glide::ForceGeneralPixelPath(false);
+  }
 
   void Open(int resolution, int colorFormat = GR_COLORFORMAT_ABGR) {
     glide::ResetDevice();

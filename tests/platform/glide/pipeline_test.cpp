@@ -10,9 +10,12 @@ namespace {
 int Scale(int a, int b) { return (a * b + 127) / 255; }  // round(a * b / 255)
 Rgb Quant(int r, int g, int b) { return FromPixel(uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))); }
 
-class PipelineTest : public GlideTest {
+// Every case runs with the shortcuts for the common combine modes and with the general
+// combine arithmetic: both must give the same pixels.
+class PipelineTest : public GlideTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
+    glide::ForceGeneralPixelPath(GetParam());
     GlideTest::SetUp();
     Clear(0);
     // TMU 0: a flat 2 x 2 texture of (200, 100, 50) with alpha 160 (ARGB 4444 cannot hold it:
@@ -51,7 +54,7 @@ struct ColorCase {
   Rgb expect;
 };
 
-TEST_F(PipelineTest, ColourCombineModes) {
+TEST_P(PipelineTest, ColourCombineModes) {
   grConstantColorValue(0x80102030);  // ABGR: red 0x30, green 0x20, blue 0x10
   const ColorCase cases[] = {
       {"texture x (1 - iterated)", GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL,
@@ -89,7 +92,7 @@ struct AlphaCase {
   int expect;
 };
 
-TEST_F(PipelineTest, AlphaCombineModes) {
+TEST_P(PipelineTest, AlphaCombineModes) {
   ShowAlpha();
   const AlphaCase cases[] = {
       {"texture alpha", GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_CONSTANT,
@@ -110,7 +113,7 @@ TEST_F(PipelineTest, AlphaCombineModes) {
   }
 }
 
-TEST_F(PipelineTest, TextureUnitCombine) {
+TEST_P(PipelineTest, TextureUnitCombine) {
   grColorCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
                  GR_COMBINE_OTHER_TEXTURE, false);
   // TMU 1 holds intensity 40; TMU 0 passes it on (scale other by one) or inverts its own.
@@ -128,7 +131,7 @@ TEST_F(PipelineTest, TextureUnitCombine) {
   EXPECT_EQ(Pixel(3, 3), Quant(55, 155, 205));
 }
 
-TEST_F(PipelineTest, ChromaKeyDropsTheKeyColourBeforeCombining) {
+TEST_P(PipelineTest, ChromaKeyDropsTheKeyColourBeforeCombining) {
   Clear(0x00000080);  // red 128 below
   grColorCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_TEXTURE, false);
@@ -147,7 +150,7 @@ TEST_F(PipelineTest, ChromaKeyDropsTheKeyColourBeforeCombining) {
   EXPECT_EQ(Pixel(23, 3), Quant(Scale(200, 191), Scale(100, 127), 0));
 }
 
-TEST_F(PipelineTest, AlphaTestAgainstTheReference) {
+TEST_P(PipelineTest, AlphaTestAgainstTheReference) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   grAlphaCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
@@ -182,7 +185,7 @@ struct BlendCase {
   Rgb expect;  // source (64, 128, 255) alpha 96 over (200, 100, 40) as stored in 565
 };
 
-TEST_F(PipelineTest, BlendFunctions) {
+TEST_P(PipelineTest, BlendFunctions) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   Rgb dst = Quant(200, 100, 40);
@@ -207,7 +210,7 @@ TEST_F(PipelineTest, BlendFunctions) {
   }
 }
 
-TEST_F(PipelineTest, OrderedDitherKeepsTheAverageAndExactLevels) {
+TEST_P(PipelineTest, OrderedDitherKeepsTheAverageAndExactLevels) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   Quad(0, 0, 4, 4, 100, 100, 100);
@@ -249,7 +252,7 @@ struct DepthCase {
   uint16_t depth;  // what the buffer holds afterwards
 };
 
-TEST_F(PipelineTest, DepthFunctionsWithBias) {
+TEST_P(PipelineTest, DepthFunctionsWithBias) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   uint16_t nearer = glide::WDepthFromOow(0.6f);
@@ -279,7 +282,7 @@ TEST_F(PipelineTest, DepthFunctionsWithBias) {
   }
 }
 
-TEST_F(PipelineTest, DepthMaskAndDisabledDepth) {
+TEST_P(PipelineTest, DepthMaskAndDisabledDepth) {
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
                  GR_COMBINE_OTHER_NONE, false);
   grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
@@ -295,7 +298,7 @@ TEST_F(PipelineTest, DepthMaskAndDisabledDepth) {
   EXPECT_EQ(Depth(3, 3), 0xFFFF);  // neither tested nor written
 }
 
-TEST_F(PipelineTest, ClearFillsTheClipWindowWithColourAndDepth) {
+TEST_P(PipelineTest, ClearFillsTheClipWindowWithColourAndDepth) {
   grClipWindow(2, 2, 6, 6);
   grDepthMask(true);
   grBufferClear(0x00FF0000, 0, 0x1234);  // ABGR: blue
@@ -309,7 +312,7 @@ TEST_F(PipelineTest, ClearFillsTheClipWindowWithColourAndDepth) {
   EXPECT_EQ(Depth(3, 3), 0x1234);
 }
 
-TEST_F(PipelineTest, ColourFormatOfConstants) {
+TEST_P(PipelineTest, ColourFormatOfConstants) {
   // The same constant read as ARGB.
   Open(GR_RESOLUTION_320x240, GR_COLORFORMAT_ARGB);
   grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_CONSTANT,
@@ -318,6 +321,9 @@ TEST_F(PipelineTest, ColourFormatOfConstants) {
   Draw();
   EXPECT_EQ(Pixel(3, 3), (Rgb{255, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PipelineTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "General" : "Shortcuts"; });
 
 }  // namespace
 }  // namespace glide_test

@@ -68,9 +68,12 @@ TEST(TextureFormats, LayoutAndSizes) {
   EXPECT_EQ(grTexTextureMemRequired(GR_MIPMAPLEVELMASK_ODD, &info), 64u + 4);   // LODs 5 (8 x 8) and 7
 }
 
-class TextureTest : public GlideTest {
+// Every case runs with the shortcuts for the common combine modes and with the general
+// combine arithmetic: both must give the same pixels.
+class TextureTest : public GlideTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
+    glide::ForceGeneralPixelPath(GetParam());
     GlideTest::SetUp();
     Clear(0);
     // colour = texture, alpha = texture alpha
@@ -94,7 +97,7 @@ class TextureTest : public GlideTest {
   }
 };
 
-TEST_F(TextureTest, PaletteAndNccTablesReachTheTexels) {
+TEST_P(TextureTest, PaletteAndNccTablesReachTheTexels) {
   uint8_t indices[4] = {0, 1, 2, 3};
   GuTexPalette pal{};
   pal.data[0] = 0x00FF0000;
@@ -138,7 +141,7 @@ std::vector<uint16_t> ColumnTexture() {
 }
 int ColumnOf(uint16_t pixel) { return (pixel >> 11) | (((pixel >> 5) & 63) << 5); }
 
-TEST_F(TextureTest, PerspectiveCorrectCoordinates) {
+TEST_P(TextureTest, PerspectiveCorrectCoordinates) {
   std::vector<uint16_t> tex = ColumnTexture();
   Texture(GR_TMU0, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
   // A strip from x 0 (w 1) to x 200 (w 4) with s running 0 ... 255 (u 0 ... 63.75).
@@ -162,7 +165,7 @@ TEST_F(TextureTest, PerspectiveCorrectCoordinates) {
   EXPECT_LT(ColumnOf(Raw(100, 4)), 16);
 }
 
-TEST_F(TextureTest, TextureUnitZeroWithItsOwnW) {
+TEST_P(TextureTest, TextureUnitZeroWithItsOwnW) {
   // With the hint, TMU 0 divides by its own 1/w (here 1: no perspective) while depth and fog
   // keep the vertex 1/w.
   std::vector<uint16_t> tex = ColumnTexture();
@@ -176,7 +179,7 @@ TEST_F(TextureTest, TextureUnitZeroWithItsOwnW) {
   for (int x = 0; x < 64; x += 9) EXPECT_EQ(ColumnOf(Raw(x, 4)), x) << x;
 }
 
-TEST_F(TextureTest, PointSamplingWrapsOrClamps) {
+TEST_P(TextureTest, PointSamplingWrapsOrClamps) {
   std::vector<uint16_t> tex = ColumnTexture();
   Texture(GR_TMU0, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
   // s from -256 to 512: u from -64 to 128 over 192 pixels.
@@ -197,7 +200,7 @@ TEST_F(TextureTest, PointSamplingWrapsOrClamps) {
   EXPECT_EQ(ColumnOf(Raw(100, 2)), 36);
 }
 
-TEST_F(TextureTest, BilinearFilteringWeighsFourTexels) {
+TEST_P(TextureTest, BilinearFilteringWeighsFourTexels) {
   // 2 x 2 texels: black, white / red, blue; magnified to 16 x 16 pixels.
   uint16_t tex[4] = {0x0000, 0xFFFF, 0xF800, 0x001F};
   Texture(GR_TMU0, 0, GR_LOD_2, GR_LOD_2, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, tex);
@@ -231,7 +234,7 @@ TEST_F(TextureTest, BilinearFilteringWeighsFourTexels) {
   }
 }
 
-TEST_F(TextureTest, MipLevelFollowsTheFootprintAndBias) {
+TEST_P(TextureTest, MipLevelFollowsTheFootprintAndBias) {
   // An 8 x 8 texture with its levels 8, 4, 2 and 1 in four flat colours.
   std::vector<uint16_t> levels;
   const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
@@ -257,7 +260,7 @@ TEST_F(TextureTest, MipLevelFollowsTheFootprintAndBias) {
   EXPECT_EQ(Raw(0, 0), colours[0]);
 }
 
-TEST_F(TextureTest, DetailTextureAddedByTheDetailFactor) {
+TEST_P(TextureTest, DetailTextureAddedByTheDetailFactor) {
   // TMU 1: a flat grey 100 detail texture; TMU 0: a flat 32 x 32 tile of grey 50.
   std::vector<uint8_t> tile(32 * 32, 50), detail(32 * 32, 100);
   Texture(GR_TMU1, 0, GR_LOD_32, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_INTENSITY_8, detail.data());
@@ -281,7 +284,7 @@ TEST_F(TextureTest, DetailTextureAddedByTheDetailFactor) {
   }
 }
 
-TEST_F(TextureTest, MemoryLimitsAndTheTwoMegabyteBoundary) {
+TEST_P(TextureTest, MemoryLimitsAndTheTwoMegabyteBoundary) {
   EXPECT_EQ(grTexMinAddress(GR_TMU0), 0u);
   EXPECT_EQ(grTexMaxAddress(GR_TMU0), 4u << 20);
   EXPECT_EQ(grTexMaxAddress(GR_TMU1), 4u << 20);
@@ -301,7 +304,7 @@ TEST_F(TextureTest, MemoryLimitsAndTheTwoMegabyteBoundary) {
   EXPECT_EQ(glide::Stats().downloadsRefused, refused + 2);
 }
 
-TEST_F(TextureTest, SourcesWithoutDownloadsSampleWhateverLiesThere) {
+TEST_P(TextureTest, SourcesWithoutDownloadsSampleWhateverLiesThere) {
   GrTexInfo info{GR_LOD_1, GR_LOD_256, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, nullptr};
   grTexSource(GR_TMU0, 0xFFFFFF00u, GR_MIPMAPLEVELMASK_BOTH, &info);  // far past the end
   TexQuad(0, 0, 64, 64, 256, 256);
@@ -313,7 +316,7 @@ TEST_F(TextureTest, SourcesWithoutDownloadsSampleWhateverLiesThere) {
   EXPECT_EQ(Pixel(10, 10), (Rgb{0, 0, 0}));
 }
 
-TEST_F(TextureTest, RedownloadedTexelsAreDrawnAtOnce) {
+TEST_P(TextureTest, RedownloadedTexelsAreDrawnAtOnce) {
   uint16_t red[4] = {0xF800, 0xF800, 0xF800, 0xF800}, green[4] = {0x07E0, 0x07E0, 0x07E0, 0x07E0};
   Texture(GR_TMU0, 8192, GR_LOD_2, GR_LOD_2, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, red);
   TexQuad(0, 0, 4, 4, 256, 256);
@@ -324,7 +327,7 @@ TEST_F(TextureTest, RedownloadedTexelsAreDrawnAtOnce) {
   EXPECT_EQ(Raw(1, 1), 0x07E0);
 }
 
-TEST_F(TextureTest, LongTexturesSpan256OnTheLongSide) {
+TEST_P(TextureTest, LongTexturesSpan256OnTheLongSide) {
   // 64 x 8 (8 x 1): s 0 ... 256 crosses the 64 columns, t 0 ... 32 the 8 rows.
   std::vector<uint16_t> tex = ColumnTexture();
   for (int v = 0; v < 8; ++v) tex[v * 64 + 5] = uint16_t(0x07E0 + v);  // column 5 tells its row in blue
@@ -333,6 +336,9 @@ TEST_F(TextureTest, LongTexturesSpan256OnTheLongSide) {
   EXPECT_EQ(ColumnOf(Raw(40, 3)), 40);
   EXPECT_EQ(Raw(5, 6) & 0x1F, 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, TextureTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "General" : "Shortcuts"; });
 
 }  // namespace
 }  // namespace glide_test

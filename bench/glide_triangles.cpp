@@ -1,0 +1,169 @@
+// Fill rate of the software Glide device: flat, bilinear-textured, and textured + fogged +
+// blended full-screen triangles at 640 x 480 and 1024 x 768 (Mpixels/s), the frame the game's
+// worst case draws (two-unit bilinear, fog, blending, w-buffer, 3x overdraw) in ms per frame,
+// and small textured triangles per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/glide/glide.h"
+#include "platform/glide/glide_device.h"
+
+namespace {
+
+enum Mode { kFlat, kTextured, kTexturedFogBlend, kTwoTmuFogBlend };
+
+std::vector<uint16_t> gTexture;
+std::vector<uint8_t> gDetail;
+
+void OpenDevice(int resolution) {
+  glide::ResetDevice();
+  GrHwConfiguration hw = glide::DefaultHardware();
+  hw.SSTs[0].VoodooConfig.fbRam = 8;  // room for 1024 x 768
+  glide::SetHardware(hw);
+  glide::SetNextPresenter(glide::MakeHeadlessPresenter());
+  grGlideInit();
+  grSstSelect(0);
+  grSstWinOpen(0, resolution, GR_REFRESH_60Hz, GR_COLORFORMAT_ABGR, GR_ORIGIN_UPPER_LEFT, 2, 1);
+
+  // A 256 x 256 565 texture with all its levels and a 64 x 64 detail texture.
+  gTexture.clear();
+  for (int size = 256; size >= 1; size /= 2)
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) gTexture.push_back(uint16_t((x * 31 / size) << 11 | (y * 63 / size) << 5 | ((x ^ y) & 31)));
+  GrTexInfo tex{GR_LOD_1, GR_LOD_256, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, gTexture.data()};
+  grTexDownloadMipMap(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &tex);
+  grTexSource(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &tex);
+  gDetail.assign(64 * 64, 0);
+  for (size_t i = 0; i < gDetail.size(); ++i) gDetail[i] = uint8_t((i * 2654435761u) >> 24);
+  GrTexInfo detail{GR_LOD_64, GR_LOD_64, GR_ASPECT_1x1, GR_TEXFMT_INTENSITY_8, gDetail.data()};
+  grTexDownloadMipMap(GR_TMU1, 0, GR_MIPMAPLEVELMASK_BOTH, &detail);
+  grTexSource(GR_TMU1, 0, GR_MIPMAPLEVELMASK_BOTH, &detail);
+  GrFog_t fog[GR_FOG_TABLE_SIZE];
+  guFogGenerateExp2(fog, 0.002f);
+  grFogTable(fog);
+  grFogColorValue(0x00A08060);
+}
+
+void SetMode(Mode mode) {
+  grDitherMode(GR_DITHER_4x4);
+  grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+  grDepthBufferFunction(GR_CMP_ALWAYS);
+  grDepthMask(true);
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
+  grTexFilterMode(GR_TMU1, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
+  grTexClampMode(GR_TMU0, GR_TEXTURECLAMP_WRAP, GR_TEXTURECLAMP_WRAP);
+  grTexClampMode(GR_TMU1, GR_TEXTURECLAMP_WRAP, GR_TEXTURECLAMP_WRAP);
+  grTexMipMapMode(GR_TMU0, GR_MIPMAP_NEAREST, false);
+  grTexLodBiasValue(GR_TMU0, 0.5f);
+  grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ZERO, GR_BLEND_ONE, GR_BLEND_ZERO);
+  grFogMode(GR_FOG_DISABLE);
+  grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+               GR_COMBINE_FACTOR_NONE, false, false);
+  if (mode == kFlat) {
+    grColorCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
+                   GR_COMBINE_OTHER_NONE, false);
+    grAlphaCombine(GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_LOCAL_ITERATED,
+                   GR_COMBINE_OTHER_NONE, false);
+    return;
+  }
+  // The game's list state: texture x (1 - shade), texture alpha (x vertex alpha when fading).
+  grColorCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, GR_COMBINE_LOCAL_ITERATED,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  grAlphaCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_LOCAL_ALPHA, GR_COMBINE_LOCAL_ITERATED,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  if (mode == kTextured) return;
+  grFogMode(GR_FOG_WITH_TABLE);
+  grAlphaBlendFunction(GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_BLEND_ONE, GR_BLEND_ZERO);
+  if (mode == kTwoTmuFogBlend) {
+    grDepthBufferFunction(GR_CMP_LEQUAL);
+    grTexCombine(GR_TMU1, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+                 GR_COMBINE_FACTOR_NONE, false, false);
+    grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_SCALE_OTHER_ADD_LOCAL, GR_COMBINE_FACTOR_DETAIL_FACTOR,
+                 GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, false, false);
+    grTexDetailControl(GR_TMU0, 3, 4, 0.12f);
+  }
+}
+
+GrVertex Vertex(float x, float y, float oow, float s, float t, float shade) {
+  GrVertex v{};
+  v.x = x, v.y = y;
+  v.r = v.g = v.b = shade;
+  v.a = 200;
+  v.oow = oow;
+  v.tmuvtx[0] = {s * oow, t * oow, oow};
+  v.tmuvtx[1] = v.tmuvtx[0];
+  return v;
+}
+
+// The whole screen as two triangles receding in depth (w 20 at the bottom, 400 at the top).
+void FullScreen(float w, float h, float nearW) {
+  GrVertex a = Vertex(0, 0, 1.0f / (nearW * 20), 0, 0, 40), b = Vertex(w, 0, 1.0f / (nearW * 20), 1024, 0, 90);
+  GrVertex c = Vertex(w, h, 1.0f / nearW, 1024, 1024, 10), d = Vertex(0, h, 1.0f / nearW, 0, 1024, 60);
+  grDrawTriangle(&a, &b, &c);
+  grDrawTriangle(&a, &c, &d);
+}
+
+void BM_Fill(benchmark::State& state) {
+  int resolution = int(state.range(0));
+  OpenDevice(resolution);
+  SetMode(Mode(state.range(1)));
+  float w = float(grSstScreenWidth()), h = float(grSstScreenHeight());
+  for (auto _ : state) {
+    FullScreen(w, h, 20.0f);
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpixels/s"] =
+      benchmark::Counter(double(w * h) * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  glide::ResetDevice();
+}
+
+void FillArgs(benchmark::internal::Benchmark* b) {
+  for (int mode : {kFlat, kTextured, kTexturedFogBlend, kTwoTmuFogBlend})
+    for (int res : {GR_RESOLUTION_640x480, GR_RESOLUTION_1024x768}) b->Args({res, mode});
+  b->ArgNames({"resolution", "mode"});
+  b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Fill)->Apply(FillArgs);
+
+// The game's worst frame: 640 x 480, three full layers of two-unit bilinear, fogged, blended,
+// depth-tested pixels, each layer nearer than the last. Target: under 8 ms.
+void BM_WorstFrame640(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  SetMode(kTwoTmuFogBlend);
+  grDepthBufferFunction(GR_CMP_LESS);
+  for (auto _ : state) {
+    grDepthMask(true);
+    grBufferClear(0, 0, 0xFFFF);
+    for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
+    benchmark::ClobberMemory();
+  }
+  state.counters["Mpixels/s"] =
+      benchmark::Counter(640.0 * 480 * 3 * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+  glide::ResetDevice();
+}
+BENCHMARK(BM_WorstFrame640)->Unit(benchmark::kMillisecond);
+
+// Small textured triangles (about 18 pixels each) spread over the screen.
+void BM_SmallTriangles(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  SetMode(kTexturedFogBlend);
+  std::vector<GrVertex> v;
+  for (int n = 0; n < 1000; ++n) {
+    float x = float((n * 37) % 620), y = float((n * 91) % 460), oow = 1.0f / (20.0f + n % 200);
+    v.push_back(Vertex(x, y, oow, 0, 0, 30));
+    v.push_back(Vertex(x + 6, y + 0.5f, oow, 64, 0, 60));
+    v.push_back(Vertex(x + 1, y + 6, oow, 0, 64, 90));
+  }
+  for (auto _ : state) {
+    for (size_t i = 0; i < v.size(); i += 3) grDrawTriangle(&v[i], &v[i + 1], &v[i + 2]);
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles/s"] =
+      benchmark::Counter(double(v.size() / 3) * double(state.iterations()), benchmark::Counter::kIsRate);
+  glide::ResetDevice();
+}
+BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
