@@ -19,9 +19,6 @@ std::vector<uint8_t> gDetail;
 
 void OpenDevice(int resolution) {
   glide::ResetDevice();
-  GrHwConfiguration hw = glide::DefaultHardware();
-  hw.SSTs[0].VoodooConfig.fbRam = 8;  // room for 1024 x 768
-  glide::SetHardware(hw);
   glide::SetNextPresenter(glide::MakeHeadlessPresenter());
   grGlideInit();
   grSstSelect(0);

@@ -18,9 +18,8 @@ namespace glide {
 // One Voodoo2 board: two texture units of 4 MB each, 4 MB of frame-buffer memory, no SLI.
 GrHwConfiguration DefaultHardware();
 // What grSstQueryBoards and grSstQueryHardware report from now on (num_sst 0: no board).
-// The selected board's texture units get its memory sizes at grSstSelect / grSstWinOpen.
-// grSstWinOpen fails when the colour and depth buffers need more than the board's frame-buffer
-// memory (twice that on an SLI board).
+// The selected board's texture units get its memory sizes at grSstSelect / grSstWinOpen. The
+// frame-buffer size is only reported: grSstWinOpen opens every resolution of its table.
 void SetHardware(const GrHwConfiguration& hardware);
 // Closes the window, forgets all state and goes back to the default board (for tests).
 void ResetDevice();

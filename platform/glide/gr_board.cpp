@@ -89,33 +89,26 @@ BufferView View(const std::vector<uint16_t>& v) {
   return BufferView{v.data(), d.width, d.height, d.stride};
 }
 
-// The selected board's texture units and frame-buffer memory (MB).
-void BoardMemory(const GrHwConfiguration& hw, int which, int tmuRam[2], int* tmus, int* fbRam, bool* sli) {
+// The selected board's texture units and their memory (MB). An AT3D board has none of the kind
+// this device models.
+void BoardTextureUnits(const GrHwConfiguration& hw, int which, int tmuRam[2], int* tmus) {
   tmuRam[0] = tmuRam[1] = 0;
   *tmus = 0;
-  *fbRam = 0;
-  *sli = false;
   if (which < 0 || which >= hw.num_sst) return;
   const GrSstConfig_t& sst = hw.SSTs[which];
   if (sst.type == GR_SSTTYPE_VOODOO || sst.type == GR_SSTTYPE_Voodoo2) {
     const GrVoodooConfig_t& v = sst.VoodooConfig;
     *tmus = v.nTexelfx < 0 ? 0 : (v.nTexelfx > GLIDE_NUM_TMU ? GLIDE_NUM_TMU : v.nTexelfx);
     for (int i = 0; i < *tmus; ++i) tmuRam[i] = v.tmuConfig[i].tmuRam;
-    *fbRam = v.fbRam;
-    *sli = v.sliDetect != 0;
   } else if (sst.type == GR_SSTTYPE_SST96) {
     *tmus = sst.SST96Config.nTexelfx > 0 ? 1 : 0;
     tmuRam[0] = sst.SST96Config.tmuConfig.tmuRam;
-    *fbRam = sst.SST96Config.fbRam;
-  } else {
-    *fbRam = 4;  // AT3D: no texture units of the kind this device models
   }
 }
 
 void SetUpTextureUnits(Device& d) {
-  int ram[2], tmus, fb;
-  bool sli;
-  BoardMemory(d.hardware, d.selected, ram, &tmus, &fb, &sli);
+  int ram[2], tmus;
+  BoardTextureUnits(d.hardware, d.selected, ram, &tmus);
   d.tmuCount = tmus;
   for (int i = 0; i < GLIDE_NUM_TMU; ++i) {
     int mb = i < tmus ? ram[i] : 0;
@@ -198,17 +191,6 @@ bool grSstWinOpen(uint32_t hwnd, int resolution, int refresh, int colorFormat, i
   if (colorFormat < GR_COLORFORMAT_ARGB || colorFormat > GR_COLORFORMAT_BGRA) return false;
   if (origin != GR_ORIGIN_UPPER_LEFT && origin != GR_ORIGIN_LOWER_LEFT) return false;
   int w = glide::kResolutions[resolution].width, h = glide::kResolutions[resolution].height;
-  int ram[2], tmus, fb;
-  bool sli;
-  glide::BoardMemory(d.hardware, d.selected, ram, &tmus, &fb, &sli);
-  uint64_t need = uint64_t(w) * h * 2 * uint64_t(numColorBuffers + numAuxBuffers);
-  uint64_t have = (uint64_t(fb < 0 ? 0 : fb) << 20) * (sli ? 2 : 1);
-  if (need > have) {
-    DebugPrintf("glide: %dx%d with %d buffers needs %llu bytes of frame buffer, the board has %llu\n", w, h,
-                numColorBuffers + numAuxBuffers, static_cast<unsigned long long>(need),
-                static_cast<unsigned long long>(have));
-    return false;
-  }
   glide::SetUpTextureUnits(d);
   d.width = w;
   d.height = h;

@@ -41,7 +41,7 @@ TEST_F(DeviceTest, NoBoardNoWindow) {
   EXPECT_FALSE(Open(GR_RESOLUTION_640x480));
 }
 
-TEST_F(DeviceTest, WindowSizesNeedTheirFrameBufferMemory) {
+TEST_F(DeviceTest, WindowsOfTheGameResolutions) {
   grGlideInit();
   EXPECT_FALSE(Open(99));
   ASSERT_TRUE(Open(GR_RESOLUTION_640x480));
@@ -50,15 +50,12 @@ TEST_F(DeviceTest, WindowSizesNeedTheirFrameBufferMemory) {
   grSstWinClose();
   grSstWinClose();  // closing twice is harmless
   ASSERT_TRUE(Open(GR_RESOLUTION_800x600));
+  EXPECT_EQ(grSstScreenHeight(), 600);
   grSstWinClose();
-  // 1024 x 768 with three buffers needs 4.5 MB: more than the 4 MB board, unless SLI.
-  EXPECT_FALSE(Open(GR_RESOLUTION_1024x768));
-  GrHwConfiguration sli = glide::DefaultHardware();
-  sli.SSTs[0].VoodooConfig.sliDetect = 1;
-  glide::SetHardware(sli);
   ASSERT_TRUE(Open(GR_RESOLUTION_1024x768));
   EXPECT_EQ(glide::FrontBuffer().width, 1024);
   EXPECT_EQ(glide::FrontBuffer().height, 768);
+  EXPECT_EQ(glide::DepthBuffer().At(1023, 767), 0xFFFF);
 }
 
 TEST_F(DeviceTest, SelectedBoardGivesTheTextureMemory) {
