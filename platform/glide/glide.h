@@ -27,8 +27,9 @@
 //   including round(end), taking on the minor axis the line's position at that pixel's integer
 //   coordinate rounded to the nearest pixel: a Bresenham line without its last pixel. So a
 //   "point" drawn as the line (x, y) to (x, y + 1) is the single pixel (x, y).
-//   grAADrawLine draws the same line two pixels thick on the minor axis, each pixel's alpha
-//   scaled by its coverage. grDrawPoint draws pixel (floor(x), floor(y)).
+//   grAADrawLine takes, at each major step, the two pixels on either side of the line's exact
+//   minor position, the iterated alpha of each scaled by its coverage. grDrawPoint draws pixel
+//   (floor(x), floor(y)).
 // - Vertices that are not finite or lie farther than 2^20 pixels from the origin make the
 //   primitive draw nothing. Culling (grCullMode) uses the sign of the area
 //   (bx - ax)(cy - ay) - (cx - ax)(by - ay) in the window's coordinates: GR_CULL_NEGATIVE drops
@@ -91,7 +92,8 @@
 //   the high half. Write locks are offered in 565 (or "any") mode without the pixel pipeline.
 //
 // Until grGlideInit and grSstWinOpen have succeeded, drawing, buffer and lock calls do nothing;
-// grSstWinOpen sets the render state to its defaults.
+// grSstWinOpen sets the render state to its defaults and clears the fog table. Texture memory
+// keeps its contents from one window to the next.
 
 #include <cstdint>
 
