@@ -2,7 +2,6 @@
 // start-up and shutdown call before the code that owns them exists. Each is replaced (and
 // removed from here) when its own code is written.
 
-#include "app/iforce.h"
 #include "app/input.h"
 
 void SetInputMode(int) {}
@@ -10,15 +9,6 @@ int InitDirectInput(void*, void*) { return 1; }
 void ShutdownDirectInput() {}
 void AcquireInputDevice(int) {}
 void UnacquireInputDevices() {}
-
-int LoadIForceDll() { return 0; }
-void UnloadIForceDll() {}
-int DetectIForceStick() { return 0; }
-int IForceGetStickPosition(int32_t status[4]) {
-  for (int i = 0; i < 4; ++i) status[i] = 0;
-  return 0;
-}
-void IForceCloseStick() {}
 
 #include "app/key_actions.h"
 #include "app/screen_state.h"
