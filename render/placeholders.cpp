@@ -2,10 +2,12 @@
 // owns them exists. Each is replaced (and removed from here) when its own code is written.
 
 #include "render/backend.h"
+#include "render/backend_effects.h"
 #include "render/camera.h"
-#include "render/effect_batches.h"
 #include "render/model_module.h"
 #include "render/point_lights.h"
+#include "render/pooled_list.h"
+#include "render/sprite3d.h"
 #include "render/terrain_load.h"
 #include "render/terrain_mesh.h"
 
@@ -28,9 +30,6 @@ void FreeRasterTerrainBuffers() {}
 
 int CreateLightPool() { return 1; }
 void FreeLightPool() {}
-
-int AllocEffectBatches() { return 1; }
-void FreeEffectBatches() {}
 
 void InitMatrixStacks() {}
 
@@ -68,18 +67,30 @@ void DrawSunFlare() {}
 void Draw2DBox(int, int, int, int, int) {}
 int EndFrame() { return 0; }
 
-int LoadSpotTexture() { return 1; }
-void BuildReciprocalTable() {}
-void FreeReciprocalTable() {}
-void ResetEffectBatches() {}
-void DrawShadowBatch() {}
-void DrawSpotBatch() {}
-void DrawLightBatch() {}
-RenderPoly* FlatPolyList() { return nullptr; }
-bool FlatPolyListEmpty() { return true; }
-void ResetFlatPolyList() {}
-
 void InitWeather() {}
 void FreeWeather() {}
 void AdvanceWeather(int) {}
 void UpdateWeather() {}
+
+// No texture manager yet: every texture load fails.
+int LoadSpriteTexture(ImageRecord*, const char*, int) { return 0; }
+int MakeTextureFromPixels(ImageRecord*, uint8_t*, int, int, int) { return 0; }
+
+// Back-end operations of the effects, sprites and sequences (render/backend_effects.h): until
+// a back-end is linked nothing loads and nothing is drawn; the draw lists are emptied as the
+// back-end would empty them.
+TexRecord* LoadTexture(const char*) { return nullptr; }
+TexRecord* LoadTextureTrans(const char*, int) { return nullptr; }
+int LoadSpriteTextureTrans(ImageRecord*, const char*, int) { return 0; }
+void GetTextureSize(TexRecord*, int16_t out[2]) { out[0] = out[1] = 0; }
+void MakeTextureResident(TexRecord*) {}
+TexRecord* BindTexture(TexRecord* texture) { return texture; }
+void DrawConvexPoly(int, ScreenVertex*) {}
+void DrawPolyList(RenderPoly*) {}
+void DrawParticleTris(PooledList* drawList) { drawList->Clear(); }
+void DrawParticleLines(PooledList* drawList) { drawList->Clear(); }
+void DrawParticleSprites(PooledList* drawList) { drawList->Clear(); }
+// The dynamic point lights' shade of a sprite: full light.
+void LightSprite3D(Sprite3D* sprite, const Vector3&) {
+  for (RenderVertex& corner : sprite->corners) corner.shade = 0.0f;
+}
