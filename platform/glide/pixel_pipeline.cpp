@@ -1,5 +1,7 @@
 #include "platform/glide/pixel_pipeline.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "platform/glide/raster_pixel.h"
@@ -150,8 +152,15 @@ GLIDE_INLINE float Lambda(const LodGradients& g, float s, float t, float q, floa
   return 0.5f * raster::FastLog2(rho2);
 }
 
-// One texture unit's texel for coordinates s, t (texel space of LOD 256) at LOD lambda.
-GLIDE_INLINE uint32_t FetchTexel(const TmuJob& t, float s, float tt, float lambda) {
+// Where one texture unit samples for coordinates s, t (texel space of LOD 256) at LOD lambda:
+// the level, whether it filters, and the coordinates in that level's texels.
+struct TexelPlace {
+  const raster::MipLevel* level;
+  float scale;
+  bool bilinear;
+};
+
+GLIDE_INLINE TexelPlace PlaceTexel(const TmuJob& t, float lambda) {
   const DecodedTexture& tex = *t.texture;
   int index = 0;
   bool bilinear = t.bilinearMag;
@@ -163,11 +172,7 @@ GLIDE_INLINE uint32_t FetchTexel(const TmuJob& t, float s, float tt, float lambd
       index = t.levelOfCode[code];
     }
   }
-  const raster::MipLevel& level = tex.level[index];
-  float scale = kLodScale[tex.lod[index]];
-  int32_t u8 = raster::ToFixed8(s * scale), v8 = raster::ToFixed8(tt * scale);
-  return bilinear ? raster::SampleBilinear(level, u8, v8, t.clampS, t.clampT)
-                  : raster::SamplePoint(level, u8, v8, t.clampS, t.clampT);
+  return TexelPlace{&tex.level[index], kLodScale[tex.lod[index]], bilinear};
 }
 
 // What the pipeline reads of one pixel: its iterated values and, per texture unit, its
@@ -201,14 +206,49 @@ GLIDE_INLINE void PixelInputs(const PixelJob& job, const float* base, const floa
   }
 }
 
+constexpr int kBatch = 16;
+
+// What the shading of a batch of pixels reads, found for all of them before any is shaded:
+// the iterated colour as 8-bit channels, 1/w and z, and per texture unit the LOD and where
+// the unit samples.
+struct Inputs {
+  int ir[kBatch], ig[kBatch], ib[kBatch], ia[kBatch];
+  float oow[kBatch], ooz[kBatch];
+  float lambda[GLIDE_NUM_TMU][kBatch];
+  int32_t u8[GLIDE_NUM_TMU][kBatch], v8[GLIDE_NUM_TMU][kBatch];
+  const raster::MipLevel* level[GLIDE_NUM_TMU][kBatch];
+  bool bilinear[GLIDE_NUM_TMU][kBatch];
+};
+
+// Pixel i of the batch from its perspective-divided inputs.
+template <int kTmus>
+GLIDE_INLINE void StoreInputs(const PixelJob& job, const PixelIn& p, int i, Inputs* o) {
+  o->ir[i] = ColorValue(p.r);
+  o->ig[i] = ColorValue(p.g);
+  o->ib[i] = ColorValue(p.b);
+  o->ia[i] = ColorValue(p.a);
+  o->oow[i] = p.oow;
+  o->ooz[i] = p.ooz;
+  for (int k = 0; k < kTmus; ++k) {
+    TexelPlace place = PlaceTexel(job.tmu[k], p.lambda[k]);
+    o->lambda[k][i] = p.lambda[k];
+    o->level[k][i] = place.level;
+    o->bilinear[k][i] = place.bilinear;
+    o->u8[k][i] = raster::ToFixed8(p.s[k] * place.scale);
+    o->v8[k][i] = raster::ToFixed8(p.t[k] * place.scale);
+  }
+}
+
 // The texture colour: TMU 1 (when used) feeding TMU 0's combine.
 template <int kTmus>
-GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const PixelIn& in) {
+GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const Inputs& in, int i) {
   uint32_t upstream = 0;
   for (int k = kTmus - 1; k >= 0; --k) {
     const TmuJob& t = job.tmu[k];
-    float lambda = in.lambda[k];
-    uint32_t texel = FetchTexel(t, in.s[k], in.t[k], lambda);
+    float lambda = in.lambda[k][i];
+    const raster::MipLevel& level = *in.level[k][i];
+    uint32_t texel = in.bilinear[k][i] ? raster::SampleBilinear(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT)
+                                       : raster::SamplePoint(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT);
     if (t.kind == kUnitPass) {
       upstream = texel;
       continue;
@@ -290,17 +330,17 @@ void GeneralCombine(const PixelJob& job, uint32_t tex, uint32_t iterated, int wz
 
 // One pixel through the pipeline. Returns whether the colour was written.
 template <int kTmus, bool kFog, bool kBlend>
-GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const PixelIn& in) {
+GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, int i) {
   size_t idx = size_t(y) * size_t(job.stride) + size_t(x);
 
   // Depth.
-  int wz = job.needW ? WDepthFromOow(in.oow) : 0;
+  int wz = job.needW ? WDepthFromOow(in.oow[i]) : 0;
   int depthValue = 0;
   if (job.depthTest) {
     if (job.compareToBias) {
       depthValue = job.depthBias & 0xFFFF;
     } else {
-      int raw = job.wDepth ? wz : ZValue(in.ooz);
+      int raw = job.wDepth ? wz : ZValue(in.ooz[i]);
       depthValue = raw + job.depthBias;
       depthValue = depthValue < 0 ? 0 : (depthValue > 0xFFFF ? 0xFFFF : depthValue);
     }
@@ -309,10 +349,10 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const PixelIn& in)
 
   // Texture units.
   uint32_t tex = 0;
-  if constexpr (kTmus > 0) tex = SampleUnits<kTmus>(job, in);
+  if constexpr (kTmus > 0) tex = SampleUnits<kTmus>(job, in, i);
 
   // Chroma key on the colour combine's other input.
-  int ir = ColorValue(in.r), ig = ColorValue(in.g), ib = ColorValue(in.b), ia = ColorValue(in.a);
+  int ir = in.ir[i], ig = in.ig[i], ib = in.ib[i], ia = in.ia[i];
   if (job.chroma) {
     int other = job.state->colorOther;
     uint32_t o = other == GR_COMBINE_OTHER_TEXTURE    ? tex
@@ -365,7 +405,7 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const PixelIn& in)
     switch (job.fogMode) {
       case GR_FOG_WITH_TABLE: f = FogFromTable(job.device->fogTable, uint16_t(wz)); break;
       case GR_FOG_WITH_ITERATED_ALPHA: f = ia; break;
-      case GR_FOG_WITH_ITERATED_Z: f = ZValue(in.ooz) >> 8; break;
+      case GR_FOG_WITH_ITERATED_Z: f = ZValue(in.ooz[i]) >> 8; break;
       default: f = 0; break;
     }
     if (f) {
@@ -413,9 +453,105 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const PixelIn& in)
   return true;
 }
 
+// The inputs of four pixels at a time, computed with the same float operations in the same
+// order as PixelInputs and StoreInputs, so they are the same to the bit.
+GLIDE_INLINE __m128 Along(const float* base, const float* d, int k, __m128 fi) {
+  return _mm_add_ps(_mm_set1_ps(base[k]), _mm_mul_ps(fi, _mm_set1_ps(d[k])));
+}
+
+GLIDE_INLINE __m128i ColorValue4(__m128 v) {
+  __m128 positive = _mm_cmpgt_ps(v, _mm_setzero_ps());  // false for not-a-number
+  __m128i c = _mm_cvttps_epi32(_mm_min_ps(v, _mm_set1_ps(255.f)));
+  return _mm_and_si128(c, _mm_castps_si128(positive));
+}
+
+GLIDE_INLINE __m128 FastLog2x4(__m128 v) {
+  __m128i bits = _mm_castps_si128(v);
+  __m128i e = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)), _mm_set1_epi32(127));
+  __m128 m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF))), _mm_set1_ps(1.0f / 8388608.0f));
+  return _mm_add_ps(_mm_cvtepi32_ps(e), m);
+}
+
+GLIDE_INLINE __m128 Lambda4(const LodGradients& g, __m128 s, __m128 t, __m128 q, __m128 invQ) {
+  __m128 nsx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.sx), q), _mm_mul_ps(s, _mm_set1_ps(g.qx)));
+  __m128 ntx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.tx), q), _mm_mul_ps(t, _mm_set1_ps(g.qx)));
+  __m128 nsy = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.sy), q), _mm_mul_ps(s, _mm_set1_ps(g.qy)));
+  __m128 nty = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.ty), q), _mm_mul_ps(t, _mm_set1_ps(g.qy)));
+  __m128 lx = _mm_add_ps(_mm_mul_ps(nsx, nsx), _mm_mul_ps(ntx, ntx));
+  __m128 ly = _mm_add_ps(_mm_mul_ps(nsy, nsy), _mm_mul_ps(nty, nty));
+  __m128 iq2 = _mm_mul_ps(invQ, invQ);
+  __m128 rho2 = _mm_mul_ps(_mm_mul_ps(_mm_max_ps(lx, ly), iq2), iq2);  // max: lx > ly ? lx : ly
+  return _mm_mul_ps(_mm_set1_ps(0.5f), FastLog2x4(rho2));
+}
+
+// raster::ToFixed8 of four values.
+GLIDE_INLINE __m128i ToFixed8x4(__m128 texel) {
+  __m128 v = _mm_mul_ps(texel, _mm_set1_ps(256.0f));
+  const __m128 limit = _mm_set1_ps(1073741824.0f);
+  __m128 aboveLow = _mm_cmpgt_ps(v, _mm_sub_ps(_mm_setzero_ps(), limit));  // false for not-a-number
+  __m128 high = _mm_cmpge_ps(v, limit);
+  __m128 number = _mm_cmpord_ps(v, v);
+  __m128i i = _mm_cvttps_epi32(v);
+  __m128i floor = _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
+  __m128i low = _mm_and_si128(_mm_castps_si128(number), _mm_set1_epi32(-1073741824));
+  __m128i r = _mm_or_si128(_mm_and_si128(_mm_castps_si128(aboveLow), floor),
+                           _mm_andnot_si128(_mm_castps_si128(aboveLow), low));
+  return _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), r),
+                      _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(1073741824)));
+}
+
+template <int kTmus>
+GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const float* d, const SpanLod& lod, int n,
+                              Inputs* o) {
+  alignas(16) float s[GLIDE_NUM_TMU][kBatch], t[GLIDE_NUM_TMU][kBatch];
+  for (int i = 0; i < n; i += 4) {
+    __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ir + i), ColorValue4(Along(base, d, kR, fi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ig + i), ColorValue4(Along(base, d, kG, fi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ib + i), ColorValue4(Along(base, d, kB, fi)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ia + i), ColorValue4(Along(base, d, kA, fi)));
+    _mm_storeu_ps(o->oow + i, Along(base, d, kOow, fi));
+    _mm_storeu_ps(o->ooz + i, Along(base, d, kOoz, fi));
+    for (int k = 0; k < kTmus; ++k) {
+      const TmuJob& u = job.tmu[k];
+      __m128 q = Along(base, d, u.q, fi);
+      __m128 S = Along(base, d, u.s, fi);
+      __m128 T = Along(base, d, u.t, fi);
+      __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), q);
+      _mm_store_ps(s[k] + i, _mm_mul_ps(S, inv));
+      _mm_store_ps(t[k] + i, _mm_mul_ps(T, inv));
+      _mm_storeu_ps(o->lambda[k] + i, u.needLod ? Lambda4(lod.unit[k], S, T, q, inv) : _mm_setzero_ps());
+    }
+  }
+  int whole = (n + 3) & ~3;  // the lanes computed, n rounded up to whole vectors
+  for (int k = 0; k < kTmus; ++k) {
+    const TmuJob& u = job.tmu[k];
+    alignas(16) float scale[kBatch];
+    if (u.needLod) {
+      for (int i = 0; i < whole; ++i) {
+        TexelPlace place = PlaceTexel(u, o->lambda[k][i]);
+        o->level[k][i] = place.level;
+        o->bilinear[k][i] = place.bilinear;
+        scale[i] = place.scale;
+      }
+    } else {
+      TexelPlace place = PlaceTexel(u, 0.f);
+      for (int i = 0; i < whole; ++i) {
+        o->level[k][i] = place.level;
+        o->bilinear[k][i] = place.bilinear;
+        scale[i] = place.scale;
+      }
+    }
+    for (int i = 0; i < whole; i += 4) {
+      __m128 sc = _mm_load_ps(scale + i);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->u8[k] + i), ToFixed8x4(_mm_mul_ps(_mm_load_ps(s[k] + i), sc)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->v8[k] + i), ToFixed8x4(_mm_mul_ps(_mm_load_ps(t[k] + i), sc)));
+    }
+  }
+}
+
 template <int kTmus, bool kFog, bool kBlend>
 void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  constexpr int kBatch = 16;
   float base[kVaryingCount], d[kVaryingCount];
   for (int k = 0; k < kVaryingCount; ++k) d[k] = float(p.dx[k]);
   SpanLod lod;
@@ -427,14 +563,14 @@ void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) 
                                float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
   }
   uint64_t written = 0;
-  PixelIn batch[kBatch];
+  Inputs in;
   // Batches start on the planes' exact values; within one, the inputs of all its pixels are
   // found first (independent of each other), then the pixels are shaded.
   for (int x = x0; x < x1; x += kBatch) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
     p.AtPixel(x, y, base);
-    for (int i = 0; i < n; ++i) PixelInputs<kTmus>(job, base, d, float(i), &lod, &batch[i]);
-    for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, batch[i]);
+    BatchInputs<kTmus>(job, base, d, lod, n, &in);
+    for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, in, i);
   }
   job.device->stats.pixelsWritten += written;
 }
@@ -442,9 +578,11 @@ void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) 
 template <int kTmus, bool kFog, bool kBlend>
 void PixelT(const PixelJob& job, int x, int y, const float* v) {
   static const float kZero[kVaryingCount] = {};
-  PixelIn in;
-  PixelInputs<kTmus>(job, v, kZero, 0.f, nullptr, &in);
-  job.device->stats.pixelsWritten += ShadeOne<kTmus, kFog, kBlend>(job, x, y, in);
+  PixelIn p;
+  PixelInputs<kTmus>(job, v, kZero, 0.f, nullptr, &p);
+  Inputs in;
+  StoreInputs<kTmus>(job, p, 0, &in);
+  job.device->stats.pixelsWritten += ShadeOne<kTmus, kFog, kBlend>(job, x, y, in, 0);
 }
 
 using SpanFn = void (*)(const PixelJob&, const raster::Planes&, int, int, int);

@@ -7,6 +7,8 @@
 // (texel centres at half-integer coordinates) and weighs them with the 8-bit fractions f:
 // (a * (256 - f) + b * f) >> 8 per channel, first across, then down.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace raster {
@@ -49,6 +51,22 @@ RASTER_INLINE uint32_t Lerp8x4(uint32_t a, uint32_t b, uint32_t f) {
   return rb | (ag << 8);
 }
 
+// The four texels around the coordinate weighed in 16-bit lanes: every product and sum of
+// the scalar form stays below 65536, so the result is the same to the bit.
+RASTER_INLINE uint32_t Bilinear4(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fu, uint32_t fv) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i texels = _mm_set_epi32(int(d), int(c), int(b), int(a));
+  __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fu)), _mm_set1_epi16(short(fu)));
+  __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wu);     // a * (256 - fu) | b * fu
+  __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wu);  // c * (256 - fu) | d * fu
+  top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+  bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+  __m128i wv = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fv)), _mm_set1_epi16(short(fv)));
+  __m128i rows = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wv);
+  rows = _mm_srli_epi16(_mm_add_epi16(rows, _mm_srli_si128(rows, 8)), 8);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(rows, zero)));
+}
+
 RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
   int32_t u = u8 - 128, v = v8 - 128;
   uint32_t fu = uint32_t(u) & 255u, fv = uint32_t(v) & 255u;
@@ -57,9 +75,7 @@ RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8,
   int ya = WrapOrClamp(y0, l.height, clampT), yb = WrapOrClamp(y0 + 1, l.height, clampT);
   const uint32_t* ra = l.texels + ya * l.width;
   const uint32_t* rb = l.texels + yb * l.width;
-  uint32_t top = Lerp8x4(ra[xa], ra[xb], fu);
-  uint32_t bottom = Lerp8x4(rb[xa], rb[xb], fu);
-  return Lerp8x4(top, bottom, fv);
+  return Bilinear4(ra[xa], ra[xb], rb[xa], rb[xb], fu, fv);
 }
 
 // log2 of a positive float, piecewise linear between powers of two (exact at them).
