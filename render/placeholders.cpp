@@ -22,15 +22,6 @@ int Release3DDevice() {
   return 1;
 }
 
-int AllocTerrainMeshPools() { return 1; }
-void FreeTerrainMeshPools() {}
-void BuildWaveTables() {}
-
-void FreeRasterTerrainBuffers() {}
-
-int CreateLightPool() { return 1; }
-void FreeLightPool() {}
-
 void InitMatrixStacks() {}
 
 #include "render/backend_frame.h"
@@ -72,9 +63,11 @@ void FreeWeather() {}
 void AdvanceWeather(int) {}
 void UpdateWeather() {}
 
-// No texture manager yet: every texture load fails.
+// No texture manager yet: every texture load fails (the terrain's tiles have no texture).
 int LoadSpriteTexture(ImageRecord*, const char*, int) { return 0; }
 int MakeTextureFromPixels(ImageRecord*, uint8_t*, int, int, int) { return 0; }
+int LoadTilePack(const char*, int, FILE*) { return 0; }
+int LoadTrueColorTilePack(const char*, int, FILE*) { return 0; }
 
 // Back-end operations of the effects, sprites and sequences (render/backend_effects.h): until
 // a back-end is linked nothing loads and nothing is drawn; the draw lists are emptied as the
@@ -90,7 +83,3 @@ void DrawPolyList(RenderPoly*) {}
 void DrawParticleTris(PooledList* drawList) { drawList->Clear(); }
 void DrawParticleLines(PooledList* drawList) { drawList->Clear(); }
 void DrawParticleSprites(PooledList* drawList) { drawList->Clear(); }
-// The dynamic point lights' shade of a sprite: full light.
-void LightSprite3D(Sprite3D* sprite, const Vector3&) {
-  for (RenderVertex& corner : sprite->corners) corner.shade = 0.0f;
-}

@@ -12,5 +12,5 @@ struct TexRecord;
 struct TextureHandle {
   int16_t width = 0;
   int16_t height = 0;
-  TexRecord* texture = nullptr;
+  TexRecord* record = nullptr;
 };

@@ -6,22 +6,16 @@
 #include <vector>
 
 #include "app/detail_settings.h"
+#include "render/terrain_light.h"
 #include "render/test_polys.h"
 #include "render/view_projection.h"
 
-// Stand-ins for the back-end's sorted list and the point lights, which the mesh path calls.
+// A stand-in for the back-end's sorted list, which the mesh path calls.
 namespace {
 std::vector<RenderPoly*> gSorted;
-int gLightCalls = 0;
 }  // namespace
 
 void AddSortedPoly(RenderPoly* poly) { gSorted.push_back(poly); }
-
-void LightVertices(const Vector3*, RenderVertex* vertices, int count, const Vector3*,
-                   const Matrix34*) {
-  ++gLightCalls;
-  for (int i = 0; i < count; ++i) vertices[i].shade = 77.0f;
-}
 
 namespace {
 
@@ -75,7 +69,6 @@ class Submission : public FramePools {
     ResetDetailSettings();
     SetupProjection(&gViewProjection, 320, 240, 640, 480, 0, 480, 0, 640);
     gSorted.clear();
-    gLightCalls = 0;
     gMainPolyList = nullptr;
   }
 
@@ -170,22 +163,23 @@ TEST_F(Submission, TablesAndFlagsAreStampedOnEveryPolygon) {
 }
 
 TEST_F(Submission, LightingRunsOnlyWithAPositionOnMeshesThatAreLit) {
+  // With no terrain loaded and no lights, lighting gives every vertex the average light.
+  gTerrainAverageLight = 77.0f;
   const Vector3 light{0, 0, 0};
   struct Case {
     const Vector3* position;
     uint32_t flags;
-    int calls;
-  } cases[] = {{&light, 0, 1}, {nullptr, 0, 0}, {&light, kPolyUnshaded, 0}, {&light, kPolyUnlit, 0}};
+    bool lit;
+  } cases[] = {{&light, 0, true}, {nullptr, 0, false}, {&light, kPolyUnshaded, false}, {&light, kPolyUnlit, false}};
   for (const Case& c : cases) {
     ResetRenderPools();
-    gLightCalls = 0;
     Mesh mesh;
     for (RenderVertex& v : mesh.vertices) v.shade = 5.0f;
     mesh.Prepare();
     Submit(mesh, kModelFlags | c.flags, 100.0f, mesh.SquareOnly(), c.position);
-    EXPECT_EQ(gLightCalls, c.calls) << c.flags;
-    EXPECT_EQ(mesh.vertices[0].shade, c.calls ? 77.0f : 5.0f);
+    EXPECT_EQ(mesh.vertices[0].shade, c.lit ? 77.0f : 5.0f) << c.flags;
   }
+  gTerrainAverageLight = 0.0f;
 }
 
 TEST_F(Submission, PolygonsBeyondTheFarDistanceStayAndCarryTheFogBit) {
