@@ -239,6 +239,22 @@ GLIDE_INLINE void StoreInputs(const PixelJob& job, const PixelIn& p, int i, Inpu
   }
 }
 
+// Texture unit k's own texel for pixel i.
+GLIDE_INLINE uint32_t UnitTexel(const PixelJob& job, const Inputs& in, int k, int i) {
+  const TmuJob& t = job.tmu[k];
+  const raster::MipLevel& level = *in.level[k][i];
+  return in.bilinear[k][i] ? raster::SampleBilinear(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT)
+                           : raster::SamplePoint(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT);
+}
+
+// The detail factor a unit's combine reads at LOD lambda (0 when the unit has no LOD).
+GLIDE_INLINE int DetailFactor(const TmuJob& t, float lambda) {
+  if (!t.needLod) return 0;
+  float df = (t.detailBias - lambda) * t.detailScale;
+  df = df < 0.f ? 0.f : (df > t.detailMax ? t.detailMax : df);
+  return int(df);
+}
+
 // The texture colour: TMU 1 (when used) feeding TMU 0's combine.
 template <int kTmus>
 GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const Inputs& in, int i) {
@@ -246,18 +262,13 @@ GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const Inputs& in, int i) 
   for (int k = kTmus - 1; k >= 0; --k) {
     const TmuJob& t = job.tmu[k];
     float lambda = in.lambda[k][i];
-    const raster::MipLevel& level = *in.level[k][i];
-    uint32_t texel = in.bilinear[k][i] ? raster::SampleBilinear(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT)
-                                       : raster::SamplePoint(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT);
+    uint32_t texel = UnitTexel(job, in, k, i);
     if (t.kind == kUnitPass) {
       upstream = texel;
       continue;
     }
-    int detail = 0, lodFraction = 0;
+    int detail = DetailFactor(t, lambda), lodFraction = 0;
     if (t.needLod) {
-      float df = (t.detailBias - lambda) * t.detailScale;
-      df = df < 0.f ? 0.f : (df > t.detailMax ? t.detailMax : df);
-      detail = int(df);
       float b = lambda + t.lodBias;
       lodFraction = ColorValue((b - float(FloorToInt(b))) * 255.f);
     }
@@ -328,24 +339,38 @@ void GeneralCombine(const PixelJob& job, uint32_t tex, uint32_t iterated, int wz
   *alpha = s.alphaInvert ? 255 - a : a;
 }
 
+// The depth value of pixel i (and its w-depth wz, when the job needs it); false when the
+// depth test rejects the pixel.
+GLIDE_INLINE bool DepthPasses(const PixelJob& job, size_t idx, const Inputs& in, int i, int* wz, int* depthValue) {
+  *wz = job.needW ? WDepthFromOow(in.oow[i]) : 0;
+  if (!job.depthTest) return true;
+  if (job.compareToBias) {
+    *depthValue = job.depthBias & 0xFFFF;
+  } else {
+    int raw = job.wDepth ? *wz : ZValue(in.ooz[i]);
+    int v = raw + job.depthBias;
+    *depthValue = v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v);
+  }
+  return Compare(job.depthFunction, *depthValue, job.depth[idx]);
+}
+
+GLIDE_INLINE int FogFactor(const PixelJob& job, int wz, int ia, float ooz) {
+  switch (job.fogMode) {
+    case GR_FOG_WITH_TABLE: return FogFromTable(job.device->fogTable, uint16_t(wz));
+    case GR_FOG_WITH_ITERATED_ALPHA: return ia;
+    case GR_FOG_WITH_ITERATED_Z: return ZValue(ooz) >> 8;
+    default: return 0;
+  }
+}
+
 // One pixel through the pipeline. Returns whether the colour was written.
 template <int kTmus, bool kFog, bool kBlend>
 GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, int i) {
   size_t idx = size_t(y) * size_t(job.stride) + size_t(x);
 
   // Depth.
-  int wz = job.needW ? WDepthFromOow(in.oow[i]) : 0;
-  int depthValue = 0;
-  if (job.depthTest) {
-    if (job.compareToBias) {
-      depthValue = job.depthBias & 0xFFFF;
-    } else {
-      int raw = job.wDepth ? wz : ZValue(in.ooz[i]);
-      depthValue = raw + job.depthBias;
-      depthValue = depthValue < 0 ? 0 : (depthValue > 0xFFFF ? 0xFFFF : depthValue);
-    }
-    if (!Compare(job.depthFunction, depthValue, job.depth[idx])) return false;
-  }
+  int wz = 0, depthValue = 0;
+  if (!DepthPasses(job, idx, in, i, &wz, &depthValue)) return false;
 
   // Texture units.
   uint32_t tex = 0;
@@ -401,13 +426,7 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, 
   // Fog.
   int prefog[3] = {c[0], c[1], c[2]};
   if constexpr (kFog) {
-    int f;
-    switch (job.fogMode) {
-      case GR_FOG_WITH_TABLE: f = FogFromTable(job.device->fogTable, uint16_t(wz)); break;
-      case GR_FOG_WITH_ITERATED_ALPHA: f = ia; break;
-      case GR_FOG_WITH_ITERATED_Z: f = ZValue(in.ooz[i]) >> 8; break;
-      default: f = 0; break;
-    }
+    int f = FogFactor(job, wz, ia, in.ooz[i]);
     if (f) {
       int fr = ArgbR(job.fogColor), fg = ArgbG(job.fogColor), fb = ArgbB(job.fogColor);
       c[0] = Clamp255(c[0] + Div255Signed((fr - c[0]) * f));
@@ -550,6 +569,178 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
   }
 }
 
+// Eight 8-bit values in 16-bit lanes.
+GLIDE_INLINE __m128i Mul255x8(__m128i a, __m128i b) {  // Mul255 of each lane
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+GLIDE_INLINE __m128i Load8(const int* v) {
+  return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4)));
+}
+
+template <int kShift>
+GLIDE_INLINE __m128i Channel8(const uint32_t* w) {
+  const __m128i mask = _mm_set1_epi32(0xFF);
+  __m128i lo = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), kShift), mask);
+  __m128i hi = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4)), kShift), mask);
+  return _mm_packs_epi32(lo, hi);
+}
+
+GLIDE_INLINE __m128i Min255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi16(255)); }
+
+// Clamp255(c + Div255Signed((fogC - c) * f)) in each lane.
+GLIDE_INLINE __m128i Fog8(__m128i c, int fogC, __m128i f) {
+  __m128i diff = _mm_sub_epi16(_mm_set1_epi16(short(fogC)), c);
+  __m128i negative = _mm_srai_epi16(diff, 15);
+  __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, negative), negative);
+  __m128i q = Mul255x8(magnitude, f);  // |diff| * f / 255 rounded, halves away from zero
+  __m128i v = _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, negative), negative));
+  return _mm_max_epi16(Min255(v), _mm_setzero_si128());
+}
+
+// Whether the span can shade with the vector path: the combine and blend have one of the
+// shortcut shapes, and every product stays within 8-bit operands.
+bool VectorShading(const PixelJob& job) {
+  if (job.colorKind == kColorGeneral || job.alphaKind == kAlphaGeneral) return false;
+  if (job.blend && job.blendKind == kBlendGeneral) return false;
+  for (int k = 0; k < job.tmuCount; ++k)
+    if (job.tmu[k].kind == kUnitDetailAdd && job.tmu[k].detailMax > 255.f) return false;
+  return true;
+}
+
+// The shading of a batch with the vector path: depth, texels and fog factors pixel by pixel,
+// the combine, fog and blend eight pixels at a time, then the writes pixel by pixel. The
+// pixels of a batch are distinct, so the order of their steps does not matter.
+template <int kTmus, bool kFog, bool kBlend>
+GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs& in, int n) {
+  // TMU 1 passing its texel to TMU 0's detail add: the add is done in the vector part.
+  const bool detailAdd = kTmus == 2 && job.tmu[0].kind == kUnitDetailAdd && job.tmu[1].kind == kUnitPass && !job.chroma;
+  alignas(16) uint32_t tex[kBatch] = {}, upstream[kBatch] = {};
+  alignas(16) int detail[kBatch] = {}, fog[kBatch] = {}, depthValue[kBatch];
+  alignas(16) uint16_t dst[kBatch] = {};
+  alignas(16) int16_t outC[4][kBatch];
+  bool live[kBatch];
+  size_t row = size_t(y) * size_t(job.stride) + size_t(x);
+  for (int i = 0; i < n; ++i) {
+    int wz = 0;
+    depthValue[i] = 0;
+    live[i] = DepthPasses(job, row + size_t(i), in, i, &wz, &depthValue[i]);
+    if (!live[i]) continue;
+    if constexpr (kTmus > 0) {
+      if (detailAdd) {
+        upstream[i] = UnitTexel(job, in, 1, i);
+        tex[i] = UnitTexel(job, in, 0, i);
+        detail[i] = DetailFactor(job.tmu[0], in.lambda[0][i]);
+      } else {
+        tex[i] = SampleUnits<kTmus>(job, in, i);
+      }
+    }
+    if (job.chroma) {
+      int other = job.state->colorOther;
+      uint32_t o = other == GR_COMBINE_OTHER_TEXTURE    ? tex[i]
+                   : other == GR_COMBINE_OTHER_CONSTANT ? job.constant
+                                                        : Argb(in.ia[i], in.ir[i], in.ig[i], in.ib[i]);
+      if ((o & 0x00FFFFFFu) == job.chromaKey) {
+        live[i] = false;
+        continue;
+      }
+    }
+    if constexpr (kFog) fog[i] = FogFactor(job, wz, in.ia[i], in.ooz[i]);
+    if constexpr (kBlend) dst[i] = job.color[row + size_t(i)];
+  }
+
+  const __m128i k255 = _mm_set1_epi16(255);
+  for (int g = 0; g < n; g += 8) {
+    __m128i tr = _mm_setzero_si128(), tg = tr, tb = tr, ta = tr;
+    if constexpr (kTmus > 0) {
+      tr = Channel8<16>(tex + g), tg = Channel8<8>(tex + g), tb = Channel8<0>(tex + g), ta = Channel8<24>(tex + g);
+      if (detailAdd) {
+        __m128i f = Load8(detail + g);
+        tr = Min255(_mm_add_epi16(Mul255x8(f, Channel8<16>(upstream + g)), tr));
+        tg = Min255(_mm_add_epi16(Mul255x8(f, Channel8<8>(upstream + g)), tg));
+        tb = Min255(_mm_add_epi16(Mul255x8(f, Channel8<0>(upstream + g)), tb));
+      }
+    }
+    __m128i ir = Load8(in.ir + g), ig = Load8(in.ig + g), ib = Load8(in.ib + g), ia = Load8(in.ia + g);
+    __m128i kr = _mm_set1_epi16(short(ArgbR(job.constant))), kg = _mm_set1_epi16(short(ArgbG(job.constant)));
+    __m128i kb = _mm_set1_epi16(short(ArgbB(job.constant))), ka = _mm_set1_epi16(short(ArgbA(job.constant)));
+    __m128i cr, cg, cb, ca;
+    switch (job.colorKind) {
+      case kColorIterated: cr = ir, cg = ig, cb = ib; break;
+      case kColorInverseIterated:
+        cr = _mm_sub_epi16(k255, ir), cg = _mm_sub_epi16(k255, ig), cb = _mm_sub_epi16(k255, ib);
+        break;
+      case kColorConstant: cr = kr, cg = kg, cb = kb; break;
+      case kColorTexture: cr = tr, cg = tg, cb = tb; break;
+      case kColorTextureTimesInverseIterated:
+        cr = Mul255x8(_mm_sub_epi16(k255, ir), tr), cg = Mul255x8(_mm_sub_epi16(k255, ig), tg),
+        cb = Mul255x8(_mm_sub_epi16(k255, ib), tb);
+        break;
+      case kColorTextureTimesIterated: cr = Mul255x8(ir, tr), cg = Mul255x8(ig, tg), cb = Mul255x8(ib, tb); break;
+      default: cr = Mul255x8(kr, tr), cg = Mul255x8(kg, tg), cb = Mul255x8(kb, tb); break;  // times constant
+    }
+    switch (job.alphaKind) {
+      case kAlphaIterated: ca = ia; break;
+      case kAlphaConstant: ca = ka; break;
+      case kAlphaTexture: ca = ta; break;
+      case kAlphaTextureTimesIterated: ca = Mul255x8(ia, ta); break;
+      default: ca = Mul255x8(ka, ta); break;  // texture times constant
+    }
+    if constexpr (kFog) {
+      __m128i f = Load8(fog + g);
+      cr = Fog8(cr, ArgbR(job.fogColor), f);
+      cg = Fog8(cg, ArgbG(job.fogColor), f);
+      cb = Fog8(cb, ArgbB(job.fogColor), f);
+    }
+    if constexpr (kBlend) {
+      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + g));
+      __m128i r5 = _mm_srli_epi16(p, 11), g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(0x3F));
+      __m128i b5 = _mm_and_si128(p, _mm_set1_epi16(0x1F));
+      __m128i dr = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
+      __m128i dg = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+      __m128i db = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
+      switch (job.blendKind) {
+        case kBlendOver: {  // at alpha 255 this is the source exactly, as the scalar shortcut
+          __m128i inv = _mm_sub_epi16(k255, ca);
+          cr = Min255(_mm_add_epi16(Mul255x8(cr, ca), Mul255x8(dr, inv)));
+          cg = Min255(_mm_add_epi16(Mul255x8(cg, ca), Mul255x8(dg, inv)));
+          cb = Min255(_mm_add_epi16(Mul255x8(cb, ca), Mul255x8(db, inv)));
+          break;
+        }
+        case kBlendAdd:
+          cr = Min255(_mm_add_epi16(Mul255x8(cr, ca), dr));
+          cg = Min255(_mm_add_epi16(Mul255x8(cg, ca), dg));
+          cb = Min255(_mm_add_epi16(Mul255x8(cb, ca), db));
+          break;
+        default:  // one, one
+          cr = Min255(_mm_add_epi16(cr, dr)), cg = Min255(_mm_add_epi16(cg, dg)), cb = Min255(_mm_add_epi16(cb, db));
+          break;
+      }
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(outC[0] + g), cr);
+    _mm_store_si128(reinterpret_cast<__m128i*>(outC[1] + g), cg);
+    _mm_store_si128(reinterpret_cast<__m128i*>(outC[2] + g), cb);
+    _mm_store_si128(reinterpret_cast<__m128i*>(outC[3] + g), ca);
+  }
+
+  uint64_t written = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!live[i]) continue;
+    if (job.alphaTest != GR_CMP_ALWAYS && !Compare(job.alphaTest, outC[3][i], job.alphaRef)) continue;
+    size_t idx = row + size_t(i);
+    if (job.depthWrite) job.depth[idx] = uint16_t(depthValue[i]);
+    if (!job.writeColor) continue;
+    int r = outC[0][i], gg = outC[1][i], b = outC[2][i];
+    job.color[idx] = job.dither == raster::Dither::kOff
+                         ? raster::Pack565(r, gg, b)
+                         : raster::Pack565Dither(r, gg, b, raster::DitherThreshold(job.dither, x + i, y));
+    ++written;
+  }
+  return written;
+}
+
 template <int kTmus, bool kFog, bool kBlend>
 void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   float base[kVaryingCount], d[kVaryingCount];
@@ -563,14 +754,19 @@ void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) 
                                float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
   }
   uint64_t written = 0;
-  Inputs in;
+  const bool vector = VectorShading(job);
+  Inputs in{};  // lanes past the span's end are computed and never used
   // Batches start on the planes' exact values; within one, the inputs of all its pixels are
   // found first (independent of each other), then the pixels are shaded.
   for (int x = x0; x < x1; x += kBatch) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
     p.AtPixel(x, y, base);
     BatchInputs<kTmus>(job, base, d, lod, n, &in);
-    for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, in, i);
+    if (vector) {
+      written += ShadeBatch<kTmus, kFog, kBlend>(job, x, y, in, n);
+    } else {
+      for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, in, i);
+    }
   }
   job.device->stats.pixelsWritten += written;
 }
