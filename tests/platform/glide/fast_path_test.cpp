@@ -1,0 +1,132 @@
+// The vector span path gives the same pixels and depths as the general combine for every
+// shortcut shape of colour, alpha and blend, with fog, dither, alpha test, chroma key and one
+// or two texture units, on spans of every length around the batch sizes.
+
+#include <vector>
+
+#include "glide_fixture.h"
+
+namespace glide_test {
+namespace {
+
+struct FastCase {
+  const char* name;
+  int colorFunction, colorFactor, colorLocal, colorOther;
+  int alphaFunction, alphaFactor, alphaLocal, alphaOther;
+  int blendSrc, blendDst;
+  int fog;
+  bool detail;  // TMU 1 feeding TMU 0's detail add
+};
+
+class FastPathTest : public GlideTest {
+ protected:
+  void Setup(const FastCase& c, int dither, int alphaTest, bool chroma) {
+    // A 32 x 32 ARGB 4444 texture with varied alpha, all its levels, and an 8-bit detail.
+    texels_.clear();
+    for (int size = 32; size >= 1; size /= 2)
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) texels_.push_back(uint16_t((x * 7 + y * 3) * 2654435761u >> 16));
+    GrTexInfo tex{GR_LOD_1, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_ARGB_4444, texels_.data()};
+    grTexDownloadMipMap(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &tex);
+    grTexSource(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &tex);
+    detail_.assign(16 * 16, 0);
+    for (size_t i = 0; i < detail_.size(); ++i) detail_[i] = uint8_t((i * 2246822519u) >> 24);
+    GrTexInfo det{GR_LOD_16, GR_LOD_16, GR_ASPECT_1x1, GR_TEXFMT_INTENSITY_8, detail_.data()};
+    grTexDownloadMipMap(GR_TMU1, 0, GR_MIPMAPLEVELMASK_BOTH, &det);
+    grTexSource(GR_TMU1, 0, GR_MIPMAPLEVELMASK_BOTH, &det);
+    for (GrChipID_t tmu : {GR_TMU0, GR_TMU1}) {
+      grTexFilterMode(tmu, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_POINT_SAMPLED);
+      grTexClampMode(tmu, GR_TEXTURECLAMP_WRAP, GR_TEXTURECLAMP_CLAMP);
+    }
+    grTexMipMapMode(GR_TMU0, GR_MIPMAP_NEAREST, false);
+    grTexCombine(GR_TMU1, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+                 GR_COMBINE_FACTOR_NONE, false, false);
+    if (c.detail) {
+      grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_SCALE_OTHER_ADD_LOCAL, GR_COMBINE_FACTOR_DETAIL_FACTOR,
+                   GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, false, false);
+      grTexDetailControl(GR_TMU0, 2, 3, 0.8f);
+    } else {
+      grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+                   GR_COMBINE_FACTOR_NONE, false, false);
+    }
+    grColorCombine(c.colorFunction, c.colorFactor, c.colorLocal, c.colorOther, false);
+    grAlphaCombine(c.alphaFunction, c.alphaFactor, c.alphaLocal, c.alphaOther, false);
+    grConstantColorValue(0xC0408020);
+    grAlphaBlendFunction(c.blendSrc, c.blendDst, GR_BLEND_ONE, GR_BLEND_ZERO);
+    GrFog_t fog[GR_FOG_TABLE_SIZE];
+    guFogGenerateExp2(fog, 0.05f);
+    grFogTable(fog);
+    grFogColorValue(0x00306090);
+    grFogMode(c.fog);
+    grDitherMode(dither);
+    grAlphaTestFunction(alphaTest);
+    grAlphaTestReferenceValue(100);
+    grChromakeyMode(chroma ? GR_CHROMAKEY_ENABLE : GR_CHROMAKEY_DISABLE);
+    grChromakeyValue(0);
+    grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+    grDepthBufferFunction(GR_CMP_LEQUAL);
+  }
+
+  // A background, then fans of triangles whose spans take every length from 1 to 40.
+  static std::vector<uint16_t> Draw() {
+    Clear(0x00203040);
+    grDepthMask(true);
+    for (int k = 0; k < 40; ++k) {
+      float x = float(k % 8) * 40.f, y = float(k / 8) * 45.f;
+      GrVertex a = V(x + 0.3f, y + 0.2f, 250, 10, 120, 255, 1.0f / (2 + k), 0, 0);
+      GrVertex b = V(x + 1.5f + float(k), y + 3.7f, 0, 200, 60, float(k * 6), 1.0f / (30 + k), 40.f / (30 + k), 0);
+      GrVertex cc = V(x + 2.f, y + 40.f, 128, 64, 255, 90, 1.0f / (5 + 3 * k), 0, 70.f / (5 + 3 * k));
+      grDrawTriangle(&a, &b, &cc);
+    }
+    std::vector<uint16_t> out;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) out.push_back(Raw(x, y)), out.push_back(Depth(x, y));
+    return out;
+  }
+
+  std::vector<uint16_t> texels_;
+  std::vector<uint8_t> detail_;
+};
+
+TEST_F(FastPathTest, SameAsTheGeneralCombine) {
+  const int I = GR_COMBINE_LOCAL_ITERATED, K = GR_COMBINE_LOCAL_CONSTANT, T = GR_COMBINE_OTHER_TEXTURE;
+  const int L = GR_COMBINE_FUNCTION_LOCAL, S = GR_COMBINE_FUNCTION_SCALE_OTHER, N = GR_COMBINE_FACTOR_NONE;
+  const int O = GR_COMBINE_OTHER_NONE;
+  const FastCase cases[] = {
+      {"iterated", L, N, I, O, L, N, I, O, GR_BLEND_ONE, GR_BLEND_ZERO, GR_FOG_DISABLE, false},
+      {"constant", L, N, K, O, L, N, K, O, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, false},
+      {"texture", S, GR_COMBINE_FACTOR_ONE, I, T, S, GR_COMBINE_FACTOR_ONE, I, T, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE,
+       GR_FOG_DISABLE, false},
+      {"texture x (1 - shade)", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL_ALPHA, I, T,
+       GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, true},
+      {"texture x shade", S, GR_COMBINE_FACTOR_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL, I, T, GR_BLEND_ONE,
+       GR_BLEND_ONE, GR_FOG_WITH_ITERATED_ALPHA, false},
+      {"texture x constant", S, GR_COMBINE_FACTOR_LOCAL, K, T, S, GR_COMBINE_FACTOR_LOCAL, K, T, GR_BLEND_SRC_ALPHA,
+       GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_ITERATED_Z, true},
+  };
+  for (const FastCase& c : cases) {
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
+      int dither = variant & 1 ? GR_DITHER_4x4 : GR_DITHER_2x2;
+      int alphaTest = variant & 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
+      bool chroma = variant == 3;
+      glide::ForceGeneralPixelPath(false);
+      Setup(c, dither, alphaTest, chroma);
+      std::vector<uint16_t> fast = Draw();
+      glide::ForceGeneralPixelPath(true);
+      Setup(c, dither, alphaTest, chroma);
+      std::vector<uint16_t> general = Draw();
+      ASSERT_EQ(fast.size(), general.size());
+      size_t first = 0;
+      while (first < fast.size() && fast[first] == general[first]) ++first;
+      ASSERT_EQ(first, fast.size()) << (first % 2 ? "depth" : "colour") << " differs at pixel (" << first / 2 % 320
+                                    << ", " << first / 640 << ")";
+      int drawn = 0;
+      for (size_t i = 0; i < fast.size(); i += 2) drawn += fast[i] != fast[0];
+      EXPECT_GT(drawn, 2000);  // the triangles cover a good part of the screen
+    }
+  }
+}
+
+}  // namespace
+}  // namespace glide_test
