@@ -51,20 +51,22 @@ RASTER_INLINE uint32_t Lerp8x4(uint32_t a, uint32_t b, uint32_t f) {
   return rb | (ag << 8);
 }
 
-// The four texels around the coordinate weighed in 16-bit lanes: every product and sum of
-// the scalar form stays below 65536, so the result is the same to the bit.
+// The four texels around the coordinate weighed with 16-bit products summed in pairs
+// (a * (256 - f) + b * f, at most 65280): the same bits as the per-channel formula.
 RASTER_INLINE uint32_t Bilinear4(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fu, uint32_t fv) {
   const __m128i zero = _mm_setzero_si128();
-  __m128i texels = _mm_set_epi32(int(d), int(c), int(b), int(a));
-  __m128i wu = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fu)), _mm_set1_epi16(short(fu)));
-  __m128i top = _mm_mullo_epi16(_mm_unpacklo_epi8(texels, zero), wu);     // a * (256 - fu) | b * fu
-  __m128i bottom = _mm_mullo_epi16(_mm_unpackhi_epi8(texels, zero), wu);  // c * (256 - fu) | d * fu
-  top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
-  bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
-  __m128i wv = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - fv)), _mm_set1_epi16(short(fv)));
-  __m128i rows = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wv);
-  rows = _mm_srli_epi16(_mm_add_epi16(rows, _mm_srli_si128(rows, 8)), 8);
-  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(rows, zero)));
+  __m128i wu = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fu << 16) | (256 - fu))), 0);
+  __m128i wv = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((fv << 16) | (256 - fv))), 0);
+  // a0 b0 a1 b1 ... and c0 d0 c1 d1 ... in 16-bit lanes.
+  __m128i ab = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))), zero);
+  __m128i cd = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_cvtsi32_si128(int(d))), zero);
+  __m128i top = _mm_srli_epi32(_mm_madd_epi16(ab, wu), 8);
+  __m128i bottom = _mm_srli_epi32(_mm_madd_epi16(cd, wu), 8);
+  __m128i rows = _mm_packs_epi32(top, bottom);  // top 0..3, bottom 0..3
+  __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+  __m128i out = _mm_srli_epi32(_mm_madd_epi16(pairs, wv), 8);
+  out = _mm_packs_epi32(out, out);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
 }
 
 RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
