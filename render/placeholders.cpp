@@ -22,7 +22,6 @@ int Release3DDevice() {
   return 1;
 }
 
-void InitMatrixStacks() {}
 
 #include "render/backend_frame.h"
 #include "render/weather.h"

@@ -4,3 +4,9 @@
 // Sets the HUD display level (0 to 2; larger values become 0) and restores the full viewport.
 void SetHudDisplay(int level);
 int GetHudDisplay();
+
+// The HUD display mode of the camera: 0 normal, 2 no HUD and no status line.
+void SetHudCameraMode(int mode);
+int GetHudCameraMode();
+// The bottom panel height back to 0: the 3D viewport covers the whole screen again.
+void RestoreFullViewport();

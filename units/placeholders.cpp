@@ -1,9 +1,11 @@
 // Stand-ins for the units' operations that start-up and process exit call before the code
 // that owns them exists. Each is replaced (and removed from here) when its own code is written.
 
+#include "units/ai_object.h"
 #include "units/order_pool.h"
 #include "units/path_planner.h"
 #include "units/reciprocal_table.h"
+#include "world/class_ids.h"
 
 PathPlanner gPathPlanner;
 
@@ -16,16 +18,32 @@ void FreeOrderPool() {}
 
 void InitReciprocalTable() {}
 
+AIObject::AIObject(const AIObject& prototype) : MobileObject(prototype) {}
+bool AIObject::IsKindOf(const int& id) const { return id == kClassAIObject || MobileObject::IsKindOf(id); }
+int AIObject::ClassId() const { return kClassAIObject; }
+
+AITankObject::AITankObject(const AITankObject& prototype) : AIObject(prototype) {}
+bool AITankObject::IsKindOf(const int& id) const { return id == kClassAITank || AIObject::IsKindOf(id); }
+int AITankObject::ClassId() const { return kClassAITank; }
+
+AAVObject::AAVObject(const AAVObject& prototype) : AIObject(prototype) {}
+bool AAVObject::IsKindOf(const int& id) const { return id == kClassAAV || AIObject::IsKindOf(id); }
+int AAVObject::ClassId() const { return kClassAAV; }
+
 #include "units/ai_links.h"
 #include "units/bomber.h"
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "units/teleporter.h"
+#include "world/game_object.h"
 
 void PathPlanner::BuildWalkabilityMap() {}
 void ResetBomberGlobals() {}
 void LinkAIUnits(GameObject*, GameObject*) {}
-void SetupTeleporter(GameObject*, int32_t, const Placement&, const Vector3&, GameObject*) {}
+// Until the teleporter exists it only enters the world.
+void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3&, GameObject*) {
+  if (teleporter) teleporter->AddToWorld(guid, nullptr, placement);
+}
 void SetTeleporterOwner(GameObject*, Player*) {}
 void BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
 void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}
