@@ -123,11 +123,15 @@ TEST(DatakitBuild, SourcesFollowTheManifestAndReplaceGeneratedFiles) {
   EXPECT_EQ(dir.ReadFile("game/manifest.txt"), "");
   std::vector<datakit::ListedEntry> listed;
   ASSERT_TRUE(datakit::ReadArchiveListing(dir.Path() + "/game/xgame.cln", &listed, &error)) << error;
-  ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[0].name, "data\\bg.bmp");  // the source replaced the generated palette
-  EXPECT_EQ(listed[0].unpackedSize, 19u);
-  EXPECT_EQ(listed[1].name, "text\\attribs\\Unit.txt");
-  EXPECT_EQ(listed[1].unpackedSize, 19u);  // with CR LF line ends
+  // Besides what the generators put there (models, textures), the two sources.
+  auto size = [&](const char* name) -> long long {
+    for (const datakit::ListedEntry& e : listed) {
+      if (e.name == name) return e.unpackedSize;
+    }
+    return -1;
+  };
+  EXPECT_EQ(size("data\\bg.bmp"), 19);  // the source replaced the generated palette
+  EXPECT_EQ(size("text\\attribs\\Unit.txt"), 19);  // with CR LF line ends
 
   ASSERT_TRUE(dir.WriteFile("data/empty.txt", ""));
   EXPECT_FALSE(datakit::BuildGameFolder(dir.Path() + "/data", dir.Path() + "/game", &error));
