@@ -214,11 +214,21 @@ constexpr int kBatch = 16;
 struct Inputs {
   int ir[kBatch], ig[kBatch], ib[kBatch], ia[kBatch];
   float oow[kBatch], ooz[kBatch];
+  int wz[kBatch];          // the w-depth, when the job needs it (else 0)
+  int depthValue[kBatch];  // the value the depth test compares and writes (0 without a test)
   float lambda[GLIDE_NUM_TMU][kBatch];
   int32_t u8[GLIDE_NUM_TMU][kBatch], v8[GLIDE_NUM_TMU][kBatch];
   const raster::MipLevel* level[GLIDE_NUM_TMU][kBatch];
   bool bilinear[GLIDE_NUM_TMU][kBatch];
 };
+
+// The value the depth test compares and writes, from the w-depth wz and z.
+GLIDE_INLINE int DepthValueOf(const PixelJob& job, int wz, float ooz) {
+  if (!job.depthTest) return 0;
+  if (job.compareToBias) return job.depthBias & 0xFFFF;
+  int v = (job.wDepth ? wz : ZValue(ooz)) + job.depthBias;
+  return v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v);
+}
 
 // Pixel i of the batch from its perspective-divided inputs.
 template <int kTmus>
@@ -229,6 +239,8 @@ GLIDE_INLINE void StoreInputs(const PixelJob& job, const PixelIn& p, int i, Inpu
   o->ia[i] = ColorValue(p.a);
   o->oow[i] = p.oow;
   o->ooz[i] = p.ooz;
+  o->wz[i] = job.needW ? WDepthFromOow(p.oow) : 0;
+  o->depthValue[i] = DepthValueOf(job, o->wz[i], p.ooz);
   for (int k = 0; k < kTmus; ++k) {
     TexelPlace place = PlaceTexel(job.tmu[k], p.lambda[k]);
     o->lambda[k][i] = p.lambda[k];
@@ -339,19 +351,9 @@ void GeneralCombine(const PixelJob& job, uint32_t tex, uint32_t iterated, int wz
   *alpha = s.alphaInvert ? 255 - a : a;
 }
 
-// The depth value of pixel i (and its w-depth wz, when the job needs it); false when the
-// depth test rejects the pixel.
-GLIDE_INLINE bool DepthPasses(const PixelJob& job, size_t idx, const Inputs& in, int i, int* wz, int* depthValue) {
-  *wz = job.needW ? WDepthFromOow(in.oow[i]) : 0;
-  if (!job.depthTest) return true;
-  if (job.compareToBias) {
-    *depthValue = job.depthBias & 0xFFFF;
-  } else {
-    int raw = job.wDepth ? *wz : ZValue(in.ooz[i]);
-    int v = raw + job.depthBias;
-    *depthValue = v < 0 ? 0 : (v > 0xFFFF ? 0xFFFF : v);
-  }
-  return Compare(job.depthFunction, *depthValue, job.depth[idx]);
+// Whether pixel i passes the depth test.
+GLIDE_INLINE bool DepthPasses(const PixelJob& job, size_t idx, const Inputs& in, int i) {
+  return !job.depthTest || Compare(job.depthFunction, in.depthValue[i], job.depth[idx]);
 }
 
 GLIDE_INLINE int FogFactor(const PixelJob& job, int wz, int ia, float ooz) {
@@ -369,8 +371,8 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, 
   size_t idx = size_t(y) * size_t(job.stride) + size_t(x);
 
   // Depth.
-  int wz = 0, depthValue = 0;
-  if (!DepthPasses(job, idx, in, i, &wz, &depthValue)) return false;
+  if (!DepthPasses(job, idx, in, i)) return false;
+  int wz = in.wz[i], depthValue = in.depthValue[i];
 
   // Texture units.
   uint32_t tex = 0;
@@ -503,6 +505,39 @@ GLIDE_INLINE __m128 Lambda4(const LodGradients& g, __m128 s, __m128 t, __m128 q,
   return _mm_mul_ps(_mm_set1_ps(0.5f), FastLog2x4(rho2));
 }
 
+// WDepthFromOow of four values.
+GLIDE_INLINE __m128i WDepth4(__m128 oow) {
+  const __m128i far = _mm_set1_epi32(0xFFFF);
+  __m128i bits = _mm_castps_si128(oow);
+  __m128i e = _mm_sub_epi32(_mm_set1_epi32(126), _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)));
+  __m128i mantissa = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF));
+  __m128i v = _mm_or_si128(_mm_slli_epi32(e, 12),
+                           _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(mantissa, _mm_set1_epi32(-1)), 11),
+                                         _mm_set1_epi32(0xFFF)));
+  v = _mm_sub_epi32(v, _mm_xor_si128(_mm_cmpeq_epi32(v, far), _mm_set1_epi32(-1)));  // + 1 below 0xFFFF
+  // 0 < oow < 1 with at most 15 leading zero bits: v; 1/w >= 1: 0; anything else: 0xFFFF.
+  __m128i inside = _mm_castps_si128(_mm_and_ps(_mm_cmplt_ps(oow, _mm_set1_ps(1.0f)), _mm_cmpgt_ps(oow, _mm_setzero_ps())));
+  inside = _mm_andnot_si128(_mm_cmpgt_epi32(e, _mm_set1_epi32(15)), inside);
+  __m128i near = _mm_castps_si128(_mm_cmpge_ps(oow, _mm_set1_ps(1.0f)));
+  __m128i r = _mm_or_si128(_mm_and_si128(inside, v), _mm_andnot_si128(inside, far));
+  return _mm_andnot_si128(near, r);
+}
+
+// DepthValueOf four pixels.
+GLIDE_INLINE __m128i DepthValue4(const PixelJob& job, __m128i wz, __m128 ooz) {
+  if (!job.depthTest) return _mm_setzero_si128();
+  if (job.compareToBias) return _mm_set1_epi32(job.depthBias & 0xFFFF);
+  __m128i raw = wz;
+  if (!job.wDepth) {
+    __m128 positive = _mm_cmpgt_ps(ooz, _mm_setzero_ps());
+    raw = _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(ooz, _mm_set1_ps(65535.f))), _mm_castps_si128(positive));
+  }
+  __m128i v = _mm_add_epi32(raw, _mm_set1_epi32(job.depthBias));
+  v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);  // below 0: 0
+  __m128i above = _mm_cmpgt_epi32(v, _mm_set1_epi32(0xFFFF));
+  return _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_set1_epi32(0xFFFF)));
+}
+
 // raster::ToFixed8 of four values.
 GLIDE_INLINE __m128i ToFixed8x4(__m128 texel) {
   __m128 v = _mm_mul_ps(texel, _mm_set1_ps(256.0f));
@@ -529,8 +564,12 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ig + i), ColorValue4(Along(base, d, kG, fi)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ib + i), ColorValue4(Along(base, d, kB, fi)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ia + i), ColorValue4(Along(base, d, kA, fi)));
-    _mm_storeu_ps(o->oow + i, Along(base, d, kOow, fi));
-    _mm_storeu_ps(o->ooz + i, Along(base, d, kOoz, fi));
+    __m128 oow = Along(base, d, kOow, fi), ooz = Along(base, d, kOoz, fi);
+    _mm_storeu_ps(o->oow + i, oow);
+    _mm_storeu_ps(o->ooz + i, ooz);
+    __m128i wz = job.needW ? WDepth4(oow) : _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->wz + i), wz);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o->depthValue + i), DepthValue4(job, wz, ooz));
     for (int k = 0; k < kTmus; ++k) {
       const TmuJob& u = job.tmu[k];
       __m128 q = Along(base, d, u.q, fi);
@@ -600,6 +639,32 @@ GLIDE_INLINE __m128i Fog8(__m128i c, int fogC, __m128i f) {
   return _mm_max_epi16(Min255(v), _mm_setzero_si128());
 }
 
+// The depth test of pixels g ... g + 7 (those below n) of a batch starting at buffer index row.
+GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, int g, int n, bool live[kBatch]) {
+  alignas(16) uint16_t stored[8] = {};
+  int count = n - g < 8 ? n - g : 8;
+  for (int i = 0; i < count; ++i) stored[i] = job.depth[row + size_t(g + i)];
+  // Unsigned 16-bit values compared as signed ones moved down by 32768.
+  const __m128i bias = _mm_set1_epi32(32768);
+  __m128i a = _mm_packs_epi32(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g)), bias),
+                              _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)), bias));
+  __m128i b = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(stored)), _mm_set1_epi16(short(0x8000)));
+  __m128i lt = _mm_cmplt_epi16(a, b), eq = _mm_cmpeq_epi16(a, b), gt = _mm_cmpgt_epi16(a, b);
+  __m128i pass;
+  switch (job.depthFunction) {
+    case GR_CMP_NEVER: pass = _mm_setzero_si128(); break;
+    case GR_CMP_LESS: pass = lt; break;
+    case GR_CMP_EQUAL: pass = eq; break;
+    case GR_CMP_LEQUAL: pass = _mm_or_si128(lt, eq); break;
+    case GR_CMP_GREATER: pass = gt; break;
+    case GR_CMP_NOTEQUAL: pass = _mm_xor_si128(eq, _mm_set1_epi8(-1)); break;
+    case GR_CMP_GEQUAL: pass = _mm_or_si128(gt, eq); break;
+    default: pass = _mm_set1_epi8(-1); break;
+  }
+  int bits = _mm_movemask_epi8(_mm_packs_epi16(pass, pass));
+  for (int i = 0; i < count; ++i) live[g + i] = (bits >> i) & 1;
+}
+
 // Whether the span can shade with the vector path: the combine and blend have one of the
 // shortcut shapes, and every product stays within 8-bit operands.
 bool VectorShading(const PixelJob& job) {
@@ -618,16 +683,20 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
   // TMU 1 passing its texel to TMU 0's detail add: the add is done in the vector part.
   const bool detailAdd = kTmus == 2 && job.tmu[0].kind == kUnitDetailAdd && job.tmu[1].kind == kUnitPass && !job.chroma;
   alignas(16) uint32_t tex[kBatch] = {}, upstream[kBatch] = {};
-  alignas(16) int detail[kBatch] = {}, fog[kBatch] = {}, depthValue[kBatch];
+  alignas(16) int detail[kBatch] = {}, fog[kBatch] = {};
   alignas(16) uint16_t dst[kBatch] = {};
   alignas(16) int16_t outC[4][kBatch];
   bool live[kBatch];
   size_t row = size_t(y) * size_t(job.stride) + size_t(x);
+  if (job.depthTest) {
+    DepthTest8(job, in, row, 0, n, live);
+    if (n > 8) DepthTest8(job, in, row, 8, n, live);
+  } else {
+    for (int i = 0; i < n; ++i) live[i] = true;
+  }
   for (int i = 0; i < n; ++i) {
-    int wz = 0;
-    depthValue[i] = 0;
-    live[i] = DepthPasses(job, row + size_t(i), in, i, &wz, &depthValue[i]);
     if (!live[i]) continue;
+    int wz = in.wz[i];
     if constexpr (kTmus > 0) {
       if (detailAdd) {
         upstream[i] = UnitTexel(job, in, 1, i);
@@ -730,7 +799,7 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
     if (!live[i]) continue;
     if (job.alphaTest != GR_CMP_ALWAYS && !Compare(job.alphaTest, outC[3][i], job.alphaRef)) continue;
     size_t idx = row + size_t(i);
-    if (job.depthWrite) job.depth[idx] = uint16_t(depthValue[i]);
+    if (job.depthWrite) job.depth[idx] = uint16_t(in.depthValue[i]);
     if (!job.writeColor) continue;
     int r = outC[0][i], gg = outC[1][i], b = outC[2][i];
     job.color[idx] = job.dither == raster::Dither::kOff
