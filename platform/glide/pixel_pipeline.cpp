@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/glide/raster_pixel.h"
+#include "platform/glide/raster_simd.h"
 #include "platform/glide/wdepth.h"
 
 namespace glide {
@@ -486,13 +487,6 @@ GLIDE_INLINE __m128i ColorValue4(__m128 v) {
   return _mm_and_si128(c, _mm_castps_si128(positive));
 }
 
-GLIDE_INLINE __m128 FastLog2x4(__m128 v) {
-  __m128i bits = _mm_castps_si128(v);
-  __m128i e = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)), _mm_set1_epi32(127));
-  __m128 m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF))), _mm_set1_ps(1.0f / 8388608.0f));
-  return _mm_add_ps(_mm_cvtepi32_ps(e), m);
-}
-
 GLIDE_INLINE __m128 Lambda4(const LodGradients& g, __m128 s, __m128 t, __m128 q, __m128 invQ) {
   __m128 nsx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.sx), q), _mm_mul_ps(s, _mm_set1_ps(g.qx)));
   __m128 ntx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.tx), q), _mm_mul_ps(t, _mm_set1_ps(g.qx)));
@@ -502,25 +496,7 @@ GLIDE_INLINE __m128 Lambda4(const LodGradients& g, __m128 s, __m128 t, __m128 q,
   __m128 ly = _mm_add_ps(_mm_mul_ps(nsy, nsy), _mm_mul_ps(nty, nty));
   __m128 iq2 = _mm_mul_ps(invQ, invQ);
   __m128 rho2 = _mm_mul_ps(_mm_mul_ps(_mm_max_ps(lx, ly), iq2), iq2);  // max: lx > ly ? lx : ly
-  return _mm_mul_ps(_mm_set1_ps(0.5f), FastLog2x4(rho2));
-}
-
-// WDepthFromOow of four values.
-GLIDE_INLINE __m128i WDepth4(__m128 oow) {
-  const __m128i far = _mm_set1_epi32(0xFFFF);
-  __m128i bits = _mm_castps_si128(oow);
-  __m128i e = _mm_sub_epi32(_mm_set1_epi32(126), _mm_and_si128(_mm_srli_epi32(bits, 23), _mm_set1_epi32(0xFF)));
-  __m128i mantissa = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF));
-  __m128i v = _mm_or_si128(_mm_slli_epi32(e, 12),
-                           _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(mantissa, _mm_set1_epi32(-1)), 11),
-                                         _mm_set1_epi32(0xFFF)));
-  v = _mm_sub_epi32(v, _mm_xor_si128(_mm_cmpeq_epi32(v, far), _mm_set1_epi32(-1)));  // + 1 below 0xFFFF
-  // 0 < oow < 1 with at most 15 leading zero bits: v; 1/w >= 1: 0; anything else: 0xFFFF.
-  __m128i inside = _mm_castps_si128(_mm_and_ps(_mm_cmplt_ps(oow, _mm_set1_ps(1.0f)), _mm_cmpgt_ps(oow, _mm_setzero_ps())));
-  inside = _mm_andnot_si128(_mm_cmpgt_epi32(e, _mm_set1_epi32(15)), inside);
-  __m128i near = _mm_castps_si128(_mm_cmpge_ps(oow, _mm_set1_ps(1.0f)));
-  __m128i r = _mm_or_si128(_mm_and_si128(inside, v), _mm_andnot_si128(inside, far));
-  return _mm_andnot_si128(near, r);
+  return _mm_mul_ps(_mm_set1_ps(0.5f), raster::FastLog2x4(rho2));
 }
 
 // DepthValueOf four pixels.
@@ -538,22 +514,6 @@ GLIDE_INLINE __m128i DepthValue4(const PixelJob& job, __m128i wz, __m128 ooz) {
   return _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_set1_epi32(0xFFFF)));
 }
 
-// raster::ToFixed8 of four values.
-GLIDE_INLINE __m128i ToFixed8x4(__m128 texel) {
-  __m128 v = _mm_mul_ps(texel, _mm_set1_ps(256.0f));
-  const __m128 limit = _mm_set1_ps(1073741824.0f);
-  __m128 aboveLow = _mm_cmpgt_ps(v, _mm_sub_ps(_mm_setzero_ps(), limit));  // false for not-a-number
-  __m128 high = _mm_cmpge_ps(v, limit);
-  __m128 number = _mm_cmpord_ps(v, v);
-  __m128i i = _mm_cvttps_epi32(v);
-  __m128i floor = _mm_add_epi32(i, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(i), v)));
-  __m128i low = _mm_and_si128(_mm_castps_si128(number), _mm_set1_epi32(-1073741824));
-  __m128i r = _mm_or_si128(_mm_and_si128(_mm_castps_si128(aboveLow), floor),
-                           _mm_andnot_si128(_mm_castps_si128(aboveLow), low));
-  return _mm_or_si128(_mm_andnot_si128(_mm_castps_si128(high), r),
-                      _mm_and_si128(_mm_castps_si128(high), _mm_set1_epi32(1073741824)));
-}
-
 template <int kTmus>
 GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const float* d, const SpanLod& lod, int n,
                               Inputs* o) {
@@ -567,7 +527,7 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
     __m128 oow = Along(base, d, kOow, fi), ooz = Along(base, d, kOoz, fi);
     _mm_storeu_ps(o->oow + i, oow);
     _mm_storeu_ps(o->ooz + i, ooz);
-    __m128i wz = job.needW ? WDepth4(oow) : _mm_setzero_si128();
+    __m128i wz = job.needW ? WDepthFromOow4(oow) : _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->wz + i), wz);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->depthValue + i), DepthValue4(job, wz, ooz));
     for (int k = 0; k < kTmus; ++k) {
@@ -602,8 +562,8 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
     }
     for (int i = 0; i < whole; i += 4) {
       __m128 sc = _mm_load_ps(scale + i);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->u8[k] + i), ToFixed8x4(_mm_mul_ps(_mm_load_ps(s[k] + i), sc)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->v8[k] + i), ToFixed8x4(_mm_mul_ps(_mm_load_ps(t[k] + i), sc)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->u8[k] + i), raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(s[k] + i), sc)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->v8[k] + i), raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(t[k] + i), sc)));
     }
   }
 }

@@ -1,11 +1,18 @@
-// The vector forms of the texel filter give the same bits as the per-channel formula
-// (a * (256 - f) + b * f) >> 8, first across, then down, on every channel extreme.
+// The vector forms give the same bits as the scalar ones: the texel filter as the per-channel
+// formula (a * (256 - f) + b * f) >> 8, first across, then down; texel coordinates to fixed
+// point, log2 and the w-depth on edge values (zeros, not-a-number, infinities, denormals,
+// the saturation limits, powers of two) and on random bit patterns.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
+#include "platform/glide/raster_simd.h"
 #include "platform/glide/raster_texture.h"
+#include "platform/glide/wdepth.h"
 
 namespace {
 
@@ -35,6 +42,53 @@ TEST(RasterFast, BilinearMatchesTheChannelFormula) {
     ASSERT_EQ(raster::Bilinear4(a, b, c, d, fu, fv),
               raster::Lerp8x4(raster::Lerp8x4(a, b, fu), raster::Lerp8x4(c, d, fu), fv));
   }
+}
+
+std::vector<float> EdgeAndRandomFloats() {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> v = {0.f, -0.f, 1.f, -1.f, 0.5f, 0.99999994f, 1.00000012f, 255.f, 65535.f,
+                          4194304.f, -4194304.f, 4194303.99f, 4194304.5f, 1e-40f, -1e-40f, 1e-20f, 3e38f, -3e38f,
+                          inf, -inf, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                          0.00390625f, -0.00390625f, 1.0f / 65536.0f, 1.0f / 65537.0f, 1.0f / 1024.0f, 0.0001f};
+  uint32_t state = 987654321;
+  for (int n = 0; n < 40000; ++n) {
+    state = state * 1664525u + 1013904223u;
+    uint32_t bits = n % 2 ? state : (state & 0x807FFFFFu) | ((100u + (state >> 27)) << 23);  // half near 2^(-27..4)
+    float f;
+    std::memcpy(&f, &bits, 4);
+    v.push_back(f);
+  }
+  return v;
+}
+
+template <class F4, class F1>
+void ExpectLanes(const std::vector<float>& values, F4 vector, F1 scalar) {
+  for (size_t i = 0; i + 4 <= values.size(); i += 4) {
+    alignas(16) int32_t got[4];
+    vector(_mm_loadu_ps(values.data() + i), got);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(got[k], scalar(values[i + k])) << "value " << values[i + k];
+  }
+}
+
+TEST(RasterFast, CoordinatesLogAndDepthMatchTheScalarForms) {
+  std::vector<float> values = EdgeAndRandomFloats();
+  ExpectLanes(
+      values, [](__m128 v, int32_t* out) { _mm_store_si128(reinterpret_cast<__m128i*>(out), raster::ToFixed8x4(v)); },
+      [](float v) { return raster::ToFixed8(v); });
+  ExpectLanes(
+      values, [](__m128 v, int32_t* out) { _mm_store_si128(reinterpret_cast<__m128i*>(out), glide::WDepthFromOow4(v)); },
+      [](float v) { return int32_t(glide::WDepthFromOow(v)); });
+  ExpectLanes(
+      values,
+      [](__m128 v, int32_t* out) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_castps_si128(raster::FastLog2x4(v)));
+      },
+      [](float v) {
+        float l = raster::FastLog2(v);
+        int32_t bits;
+        std::memcpy(&bits, &l, 4);
+        return bits;
+      });
 }
 
 }  // namespace
