@@ -22,7 +22,6 @@ int Release3DDevice() {
   return 1;
 }
 
-
 #include "render/backend_frame.h"
 #include "render/weather.h"
 

@@ -79,7 +79,7 @@ struct SqcHeader {
 
 bool CheckSqcHeader(const SqcHeader& h, int needed, long long available, const char* path) {
   const bool sides = h.width > 0 && h.height > 0 && h.width <= kMaxFrameSide && h.height <= kMaxFrameSide;
-  const bool frame = sides && h.bytesPerFrame >= h.width * h.height;
+  const bool frame = sides && h.bytesPerFrame >= ((h.width + 3) & ~3) * h.height;
   const bool count = h.count >= needed && h.count >= 0;
   const bool bytes = frame && count && (long long)h.count * h.bytesPerFrame <= available;
   if (sides && frame && count && bytes) return true;
@@ -251,7 +251,7 @@ bool Sequence::LoadFromPacked(const char* name, int stored) {
     for (int k = 0; k < m_frameCount; ++k) {
       uint8_t* pixels = block + std::size_t(d * m_frameCount + k) * std::size_t(header.bytesPerFrame);
       if (gTextureImages) {
-        if (fromArchive) FlipImageRows(pixels, header.width, header.height);
+        if (fromArchive) FlipImageRows(pixels, (header.width + 3) & ~3, header.height);
         ImageRecord out{};
         m_frames[d * m_frameCount + k] =
             MakeTextureFromPixels(&out, pixels, header.width, header.height, texFlags) ? ImageTexture(out) : nullptr;

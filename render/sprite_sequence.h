@@ -8,7 +8,9 @@
 //
 // .sqc file (little-endian): int32 width, int32 height, int32 frame count N, int32 bytes per
 // frame B, then N x B bytes: the 8-bit frames of the stored directions, frame k of stored
-// direction d at index d x frame count + k, each frame width x height bytes, top row first.
+// direction d at index d x frame count + k, each frame's rows padded to 4 bytes as bitmaps
+// give them (bottom row first); frames from the archives are turned top row first when they
+// become textures.
 
 #include <cstdint>
 

@@ -88,7 +88,7 @@ TEST_F(SequenceTest, FramesByElapsedTicksAndFlags) {
 }
 
 TEST_F(SequenceTest, EightDirectionsStoreFiveAndMirrorTheRest) {
-  WritePacked("tank", 2, 2, 5 * 2, 4);  // 5 stored directions of 2 frames
+  WritePacked("tank", 2, 2, 5 * 2, 8);  // 5 stored directions of 2 frames
   Sequence s(SequenceDesc{"tank", 2, 8, 2, 0.0f, kSeqLoop});
   struct Case {
     int heading;
@@ -108,7 +108,7 @@ TEST_F(SequenceTest, EightDirectionsStoreFiveAndMirrorTheRest) {
 }
 
 TEST_F(SequenceTest, FlagsSetTheSpriteTranslucency) {
-  WritePacked("glow", 2, 2, 1, 4);
+  WritePacked("glow", 2, 2, 1, 8);
   Sequence glow(SequenceDesc{"glow", 1, 1, 10, 0.0f, kSeqTranslucent | kSeqAlphaFromBrightness | kSeqLoop});
   Sprite3D sprite;
   ASSERT_EQ(glow.PickFrame(&sprite, 0, 3, 0.0f), 1);
@@ -178,7 +178,7 @@ TEST_F(SequenceTest, DamagedPackedFilesAreRefusedAndAMissingFrameIsFatal) {
 }
 
 TEST_F(SequenceTest, OddCountsAreTakenAsOne) {
-  WritePacked("odd", 2, 2, 1, 4);
+  WritePacked("odd", 2, 2, 1, 8);
   Sequence s(SequenceDesc{"odd", 0, 3, 0, 0.0f, kSeqLoop});
   EXPECT_EQ(s.m_frameCount, 1);
   EXPECT_EQ(s.m_directionCount, 1);

@@ -1,0 +1,41 @@
+// The object bank's makers of the effect types that the rendering core implements: FLASH
+// (its prototype reads flash.stg with the multi-effect table and the visual pools) and SMOKE
+// (its prototype loads the smoke sequences and smoke.stg).
+
+#include <new>
+
+#include "render/effect_instance.h"
+#include "render/flash_def.h"
+#include "render/multi_effect.h"
+#include "render/smoke.h"
+#include "render/visual_sprite.h"
+#include "world/obbank.h"
+#include "world/object_types.h"
+
+namespace {
+
+GridEntry* MakeFlashPrototype() {
+  InitMultiFxTable();
+  InitFlashPools();
+  return MakePrototypeOf<FlashEffect>();
+}
+
+GridEntry* MakeSmokePrototype() {
+  LoadSmoke();
+  void* visualBlock = MemAlloc(sizeof(SpriteVisual));
+  if (!visualBlock) return nullptr;
+  SpriteVisual* visual = ::new (visualBlock) SpriteVisual();
+  void* block = MemAlloc(sizeof(SmokePuff));
+  if (!block) {
+    delete visual;
+    return nullptr;
+  }
+  return ::new (block) SmokePuff(visual);
+}
+
+}  // namespace
+
+void RegisterEffectMakers() {
+  ObBank::SetMakers(kTypeFlash, &MakeFlashPrototype, &MakeCloneOf<FlashEffect>);
+  ObBank::SetMakers(kTypeSmoke, &MakeSmokePrototype, &MakeCloneOf<SmokePuff>);
+}
