@@ -599,6 +599,21 @@ GLIDE_INLINE __m128i Fog8(__m128i c, int fogC, __m128i f) {
   return _mm_max_epi16(Min255(v), _mm_setzero_si128());
 }
 
+// Lanes where a 16-bit comparison function holds.
+GLIDE_INLINE __m128i Compare8(int function, __m128i a, __m128i b) {
+  __m128i lt = _mm_cmplt_epi16(a, b), eq = _mm_cmpeq_epi16(a, b), gt = _mm_cmpgt_epi16(a, b);
+  switch (function) {
+    case GR_CMP_NEVER: return _mm_setzero_si128();
+    case GR_CMP_LESS: return lt;
+    case GR_CMP_EQUAL: return eq;
+    case GR_CMP_LEQUAL: return _mm_or_si128(lt, eq);
+    case GR_CMP_GREATER: return gt;
+    case GR_CMP_NOTEQUAL: return _mm_xor_si128(eq, _mm_set1_epi8(-1));
+    case GR_CMP_GEQUAL: return _mm_or_si128(gt, eq);
+    default: return _mm_set1_epi8(-1);
+  }
+}
+
 // The depth test of pixels g ... g + 7 (those below n) of a batch starting at buffer index row.
 GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, int g, int n, bool live[kBatch]) {
   alignas(16) uint16_t stored[8] = {};
@@ -609,20 +624,43 @@ GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, 
   __m128i a = _mm_packs_epi32(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g)), bias),
                               _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)), bias));
   __m128i b = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(stored)), _mm_set1_epi16(short(0x8000)));
-  __m128i lt = _mm_cmplt_epi16(a, b), eq = _mm_cmpeq_epi16(a, b), gt = _mm_cmpgt_epi16(a, b);
-  __m128i pass;
-  switch (job.depthFunction) {
-    case GR_CMP_NEVER: pass = _mm_setzero_si128(); break;
-    case GR_CMP_LESS: pass = lt; break;
-    case GR_CMP_EQUAL: pass = eq; break;
-    case GR_CMP_LEQUAL: pass = _mm_or_si128(lt, eq); break;
-    case GR_CMP_GREATER: pass = gt; break;
-    case GR_CMP_NOTEQUAL: pass = _mm_xor_si128(eq, _mm_set1_epi8(-1)); break;
-    case GR_CMP_GEQUAL: pass = _mm_or_si128(gt, eq); break;
-    default: pass = _mm_set1_epi8(-1); break;
-  }
+  __m128i pass = Compare8(job.depthFunction, a, b);
   int bits = _mm_movemask_epi8(_mm_packs_epi16(pass, pass));
   for (int i = 0; i < count; ++i) live[g + i] = (bits >> i) & 1;
+}
+
+GLIDE_INLINE __m128i Select16(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// The alpha test and the writes of eight pixels (batch lanes g ... g + 7, buffer index idx on)
+// with their final colour; returns how many colours were written.
+GLIDE_INLINE int WriteGroup(const PixelJob& job, const Inputs& in, const bool* live, size_t idx, int g, int x, int y,
+                            __m128i r, __m128i gg, __m128i b, __m128i a) {
+  __m128i keep = _mm_cmpgt_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(live)),
+                                                   _mm_setzero_si128()),
+                                 _mm_setzero_si128());
+  if (job.alphaTest != GR_CMP_ALWAYS) keep = _mm_and_si128(keep, Compare8(job.alphaTest, a, _mm_set1_epi16(short(job.alphaRef))));
+  if (job.depthWrite) {
+    const __m128i bias = _mm_set1_epi32(32768);
+    __m128i value = _mm_packs_epi32(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g)), bias),
+                                    _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)), bias));
+    value = _mm_xor_si128(value, _mm_set1_epi16(short(0x8000)));
+    __m128i* depth = reinterpret_cast<__m128i*>(job.depth + idx);
+    _mm_storeu_si128(depth, Select16(keep, value, _mm_loadu_si128(depth)));
+  }
+  if (!job.writeColor) return 0;
+  __m128i pixels;
+  if (job.dither == raster::Dither::kOff) {
+    pixels = raster::Pack565x8(r, gg, b);
+  } else {
+    alignas(16) int16_t odd[8];
+    for (int i = 0; i < 8; ++i) odd[i] = int16_t(2 * raster::DitherThreshold(job.dither, x + i, y) + 1);
+    pixels = raster::Pack565Dither8(r, gg, b, _mm_load_si128(reinterpret_cast<const __m128i*>(odd)));
+  }
+  __m128i* color = reinterpret_cast<__m128i*>(job.color + idx);
+  _mm_storeu_si128(color, Select16(keep, pixels, _mm_loadu_si128(color)));
+  return __builtin_popcount(unsigned(_mm_movemask_epi8(keep))) / 2;
 }
 
 // Whether the span can shade with the vector path: the combine and blend have one of the
@@ -681,6 +719,7 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
   }
 
   const __m128i k255 = _mm_set1_epi16(255);
+  uint64_t written = 0;
   for (int g = 0; g < n; g += 8) {
     __m128i tr = _mm_setzero_si128(), tg = tr, tb = tr, ta = tr;
     if constexpr (kTmus > 0) {
@@ -748,14 +787,17 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
           break;
       }
     }
+    if (n - g >= 8) {  // a whole group: tests and writes eight at a time
+      written += WriteGroup(job, in, live + g, row + size_t(g), g, x + g, y, cr, cg, cb, ca);
+      continue;
+    }
     _mm_store_si128(reinterpret_cast<__m128i*>(outC[0] + g), cr);
     _mm_store_si128(reinterpret_cast<__m128i*>(outC[1] + g), cg);
     _mm_store_si128(reinterpret_cast<__m128i*>(outC[2] + g), cb);
     _mm_store_si128(reinterpret_cast<__m128i*>(outC[3] + g), ca);
   }
 
-  uint64_t written = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = n & ~7; i < n; ++i) {
     if (!live[i]) continue;
     if (job.alphaTest != GR_CMP_ALWAYS && !Compare(job.alphaTest, outC[3][i], job.alphaRef)) continue;
     size_t idx = row + size_t(i);

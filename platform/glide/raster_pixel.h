@@ -2,6 +2,8 @@
 // Pixel arithmetic shared by the software 3D devices: 8-bit channel products, 565 packing with
 // ordered dithering, and ARGB8888 words (0xAARRGGBB).
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace raster {
@@ -86,6 +88,35 @@ inline constexpr DitherTables kDitherTables = MakeDitherTables();
 // Packs with the threshold d (0 ... 15).
 inline uint16_t Pack565Dither(int r, int g, int b, int d) {
   return uint16_t((kDitherTables.to5[d][r] << 11) | (kDitherTables.to6[d][g] << 5) | kDitherTables.to5[d][b]);
+}
+
+// Eight lanes of 8-bit channel values (16-bit lanes) packed to 565, without dithering.
+inline __m128i Pack565x8(__m128i r, __m128i g, __m128i b) {
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                      _mm_srli_epi16(b, 3));
+}
+
+// The dithered narrow level of eight values, as the tables hold it: the level k with
+// e(k) <= v < e(k + 1), one up when (v - e(k)) * 32 > odd * (e(k + 1) - e(k)), odd being
+// 2 d + 1 for each lane's threshold d.
+template <int kBits>
+inline __m128i DitherLevel8(__m128i v, __m128i odd) {
+  auto widen = [](__m128i k) {
+    return _mm_or_si128(_mm_slli_epi16(k, 8 - kBits), _mm_srli_epi16(k, 2 * kBits - 8));
+  };
+  __m128i k = _mm_srli_epi16(v, 8 - kBits);
+  k = _mm_add_epi16(k, _mm_cmpgt_epi16(widen(k), v));  // one down when its level lies above v
+  __m128i low = widen(k);
+  __m128i step = _mm_sub_epi16(widen(_mm_add_epi16(k, _mm_set1_epi16(1))), low);
+  __m128i up = _mm_cmpgt_epi16(_mm_slli_epi16(_mm_sub_epi16(v, low), 5), _mm_mullo_epi16(odd, step));
+  up = _mm_andnot_si128(_mm_cmpeq_epi16(low, v), up);  // levels held exactly stay
+  return _mm_sub_epi16(k, up);
+}
+
+// Pack565Dither of eight lanes with the thresholds given as 2 d + 1.
+inline __m128i Pack565Dither8(__m128i r, __m128i g, __m128i b, __m128i odd) {
+  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(DitherLevel8<5>(r, odd), 11), _mm_slli_epi16(DitherLevel8<6>(g, odd), 5)),
+                      DitherLevel8<5>(b, odd));
 }
 
 enum class Dither { kOff, k2x2, k4x4 };

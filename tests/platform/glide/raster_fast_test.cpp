@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/glide/raster_pixel.h"
 #include "platform/glide/raster_simd.h"
 #include "platform/glide/raster_texture.h"
 #include "platform/glide/wdepth.h"
@@ -89,6 +90,23 @@ TEST(RasterFast, CoordinatesLogAndDepthMatchTheScalarForms) {
         std::memcpy(&bits, &l, 4);
         return bits;
       });
+}
+
+TEST(RasterFast, VectorPackingMatchesTheDitherTables) {
+  for (int d = 0; d < 16; ++d) {
+    for (int v = 0; v < 256; v += 8) {
+      alignas(16) uint16_t out[8], plain[8];
+      __m128i lanes = _mm_add_epi16(_mm_set1_epi16(short(v)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      __m128i other = _mm_sub_epi16(_mm_set1_epi16(255), lanes);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                      raster::Pack565Dither8(lanes, other, lanes, _mm_set1_epi16(short(2 * d + 1))));
+      _mm_store_si128(reinterpret_cast<__m128i*>(plain), raster::Pack565x8(lanes, other, lanes));
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(out[i], raster::Pack565Dither(v + i, 255 - v - i, v + i, d)) << "value " << v + i << " threshold " << d;
+        ASSERT_EQ(plain[i], raster::Pack565(v + i, 255 - v - i, v + i));
+      }
+    }
+  }
 }
 
 }  // namespace
