@@ -625,6 +625,10 @@ GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, 
                               _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)), bias));
   __m128i b = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(stored)), _mm_set1_epi16(short(0x8000)));
   __m128i pass = Compare8(job.depthFunction, a, b);
+  if (count == 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(live + g), _mm_and_si128(_mm_packs_epi16(pass, pass), _mm_set1_epi8(1)));
+    return;
+  }
   int bits = _mm_movemask_epi8(_mm_packs_epi16(pass, pass));
   for (int i = 0; i < count; ++i) live[g + i] = (bits >> i) & 1;
 }
@@ -654,9 +658,7 @@ GLIDE_INLINE int WriteGroup(const PixelJob& job, const Inputs& in, const bool* l
   if (job.dither == raster::Dither::kOff) {
     pixels = raster::Pack565x8(r, gg, b);
   } else {
-    alignas(16) int16_t odd[8];
-    for (int i = 0; i < 8; ++i) odd[i] = int16_t(2 * raster::DitherThreshold(job.dither, x + i, y) + 1);
-    pixels = raster::Pack565Dither8(r, gg, b, _mm_load_si128(reinterpret_cast<const __m128i*>(odd)));
+    pixels = raster::Pack565Dither8(r, gg, b, raster::OddThresholds8(job.dither, x, y));
   }
   __m128i* color = reinterpret_cast<__m128i*>(job.color + idx);
   _mm_storeu_si128(color, Select16(keep, pixels, _mm_loadu_si128(color)));

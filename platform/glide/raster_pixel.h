@@ -91,7 +91,7 @@ inline uint16_t Pack565Dither(int r, int g, int b, int d) {
 }
 
 // Eight lanes of 8-bit channel values (16-bit lanes) packed to 565, without dithering.
-inline __m128i Pack565x8(__m128i r, __m128i g, __m128i b) {
+__attribute__((always_inline)) inline __m128i Pack565x8(__m128i r, __m128i g, __m128i b) {
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
                       _mm_srli_epi16(b, 3));
 }
@@ -100,7 +100,7 @@ inline __m128i Pack565x8(__m128i r, __m128i g, __m128i b) {
 // e(k) <= v < e(k + 1), one up when (v - e(k)) * 32 > odd * (e(k + 1) - e(k)), odd being
 // 2 d + 1 for each lane's threshold d.
 template <int kBits>
-inline __m128i DitherLevel8(__m128i v, __m128i odd) {
+__attribute__((always_inline)) inline __m128i DitherLevel8(__m128i v, __m128i odd) {
   auto widen = [](__m128i k) {
     return _mm_or_si128(_mm_slli_epi16(k, 8 - kBits), _mm_srli_epi16(k, 2 * kBits - 8));
   };
@@ -114,7 +114,7 @@ inline __m128i DitherLevel8(__m128i v, __m128i odd) {
 }
 
 // Pack565Dither of eight lanes with the thresholds given as 2 d + 1.
-inline __m128i Pack565Dither8(__m128i r, __m128i g, __m128i b, __m128i odd) {
+__attribute__((always_inline)) inline __m128i Pack565Dither8(__m128i r, __m128i g, __m128i b, __m128i odd) {
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(DitherLevel8<5>(r, odd), 11), _mm_slli_epi16(DitherLevel8<6>(g, odd), 5)),
                       DitherLevel8<5>(b, odd));
 }
@@ -127,6 +127,31 @@ inline int DitherThreshold(Dither mode, int x, int y) {
     case Dither::k2x2: return kBayer2[y & 1][x & 1];
     default: return 0;
   }
+}
+
+// 2 d + 1 for the thresholds d of eight pixels from x on in row y, by [y & 3][x & 3]: the 4x4
+// matrix and the 2x2 one (which repeats every two rows and columns).
+struct OddThresholds {
+  alignas(16) int16_t lanes[2][4][4][8];
+};
+
+constexpr OddThresholds MakeOddThresholds() {
+  OddThresholds t{};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int i = 0; i < 8; ++i) {
+        t.lanes[0][y][x][i] = int16_t(2 * kBayer4[y][(x + i) & 3] + 1);
+        t.lanes[1][y][x][i] = int16_t(2 * kBayer2[y & 1][(x + i) & 1] + 1);
+      }
+  return t;
+}
+
+inline constexpr OddThresholds kOddThresholds = MakeOddThresholds();
+
+// Those of a dithering mode (not kOff).
+__attribute__((always_inline)) inline __m128i OddThresholds8(Dither mode, int x, int y) {
+  return _mm_load_si128(
+      reinterpret_cast<const __m128i*>(kOddThresholds.lanes[mode == Dither::k4x4 ? 0 : 1][y & 3][x & 3]));
 }
 
 }  // namespace raster
