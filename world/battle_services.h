@@ -9,6 +9,10 @@
 #include "app/orientation.h"
 
 class GameObject;
+class Player;
+class SaveStream;
+class TickInstruction;
+class UnitAttrib;
 
 // How a wreckage piece is started (the wreckage class's spawn operation).
 struct WreckageSpawn {
@@ -41,6 +45,39 @@ class BattleServices {
   // sequences, the flash pools, the multi-effect table, the fire sprites, the debris
   // templates and the wreckage banks, in this order.
   virtual void FreeBankResources();
+
+  // What the players need of the human players' tanks (the neutral answers: no death tick,
+  // respawn where the tank stands, commands released unrun, nothing else).
+  // The tank is destroyed: hit points 0, out of the world grid, weapons stopped.
+  virtual void KillTank(GameObject* tank);
+  // Puts the tank back into play at a free spot near the point.
+  virtual void RespawnTank(GameObject* tank, const Vector3& point, int16_t yaw);
+  // Notes the tick of the tank's loss and starts the local player's death view.
+  virtual void BeginDeathView(GameObject* tank);
+  // The tick of the tank's loss, 0 while it has none.
+  virtual int32_t TankDeathTick(GameObject* tank);
+  // The position the tank respawns at when it respawns where it was lost.
+  virtual Vector3 TankRespawnPoint(GameObject* tank);
+  // Copies the tank's position and angles into its last-known network state.
+  virtual void ResetPrediction(GameObject* tank);
+  // The tank's own target (shown while the tank is the view subject).
+  virtual void SetTankTarget(GameObject* tank, GameObject* target, int32_t targetGUID);
+  // A received command of the tank goes into its command queue in tick order; the queue
+  // owns the node from then on.
+  virtual void QueueTankCommand(GameObject* tank, TickInstruction* node);
+
+  // Support strikes: the unit list of the tank's support weapon of a kind (up to capacity
+  // entries; the number of units, 0 when the tank has no such strike), and the three ways of
+  // calling one in, each answering the object it made (or null).
+  virtual int SupportStrikeUnits(GameObject* tank, int kind, UnitAttrib** units, int capacity);
+  virtual GameObject* CallAirStrike(Player* player, UnitAttrib* unit, GameObject* target);
+  virtual GameObject* CallFamStrike(Player* player, UnitAttrib* unit, const Vector3& target);
+  virtual GameObject* CallMlrsStrike(Player* player, UnitAttrib* unit, const Vector3& target);
+
+  // The power-up settings pairs of a mission save; Load answers false (changing nothing)
+  // when the record is damaged.
+  virtual void SavePowerupSettings(SaveStream& file);
+  virtual bool LoadPowerupSettings(SaveStream& file);
 };
 
 void SetBattleServices(BattleServices* services);

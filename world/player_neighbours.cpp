@@ -1,0 +1,143 @@
+// The neutral answers of what the players and the save game need of their neighbours (the
+// units, the tank and battlefield effects, the mission script, the view and controls, the
+// network game), until those install their own. Where the neighbour's own operation exists
+// already (input mode, status line, in-game menus), the neutral answer is that operation.
+
+#include <cstring>
+
+#include "app/input.h"
+#include "app/memory.h"
+#include "app/save_stream.h"
+#include "shell/ingame_menus.h"
+#include "ui/status_line.h"
+#include "world/battle_services.h"
+#include "world/game_object.h"
+#include "world/human_player.h"
+#include "world/level_file.h"
+#include "world/net_services.h"
+#include "world/object_flags.h"
+#include "world/script_services.h"
+#include "world/tick_instruction.h"
+#include "world/unit_services.h"
+#include "world/view_services.h"
+
+namespace {
+UnitServices gNeutralUnits;
+ScriptServices gNeutralScript;
+ViewServices gNeutralView;
+UnitServices* gUnits = &gNeutralUnits;
+ScriptServices* gScript = &gNeutralScript;
+ViewServices* gView = &gNeutralView;
+
+char* CopyText(const char* text) {
+  if (!text || !text[0]) return nullptr;
+  const size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(MemAllocOrExit(n, "a debrief text"));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+}  // namespace
+
+void SetUnitServices(UnitServices* services) { gUnits = services ? services : &gNeutralUnits; }
+UnitServices& Units() { return *gUnits; }
+void SetScriptServices(ScriptServices* services) { gScript = services ? services : &gNeutralScript; }
+ScriptServices& Script() { return *gScript; }
+void SetViewServices(ViewServices* services) { gView = services ? services : &gNeutralView; }
+ViewServices& View() { return *gView; }
+
+// --- network game --------------------------------------------------------------------------
+bool NetServices::IsHost() { return false; }
+void NetServices::SendTankTick(const TickInstruction*) {}
+void NetServices::ClearPlayerNetId(int) {}
+void NetServices::FreePeerState(int) {}
+int NetServices::PlayerLeft() { return 1; }
+void NetServices::EndNetworkGame() {}
+void NetServices::SendEndMission(int, int, const char*, int, int) {}
+
+// --- tanks, strikes and power-ups ------------------------------------------------------------
+void BattleServices::KillTank(GameObject* tank) {
+  if (tank) tank->m_hitPoints = 0;
+}
+void BattleServices::RespawnTank(GameObject*, const Vector3&, int16_t) {}
+void BattleServices::BeginDeathView(GameObject*) {}
+int32_t BattleServices::TankDeathTick(GameObject*) { return 0; }
+Vector3 BattleServices::TankRespawnPoint(GameObject* tank) { return tank ? tank->m_placement.position : Vector3{}; }
+void BattleServices::ResetPrediction(GameObject*) {}
+void BattleServices::SetTankTarget(GameObject*, GameObject*, int32_t) {}
+void BattleServices::QueueTankCommand(GameObject*, TickInstruction* node) { ReleaseTickInstruction(node); }
+int BattleServices::SupportStrikeUnits(GameObject*, int, UnitAttrib**, int) { return 0; }
+GameObject* BattleServices::CallAirStrike(Player*, UnitAttrib*, GameObject*) { return nullptr; }
+GameObject* BattleServices::CallFamStrike(Player*, UnitAttrib*, const Vector3&) { return nullptr; }
+GameObject* BattleServices::CallMlrsStrike(Player*, UnitAttrib*, const Vector3&) { return nullptr; }
+void BattleServices::SavePowerupSettings(SaveStream&) {}
+bool BattleServices::LoadPowerupSettings(SaveStream&) { return true; }
+
+// --- computer units --------------------------------------------------------------------------
+void UnitServices::DispatchOrder(GameObject*) {}
+bool UnitServices::OrderAttack(GameObject*, int, GameObject*) { return false; }
+void UnitServices::SetFollowTarget(GameObject*, int, GameObject*) {}
+void UnitServices::OrderTank(GameObject*, int) {}
+bool UnitServices::IsTargetableNotLocalTank(GameObject* object) {
+  if (!object) return false;
+  if (gLocalPlayer && object == gLocalPlayer->m_tank) return false;
+  return (object->m_flags & OF_TARGETABLE_MASK) != 0;
+}
+bool UnitServices::HoldsTarget(GameObject*, GameObject*) { return true; }
+void UnitServices::SavePathPlanner(SaveStream&) {}
+bool UnitServices::LoadPathPlanner(SaveStream&) { return true; }
+void UnitServices::SaveGateChains(SaveStream&) {}
+bool UnitServices::LoadGateChains(SaveStream&) { return true; }
+void UnitServices::SaveCheckpointRoutes(SaveStream&) {}
+bool UnitServices::LoadCheckpointRoutes(SaveStream&) { return true; }
+
+// --- mission script --------------------------------------------------------------------------
+int32_t ScriptServices::DebriefValue(int line) { return line >= 0 && line < kNumDebriefLines ? m_values[line] : 0; }
+const char* ScriptServices::DebriefText(int line) {
+  return line >= 0 && line < kNumDebriefLines ? m_texts[line] : nullptr;
+}
+const char* ScriptServices::DebriefSummary() { return m_summary; }
+void ScriptServices::SetDebriefLine(int line, int32_t value, const char* text) {
+  if (line < 0 || line >= kNumDebriefLines) return;
+  m_values[line] = value;
+  char* copy = CopyText(text);
+  MemFree(m_texts[line]);
+  m_texts[line] = copy;
+}
+void ScriptServices::SetDebriefSummary(const char* text) {
+  char* copy = CopyText(text);
+  MemFree(m_summary);
+  m_summary = copy;
+}
+void ScriptServices::FreeNeutralDebrief() {
+  for (int i = 0; i < kNumDebriefLines; ++i) SetDebriefLine(i, 0, nullptr);
+  SetDebriefSummary(nullptr);
+}
+// The default-victory flag and the script's three state words are 0 without a script; the
+// multiplayer settings are the level's.
+void ScriptServices::GetGlobals(int32_t words[kNumScriptGlobals]) {
+  for (int i = 0; i < kNumScriptGlobals; ++i) words[i] = 0;
+  std::memcpy(words + 1, gMultiplayerSettings, sizeof(int32_t) * kNumMultiplayerSettings);
+}
+void ScriptServices::SetGlobals(const int32_t*) {}
+int ScriptServices::VariableCount(int) { return 0; }
+bool ScriptServices::GetVariable(int, int, ScriptVariableRef*) { return false; }
+int ScriptServices::NamedUnitCount() { return 0; }
+bool ScriptServices::GetNamedUnit(int, NamedUnitRef*) { return false; }
+void ScriptServices::BindNamedUnit(int, GameObject*, uint8_t) {}
+
+// --- view and controls -----------------------------------------------------------------------
+GameObject* ViewServices::SightTarget() { return nullptr; }
+bool ViewServices::CameraReady() { return true; }
+void ViewServices::SelectChaseCamera() {}
+void ViewServices::SetOrbitTarget(GameObject*) {}
+void ViewServices::StartFlybyCamera() {}
+void ViewServices::SetHudCameraMode(int) {}
+void ViewServices::SetInputMode(int mode) { ::SetInputMode(mode); }
+void ViewServices::ReleaseTankControls() {}
+int ViewServices::RespawnRequestState() { return 0; }
+void ViewServices::SetRespawnRequestState(int) {}
+void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }
+void ViewServices::PopInGameMenus() { ::PopInGameMenus(); }
+void ViewServices::DisablePauseButtons() {}
+void ViewServices::PlayCentredSound(int) {}
+void ViewServices::AdvanceMessageSounds() {}

@@ -1,0 +1,40 @@
+#pragma once
+// What the human players need of the local player's view and controls: the object under
+// the sight, the cameras, the head-up display's camera mode, the status line, the in-game
+// menus, the input layer's tank controls and respawn request, and the sounds a player's
+// actions make. Installed with SetViewServices by the subsystems that own them; the neutral
+// one sees nothing under the sight, has a camera that is always ready, sets the input mode,
+// shows the status line and closes the in-game menus through their own operations, and does
+// nothing else.
+
+class GameObject;
+
+class ViewServices {
+ public:
+  virtual ~ViewServices() = default;
+  // The object under the sight while it still carries its identity and has hit points.
+  virtual GameObject* SightTarget();
+  // The camera of the end of a mission may let the player go.
+  virtual bool CameraReady();
+  virtual void SelectChaseCamera();
+  virtual void SetOrbitTarget(GameObject* object);
+  virtual void StartFlybyCamera();
+  virtual void SetHudCameraMode(int mode);
+  virtual void SetInputMode(int mode);
+  virtual void ReleaseTankControls();
+  // The input layer's respawn request state (2 while the player is asked to respawn).
+  virtual int RespawnRequestState();
+  virtual void SetRespawnRequestState(int state);
+  // Shows a formatted line on the status line for that many seconds.
+  virtual void ShowStatusMessage(int seconds, const char* text);
+  virtual void PopInGameMenus();
+  virtual void DisablePauseButtons();
+  // Plays a sound at the centre of the stereo field.
+  virtual void PlayCentredSound(int id);
+  // The sound manager plays its queued message sounds.
+  virtual void AdvanceMessageSounds();
+};
+
+// Installs the view services (null restores the neutral ones).
+void SetViewServices(ViewServices* services);
+ViewServices& View();
