@@ -546,11 +546,22 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
     const TmuJob& u = job.tmu[k];
     alignas(16) float scale[kBatch];
     if (u.needLod) {
+      // PlaceTexel four at a time: the LOD codes (0 for not-a-number, where the scalar form
+      // has none) and the filter, then the level of each code.
+      alignas(16) int32_t code[kBatch];
+      alignas(16) int32_t minified[kBatch];
+      const __m128 bias = _mm_set1_ps(u.lodBias), large = _mm_set1_ps(u.largeLod);
+      for (int i = 0; i < whole; i += 4) {
+        __m128 biased = _mm_add_ps(_mm_loadu_ps(o->lambda[k] + i), bias);
+        __m128i c = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(biased, _mm_setzero_ps()), _mm_set1_ps(8.f)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(code + i), u.mipmap ? c : _mm_setzero_si128());
+        _mm_store_si128(reinterpret_cast<__m128i*>(minified + i), _mm_castps_si128(_mm_cmpgt_ps(biased, large)));
+      }
+      const raster::MipLevel* levels = u.texture->level;
       for (int i = 0; i < whole; ++i) {
-        TexelPlace place = PlaceTexel(u, o->lambda[k][i]);
-        o->level[k][i] = place.level;
-        o->bilinear[k][i] = place.bilinear;
-        scale[i] = place.scale;
+        o->level[k][i] = &levels[u.levelOfCode[code[i]]];
+        o->bilinear[k][i] = minified[i] ? u.bilinearMin : u.bilinearMag;
+        scale[i] = u.scaleOfCode[code[i]];
       }
     } else {
       TexelPlace place = PlaceTexel(u, 0.f);
@@ -898,6 +909,7 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
     int index = 0;
     while (index + 1 < texture->count && texture->lod[index + 1] <= code) ++index;
     t->levelOfCode[code] = index;
+    t->scaleOfCode[code] = kLodScale[texture->lod[index]];
   }
   if (t->passThrough)
     t->kind = kUnitPass;

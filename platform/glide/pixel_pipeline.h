@@ -33,6 +33,7 @@ struct TmuJob {
   int kind = 0;
   float largeLod = 0.f;
   int levelOfCode[9] = {};
+  float scaleOfCode[9] = {};  // texel units of LOD 256 to those of the level
 };
 
 // The shapes of combine that the fast spans compute directly; anything else is computed by
