@@ -518,6 +518,8 @@ template <int kTmus>
 GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const float* d, const SpanLod& lod, int n,
                               Inputs* o) {
   alignas(16) float s[GLIDE_NUM_TMU][kBatch], t[GLIDE_NUM_TMU][kBatch];
+  const bool sharedCoordinates =
+      kTmus == 2 && job.tmu[1].q == job.tmu[0].q && job.tmu[1].s == job.tmu[0].s && job.tmu[1].t == job.tmu[0].t;
   for (int i = 0; i < n; i += 4) {
     __m128 fi = _mm_add_ps(_mm_set1_ps(float(i)), _mm_set_ps(3.f, 2.f, 1.f, 0.f));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->ir + i), ColorValue4(Along(base, d, kR, fi)));
@@ -530,14 +532,19 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
     __m128i wz = job.needW ? WDepthFromOow4(oow) : _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->wz + i), wz);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o->depthValue + i), DepthValue4(job, wz, ooz));
+    __m128 q = _mm_setzero_ps(), S = q, T = q, inv = q, sk = q, tk = q;
     for (int k = 0; k < kTmus; ++k) {
       const TmuJob& u = job.tmu[k];
-      __m128 q = Along(base, d, u.q, fi);
-      __m128 S = Along(base, d, u.s, fi);
-      __m128 T = Along(base, d, u.t, fi);
-      __m128 inv = _mm_div_ps(_mm_set1_ps(1.0f), q);
-      _mm_store_ps(s[k] + i, _mm_mul_ps(S, inv));
-      _mm_store_ps(t[k] + i, _mm_mul_ps(T, inv));
+      if (k == 0 || !sharedCoordinates) {  // else TMU 1 reads TMU 0's varyings: the same values
+        q = Along(base, d, u.q, fi);
+        S = Along(base, d, u.s, fi);
+        T = Along(base, d, u.t, fi);
+        inv = _mm_div_ps(_mm_set1_ps(1.0f), q);
+        sk = _mm_mul_ps(S, inv);
+        tk = _mm_mul_ps(T, inv);
+      }
+      _mm_store_ps(s[k] + i, sk);
+      _mm_store_ps(t[k] + i, tk);
       _mm_storeu_ps(o->lambda[k] + i, u.needLod ? Lambda4(lod.unit[k], S, T, q, inv) : _mm_setzero_ps());
     }
   }
