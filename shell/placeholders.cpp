@@ -64,3 +64,14 @@ void StepLoadingScreen(const char*, const char*) {}
 void EndLoadingScreen() {}
 
 void RouteShellInput(void*, uint32_t, uintptr_t, intptr_t, uint32_t, int, int) {}
+
+#include <vector>
+
+#include "shell/key_binding.h"
+
+// Until the key-binding list exists the captured keys are kept here (tests read them).
+std::vector<int> gPlaceholderShellKeys;
+int ForwardKeyToShell(int scanCode) {
+  gPlaceholderShellKeys.push_back(scanCode);
+  return 0;
+}

@@ -18,8 +18,9 @@ constexpr int kTankStopFire = 1;
 constexpr int kTankNextWeapon = 2;
 constexpr int kTankPreviousWeapon = 3;
 constexpr int kTankToggleControl = 5;  // no slot
-// The cycle slot of the main weapons.
+// The cycle slots of the main weapons and of the flares.
 constexpr int32_t kMainWeaponCycleSlot = 1;
+constexpr int32_t kFlareCycleSlot = 2;
 
 // One articulated part of the tank (a turret-mounted weapon or the like).
 struct ArticulatedPart {
@@ -43,9 +44,9 @@ class HumanTankObject : public MobileObject {
   float GetDriveSpeed() const;
   // A control action of the local player's tank, applied at once; nothing while the tank has
   // no hit points.
-  void IssueCommand(int kind, int32_t* cycleSlot);
+  virtual void IssueCommand(int kind, int32_t* cycleSlot);
   // Stops the two looping engine sound voices.
-  void StopEngineSounds();
+  virtual void StopEngineSounds();
 
   Placement m_hull;
   int16_t m_turretYaw = 0;  // relative to the hull heading

@@ -1,6 +1,8 @@
 #pragma once
 // The head-up display during play.
 
+#include <cstdint>
+
 // Sets the HUD display level (0 to 2; larger values become 0) and restores the full viewport.
 void SetHudDisplay(int level);
 int GetHudDisplay();
@@ -10,3 +12,10 @@ void SetHudCameraMode(int mode);
 int GetHudCameraMode();
 // The bottom panel height back to 0: the 3D viewport covers the whole screen again.
 void RestoreFullViewport();
+
+// Toggles the HUD display level between 0 (off) and 1 and restores the full viewport.
+void CycleHudDisplay();
+// The overhead map's size flag (1 large); after the caller toggles it the HUD switches maps
+// and rebuilds the map's backdrop.
+extern int32_t gOverheadMapLarge;
+void ResizeOverheadMapPanel();
