@@ -179,6 +179,29 @@ TEST_P(TextureTest, TextureUnitZeroWithItsOwnW) {
   for (int x = 0; x < 64; x += 9) EXPECT_EQ(ColumnOf(Raw(x, 4)), x) << x;
 }
 
+TEST_P(TextureTest, TextureUnitOneWithItsOwnCoordinates) {
+  // TMU 0 passes TMU 1's texel on. With the hint TMU 1 reads its own s and t (running across
+  // the columns here); without it, TMU 0's (all 0 here).
+  std::vector<uint16_t> tex = ColumnTexture();
+  Texture(GR_TMU0, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
+  Texture(GR_TMU1, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
+  grTexCombine(GR_TMU1, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+               GR_COMBINE_FACTOR_NONE, false, false);
+  grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_FUNCTION_SCALE_OTHER,
+               GR_COMBINE_FACTOR_ONE, false, false);
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own coordinates" : "TMU 0's coordinates");
+    Clear(0);
+    grHints(GR_HINT_STWHINT, own ? uint32_t(GR_STWHINT_ST_DIFF_TMU1) : 0u);
+    GrVertex v[4] = {V(0, 0), V(64, 0), V(64, 8), V(0, 8)};
+    const float s1[4] = {0, 256, 256, 0}, t1[4] = {0, 0, 8, 8};
+    for (int i = 0; i < 4; ++i) v[i].tmuvtx[1] = {s1[i], t1[i], 1.0f};
+    grDrawTriangle(&v[0], &v[1], &v[2]);
+    grDrawTriangle(&v[0], &v[2], &v[3]);
+    for (int x = 0; x < 64; x += 9) EXPECT_EQ(ColumnOf(Raw(x, 4)), own ? x : 0) << x;
+  }
+}
+
 TEST_P(TextureTest, PointSamplingWrapsOrClamps) {
   std::vector<uint16_t> tex = ColumnTexture();
   Texture(GR_TMU0, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
