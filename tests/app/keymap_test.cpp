@@ -50,7 +50,7 @@ class KeyMapTest : public ::testing::Test {
   static void WriteFile(const std::vector<unsigned char>& bytes) {
     FILE* f = std::fopen("settings/keymap.cfg", "wb");
     ASSERT_TRUE(f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
   static uint32_t Word(const std::vector<unsigned char>& b, size_t at) {
