@@ -62,8 +62,7 @@ RASTER_INLINE uint32_t Bilinear4(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
   __m128i cd = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_cvtsi32_si128(int(d))), zero);
   __m128i top = _mm_srli_epi32(_mm_madd_epi16(ab, wu), 8);
   __m128i bottom = _mm_srli_epi32(_mm_madd_epi16(cd, wu), 8);
-  __m128i rows = _mm_packs_epi32(top, bottom);  // top 0..3, bottom 0..3
-  __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+  __m128i pairs = _mm_or_si128(top, _mm_slli_epi32(bottom, 16));  // top and bottom of each channel
   __m128i out = _mm_srli_epi32(_mm_madd_epi16(pairs, wv), 8);
   out = _mm_packs_epi32(out, out);
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
