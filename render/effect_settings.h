@@ -21,10 +21,12 @@ void SkipSettingsBlock();
 
 // A table of names with the index each was registered under, searched by the settings
 // reader's symbol lookup. Names are copied.
+// The tables live in static storage and are emptied by their owners' level-end clean-up; what
+// is left at process exit stays (the locked-memory arena may be gone by then).
 class SettingNameTable {
  public:
   SettingNameTable() = default;
-  ~SettingNameTable() { Clear(); }
+  ~SettingNameTable() = default;
   SettingNameTable(const SettingNameTable&) = delete;
   SettingNameTable& operator=(const SettingNameTable&) = delete;
 
@@ -52,7 +54,7 @@ template <class T>
 class SettingsRegistry {
  public:
   SettingsRegistry() = default;
-  ~SettingsRegistry() { Clear(); }
+  ~SettingsRegistry() = default;  // as SettingNameTable: Clear at level end
   SettingsRegistry(const SettingsRegistry&) = delete;
   SettingsRegistry& operator=(const SettingsRegistry&) = delete;
 

@@ -23,7 +23,6 @@ int Release3DDevice() {
 }
 
 #include "render/backend_frame.h"
-#include "render/weather.h"
 
 // Level and frame operations of the back-end: until one is linked the level opens a display
 // that shows nothing.
@@ -55,11 +54,6 @@ void FlushSortedPolys() {}
 void DrawSunFlare() {}
 void Draw2DBox(int, int, int, int, int) {}
 int EndFrame() { return 0; }
-
-void InitWeather() {}
-void FreeWeather() {}
-void AdvanceWeather(int) {}
-void UpdateWeather() {}
 
 // No texture manager yet: every texture load fails (the terrain's tiles have no texture).
 int LoadSpriteTexture(ImageRecord*, const char*, int) { return 0; }
