@@ -218,8 +218,11 @@ struct Inputs {
   int wz[kBatch];          // the w-depth, when the job needs it (else 0)
   int depthValue[kBatch];  // the value the depth test compares and writes (0 without a test)
   float lambda[GLIDE_NUM_TMU][kBatch];
-  int32_t u8[GLIDE_NUM_TMU][kBatch], v8[GLIDE_NUM_TMU][kBatch];
-  const raster::MipLevel* level[GLIDE_NUM_TMU][kBatch];
+  // The texels of the level each pixel samples, where its (first) texel lies, the other
+  // three of a bilinear fetch and the fractions.
+  const uint32_t* texels[GLIDE_NUM_TMU][kBatch];
+  int32_t tap[GLIDE_NUM_TMU][4][kBatch];
+  int32_t fu[GLIDE_NUM_TMU][kBatch], fv[GLIDE_NUM_TMU][kBatch];
   bool bilinear[GLIDE_NUM_TMU][kBatch];
 };
 
@@ -243,21 +246,29 @@ GLIDE_INLINE void StoreInputs(const PixelJob& job, const PixelIn& p, int i, Inpu
   o->wz[i] = job.needW ? WDepthFromOow(p.oow) : 0;
   o->depthValue[i] = DepthValueOf(job, o->wz[i], p.ooz);
   for (int k = 0; k < kTmus; ++k) {
-    TexelPlace place = PlaceTexel(job.tmu[k], p.lambda[k]);
+    const TmuJob& t = job.tmu[k];
+    TexelPlace place = PlaceTexel(t, p.lambda[k]);
     o->lambda[k][i] = p.lambda[k];
-    o->level[k][i] = place.level;
+    o->texels[k][i] = place.level->texels;
     o->bilinear[k][i] = place.bilinear;
-    o->u8[k][i] = raster::ToFixed8(p.s[k] * place.scale);
-    o->v8[k][i] = raster::ToFixed8(p.t[k] * place.scale);
+    int32_t u8 = raster::ToFixed8(p.s[k] * place.scale), v8 = raster::ToFixed8(p.t[k] * place.scale);
+    if (place.bilinear) {
+      raster::BilinearTaps taps = raster::TapsOf(*place.level, u8, v8, t.clampS, t.clampT);
+      for (int n = 0; n < 4; ++n) o->tap[k][n][i] = taps.offset[n];
+      o->fu[k][i] = int32_t(taps.fu);
+      o->fv[k][i] = int32_t(taps.fv);
+    } else {
+      o->tap[k][0][i] = raster::PointOffset(*place.level, u8, v8, t.clampS, t.clampT);
+    }
   }
 }
 
 // Texture unit k's own texel for pixel i.
-GLIDE_INLINE uint32_t UnitTexel(const PixelJob& job, const Inputs& in, int k, int i) {
-  const TmuJob& t = job.tmu[k];
-  const raster::MipLevel& level = *in.level[k][i];
-  return in.bilinear[k][i] ? raster::SampleBilinear(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT)
-                           : raster::SamplePoint(level, in.u8[k][i], in.v8[k][i], t.clampS, t.clampT);
+GLIDE_INLINE uint32_t UnitTexel(const Inputs& in, int k, int i) {
+  const uint32_t* t = in.texels[k][i];
+  if (!in.bilinear[k][i]) return t[in.tap[k][0][i]];
+  return raster::Bilinear4(t[in.tap[k][0][i]], t[in.tap[k][1][i]], t[in.tap[k][2][i]], t[in.tap[k][3][i]],
+                           uint32_t(in.fu[k][i]), uint32_t(in.fv[k][i]));
 }
 
 // The detail factor a unit's combine reads at LOD lambda (0 when the unit has no LOD).
@@ -275,7 +286,7 @@ GLIDE_INLINE uint32_t SampleUnits(const PixelJob& job, const Inputs& in, int i) 
   for (int k = kTmus - 1; k >= 0; --k) {
     const TmuJob& t = job.tmu[k];
     float lambda = in.lambda[k][i];
-    uint32_t texel = UnitTexel(job, in, k, i);
+    uint32_t texel = UnitTexel(in, k, i);
     if (t.kind == kUnitPass) {
       upstream = texel;
       continue;
@@ -514,6 +525,14 @@ GLIDE_INLINE __m128i DepthValue4(const PixelJob& job, __m128i wz, __m128 ooz) {
   return _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_set1_epi32(0xFFFF)));
 }
 
+// raster::WrapOrClamp of four texel indices with size - 1 in mask.
+GLIDE_INLINE __m128i WrapOrClamp4(__m128i i, __m128i mask, bool clamp) {
+  if (!clamp) return _mm_and_si128(i, mask);
+  i = _mm_andnot_si128(_mm_srai_epi32(i, 31), i);  // below 0: 0
+  __m128i above = _mm_cmpgt_epi32(i, mask);
+  return _mm_or_si128(_mm_andnot_si128(above, i), _mm_and_si128(above, mask));
+}
+
 template <int kTmus>
 GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const float* d, const SpanLod& lod, int n,
                               Inputs* o) {
@@ -552,6 +571,9 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
   for (int k = 0; k < kTmus; ++k) {
     const TmuJob& u = job.tmu[k];
     alignas(16) float scale[kBatch];
+    // Sizes of each pixel's level (powers of two), and half a texel where the bilinear taps
+    // start up and left of the coordinate.
+    alignas(16) int32_t width[kBatch], heightMask[kBatch], half[kBatch];
     if (u.needLod) {
       // PlaceTexel four at a time: the LOD codes (0 for not-a-number, where the scalar form
       // has none) and the filter, then the level of each code.
@@ -566,22 +588,47 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
       }
       const raster::MipLevel* levels = u.texture->level;
       for (int i = 0; i < whole; ++i) {
-        o->level[k][i] = &levels[u.levelOfCode[code[i]]];
-        o->bilinear[k][i] = minified[i] ? u.bilinearMin : u.bilinearMag;
+        const raster::MipLevel& level = levels[u.levelOfCode[code[i]]];
+        bool bilinear = minified[i] ? u.bilinearMin : u.bilinearMag;
+        o->texels[k][i] = level.texels;
+        o->bilinear[k][i] = bilinear;
         scale[i] = u.scaleOfCode[code[i]];
+        width[i] = level.width;
+        heightMask[i] = level.height - 1;
+        half[i] = bilinear ? 128 : 0;
       }
     } else {
       TexelPlace place = PlaceTexel(u, 0.f);
       for (int i = 0; i < whole; ++i) {
-        o->level[k][i] = place.level;
+        o->texels[k][i] = place.level->texels;
         o->bilinear[k][i] = place.bilinear;
         scale[i] = place.scale;
+        width[i] = place.level->width;
+        heightMask[i] = place.level->height - 1;
+        half[i] = place.bilinear ? 128 : 0;
       }
     }
     for (int i = 0; i < whole; i += 4) {
       __m128 sc = _mm_load_ps(scale + i);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->u8[k] + i), raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(s[k] + i), sc)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->v8[k] + i), raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(t[k] + i), sc)));
+      __m128i half4 = _mm_load_si128(reinterpret_cast<const __m128i*>(half + i));
+      __m128i uu = _mm_sub_epi32(raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(s[k] + i), sc)), half4);
+      __m128i vv = _mm_sub_epi32(raster::ToFixed8x4(_mm_mul_ps(_mm_load_ps(t[k] + i), sc)), half4);
+      __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(width + i));
+      __m128i wm = _mm_sub_epi32(w, _mm_set1_epi32(1));
+      __m128i hm = _mm_load_si128(reinterpret_cast<const __m128i*>(heightMask + i));
+      __m128i x0 = _mm_srai_epi32(uu, 8), y0 = _mm_srai_epi32(vv, 8);
+      const __m128i one = _mm_set1_epi32(1);
+      __m128i xa = WrapOrClamp4(x0, wm, u.clampS), xb = WrapOrClamp4(_mm_add_epi32(x0, one), wm, u.clampS);
+      // Rows below 256 times widths up to 256 fit the low 16 bits of each lane.
+      __m128i ya = _mm_mullo_epi16(WrapOrClamp4(y0, hm, u.clampT), w);
+      __m128i yb = _mm_mullo_epi16(WrapOrClamp4(_mm_add_epi32(y0, one), hm, u.clampT), w);
+      const __m128i byte = _mm_set1_epi32(255);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->tap[k][0] + i), _mm_add_epi32(ya, xa));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->tap[k][1] + i), _mm_add_epi32(ya, xb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->tap[k][2] + i), _mm_add_epi32(yb, xa));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->tap[k][3] + i), _mm_add_epi32(yb, xb));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->fu[k] + i), _mm_and_si128(uu, byte));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o->fv[k] + i), _mm_and_si128(vv, byte));
     }
   }
 }
@@ -717,8 +764,8 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
     int wz = in.wz[i];
     if constexpr (kTmus > 0) {
       if (detailAdd) {
-        upstream[i] = UnitTexel(job, in, 1, i);
-        tex[i] = UnitTexel(job, in, 0, i);
+        upstream[i] = UnitTexel(in, 1, i);
+        tex[i] = UnitTexel(in, 0, i);
         detail[i] = DetailFactor(job.tmu[0], in.lambda[0][i]);
       } else {
         tex[i] = SampleUnits<kTmus>(job, in, i);

@@ -38,10 +38,15 @@ RASTER_INLINE int32_t ToFixed8(float texel) {
   return (float(i) > v) ? i - 1 : i;  // floor
 }
 
-RASTER_INLINE uint32_t SamplePoint(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+// The texel under the coordinate: its offset in the level, and the texel.
+RASTER_INLINE int32_t PointOffset(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
   int x = WrapOrClamp(u8 >> 8, l.width, clampS);
   int y = WrapOrClamp(v8 >> 8, l.height, clampT);
-  return l.texels[y * l.width + x];
+  return y * l.width + x;
+}
+
+RASTER_INLINE uint32_t SamplePoint(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+  return l.texels[PointOffset(l, u8, v8, clampS, clampT)];
 }
 
 RASTER_INLINE uint32_t Lerp8x4(uint32_t a, uint32_t b, uint32_t f) {
@@ -68,15 +73,25 @@ RASTER_INLINE uint32_t Bilinear4(uint32_t a, uint32_t b, uint32_t c, uint32_t d,
   return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
 }
 
-RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+// Where the four texels of a bilinear fetch lie in the level (above left, above right, below
+// left, below right) and the fractions across and down.
+struct BilinearTaps {
+  int32_t offset[4];
+  uint32_t fu, fv;
+};
+
+RASTER_INLINE BilinearTaps TapsOf(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
   int32_t u = u8 - 128, v = v8 - 128;
-  uint32_t fu = uint32_t(u) & 255u, fv = uint32_t(v) & 255u;
   int x0 = u >> 8, y0 = v >> 8;
   int xa = WrapOrClamp(x0, l.width, clampS), xb = WrapOrClamp(x0 + 1, l.width, clampS);
-  int ya = WrapOrClamp(y0, l.height, clampT), yb = WrapOrClamp(y0 + 1, l.height, clampT);
-  const uint32_t* ra = l.texels + ya * l.width;
-  const uint32_t* rb = l.texels + yb * l.width;
-  return Bilinear4(ra[xa], ra[xb], rb[xa], rb[xb], fu, fv);
+  int ya = WrapOrClamp(y0, l.height, clampT) * l.width, yb = WrapOrClamp(y0 + 1, l.height, clampT) * l.width;
+  return BilinearTaps{{ya + xa, ya + xb, yb + xa, yb + xb}, uint32_t(u) & 255u, uint32_t(v) & 255u};
+}
+
+RASTER_INLINE uint32_t SampleBilinear(const MipLevel& l, int32_t u8, int32_t v8, bool clampS, bool clampT) {
+  BilinearTaps t = TapsOf(l, u8, v8, clampS, clampT);
+  const uint32_t* p = l.texels;
+  return Bilinear4(p[t.offset[0]], p[t.offset[1]], p[t.offset[2]], p[t.offset[3]], t.fu, t.fv);
 }
 
 // log2 of a positive float, piecewise linear between powers of two (exact at them).
