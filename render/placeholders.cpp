@@ -13,7 +13,6 @@
 
 int g3DDisplayOpen = 0;
 
-Camera* gCurrentCamera = nullptr;
 
 int Init3D() { return 1; }
 int Shutdown3D() { return 1; }
