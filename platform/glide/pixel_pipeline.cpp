@@ -169,7 +169,7 @@ GLIDE_INLINE TexelPlace PlaceTexel(const TmuJob& t, float lambda) {
     float biased = lambda + t.lodBias;
     if (biased > t.largeLod) bilinear = t.bilinearMin;
     if (t.mipmap) {
-      int code = biased < 0.f ? 0 : (biased >= 8.f ? 8 : int(biased));
+      int code = biased >= 8.f ? 8 : (biased > 0.f ? int(biased) : 0);  // not-a-number: 0
       index = t.levelOfCode[code];
     }
   }

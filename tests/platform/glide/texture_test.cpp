@@ -202,6 +202,22 @@ TEST_P(TextureTest, TextureUnitOneWithItsOwnCoordinates) {
   }
 }
 
+TEST_P(TextureTest, NotANumberLodBiasSamplesTheLargestLevel) {
+  // A bias that is not a number reaches no level past the table (triangles and lines alike).
+  std::vector<uint16_t> tex = ColumnTexture();
+  tex.resize(tex.size() + 128 + 32 + 8 + 4 + 2 + 1, 0);  // the smaller levels black
+  Texture(GR_TMU0, 0, GR_LOD_1, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
+  grTexMipMapMode(GR_TMU0, GR_MIPMAP_NEAREST, false);
+  grTexLodBiasValue(GR_TMU0, std::nanf(""));
+  TexQuad(0, 0, 64, 8, 256, 8);
+  GrVertex a = V(0, 12, 255, 255, 255, 255, 1.0f, 0, 0), b = V(64, 12, 255, 255, 255, 255, 1.0f, 256, 0);
+  grDrawLine(&a, &b);
+  for (int x = 0; x < 64; x += 9) {
+    EXPECT_EQ(ColumnOf(Raw(x, 4)), x) << x;
+    EXPECT_EQ(ColumnOf(Raw(x, 12)), x) << x;
+  }
+}
+
 TEST_P(TextureTest, PointSamplingWrapsOrClamps) {
   std::vector<uint16_t> tex = ColumnTexture();
   Texture(GR_TMU0, 0, GR_LOD_64, GR_LOD_64, GR_ASPECT_8x1, GR_TEXFMT_RGB_565, tex.data());
