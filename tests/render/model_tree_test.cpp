@@ -190,6 +190,7 @@ TEST(MatrixStacks, PushesStopAtNineAndPopsAtZero) {
 }
 
 TEST(MatrixStacks, TheMultiplyOrderDecidesTheSide) {
+  BuildTrigTables();
   InitMatrixStacks();
   Matrix34 turn;
   RotationFromAngles(512, 0, 0, &turn);
