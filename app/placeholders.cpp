@@ -20,3 +20,13 @@ void FreeFogTables() {}
 void FreeScreenBuffer16() {}
 void FreeFontTextures() {}
 void SelectResolutionFont(int) {}
+
+// What the play loop reads of the input layer, until it exists: no records ever arrive.
+int GetInputMode() { return 0; }
+input::AutoResetEvent* GetMouseInputEvent() { return nullptr; }
+input::AutoResetEvent* GetKeyboardInputEvent() { return nullptr; }
+void PollInput(void*) {}
+bool IsAltHeld() { return false; }
+int32_t gRespawnState = kRespawnAtStart;
+float gMouseSensitivity = 0.45f;
+float gMouseAcceleration = 0.2f;

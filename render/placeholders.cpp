@@ -74,3 +74,9 @@ void DrawPolyList(RenderPoly*) {}
 void DrawParticleTris(PooledList* drawList) { drawList->Clear(); }
 void DrawParticleLines(PooledList* drawList) { drawList->Clear(); }
 void DrawParticleSprites(PooledList* drawList) { drawList->Clear(); }
+
+#include "render/submit_mesh.h"
+
+// The depth-sorted translucent list of the back-end: nothing is drawn until one is linked.
+// Weak, so that a test keeps the polygons itself.
+__attribute__((weak)) void AddSortedPoly(RenderPoly*) {}

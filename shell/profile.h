@@ -6,6 +6,9 @@
 struct PlayerProfile {
   float cdVolume = 1.0f;  // 0 to 1
   int waveVolume = -1;    // -1 = not set
+  // Mouse steering, copied into the input layer at each level start.
+  float mouseScale = 0.45f;
+  float mouseAcceleration = 0.2f;
   int32_t sound3D = 0;            // the 3D-sound option, non-zero = on
   int32_t environmentEffect = 0;  // the environment-effect option, non-zero = on
   int32_t soundNotProbed = 1;     // 1 in a new profile, 0 in one read from the file

@@ -1,0 +1,148 @@
+// The demo level's start file grids\demo.slk: the header with the offsets of its terrain and
+// slots sections, the terrain section of the demo terrain, then the start slots, a citadel,
+// the level's objects, its movement paths (a gate chain and a checkpoint route among them)
+// and two teleporters, all inside the play area; and the level's palette
+// grids\palettes\demo.bmp in xgame.cln (the game palette's colours).
+//
+// Positions are terrain cells (x column, z row); y is put on the ground of the demo terrain.
+// The river winds around column 64, the lake lies at (176, 150), the road along row 200.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/datakit/demo_terrain.h"
+#include "tools/datakit/generator.h"
+
+namespace {
+
+// The ground height (world units) of a cell of the demo terrain.
+int GroundAt(double x, double z) {
+  const datakit::DemoTerrain& t = datakit::DemoTerrainData();
+  const int c = static_cast<int>(x) & (datakit::kDemoTerrainSize - 1);
+  const int r = static_cast<int>(z) & (datakit::kDemoTerrainSize - 1);
+  return t.heights[static_cast<std::size_t>(r * datakit::kDemoTerrainSize + c)];
+}
+
+std::string Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* fmt, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  return std::string(text) + "\n";
+}
+
+struct SlkObject {
+  const char* unit;
+  int owner;
+  double x, z, yaw;
+  const char* script;
+  const char* linked;
+};
+
+// Everything after the slots section's offset, in file order.
+std::string StartSections() {
+  std::string s;
+  s += "# Five start slots on the east bank and by the enemy base: up to four human players.\n";
+  const double slots[][3] = {{200, 60, 270}, {210, 70, 270}, {200, 80, 270}, {210, 90, 270}, {28, 196, 90}};
+  s += Line("slots %d", int(sizeof slots / sizeof slots[0]));
+  for (const auto& slot : slots) s += Line("%g %g %g", slot[0], slot[1], slot[2]);
+
+  s += "# One citadel, read for its form.\n";
+  s += "num_citadels 1\n";
+  s += "citadel 1 2 1 0\n";
+  s += "24 190 32 198\n";
+  s += "24 198 32 206\n";
+  s += "claim\n";
+  s += "24 190 32 206\n";
+  s += "base 28 200 90\n";
+  s += "upgrades\n";
+  s += "30 204 90 1\n";
+
+  // owner 8: the world side (the enemy west of the river); 0: the player's own units.
+  const SlkObject objects[] = {
+      {"FACTORY", 8, 26, 206, 90, "enemy_factory", "NULL"},
+      {"BARRACKS", 8, 32, 186, 90, "enemy_barracks", "NULL"},
+      {"COMMAND_BUNKER", 8, 22, 196, 90, "enemy_bunker", "NULL"},
+      {"RADAR_TOWER", 8, 36, 212, 0, "NULL", "NULL"},
+      {"FUEL_DEPOT", 8, 20, 214, 0, "NULL", "NULL"},
+      {"GUN_TURRET", 8, 96, 198, 90, "ford_turret", "NULL"},
+      {"SAM_TURRET", 8, 98, 206, 90, "NULL", "NULL"},
+      {"LIGHT_TANK", 8, 30, 150, 180, "patrol_lead", "NULL"},
+      {"LIGHT_TANK", 8, 32, 146, 180, "patrol_wing", "patrol_lead"},
+      {"MEDIUM_TANK", 8, 110, 120, 270, "NULL", "NULL"},
+      {"HEAVY_TANK", 8, 40, 200, 90, "factory_guard", "NULL"},
+      {"AAV_GUNSHIP", 8, 34, 170, 90, "NULL", "NULL"},
+      {"SOLDIER", 8, 100, 202, 90, "NULL", "NULL"},
+      {"SOLDIER", 8, 101, 203, 90, "NULL", "NULL"},
+      {"CONVOY_TRUCK", 8, 120, 201, 270, "convoy", "NULL"},
+      {"LIGHT_TANK", 0, 196, 66, 270, "wingman", "NULL"},
+      {"TREE", 8, 150, 100, 0, "NULL", "NULL"},
+      {"TREE", 8, 154, 104, 40, "NULL", "NULL"},
+      {"TREE", 8, 160, 98, 80, "NULL", "NULL"},
+      {"CRATE", 8, 204, 100, 0, "NULL", "NULL"},
+      {"FUEL_BARREL", 8, 206, 102, 0, "NULL", "NULL"},
+  };
+  s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
+  s += Line("objects %d", int(sizeof objects / sizeof objects[0]));
+  for (const SlkObject& o : objects) {
+    s += Line("%s %d %g %g %d %g %s NULL %s 0 0 0", o.unit, o.owner, o.x, o.z, GroundAt(o.x, o.z), o.yaw, o.script,
+              o.linked);
+  }
+
+  struct Path {
+    const char* name;
+    int flags;
+    std::vector<std::pair<double, double>> points;
+  };
+  const Path paths[] = {
+      {"patrol_west", 1, {{30, 150}, {30, 110}, {20, 110}, {20, 150}}},
+      {"gate_ford", 0, {{104, 194}, {104, 208}}},
+      {"cp_1", 0, {{190, 200}, {160, 200}, {130, 200}, {100, 201}}},
+      {"convoy_road", 0, {{120, 201}, {60, 201}, {24, 201}}},
+  };
+  s += "# name points flags, then x z y per point; gate... and cp_... paths need the script.\n";
+  s += Line("movement_paths %d", int(sizeof paths / sizeof paths[0]));
+  for (const Path& p : paths) {
+    s += Line("movement_paths %s %d %d", p.name, int(p.points.size()), p.flags);
+    for (const auto& [x, z] : p.points) s += Line("%g %g %d", x, z, GroundAt(x, z));
+  }
+
+  s += "# name yaw x z y destx destz desty\n";
+  s += "teleporters 2\n";
+  s += Line("tp_east 0 190 120 %d 120 160 %d", GroundAt(190, 120), GroundAt(120, 160));
+  s += Line("tp_west 180 120 160 %d 190 120 %d", GroundAt(120, 160), GroundAt(190, 120));
+  return s;
+}
+
+std::vector<uint8_t> StartFile() {
+  const std::vector<uint8_t> terrain = datakit::DemoTerrainSection();
+  // Offsets are written with ten digits, so the header has one length whatever they are.
+  const std::string probe = Line("RIRAZ 2.5") + Line("terrain %010d", 0) + Line("slots %010d", 0);
+  const int terrainOffset = int(probe.size());
+  const int slotsOffset = terrainOffset + int(terrain.size());
+  const std::string header =
+      Line("RIRAZ 2.5") + Line("terrain %010d", terrainOffset) + Line("slots %010d", slotsOffset);
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.insert(out.end(), terrain.begin(), terrain.end());
+  const std::string rest = StartSections();
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+void MakeStartFiles(datakit::KitOutput& out) {
+  out.Add("loose", std::string("grids\\") + datakit::kDemoLevelName + ".slk", StartFile());
+  // The level's palette: the game palette's bitmap (its rows 4, 13 and 14 are the level's).
+  const auto archive = out.files().find("xgame.cln");
+  if (archive == out.files().end()) return;
+  const auto bg = archive->second.find("data\\bg.bmp");
+  if (bg == archive->second.end()) return;
+  const std::vector<uint8_t> bytes = bg->second.second.bytes;
+  out.Add("xgame.cln", std::string("grids\\palettes\\") + datakit::kDemoLevelName + ".bmp", bytes);
+}
+
+}  // namespace
+
+DATAKIT_GENERATOR(start_files, MakeStartFiles);

@@ -1,0 +1,83 @@
+#include "tools/levelrun/headless_level.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_globals.h"
+#include "app/display.h"
+#include "app/display_modes.h"
+#include "app/input.h"
+#include "app/window_proc.h"
+#include "render/backend.h"
+#include "app/cln_archive.h"
+#include "app/init_game.h"
+#include "platform/fs/fs.h"
+#include "platform/os/clock.h"
+#include "shell/shell_state.h"
+#include "tools/levelrun/stand_in_units.h"
+#include "world/frame_tick.h"
+#include "world/game_clock.h"
+#include "world/human_player.h"
+#include "world/play_level.h"
+#include "world/sim_ticks.h"
+#include "world/world_hash.h"
+
+namespace levelrun {
+
+std::string GameFolder() {
+  if (const char* dir = std::getenv("SARNHOLD_GAME_DIR")) return dir;
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "game";
+  exe[n] = '\0';
+  std::string path = exe;
+  path = path.substr(0, path.rfind('/'));  // the program's folder
+  return path.substr(0, path.rfind('/')) + "/game";
+}
+
+bool StartHeadlessGame() {
+  if (!fs::Exists("xgame.cln") || !fs::Exists("grids")) {
+    std::fprintf(stderr, "levelrun: no game data in the current folder\n");
+    return false;
+  }
+  os::UseVirtualClock(true);
+  // The start-up of the game program, without its command line, shell and front end.
+  if (!CreateMainWindow() || !Init3D() || !InitDirectDraw() || !InitDirectInput(GetMainWindow(), gAppInstance)) {
+    std::fprintf(stderr, "levelrun: the window, the 3D device, the display or the input did not start\n");
+    return false;
+  }
+  OpenClnArchives();
+  const ResolutionMode& mode = CurrentResolution();
+  SetVideoMode(mode.width, mode.height, 8);
+  InitGame();
+  RegisterStandInUnits();
+  gAppActive = 1;
+  if (gLocalPlayer) gLocalPlayer->Occupy(0, "levelrun", nullptr);
+  return true;
+}
+
+bool EnterHeadlessLevel(const char* levelName, const char* saveName) {
+  SetCurrentLevel(levelName);
+  std::snprintf(gPendingSaveName, sizeof gPendingSaveName, "%s", saveName ? saveName : "");
+  if (EnterLevel()) return true;
+  std::fprintf(stderr, "levelrun: the level did not start: %s\n", GetLevelEndMessage());
+  LeaveLevel();
+  return false;
+}
+
+void RunFrame() {
+  // The clock to the start of the next tick, so that the frame simulates exactly that tick.
+  const uint32_t next = uint32_t(gGameTick + 1) * kTickMs;
+  const uint32_t now = GameClockMs();
+  if (now < next) os::AdvanceVirtualClock(next - now);
+  DoFrame();
+}
+
+uint64_t WorldStateHash() { return HashSavedWorldState(); }
+
+void LeaveHeadlessLevel() { LeaveLevel(); }
+
+}  // namespace levelrun

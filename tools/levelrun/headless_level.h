@@ -1,0 +1,29 @@
+#pragma once
+// A level played without a window on the virtual clock: the game's initialisation in the game
+// folder (the current folder), the level's start through the play loop's own start, frames of
+// one tick each, saves and loads through the mission save, and the level's tear-down.
+
+#include <cstdint>
+#include <string>
+
+namespace levelrun {
+
+// The game folder of a program of the build (a benchmark): SARNHOLD_GAME_DIR when set, else
+// the "game" folder beside the folder of the program (build/bench/x -> build/game).
+std::string GameFolder();
+
+// The game's initialisation and the resource archives, the virtual clock, the local player
+// seated; false when the folder has no game data.
+bool StartHeadlessGame();
+// Starts the level, from a saved game when one is named; false (with the end message on
+// stderr) when the start failed. The tear-down runs then already.
+bool EnterHeadlessLevel(const char* levelName, const char* saveName);
+// One frame: the clock moves to the start of the next tick and the frame runs (it simulates
+// that tick).
+void RunFrame();
+// The hash of the world state a mission save holds.
+uint64_t WorldStateHash();
+// The level's tear-down.
+void LeaveHeadlessLevel();
+
+}  // namespace levelrun

@@ -1,0 +1,91 @@
+// levelrun [--level NAME] [--ticks N] [--hash-at TICK]... [--save FILE] [--load FILE]
+//
+// Plays a level of the game folder (the current folder) headless on the virtual clock: starts
+// it (from the saved game FILE with --load), runs N ticks (3000 by default) one frame per
+// tick, prints the world-state hash at each --hash-at tick, saves the mission to FILE with
+// --save, and tears the level down. Every line it prints is "<what> tick <T> hash <H>":
+//   start  after the level started (for a load: the saved state just read back)
+//   at     at a --hash-at tick
+//   saved  after the save was written
+//   end    after the last tick
+// The exit status is 0 when every step worked.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "tools/levelrun/headless_level.h"
+#include "world/save_game.h"
+#include "world/sim_ticks.h"
+
+namespace {
+
+void Print(const char* what) {
+  std::printf("%s tick %d hash %016llx\n", what, int(gGameTick),
+              static_cast<unsigned long long>(levelrun::WorldStateHash()));
+  std::fflush(stdout);
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: levelrun [--level NAME] [--ticks N] [--hash-at TICK]... [--save FILE] [--load FILE]\n");
+  return 2;
+}
+
+bool ReadCount(const char* text, long* out) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (!end || *end != '\0' || value < 0 || value > 100000000) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string level = "demo.lfl", save, load;
+  long ticks = 3000;
+  std::set<long> hashAt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    long value = 0;
+    if (arg == "--level" && hasValue) {
+      level = argv[++i];
+    } else if (arg == "--save" && hasValue) {
+      save = argv[++i];
+    } else if (arg == "--load" && hasValue) {
+      load = argv[++i];
+    } else if (arg == "--ticks" && hasValue && ReadCount(argv[i + 1], &value)) {
+      ticks = value;
+      ++i;
+    } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
+      hashAt.insert(value);
+      ++i;
+    } else {
+      return Usage();
+    }
+  }
+
+  if (!levelrun::StartHeadlessGame()) return 1;
+  if (!levelrun::EnterHeadlessLevel(level.c_str(), load.empty() ? nullptr : load.c_str())) return 1;
+  Print("start");
+  const long end = long(gGameTick) + ticks;
+  while (gGameTick < end) {
+    levelrun::RunFrame();
+    if (hashAt.count(gGameTick)) Print("at");
+  }
+  bool ok = true;
+  if (!save.empty()) {
+    ok = SaveGame(save.c_str());
+    if (ok) {
+      Print("saved");
+    } else {
+      std::fprintf(stderr, "levelrun: the save failed: %s\n", SaveGameError());
+    }
+  }
+  Print("end");
+  levelrun::LeaveHeadlessLevel();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,98 @@
+#include "world/play_level_players.h"
+
+#include "tank/hmntank.h"
+#include "world/class_ids.h"
+#include "world/human_player.h"
+#include "world/player.h"
+
+namespace {
+
+HumanPlayer* HumanAt(int index) {
+  Player* player = PlayerAt(index);
+  return player && player->IsHuman() ? static_cast<HumanPlayer*>(player) : nullptr;
+}
+
+HumanTankObject* LiveLocalTank() {
+  GameObject* tank = LocalPlayerTank();
+  if (!tank || tank->m_hitPoints <= 0 || !tank->IsKindOf(kClassHumanTank)) return nullptr;
+  return static_cast<HumanTankObject*>(tank);
+}
+
+}  // namespace
+
+Player* PlayerAt(int index) { return index >= 0 && index < kNumPlayerSlots ? gPlayerArray[index] : nullptr; }
+
+int PlayerIndex(const Player* player) { return player ? int(player->m_slot) : -1; }
+
+bool PlayerIsActive(const Player* player) { return player && player->IsActive(); }
+
+bool HumanSlotInUse(int index) {
+  const HumanPlayer* human = HumanAt(index);
+  return human && human->InUse();
+}
+
+Player* NextActivePlayer(const Player* player) { return player->m_next; }
+
+void SetNextActivePlayer(Player* player, Player* next) { player->m_next = next; }
+
+void ResetPlayersForLevel(bool networkGame) {
+  for (int i = 0; i < kNumPlayerSlots; ++i) {
+    Player* player = PlayerAt(i);
+    if (!player) continue;
+    if (networkGame) {
+      player->m_guidCounter = 1;
+      player->m_lives = 0;
+    } else {
+      player->m_lives = 5;
+    }
+    player->m_stats.Reset();
+    if (HumanPlayer* human = HumanAt(i)) human->m_respawns = 0;
+  }
+}
+
+void ActivatePlayer(Player* player) {
+  if (player) player->Activate();
+}
+
+void SeatPlayer(Player* player, int startSlot) {
+  if (player) player->SetSlot(startSlot);
+}
+
+void UpdatePlayer(Player* player) { player->Update(); }
+
+void ResetPlayer(Player* player) { player->Reset(); }
+
+void ResetPlayerGUIDCounter(Player* player) { player->ResetGUIDCounter(); }
+
+int32_t AllocPlayerGUID(Player* player) { return player ? player->AllocGUID() : 0; }
+
+void AddPlayerObject(Player* player, GameObject* object) {
+  if (player && object) player->AddObject(object);
+}
+
+void SetPlayerTank(Player* player, GameObject* tank) {
+  if (player && player->IsHuman()) static_cast<HumanPlayer*>(player)->m_tank = tank;
+}
+
+void CheckLocalSightTarget() {
+  if (gLocalPlayer && gLocalPlayer->IsActive()) gLocalPlayer->CheckSightTarget();
+}
+
+GameObject* LocalPlayerTank() { return gLocalPlayer ? gLocalPlayer->m_tank : nullptr; }
+
+void PostLocalTankCommand(int code) {
+  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.Post(code);
+}
+
+void AverageLocalTankAim(int ticks) {
+  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.AverageAim(ticks);
+}
+
+void ClearLocalTankAim() {
+  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.ClearAim();
+}
+
+HumanTankObject* LocalHumanTank() {
+  GameObject* tank = LocalPlayerTank();
+  return tank && tank->IsKindOf(kClassHumanTank) ? static_cast<HumanTankObject*>(tank) : nullptr;
+}

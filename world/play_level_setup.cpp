@@ -1,0 +1,102 @@
+// The level's set-up before its world is built: the level file and objectives, the players'
+// level state and their start slots.
+
+#include <cstdio>
+
+#include "app/lookup_tables.h"
+#include "net/session.h"
+#include "platform/os/debug.h"
+#include "platform/os/fatal.h"
+#include "world/level_file.h"
+#include "world/objectives.h"
+#include "world/play_level.h"
+#include "world/play_level_log.h"
+#include "world/play_level_players.h"
+#include "world/player.h"
+#include "world/save_game.h"
+#include "world/start_file.h"
+
+Player* gActivePlayers = nullptr;
+int gNumHumanPlayers = 0;
+int gNumStartSlots = 0;
+int gStartSlotOwner[kNumStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+uint16_t gActiveSlotMask = 0;
+
+int SetupLevel() {
+  if (gSavedGameFile && !LoadSaveNames(gSavedGameFile)) {
+    SetLevelEndMessage("The saved game is damaged.");
+    return 0;
+  }
+  InitLevelVariables();
+  gCampaignRanking = 1;
+  std::snprintf(gLevelObjectives, sizeof gLevelObjectives, "%s", kNoObjectivesText);
+  if (!gNetworkGame) gLevelFunds[0] = gLevelFunds[1] = 0;
+
+  char path[kLevelPathSize];
+  std::snprintf(path, sizeof path, "%s\\%s", "grids", gLevelName);
+  if (!ParseLflFile(path)) {
+    char text[kLevelEndMessageSize];
+    std::snprintf(text, sizeof text, "Could not read level file %s.", gLevelName);
+    SetLevelEndMessage(text);
+    return 0;
+  }
+  ReadMissionObjectives();
+
+  ResetPlayersForLevel(gNetworkGame != 0);
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) gAllianceMatrix[i][j] = 0;
+    gAllianceMatrix[i][i] = 1;
+  }
+  return 1;
+}
+
+void AssignPlayerSlots() {
+  gNumStartSlots = CountSlkSlots(gLevelVars.slkFile);
+  if (gNumHumanPlayers > gNumStartSlots + 1) {
+    DebugPrintf("Fatal error: %d players and only %d slots\n", gNumHumanPlayers, gNumStartSlots);
+    FatalExit(0, "Fatal error: %d players and only %d slots", gNumHumanPlayers, gNumStartSlots);
+  }
+  for (int& owner : gStartSlotOwner) owner = -1;
+
+  if (!gNetworkGame || gMultiplayerSettings[kMpWorldPlayerPlays]) {
+    SeatPlayer(PlayerAt(kWorldStartSlot), kWorldStartSlot);
+    gStartSlotOwner[kWorldStartSlot] = kWorldStartSlot;
+  }
+  if (!gNetworkGame) {
+    SeatPlayer(PlayerAt(0), 0);
+    gStartSlotOwner[0] = 0;
+    LevelStep("Seat", 0);
+    return;
+  }
+
+  if (gMultiplayerSettings[kMpRandomStartSlots]) {
+    // Each active human draws a slot from the shared random table, in player order, and takes
+    // the next free one from there. A player for whom no slot is left is not seated.
+    for (int i = 0; i < 8; ++i) {
+      Player* player = PlayerAt(i);
+      if (!PlayerIsActive(player)) continue;
+      int s = int(float(gNumStartSlots) * NextRandom());
+      if (s >= gNumStartSlots) s = gNumStartSlots - 1;
+      int tries = 0;
+      while (tries < gNumStartSlots && gStartSlotOwner[s] != -1) {
+        s = (s + 1) % gNumStartSlots;
+        ++tries;
+      }
+      if (tries == gNumStartSlots) {
+        DebugPrintf("No free start slot for player %d of %d slots\n", i, gNumStartSlots);
+        continue;
+      }
+      SeatPlayer(player, s);
+      gStartSlotOwner[s] = i;
+      LevelStep("Seat", i);
+    }
+    return;
+  }
+  for (int i = 0; i < 8; ++i) {
+    Player* player = PlayerAt(i);
+    if (!PlayerIsActive(player)) continue;
+    SeatPlayer(player, i);
+    gStartSlotOwner[i] = i;
+    LevelStep("Seat", i);
+  }
+}
