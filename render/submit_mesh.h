@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/orientation.h"
+#include "render/backend.h"
 #include "render/render_poly.h"
 
 // Runs a mesh through the whole pipeline: transform by objectToCamera, lighting (when
@@ -31,9 +32,7 @@ void SubmitGroundMesh(const Matrix34& objectToCamera, const Vector3* points,
                       RenderVertex* vertices, int pointCount, RenderPoly* polys, int polyCount);
 
 // --- What the mesh path calls in the subsystems around it ---------------------------------------
-// The renderer back-end's depth-sorted list: the polygon is drawn, back to front, when the
-// frame flushes the sorted polygons.
-void AddSortedPoly(RenderPoly* poly);
+// (The renderer back-end's depth-sorted list, AddSortedPoly, is in render/backend.h.)
 // The dynamic point lights: writes the shade of every vertex of a mesh from the lights of the
 // frame around its world position; nothing without a world matrix.
 void LightVertices(const Vector3* points, RenderVertex* vertices, int count,

@@ -1,6 +1,8 @@
 // Stand-ins for the front end's operations that start-up and shutdown call before the code
 // that owns them exists. Each is replaced (and removed from here) when its own code is written.
 
+#include <strings.h>
+
 #include <cstdio>
 
 #include "platform/os/debug.h"
@@ -9,6 +11,7 @@
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
+#include "world/play_level.h"
 
 PlayerProfile* gPlayerProfile = nullptr;
 char gPlayerName[kPlayerNameSize] = "Unset player name";
@@ -27,9 +30,17 @@ void LoadPlayerProfile() {
 
 void SaveAndFreePlayerProfile() { gPlayerProfile = nullptr; }
 
-// There are no front-end screens yet: with a display the window stays up until it is
-// closed; without one there is nothing to show and the program ends at once.
-int RunShell(void*, int, int, const char*) {
+// There are no front-end screens yet. A level named on the command line ("demo.lfl", or
+// "grids\demo.lfl" with its folder) is played once and the program ends. Otherwise, with a
+// display the window stays up until it is closed; without one the program ends at once.
+int RunShell(void*, int, int, const char* levelFileName) {
+  if (levelFileName && *levelFileName) {
+    const char* name = levelFileName;
+    if (strncasecmp(name, "grids\\", 6) == 0 || strncasecmp(name, "grids/", 6) == 0) name += 6;
+    SetCurrentLevel(name);
+    PlayLevel();
+    return 0;
+  }
   std::fputs("sarnhold: the front end is not built yet\n", stderr);
   if (os::IsHeadless()) return 0;
   os::Msg msg;

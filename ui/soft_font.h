@@ -1,10 +1,53 @@
 #pragma once
-// The bitmap ("soft") fonts drawn by the 3D back-end.
+// The bitmap ("soft") fonts drawn by the 3D back-end: a row block of glyph pixels with a
+// character map. The record's layout is what the renderer back-ends read; the glyph texture
+// fields are the back-end's own (BuildSoftFontTextures and FreeSoftFontTextures fill and empty
+// them).
+
+#include <cstdint>
+
+struct TexRecord;
+
+// The effect tables of the jitter and blend styles.
+struct SoftTextEffects {
+  int32_t count = 160;      // length of the random colour table
+  int32_t mask = 0;         // count - 1
+  int32_t base = 16;        // base palette index of the ramps
+  int32_t rowStep = 0;      // (count << 16) / rows
+  int32_t target = 0;       // palette index the blend tables blend toward
+  int32_t rows = 0;         // per-row tables (the font height)
+  uint8_t* random = nullptr;    // count random colours
+  uint8_t** perRow = nullptr;   // rows tables of 256 colours
+  uint8_t** blend = nullptr;    // 256 tables of 16 palette indices
+};
+
+// One glyph's texture cell (the back-end's): cellWidth x cellHeight alpha bytes.
+struct SoftGlyphCell {
+  int16_t width = 0;
+  int16_t height = 0;
+  uint8_t* alpha = nullptr;
+};
 
 class SoftFont {
  public:
   // Builds the font's random colour tables for the jitter styles.
   void BuildEffectTables(int colourBase, int colourCount);
+
+  int32_t stride = 0;   // total pixel width of the glyph block (row length of the pixels)
+  int32_t height = 0;   // glyph height
+  int32_t count = 0;    // glyphs
+  uint8_t map[256] = {};  // glyph index of every character code
+  int32_t* widths = nullptr;
+  int32_t* offsets = nullptr;  // x of each glyph in the block
+  uint8_t* pixels = nullptr;   // height x stride: 0 empty, else a coverage level
+  SoftTextEffects* effects = nullptr;  // the font's own, or null for the shared ones
+
+  // The renderer back-end's glyph textures: null when the font has none.
+  SoftGlyphCell* glyphTextures = nullptr;
+  TexRecord* glyphRecord = nullptr;
+  int32_t cellWidth = 0;
+  int32_t cellHeight = 0;
+  void* glyphTextureInfo = nullptr;
 };
 
 // Loads a soft font (the built-in 5 x 5 font for null) and makes it the default and

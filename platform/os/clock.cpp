@@ -1,13 +1,33 @@
 #include "platform/os/clock.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace os {
 
 namespace {
 std::atomic<bool> gVirtual{false};
 std::atomic<uint32_t> gVirtualNow{0};
+std::atomic<uint32_t> gFixedFrameMs{0};
+std::once_flag gEnvironmentRead;
+// Where the fixed-step clock starts, so that every run reads the same times.
+constexpr uint32_t kFixedOrigin = 0x10000;
+
+void ReadEnvironment() {
+  std::call_once(gEnvironmentRead, [] {
+    const char* v = std::getenv("SARNHOLD_FIXED_FRAME_MS");
+    if (!v || !*v) return;
+    char* end = nullptr;
+    const long ms = std::strtol(v, &end, 10);
+    if (end && *end == 0 && ms > 0 && ms <= 10000) {
+      gFixedFrameMs = static_cast<uint32_t>(ms);
+      gVirtualNow = kFixedOrigin;
+      gVirtual = true;
+    }
+  });
+}
 
 uint32_t RealNowMs() {
   timespec ts{};
@@ -18,9 +38,13 @@ uint32_t RealNowMs() {
 }
 }  // namespace
 
-uint32_t GetTimeMs() { return gVirtual ? gVirtualNow.load() : RealNowMs(); }
+uint32_t GetTimeMs() {
+  ReadEnvironment();
+  return gVirtual ? gVirtualNow.load() : RealNowMs();
+}
 
 void UseVirtualClock(bool on) {
+  ReadEnvironment();
   if (on && !gVirtual) gVirtualNow = RealNowMs();
   gVirtual = on;
 }
@@ -30,12 +54,32 @@ bool VirtualClockActive() { return gVirtual; }
 void AdvanceVirtualClock(uint32_t ms) { gVirtualNow += ms; }
 
 void SleepMs(uint32_t ms) {
+  ReadEnvironment();
   if (gVirtual) {
     gVirtualNow += ms;
     return;
   }
   timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+uint32_t FixedFrameMs() {
+  ReadEnvironment();
+  return gFixedFrameMs;
+}
+
+void AdvanceFrameClock() {
+  ReadEnvironment();
+  if (gFixedFrameMs && gVirtual) gVirtualNow += gFixedFrameMs.load();
+}
+
+void SetFixedFrameMs(uint32_t ms) {
+  ReadEnvironment();
+  gFixedFrameMs = ms;
+  if (ms) {
+    gVirtualNow = kFixedOrigin;
+    gVirtual = true;
   }
 }
 

@@ -18,4 +18,14 @@ void AdvanceVirtualClock(uint32_t ms);
 // Sleeps on the real clock; on the virtual clock it advances the virtual time at once.
 void SleepMs(uint32_t ms);
 
+// The fixed frame step for deterministic runs: with SARNHOLD_FIXED_FRAME_MS=n (n > 0) in the
+// environment when the clock is first read, the clock is virtual from a fixed origin and moves
+// by n ms at each presented frame (and by what SleepMs asks). 0 when off.
+uint32_t FixedFrameMs();
+// A frame was presented: with a fixed frame step, the virtual clock moves by it.
+void AdvanceFrameClock();
+// Sets the fixed frame step (0: off) and, when on, the virtual clock at the fixed origin
+// (tests; the environment switch does the same at the first reading).
+void SetFixedFrameMs(uint32_t ms);
+
 }  // namespace os

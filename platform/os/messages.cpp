@@ -27,6 +27,7 @@ struct HookEntry {
 std::vector<std::unique_ptr<HookEntry>> gHooks;  // oldest first; the newest is called first
 
 std::vector<SdlEventObserver> gObservers;
+std::vector<PumpListener> gPumpListeners;
 
 bool gKeyDown[256] = {};
 bool gCapsLock = false;
@@ -304,7 +305,17 @@ void TranslateSdlEvent(const SDL_Event& event) {
   }
 }
 
+void AddPumpListener(PumpListener listener) {
+  if (listener && std::find(gPumpListeners.begin(), gPumpListeners.end(), listener) == gPumpListeners.end())
+    gPumpListeners.push_back(listener);
+}
+
+void RemovePumpListener(PumpListener listener) {
+  gPumpListeners.erase(std::remove(gPumpListeners.begin(), gPumpListeners.end(), listener), gPumpListeners.end());
+}
+
 void PumpEvents() {
+  for (PumpListener listener : std::vector<PumpListener>(gPumpListeners)) listener();
   if (!SdlEventsRunning()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

@@ -127,6 +127,11 @@ void PumpEvents();
 using SdlEventObserver = void (*)(const SDL_Event& event);
 void AddSdlEventObserver(SdlEventObserver observer);
 void RemoveSdlEventObserver(SdlEventObserver observer);
+// Called at the start of every pump, before the SDL events are read (the input script player
+// hands in its due events there).
+using PumpListener = void (*)();
+void AddPumpListener(PumpListener listener);
+void RemovePumpListener(PumpListener listener);
 // Translates one SDL event (tests feed events here directly).
 void TranslateSdlEvent(const SDL_Event& event);
 

@@ -1,0 +1,116 @@
+// 8-bit bitmaps over the 3D frame: the picture is cut into 32 x 32 tiles, each copied into the
+// blit texture and drawn as a textured screen quad scaled to the destination.
+
+#include <cstring>
+
+#include "platform/glide/glide.h"
+#include "render/backend.h"
+#include "render/glide/draw_common.h"
+#include "render/glide/tex_record.h"
+#include "render/glide/texture_manager.h"
+
+namespace {
+
+constexpr int kTile = 32;
+
+struct BlitTexture {
+  TexRecord record;
+  uint8_t tile[kTile * kTile];
+};
+
+BlitTexture gBlit;
+BlitTexture gSpareBlit;
+
+void SetUp(BlitTexture* b) {
+  b->record = TexRecord();
+  b->record.smallLod = b->record.largeLod = GR_LOD_32;
+  b->record.aspect = GR_ASPECT_1x1;
+  b->record.format = GR_TEXFMT_P_8;
+  b->record.size = kTile * kTile;
+  b->record.data = b->tile;
+  b->record.flags = kTexForeignData;
+  std::memset(b->tile, 0, sizeof b->tile);
+}
+
+// The tile buffer to the device: placed when the record is not resident, else downloaded
+// again where it lies. Its lastUsed never changes.
+void BindBlitTexture() {
+  TexRecord& r = gBlit.record;
+  const GrTexInfo info = TexInfoOf(r);
+  if (!(r.flags & kTexResident)) {
+    MakeTextureResident(&r);
+  } else {
+    grTexDownloadMipMap(GR_TMU0, r.address, GR_MIPMAPLEVELMASK_BOTH, &info);
+  }
+  grTexSource(GR_TMU0, r.address, GR_MIPMAPLEVELMASK_BOTH, &info);
+}
+
+// rows x width pixels of the image from (x, y) into the tile buffer; pixels outside the image
+// become the transparent index.
+void CopyBlitTile(const ImageRecord& image, int x, int y, int rows, int width) {
+  const int stride = image.width;
+  const int imageRows = image.height < 0 ? -image.height : image.height;
+  for (int r = 0; r < kTile; ++r) {
+    uint8_t* dst = gBlit.tile + r * kTile;
+    for (int c = 0; c < kTile; ++c) {
+      const int sx = x + c, sy = y + r;
+      const bool inside = r < rows && c < width && sx >= 0 && sy >= 0 && sx < stride && sy < imageRows;
+      dst[c] = inside ? image.pixels[std::size_t(sy) * stride + sx] : kTransparentIndex;
+    }
+  }
+}
+
+// The tile's screen quad from (x0, y0) to (x1, y1), texture coordinates 0 to sMax and 0 to tMax.
+void DrawBlitTile(float x0, float y0, float x1, float y1, float sMax, float tMax, float depth) {
+  BindBlitTexture();
+  GrVertex white{};
+  white.r = white.g = white.b = white.a = 255.0f;
+  DrawTexturedRect(x0, y0, x1, y1, 0.0f, sMax, 0.0f, tMax, depth, white);
+}
+
+}  // namespace
+
+int InitBlitTexture() {
+  SetUp(&gBlit);
+  return 1;
+}
+
+void InitSpareBlitTexture() { SetUp(&gSpareBlit); }
+
+void BlitBitmap(const int src[4], const int dst[4], ImageRecord* image, float depth, int chromaKey) {
+  if (!src || !dst || !image || !image->pixels || image->width <= 0) return;
+  const int sw = src[2] - src[0], sh = src[3] - src[1];
+  if (sw <= 0 || sh <= 0) return;
+  if (chromaKey) grChromakeyMode(GR_CHROMAKEY_ENABLE);
+  SetTmu0Local();
+  SetOpaqueBlend();
+  grColorCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  grAlphaCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+  grDepthBufferFunction(GR_CMP_LEQUAL);
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+  grDitherMode(GR_DITHER_DISABLE);
+  grFogMode(GR_FOG_DISABLE);
+  const GrTexInfo info = TexInfoOf(gBlit.record);
+  grTexSource(GR_TMU0, gBlit.record.address, GR_MIPMAPLEVELMASK_BOTH, &info);
+
+  const float scaleX = float(dst[2] - dst[0]) / float(sw);
+  const float scaleY = float(dst[3] - dst[1]) / float(sh);
+  float y = float(dst[1]);
+  for (int by = src[1]; by < src[3]; by += kTile) {
+    const int rows = src[3] - by < kTile ? src[3] - by : kTile;
+    const float yEnd = rows < kTile ? float(dst[3]) : y + kTile * scaleY;
+    float x = float(dst[0]);
+    for (int bx = src[0]; bx < src[2]; bx += kTile) {
+      const int cols = src[2] - bx < kTile ? src[2] - bx : kTile;
+      const float xEnd = cols < kTile ? float(dst[2]) : x + kTile * scaleX;
+      CopyBlitTile(*image, bx, by, rows, cols);
+      DrawBlitTile(x, y, xEnd, yEnd, 8.0f * cols, 8.0f * rows, depth);
+      x = xEnd;
+    }
+    y = yEnd;
+  }
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
+}

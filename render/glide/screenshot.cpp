@@ -1,0 +1,55 @@
+// The in-game screenshot: the frame on show as a 24-bit TGA, bottom row first.
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/glide/glide.h"
+#include "platform/os/debug.h"
+#include "render/backend.h"
+
+int SaveScreenShot(const char* path) {
+  if (!path) return 0;
+  GrLfbInfo_t info{};
+  info.size = sizeof info;
+  if (!grLfbLock(GR_LFB_READ_ONLY, GR_BUFFER_FRONTBUFFER, GR_LFBWRITEMODE_ANY, GR_ORIGIN_UPPER_LEFT, true, &info))
+    return 0;
+  const int width = grSstScreenWidth(), height = grSstScreenHeight();
+  if (!info.lfbPtr || width <= 0 || height <= 0) {
+    grLfbUnlock(GR_LFB_READ_ONLY, GR_BUFFER_FRONTBUFFER);
+    return 0;
+  }
+  FILE* f = fs::Open(path, "wb");
+  if (!f) {
+    DebugPrintf("SaveScreenShot: %s cannot be made\n", path);
+    grLfbUnlock(GR_LFB_READ_ONLY, GR_BUFFER_FRONTBUFFER);
+    return 0;
+  }
+  uint8_t header[18] = {0, 0, 2};
+  header[12] = uint8_t(width);
+  header[13] = uint8_t(width >> 8);
+  header[14] = uint8_t(height);
+  header[15] = uint8_t(height >> 8);
+  header[16] = 24;
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  std::vector<uint8_t> row(std::size_t(width) * 3);
+  const auto* base = static_cast<const uint8_t*>(info.lfbPtr);
+  for (int y = height - 1; y >= 0 && ok; --y) {
+    const auto* pixels = reinterpret_cast<const uint16_t*>(base + std::size_t(y) * info.strideInBytes);
+    for (int x = 0; x < width; ++x) {
+      const uint16_t p = pixels[x];
+      row[x * 3 + 0] = uint8_t((p & 0x1f) << 3);
+      row[x * 3 + 1] = uint8_t(((p >> 5) & 0x3f) << 2);
+      row[x * 3 + 2] = uint8_t(((p >> 11) & 0x1f) << 3);
+    }
+    ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+  }
+  grLfbUnlock(GR_LFB_READ_ONLY, GR_BUFFER_FRONTBUFFER);
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    DebugPrintf("SaveScreenShot: %s could not be written\n", path);
+    fs::Remove(path);
+    return 0;
+  }
+  return 1;
+}

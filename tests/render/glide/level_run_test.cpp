@@ -1,0 +1,205 @@
+// The first game build played on the demo level from start to end: headless on the fixed frame
+// clock with scripted input, its in-game screenshots compared with golden images kept in the
+// source tree (SARNHOLD_UPDATE_GOLDEN=1 writes them instead, or run the test binary with
+// --update-golden); and once on a real X server (Xvfb), where an X screenshot of the window
+// must show the level.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "golden_tga.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const std::string kGameDir = SARNHOLD_GAME_DIR;
+const std::string kGoldenDir = std::string(SARNHOLD_SOURCE_DIR) + "/tests/render/glide/golden";
+
+bool UpdateGolden() {
+  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") return true;
+  for (const std::string& arg : ::testing::internal::GetArgvs())
+    if (arg == "--update-golden") return true;
+  return false;
+}
+
+bool OnPath(const char* program) {
+  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// A game folder of its own: every entry of the built one linked in, its own settings folder.
+class GameFolder {
+ public:
+  GameFolder() {
+    char pattern[] = "/tmp/glideback_level_XXXXXX";
+    if (!::mkdtemp(pattern)) return;
+    dir_ = pattern;
+    for (const stdfs::directory_entry& e : stdfs::directory_iterator(kGameDir)) {
+      if (e.path().filename() == "settings") continue;
+      stdfs::create_symlink(e.path(), dir_ / e.path().filename());
+    }
+    stdfs::create_directories(dir_ / "settings" / "scrshts");
+    stdfs::create_directories(dir_ / "settings" / "saves");
+  }
+  ~GameFolder() {
+    std::error_code ec;
+    if (!dir_.empty()) stdfs::remove_all(dir_, ec);
+  }
+  const stdfs::path& Dir() const { return dir_; }
+  void Write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
+
+ private:
+  stdfs::path dir_;
+};
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const stdfs::path& cwd,
+            const stdfs::path& log) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    if (!log.empty()) {
+      FILE* f = std::freopen(log.c_str(), "w", stdout);
+      if (f) dup2(fileno(stdout), 2);
+    }
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to the time-out; the exit status, or -1 (the process is killed) when it ran on.
+int WaitFor(pid_t pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 50; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+std::string ReadText(const stdfs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool GameBuilt() { return stdfs::exists(kGameDir + "/exes/velt1") && stdfs::exists(kGameDir + "/grids/demo.lfl"); }
+
+// The screenshot key (Print Screen) after 10 and after 40 frames of 32 ms, and the end.
+constexpr const char* kScript =
+    "# screenshots of the demo level at fixed frames\n"
+    "320 key 183 down\n"
+    "352 key 183 up\n"
+    "1280 key 183 down\n"
+    "1312 key 183 up\n"
+    "1400 quit\n";
+
+TEST(DemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
+  if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  folder.Write("input.txt", kScript);
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\demo.lfl"},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
+                           "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
+                          folder.Dir(), log);
+  ASSERT_GT(pid, 0);
+  const int status = WaitFor(pid, 120);
+  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n" << ReadText(log);
+  for (int shot = 0; shot < 2; ++shot) {
+    const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
+    golden_tga::Image image;
+    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << ReadText(log);
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 480);
+    const std::string golden = kGoldenDir + "/demo_level_" + std::to_string(shot) + ".tga";
+    if (UpdateGolden()) {
+      stdfs::create_directories(kGoldenDir);
+      ASSERT_TRUE(golden_tga::WriteRle(golden, image));
+      continue;
+    }
+    golden_tga::Image want;
+    ASSERT_TRUE(golden_tga::Read(golden, &want)) << "missing golden image " << golden
+                                                 << " (SARNHOLD_UPDATE_GOLDEN=1 writes it)";
+    // Our device's rules are exact: the same run gives the same pixels.
+    const int differing = golden_tga::DifferingPixels(want, image, 0);
+    if (differing) {
+      const std::string kept = (stdfs::temp_directory_path() / ("demo_level_" + std::to_string(shot) + ".tga")).string();
+      stdfs::copy_file(taken, kept, stdfs::copy_options::overwrite_existing);
+      ADD_FAILURE() << differing << " pixels differ from " << golden << "; the screenshot is kept as " << kept;
+    }
+  }
+  if (UpdateGolden()) GTEST_SKIP() << "golden images written to " << kGoldenDir;
+}
+
+TEST(DemoLevel, AnXScreenshotOfTheWindowShowsTheLevel) {
+  if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
+  if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+  // Xvfb picks a free display and writes its number to a file.
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  const stdfs::path displayFile = folder.Dir() / "display.txt";
+  const pid_t server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
+                                              displayFile.string() + "'"},
+                             {}, {}, {});
+  ASSERT_GT(server, 0);
+  std::string number;
+  for (int i = 0; i < 250 && number.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    number = ReadText(displayFile);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  }
+  if (number.empty()) {
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    GTEST_SKIP() << "Xvfb did not start";
+  }
+  const std::string display = ":" + number;
+  // The real clock this time: the game runs until the script's quit, 8 seconds in.
+  folder.Write("input.txt", "8000 quit\n");
+  const pid_t game = Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\demo.lfl"},
+                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
+                            "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
+                           folder.Dir(), folder.Dir() / "run.log");
+  ASSERT_GT(game, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const stdfs::path shot = folder.Dir() / "x.ppm";
+  const std::string grab = "import -display " + display + " -window root -depth 8 'ppm:" + shot.string() + "' >/dev/null 2>&1";
+  const int grabbed = std::system(grab.c_str());
+  const int status = WaitFor(game, 60);
+  kill(server, SIGTERM);
+  WaitFor(server, 5);
+  ASSERT_EQ(grabbed, 0) << "import failed";
+  EXPECT_EQ(status, 0) << ReadText(folder.Dir() / "run.log");
+  golden_tga::Image image;
+  ASSERT_TRUE(golden_tga::ReadPpm(shot.string(), &image));
+  // Not blank: the sky and the ground give many colours, not one.
+  std::set<uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    colours.insert(uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 20u) << "the X screenshot is blank";
+}
+
+}  // namespace

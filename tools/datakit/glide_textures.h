@@ -1,0 +1,39 @@
+#pragma once
+// Textures for the Glide back-end in the forms its texture manager loads: 3DF files of any
+// texel format (with their mip levels) and .bfx archive entries (the back-end's 32-byte texture
+// record, the texels, an NCC table for the NCC formats).
+
+#include <cstdint>
+#include <vector>
+
+namespace datakit {
+
+class KitOutput;
+
+// A true-colour picture, 0xAARRGGBB texels, top row first.
+struct ArgbPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> texels;
+  ArgbPicture() = default;
+  ArgbPicture(int w, int h) : width(w), height(h), texels(std::size_t(w) * h, 0) {}
+  uint32_t& At(int x, int y) { return texels[std::size_t(y) * width + x]; }
+};
+
+// 0xAARRGGBB from channels 0 ... 255 (clamped).
+uint32_t Argb(double a, double r, double g, double b);
+
+// The colour table (1024 bytes: blue, green, red, reserved) the palette formats index: the
+// game palette data\bg.bmp that the palette generator put into the output.
+std::vector<uint8_t> GamePaletteTable(const KitOutput& out);
+
+// The 3DF file of a picture in a texel format, with its mip levels (levels >= 1: that many;
+// 0: down to the smallest the shape allows). Empty when the picture's size is not a texture
+// shape. Palette formats take the palette's entries nearest to the colours (never 254, the
+// transparent index, unless the texel's alpha is 0).
+std::vector<uint8_t> Encode3dfPicture(const ArgbPicture& picture, int format, const std::vector<uint8_t>& palette,
+                                      int levels = 0);
+// The same texture as a .bfx entry.
+std::vector<uint8_t> EncodeBfxPicture(const ArgbPicture& picture, int format, const std::vector<uint8_t>& palette,
+                                      int levels = 0);
+
+}  // namespace datakit
