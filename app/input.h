@@ -1,37 +1,70 @@
 #pragma once
-// Keyboard and mouse input: the devices, their acquisition and the input modes
-// (0 front end, 1 in game, 2 tank destroyed, 3 mission over, 4 key assignment).
+// Keyboard and mouse input during play: the buffered devices and their notification events,
+// the input modes (0 front end, 1 in game, 2 tank destroyed, 3 mission over, 4 key
+// assignment) that decide where the records go, the key-down table, the respawn request and
+// the in-game menus' mouse.
 
-void SetInputMode(int mode);
-// Creates the keyboard and mouse devices for the window; 0 when that fails.
-int InitDirectInput(void* window, void* instance);
-// Releases the devices; safe when they are released already.
-void ShutdownDirectInput();
-// Acquires device 0 (mouse), 1 (keyboard) or 2 (joystick, when there is one).
-void AcquireInputDevice(int device);
-void UnacquireInputDevices();
-
-// --- What the play loop reads of the input layer ---------------------------------------------
 #include <cstdint>
 
 #include "platform/input/device.h"
 
 constexpr int kInputModeShell = 0;
 constexpr int kInputModeGame = 1;
+constexpr int kInputModeDestroyed = 2;
+constexpr int kInputModeMissionOver = 3;
+constexpr int kInputModeKeyAssignment = 4;
+
+// Window message asking the window procedure to acquire device wParam again.
+constexpr uint32_t kInputReacquireMessage = 0x408;
+
+constexpr uint32_t kMouseBufferSize = 64;
+constexpr uint32_t kKeyboardBufferSize = 32;
+
+extern int32_t gInputMode;
+void SetInputMode(int mode);
 int GetInputMode();
+
+// Creates the keyboard and mouse devices for the window; 0 (after the error box) when a step
+// fails.
+int InitDirectInput(void* window, void* instance);
+// Releases the devices and their events; safe when they are released already.
+void ShutdownDirectInput();
+// Acquires device 0 (mouse), 1 (keyboard) or 2 (joystick: there is none).
+void AcquireInputDevice(int device);
+void UnacquireInputDevices();
 
 // Signalled when the mouse or the keyboard has new records (null before InitDirectInput);
 // the play loop polls them.
 input::AutoResetEvent* GetMouseInputEvent();
 input::AutoResetEvent* GetKeyboardInputEvent();
+
 // Reads the buffered records once and hands them on by the input mode.
 void PollInput(void* window);
+void HandleKeyEvent(const input::DeviceEvent& event);
+void HandleGameMouse(const input::DeviceEvent& event);
+void MenuMouseEvent(const input::DeviceEvent& event);
+
+// All keys up; the chat line closed and empty.
+void ResetKeyState();
+// The key-assignment screen always binds keyboard keys.
+int IsKeyboardBinding();
+
+// 0x80 while the key of the scan code is down, else 0.
+extern int32_t gKeyDownTable[256];
+inline bool KeyIsDown(int code) { return code >= 0 && code < 256 && gKeyDownTable[code] != 0; }
+// Either Shift key (42, 54), either Ctrl key (29, 157) down.
+extern uint8_t gShiftHeld;
+extern uint8_t gCtrlHeld;
 // Either Alt key (56, 184) down.
 bool IsAltHeld();
 
 // The respawn request after the tank was lost.
 constexpr int32_t kRespawnAtStart = 0;  // the next respawn is at the start location
+constexpr int32_t kRespawnHere = 1;     // ... where the tank was lost
+constexpr int32_t kRespawnRequested = 2;
 extern int32_t gRespawnState;
+// The keyboard and mouse request in mode 2 (sent once: the state becomes 2).
+void RequestRespawn();
 
 // Mouse steering, copied from the profile at each level start.
 extern float gMouseSensitivity;

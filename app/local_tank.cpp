@@ -1,0 +1,20 @@
+#include "app/local_tank.h"
+
+#include "tank/hmntank.h"
+#include "world/class_ids.h"
+#include "world/human_player.h"
+
+HumanTankObject* LocalTank() {
+  if (!gLocalPlayer || !gLocalPlayer->m_tank) return nullptr;
+  GameObject* tank = gLocalPlayer->m_tank;
+  return tank->IsKindOf(kClassHumanTank) ? static_cast<HumanTankObject*>(tank) : nullptr;
+}
+
+CommandQueue* LocalTankCommands() {
+  HumanTankObject* tank = LocalTank();
+  return tank ? &tank->m_commands : nullptr;
+}
+
+void IssueTankCommand(int kind, int32_t cycleSlot) {
+  if (HumanTankObject* tank = LocalTank()) tank->IssueCommand(kind, &cycleSlot);
+}
