@@ -1,11 +1,13 @@
 // The neutral answers of what the players and the save game need of their neighbours (the
 // units, the tank and battlefield effects, the mission script, the view and controls, the
 // network game), until those install their own. Where the neighbour's own operation exists
-// already (input mode, status line, in-game menus), the neutral answer is that operation.
+// already (input mode, tank controls, respawn request, status line, in-game menus), the
+// neutral answer is that operation.
 
 #include <cstring>
 
 #include "app/input.h"
+#include "app/key_actions.h"
 #include "app/memory.h"
 #include "app/save_stream.h"
 #include "shell/ingame_menus.h"
@@ -133,9 +135,9 @@ void ViewServices::SetOrbitTarget(GameObject*) {}
 void ViewServices::StartFlybyCamera() {}
 void ViewServices::SetHudCameraMode(int) {}
 void ViewServices::SetInputMode(int mode) { ::SetInputMode(mode); }
-void ViewServices::ReleaseTankControls() {}
-int ViewServices::RespawnRequestState() { return 0; }
-void ViewServices::SetRespawnRequestState(int) {}
+void ViewServices::ReleaseTankControls() { ::ReleaseTankControls(); }
+int ViewServices::RespawnRequestState() { return gRespawnState; }
+void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
 void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }
 void ViewServices::PopInGameMenus() { ::PopInGameMenus(); }
 void ViewServices::DisablePauseButtons() {}
