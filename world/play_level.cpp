@@ -8,6 +8,7 @@
 #include "app/detail_settings.h"
 #include "app/iforce.h"
 #include "app/input.h"
+#include "app/joystick.h"
 #include "app/memory.h"
 #include "app/texture_images.h"
 #include "app/window_proc.h"
@@ -18,7 +19,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
-#include "render/backend_frame.h"
+#include "render/backend.h"
 #include "render/weather.h"
 #include "shell/ingame_menus.h"
 #include "shell/profile.h"
@@ -156,10 +157,12 @@ void RouteLevelMessage(const os::Msg& msg, bool routeToShell) {
   os::DispatchMessage(&msg);
 }
 
-// Once per pass of the pump: the force-feedback stick's effects while it is loaded. (There is
-// never a plain joystick to poll.)
+// Once per pass of the pump, while the force-feedback stick is loaded: its handler of the
+// input mode, then its effects. (There is never a plain joystick to poll.)
 void PollSticks() {
-  if (gIForceLoaded) UpdateForceEffects();
+  if (!gIForceLoaded) return;
+  PollJoystickForMode();
+  UpdateForceEffects();
 }
 
 // Either input device has new records (both events are taken: one poll reads both devices).
