@@ -17,10 +17,6 @@ class CommandQueue : public CommandControls {
   void Post(int code);
   // The same with a one-byte argument.
   void PostByte(int code, int byte);
-  // The mouse aim gathered over one frame, spread evenly over the ticks the frame covers; and
-  // cleared after them.
-  void AverageAim(int ticks);
-  void ClearAim();
 
   // The last command posted and how many were posted (until the queue itself exists).
   int32_t m_postedCount = 0;

@@ -105,7 +105,3 @@ void SetStrikeMapEdgeByName(const char*) {}
 void ClearPendingStrike() {}
 void UpdateExplosionFlashes() {}
 void ResetExplosionFlashes() {}
-
-// No aim is gathered yet: nothing to spread or clear.
-void CommandQueue::AverageAim(int) {}
-void CommandQueue::ClearAim() {}

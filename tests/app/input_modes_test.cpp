@@ -96,6 +96,12 @@ TEST_F(InputTest, MouseAimsSteersAndFires) {
     Move(c.motion, 0);
     EXPECT_EQ(Q().m_aimX, c.aimX) << c.motion;
   }
+  // The frame spreads the aim over the ticks it covers and clears it after them.
+  Move(10, 0);
+  Q().AverageAim(2);
+  EXPECT_EQ(Q().m_aimX, -2.0f);
+  Q().ClearAim();
+  EXPECT_EQ(Q().m_aimX, 0.0f);
   const int y = GetSight()->GetAimY();
   Move(0, 10);  // m = 4: the aim point moves by 8
   EXPECT_EQ(GetSight()->GetAimY(), y + 8);
