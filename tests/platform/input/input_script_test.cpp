@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +26,8 @@ class InputScriptTest : public ::testing::Test {
     os::ResetMessageQueue();
     keyboard = Make(input::DeviceKind::kKeyboard);
     mouse = Make(input::DeviceKind::kMouse);
-    path = std::string(::testing::TempDir()) + "input_script_test.txt";
+    // Each test runs in its own process, many at once: the file name must be the process's own.
+    path = std::string(::testing::TempDir()) + "input_script_test_" + std::to_string(getpid()) + ".txt";
   }
   void TearDown() override {
     input::StopInputScript();
