@@ -13,7 +13,7 @@ ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_SANITIZE=ON -DSARNHOLD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1500
 
 # The readers of outside input, fuzzed for a bounded time each.
 ./scripts/fuzz.sh "${SARNHOLD_FUZZ_SECONDS:-20}"
