@@ -26,18 +26,27 @@ class XServer {
  public:
   XServer() {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-    number_ = 300 + static_cast<int>(getpid() % 300);
-    name_ = ":" + std::to_string(number_);
+    // Xvfb picks a free display itself and writes its number to the pipe: many tests start
+    // servers at once, so a number of our own choosing could collide.
+    int fds[2];
+    if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    up_ = pid_ > 0 && std::filesystem::exists(socket);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return;
+    number_ = std::atoi(number.c_str());
+    name_ = ":" + number;
+    up_ = true;
   }
   ~XServer() {
     if (pid_ <= 0) return;
