@@ -22,7 +22,7 @@
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
-#include "render/backend_frame.h"
+#include "render/backend.h"
 #include "render/camera.h"
 #include "render/effect_batches.h"
 #include "render/loaded_textures.h"

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "app/app_globals.h"
+#include "app/cd_player.h"
+#include "app/sound_manager.h"
 #include "app/display.h"
 #include "app/display_modes.h"
 #include "app/input.h"
@@ -68,16 +70,27 @@ bool EnterHeadlessLevel(const char* levelName, const char* saveName) {
   return false;
 }
 
-void RunFrame() {
-  // The clock to the start of the next tick, so that the frame simulates exactly that tick.
-  const uint32_t next = uint32_t(gGameTick + 1) * kTickMs;
+void RunFrameTo(int32_t tick) {
+  // The clock to where the frame's target is the tick: every tick before it runs now.
+  const uint32_t next = uint32_t(tick) * kTickMs;
   const uint32_t now = GameClockMs();
   if (now < next) os::AdvanceVirtualClock(next - now);
   DoFrame();
 }
 
+void RunFrame() { RunFrameTo(gGameTick + 1); }
+
 uint64_t WorldStateHash() { return HashSavedWorldState(); }
 
 void LeaveHeadlessLevel() { LeaveLevel(); }
+
+void StopHeadlessGame() {
+  Shutdown3D();
+  DestroyCDPlayer();
+  UnloadSoundGroup(0);
+  DestroySoundManager();
+  ShutdownDirectDraw();
+  ShutdownDirectInput();
+}
 
 }  // namespace levelrun

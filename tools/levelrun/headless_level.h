@@ -18,12 +18,19 @@ bool StartHeadlessGame();
 // Starts the level, from a saved game when one is named; false (with the end message on
 // stderr) when the start failed. The tear-down runs then already.
 bool EnterHeadlessLevel(const char* levelName, const char* saveName);
-// One frame: the clock moves to the start of the next tick and the frame runs (it simulates
-// that tick).
+// One frame that simulates up to the tick (at most ticks ahead of now): the clock moves to the
+// start of the tick's successor, the frame runs every tick missed since the last frame, then
+// draws.
+void RunFrameTo(int32_t tick);
+// One frame of one tick.
 void RunFrame();
 // The hash of the world state a mission save holds.
 uint64_t WorldStateHash();
 // The level's tear-down.
 void LeaveHeadlessLevel();
+// The end of the game program: the CD player and the sound manager (whose mixer runs on a
+// thread of its own), the 3D device, the display and the input, as the game's shutdown stops
+// them.
+void StopHeadlessGame();
 
 }  // namespace levelrun

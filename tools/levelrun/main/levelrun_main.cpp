@@ -1,14 +1,17 @@
-// levelrun [--level NAME] [--ticks N] [--hash-at TICK]... [--save FILE] [--load FILE]
+// levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE]
+//          [--load FILE]
 //
 // Plays a level of the game folder (the current folder) headless on the virtual clock: starts
-// it (from the saved game FILE with --load), runs N ticks (3000 by default) one frame per
-// tick, prints the world-state hash at each --hash-at tick, saves the mission to FILE with
-// --save, and tears the level down. Every line it prints is "<what> tick <T> hash <H>":
+// it (from the saved game FILE with --load), runs N ticks (3000 by default) in frames of F
+// ticks each (32 by default: a frame each second of game time, which runs the ticks it missed
+// before it draws; 1 draws every tick), prints the world-state hash at each --hash-at tick
+// (a frame ends there), saves the mission to FILE with --save, and tears the level down. Every line it prints is "<what> tick <T> hash <H>":
 //   start  after the level started (for a load: the saved state just read back)
 //   at     at a --hash-at tick
 //   saved  after the save was written
 //   end    after the last tick
 // The exit status is 0 when every step worked.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +32,8 @@ void Print(const char* what) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: levelrun [--level NAME] [--ticks N] [--hash-at TICK]... [--save FILE] [--load FILE]\n");
+               "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
+               "[--load FILE]\n");
   return 2;
 }
 
@@ -45,7 +49,7 @@ bool ReadCount(const char* text, long* out) {
 
 int main(int argc, char** argv) {
   std::string level = "demo.lfl", save, load;
-  long ticks = 3000;
+  long ticks = 3000, frameTicks = 32;
   std::set<long> hashAt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--ticks" && hasValue && ReadCount(argv[i + 1], &value)) {
       ticks = value;
       ++i;
+    } else if (arg == "--frame-ticks" && hasValue && ReadCount(argv[i + 1], &value) && value > 0) {
+      frameTicks = value;
+      ++i;
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
       hashAt.insert(value);
       ++i;
@@ -69,11 +76,17 @@ int main(int argc, char** argv) {
   }
 
   if (!levelrun::StartHeadlessGame()) return 1;
-  if (!levelrun::EnterHeadlessLevel(level.c_str(), load.empty() ? nullptr : load.c_str())) return 1;
+  if (!levelrun::EnterHeadlessLevel(level.c_str(), load.empty() ? nullptr : load.c_str())) {
+    levelrun::StopHeadlessGame();
+    return 1;
+  }
   Print("start");
   const long end = long(gGameTick) + ticks;
   while (gGameTick < end) {
-    levelrun::RunFrame();
+    long to = std::min(end, long(gGameTick) + frameTicks);
+    auto next = hashAt.upper_bound(long(gGameTick));
+    if (next != hashAt.end() && *next < to) to = *next;
+    levelrun::RunFrameTo(int32_t(to));
     if (hashAt.count(gGameTick)) Print("at");
   }
   bool ok = true;
@@ -87,5 +100,6 @@ int main(int argc, char** argv) {
   }
   Print("end");
   levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
   return ok ? 0 : 1;
 }
