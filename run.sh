@@ -8,5 +8,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 exe=${1:-velt1}
 [ $# -gt 0 ] && shift
+[ $# -gt 0 ] || set -- 'grids\demo.lfl'
 cd build/game
 exec "./exes/$exe" "$@"
