@@ -142,6 +142,8 @@ void ObBank::SetMakers(int type, PrototypeMaker prototype, CloneMaker clone) {
   gMakers[type].clone = clone;
 }
 
+bool ObBank::HasMakers(int type) { return ValidType(type) && gMakers[type].prototype && gMakers[type].clone; }
+
 const char* ObBank::ClassName(int type) { return ValidType(type) ? gMakers[type].className : nullptr; }
 
 int ObBank::RecycledCount(int type) {

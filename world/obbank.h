@@ -43,6 +43,8 @@ class ObBank {
 
   // Installs the makers of a type (KILLER_SAT_ATTACK keeps none).
   static void SetMakers(int type, PrototypeMaker prototype, CloneMaker clone);
+  // Whether a type has makers installed.
+  static bool HasMakers(int type);
   // The class that implements a type, for diagnostics ("none" for KILLER_SAT_ATTACK).
   static const char* ClassName(int type);
   // Number of objects waiting in a type's recycle list.

@@ -54,9 +54,10 @@ class StandInProp : public GameObject {
   StandInProp(const StandInProp& prototype) : GameObject(prototype) {}
 };
 
+// Only for a type whose own class is not there.
 template <class T>
 void Install(int type) {
-  ObBank::SetMakers(type, &MakePrototypeOf<T>, &MakeCloneOf<T>);
+  if (!ObBank::HasMakers(type)) ObBank::SetMakers(type, &MakePrototypeOf<T>, &MakeCloneOf<T>);
 }
 
 }  // namespace

@@ -6,6 +6,6 @@
 // (position, heading, identity), so a level played on from a save moves exactly as one played
 // through.
 
-// Installs the stand-in makers for the unit, structure, prop, teleporter and tank types (over
-// whatever makers those types had).
+// Installs the stand-in makers for the unit, structure, prop, teleporter and tank types that
+// have no makers of their own.
 void RegisterStandInUnits();
