@@ -112,8 +112,8 @@ TEST_F(BitmapSurfaceTest, ColourMatchingLeavesTheSurfaceAsItWas) {
 }
 
 TEST(CopyBitmap, ClipsToTheBitmapAndTheSurface) {
-  BmpSpec spec = Picture(false);
-  std::vector<uint8_t> file = MakeBmp(spec);
+  BmpSpec blueprint = Picture(false);
+  std::vector<uint8_t> file = MakeBmp(blueprint);
   BmpView bmp;
   ASSERT_TRUE(ParseBmp(file.data(), file.size(), &bmp));
   std::vector<uint8_t> pixels(8 * 4, 0xEE);  // a 4 × 3 surface with a pitch of 8
@@ -147,10 +147,10 @@ namespace {
 // Every cut and many header corruptions of a good bitmap load or fail cleanly (run under the
 // sanitizers this catches any read outside the file).
 TEST_F(BitmapSurfaceTest, DamagedBitmapsFailCleanly) {
-  BmpSpec spec = Picture(false);
-  for (int i = 2; i < 256; ++i) spec.table.push_back({static_cast<uint8_t>(i), 0, 0});
-  spec.declared = 0;
-  const std::vector<uint8_t> good = MakeBmp(spec);
+  BmpSpec blueprint = Picture(false);
+  for (int i = 2; i < 256; ++i) blueprint.table.push_back({static_cast<uint8_t>(i), 0, 0});
+  blueprint.declared = 0;
+  const std::vector<uint8_t> good = MakeBmp(blueprint);
   std::vector<std::vector<uint8_t>> cases;
   for (size_t n = 0; n < good.size(); n += (n < 70 ? 1 : 97)) cases.emplace_back(good.begin(), good.begin() + n);
   for (size_t at = 10; at < 54; ++at)

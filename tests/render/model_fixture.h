@@ -70,8 +70,8 @@ class ModelTest : public ::testing::Test {
     AttachClnArchive(f, 0);
   }
 
-  void MountModel(const std::string& path, const datakit::ModelFileSpec& spec) {
-    Mount({{path, datakit::EncodeModel(spec)}});
+  void MountModel(const std::string& path, const datakit::ModelFileSpec& blueprint) {
+    Mount({{path, datakit::EncodeModel(blueprint)}});
   }
 
   int Count(const std::string& needle) const {

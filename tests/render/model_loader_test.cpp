@@ -40,7 +40,7 @@ int ExpectedShapes(const ModelFileSpec& m) {
 
 TEST_F(ModelTest, EveryDemoModelLoadsAsItsSpecDescribesIt) {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  for (const datakit::DemoModel& d : datakit::DemoModels()) files.push_back({d.path, datakit::EncodeModel(d.spec)});
+  for (const datakit::DemoModel& d : datakit::DemoModels()) files.push_back({d.path, datakit::EncodeModel(d.blueprint)});
   Mount(files);
   for (const datakit::DemoModel& d : datakit::DemoModels()) {
     SCOPED_TRACE(d.path);
@@ -50,16 +50,16 @@ TEST_F(ModelTest, EveryDemoModelLoadsAsItsSpecDescribesIt) {
     ASSERT_EQ(model.m_partCount, 1);
     ModelNode* root = model.GetPart(0);
     ASSERT_NE(root, nullptr);
-    int nodes = SpecNodes(d.spec.root);
-    if (d.spec.kind == datakit::kModelTurreted && d.spec.version < 400) nodes += 2;
+    int nodes = SpecNodes(d.blueprint.root);
+    if (d.blueprint.kind == datakit::kModelTurreted && d.blueprint.version < 400) nodes += 2;
     EXPECT_EQ(static_cast<int>(TreeNodes(root).size()), nodes);
-    EXPECT_EQ(root->m_mesh->m_faceCount, static_cast<int>(d.spec.root.faces.size()));
-    EXPECT_EQ(root->m_mesh->m_vertexCount, static_cast<int>(d.spec.root.vertices.size()));
-    EXPECT_EQ(model.m_pointCount, ExpectedPoints(d.spec));
-    EXPECT_EQ(model.m_shapeCount, ExpectedShapes(d.spec));
-    EXPECT_EQ(model.m_wreckCount, static_cast<int>(d.spec.wreckage.size()));
-    EXPECT_EQ(WreckageModelCount() - wrecksBefore, static_cast<int>(d.spec.wreckage.size()));
-    EXPECT_FLOAT_EQ(model.m_radius, d.spec.radius);
+    EXPECT_EQ(root->m_mesh->m_faceCount, static_cast<int>(d.blueprint.root.faces.size()));
+    EXPECT_EQ(root->m_mesh->m_vertexCount, static_cast<int>(d.blueprint.root.vertices.size()));
+    EXPECT_EQ(model.m_pointCount, ExpectedPoints(d.blueprint));
+    EXPECT_EQ(model.m_shapeCount, ExpectedShapes(d.blueprint));
+    EXPECT_EQ(model.m_wreckCount, static_cast<int>(d.blueprint.wreckage.size()));
+    EXPECT_EQ(WreckageModelCount() - wrecksBefore, static_cast<int>(d.blueprint.wreckage.size()));
+    EXPECT_FLOAT_EQ(model.m_radius, d.blueprint.radius);
     for (int f = 0; f < root->m_mesh->m_faceCount; ++f) EXPECT_NE(root->m_mesh->m_polys[f].texture, nullptr);
   }
   EXPECT_EQ(Count("binobj"), 0) << log;
@@ -69,7 +69,7 @@ TEST_F(ModelTest, EveryDemoModelLoadsAsItsSpecDescribesIt) {
 TEST_F(ModelTest, PlayerTankHasHullTurretTwoGunsAndItsMountPoints) {
   const datakit::DemoModel& tank = datakit::DemoModels()[0];
   ASSERT_EQ(tank.path, "models\\dravok.bdm");
-  MountModel(tank.path, tank.spec);
+  MountModel(tank.path, tank.blueprint);
   Model model;
   model.Load(tank.path.c_str());
   ModelNode* hull = model.GetPart(0);
@@ -381,8 +381,8 @@ void ExpectEmptyLoad(const std::vector<uint8_t>& bytes, const char* what) {
 
 TEST_F(ModelTest, EveryCutOfAModelIsRefused) {
   Mount({});
-  for (const ModelFileSpec& spec : {RichModel(), BuildingModel()}) {
-    const std::vector<uint8_t> bytes = datakit::EncodeModel(spec);
+  for (const ModelFileSpec& blueprint : {RichModel(), BuildingModel()}) {
+    const std::vector<uint8_t> bytes = datakit::EncodeModel(blueprint);
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
       ExpectEmptyLoad(cut, ("cut at " + std::to_string(n)).c_str());
@@ -432,10 +432,10 @@ const Damage kDamages[] = {
 TEST_F(ModelTest, DamagedCountsAndIndicesGiveAnEmptyModelWithADiagnostic) {
   Mount({});
   for (const Damage& d : kDamages) {
-    ModelFileSpec spec = RichModel();
-    d.apply(spec);
+    ModelFileSpec blueprint = RichModel();
+    d.apply(blueprint);
     log.clear();
-    ExpectEmptyLoad(datakit::EncodeModel(spec), d.what);
+    ExpectEmptyLoad(datakit::EncodeModel(blueprint), d.what);
     EXPECT_NE(log.find("binobj models\\bad.bdm"), std::string::npos) << d.what;
     EXPECT_NE(log.find(d.diagnostic), std::string::npos) << d.what << ": " << log;
   }
@@ -453,9 +453,9 @@ TEST_F(ModelTest, DamagedBuildingFacesAreRefused) {
       {"a face of two corners", [](ModelFileSpec& m) { m.convexFaces[3].corners.resize(2); }},
   };
   for (const Case& c : cases) {
-    ModelFileSpec spec = BuildingModel();
-    c.apply(spec);
-    ExpectEmptyLoad(datakit::EncodeModel(spec), c.what);
+    ModelFileSpec blueprint = BuildingModel();
+    c.apply(blueprint);
+    ExpectEmptyLoad(datakit::EncodeModel(blueprint), c.what);
   }
 }
 

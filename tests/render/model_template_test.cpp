@@ -29,7 +29,7 @@ class TemplateTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     Mount({{"models\\box.bdm", datakit::EncodeModel(BoxModel())},
-           {"models\\tank.bdm", datakit::EncodeModel(datakit::DemoModels()[0].spec)},
+           {"models\\tank.bdm", datakit::EncodeModel(datakit::DemoModels()[0].blueprint)},
            {"models\\flash.bdm", datakit::EncodeModel(BoxModel("flash_trans.bmp"))}});
   }
   void TearDown() override {

@@ -246,8 +246,8 @@ class ModelDraw : public ModelTest {
             gViewProjection.centreY - (w * p.y * gViewProjection.scale) * gViewProjection.aspect, w};
   }
 
-  Model* LoadBox(ModelFileSpec spec) {
-    MountModel("models\\draw.bdm", spec);
+  Model* LoadBox(ModelFileSpec blueprint) {
+    MountModel("models\\draw.bdm", blueprint);
     auto* model = new Model;
     model->Load("models\\draw.bdm");
     return model;
@@ -255,12 +255,12 @@ class ModelDraw : public ModelTest {
 };
 
 TEST_F(ModelDraw, EachNodeIsDrawnAtItsParentsWorldMatrixTimesItsOwn) {
-  ModelFileSpec spec = BoxModel();
+  ModelFileSpec blueprint = BoxModel();
   datakit::ModelPartSpec arm = datakit::BoxPart("arm", {0, 0, 0}, {2, 2, 2}, 0);
   datakit::ModelPartSpec hand = datakit::BoxPart("hand", {0, 0, 0}, {1, 1, 1}, 0);
   arm.children.push_back({{0, 0, 30}, hand});
-  spec.root.children.push_back({{20, 0, 0}, arm});
-  Model* loaded = LoadBox(spec);
+  blueprint.root.children.push_back({{20, 0, 0}, arm});
+  Model* loaded = LoadBox(blueprint);
   Model instance(*loaded);
   ModelNode* root = instance.GetPart(0);
   ASSERT_NE(root, nullptr);
@@ -329,10 +329,10 @@ TEST_F(ModelDraw, FacesTowardsTheCameraReachTheMeshListWithTheRootsFlags) {
 }
 
 TEST_F(ModelDraw, ACloneDrawsLikeItsSourceButScrollsItsOwnCoordinates) {
-  ModelFileSpec spec = BoxModel();
-  spec.textures = {"tread.bmp", "metal.bmp"};
-  for (std::size_t f = 0; f < spec.root.faceTextures.size(); ++f) spec.root.faceTextures[f] = f < 6 ? 0 : 1;
-  Model* loaded = LoadBox(spec);
+  ModelFileSpec blueprint = BoxModel();
+  blueprint.textures = {"tread.bmp", "metal.bmp"};
+  for (std::size_t f = 0; f < blueprint.root.faceTextures.size(); ++f) blueprint.root.faceTextures[f] = f < 6 ? 0 : 1;
+  Model* loaded = LoadBox(blueprint);
   Model a(*loaded), b(*loaded);
   ModelNode* ra = a.GetPart(0);
   ModelNode* rb = b.GetPart(0);
@@ -380,12 +380,12 @@ TEST_F(ModelDraw, ScrollCollectionStaysInsideItsList) {
 }
 
 TEST_F(ModelDraw, AnimationControlReachesEveryTrackOfTheTree) {
-  ModelFileSpec spec = BoxModel();
-  spec.root.positionKeys = {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}};
+  ModelFileSpec blueprint = BoxModel();
+  blueprint.root.positionKeys = {{0, 0, 0}, {0, 10, 0}, {0, 20, 0}};
   datakit::ModelPartSpec lid = datakit::BoxPart("lid", {0, 0, 0}, {1, 1, 1}, 0);
   lid.positionKeys = {{0, 0, 0}, {5, 0, 0}};
-  spec.root.children.push_back({{0, 0, 0}, lid});
-  Model* loaded = LoadBox(spec);
+  blueprint.root.children.push_back({{0, 0, 0}, lid});
+  Model* loaded = LoadBox(blueprint);
   Model a(*loaded);
   ModelNode* root = a.GetPart(0);
   EXPECT_EQ(root->SetAnimLoop(0), 1);
@@ -405,9 +405,9 @@ TEST_F(ModelDraw, AnimationControlReachesEveryTrackOfTheTree) {
 }
 
 TEST_F(ModelDraw, NearestVertexSearchesTheWholeTreeInModelSpace) {
-  ModelFileSpec spec = BoxModel();
-  spec.root.children.push_back({{500, 0, 0}, datakit::BoxPart("far", {100, 0, 0}, {1, 1, 1}, 0)});
-  Model* loaded = LoadBox(spec);
+  ModelFileSpec blueprint = BoxModel();
+  blueprint.root.children.push_back({{500, 0, 0}, datakit::BoxPart("far", {100, 0, 0}, {1, 1, 1}, 0)});
+  Model* loaded = LoadBox(blueprint);
   Vector3 v;
   const float d = loaded->GetPart(0)->NearestVertex(Vector3{100, 0, 0}, &v);
   EXPECT_FLOAT_EQ(d, 3.0f);

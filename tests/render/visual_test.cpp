@@ -155,8 +155,8 @@ TEST_F(VisualTest, DrawFlagOneDrawsASpriteWithoutAColourTable) {
 
 class OtfMesh : public VisualTest {
  protected:
-  ModelNode* LoadBoxTree(Model* model, datakit::ModelFileSpec spec = BoxModel()) {
-    Mount({{"models\\piece.bdm", datakit::EncodeModel(spec)}, {"sprites\\puff.sqc", SqcFile(1, 16)}});
+  ModelNode* LoadBoxTree(Model* model, datakit::ModelFileSpec blueprint = BoxModel()) {
+    Mount({{"models\\piece.bdm", datakit::EncodeModel(blueprint)}, {"sprites\\puff.sqc", SqcFile(1, 16)}});
     model->Load("models\\piece.bdm");
     return model->GetPart(0);
   }

@@ -11,7 +11,7 @@ namespace datakit {
 
 struct DemoModel {
   std::string path;  // game path, e.g. "models\dravok.bdm"
-  ModelFileSpec spec;
+  ModelFileSpec blueprint;
 };
 
 // Every demo model, in a fixed order.

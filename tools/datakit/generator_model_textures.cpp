@@ -98,10 +98,10 @@ const std::vector<ModelTextureSpec>& ModelTextures() {
   return textures;
 }
 
-std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& spec) {
+std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& blueprint) {
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = Texel(spec.pattern, x, y, spec.seed);
+    for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = Texel(blueprint.pattern, x, y, blueprint.seed);
   }
   std::vector<uint8_t> palette(1024);
   for (int i = 0; i < 256; ++i) {

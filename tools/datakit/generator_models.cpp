@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// A model under construction: its spec and its texture list.
+// A model under construction: its blueprint and its texture list.
 struct Builder {
   ModelFileSpec m;
 
@@ -487,14 +487,14 @@ DemoModel Missile(const std::string& name, float length, const std::string& text
   DemoModel m = Small(name, CylinderPart("body", {0, 0, 0}, length * 0.08f, length * 0.5f, 2, 6, 0), texture);
   ModelPartSpec fins = BoxPart("fins", {0, 0, -length * 0.4f}, {length * 0.2f, 2, length * 0.08f}, 0);
   fins.Merge(BoxPart("fins2", {0, 0, -length * 0.4f}, {2, length * 0.2f, length * 0.08f}, 0));
-  m.spec.root.Merge(fins);
-  m.spec.points.push_back({{0, 0, -length * 0.5f}, "fire00"});
+  m.blueprint.root.Merge(fins);
+  m.blueprint.points.push_back({{0, 0, -length * 0.5f}, "fire00"});
   return m;
 }
 
 DemoModel Powerup(const std::string& name, const std::string& texture) {
   DemoModel m = Small(name, BoxPart("box", {0, 30, 0}, {30, 30, 30}, 0), texture);
-  Spin(m.spec.root, 1);
+  Spin(m.blueprint.root, 1);
   return m;
 }
 
@@ -563,7 +563,7 @@ std::vector<DemoModel> BuildDemoModels() {
 }
 
 void MakeModels(KitOutput& out) {
-  for (const DemoModel& m : DemoModels()) out.Add("xgame.cln", m.path, EncodeModel(m.spec), Packing::kStored);
+  for (const DemoModel& m : DemoModels()) out.Add("xgame.cln", m.path, EncodeModel(m.blueprint), Packing::kStored);
 }
 
 }  // namespace

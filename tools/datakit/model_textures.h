@@ -20,6 +20,6 @@ struct ModelTextureSpec {
 
 const std::vector<ModelTextureSpec>& ModelTextures();
 // The 64 x 64 8-bit bitmap of a texture.
-std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& spec);
+std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& blueprint);
 
 }  // namespace datakit
