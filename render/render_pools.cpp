@@ -16,21 +16,6 @@ namespace {
 uint32_t gDroppedPolys = 0;
 bool gDropReported = false;
 
-template <typename T>
-bool AllocPool(RenderPool<T>& pool, std::size_t capacity, const char* name) {
-  pool.name = name;
-  T* block = static_cast<T*>(MemAlloc(capacity * sizeof(T)));
-  if (!block) return false;
-  pool.start = pool.current = block;
-  pool.limit = block + capacity;
-  return true;
-}
-
-template <typename T>
-void FreePool(RenderPool<T>& pool) {
-  if (pool.start) MemFree(pool.start);
-  pool.start = pool.current = pool.limit = nullptr;
-}
 }  // namespace
 
 bool AllocRenderPools() {
@@ -39,13 +24,13 @@ bool AllocRenderPools() {
     gZeroShadeTable[i] = 0;
   }
   RenderPools& p = gRenderPools;
-  return AllocPool(p.polys, kRenderPolyCapacity, "polygons") &&
-         AllocPool(p.vertices, kRenderVertexCapacity, "vertices") &&
-         AllocPool(p.vertexPointers, kRenderVertexPointerCapacity, "vertex pointers") &&
-         AllocPool(p.uvs, 2 * kRenderUVPairCapacity, "texture coordinates") &&
-         AllocPool(p.uvs2, 2 * kRenderUVPairCapacity, "second texture coordinates") &&
-         AllocPool(p.colours, kRenderColourCapacity, "colours") &&
-         AllocPool(p.occluders, kOccluderCapacity, "occluders");
+  return p.polys.Allocate(kRenderPolyCapacity, "polygons") &&
+         p.vertices.Allocate(kRenderVertexCapacity, "vertices") &&
+         p.vertexPointers.Allocate(kRenderVertexPointerCapacity, "vertex pointers") &&
+         p.uvs.Allocate(2 * kRenderUVPairCapacity, "texture coordinates") &&
+         p.uvs2.Allocate(2 * kRenderUVPairCapacity, "second texture coordinates") &&
+         p.colours.Allocate(kRenderColourCapacity, "colours") &&
+         p.occluders.Allocate(kOccluderCapacity, "occluders");
 }
 
 void ResetRenderPools() {
@@ -62,13 +47,13 @@ void ResetRenderPools() {
 
 void FreeRenderPools() {
   RenderPools& p = gRenderPools;
-  FreePool(p.polys);
-  FreePool(p.vertices);
-  FreePool(p.vertexPointers);
-  FreePool(p.uvs);
-  FreePool(p.uvs2);
-  FreePool(p.colours);
-  FreePool(p.occluders);
+  p.polys.Free();
+  p.vertices.Free();
+  p.vertexPointers.Free();
+  p.uvs.Free();
+  p.uvs2.Free();
+  p.colours.Free();
+  p.occluders.Free();
 }
 
 ClipPools FrameClipPools() {

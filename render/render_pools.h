@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/memory.h"
 #include "render/render_poly.h"
 
 // One block of elements with a cursor: [start, current) is taken this frame, [current, limit)
@@ -29,6 +30,19 @@ struct RenderPool {
     return taken;
   }
   void Rewind() { current = start; }
+  // Takes a block of `capacity` elements from the allocator; false when it has none.
+  bool Allocate(std::size_t capacity, const char* poolName) {
+    name = poolName;
+    T* block = static_cast<T*>(MemAlloc(capacity * sizeof(T)));
+    if (!block) return false;
+    start = current = block;
+    limit = block + capacity;
+    return true;
+  }
+  void Free() {
+    if (start) MemFree(start);
+    start = current = limit = nullptr;
+  }
 };
 
 // Capacities, in elements.

@@ -17,22 +17,6 @@ TerrainMeshPools gTerrainMeshPools;
 
 namespace {
 
-template <typename T>
-bool AllocPool(RenderPool<T>& pool, std::size_t capacity, const char* name) {
-  pool.name = name;
-  T* block = static_cast<T*>(MemAlloc(capacity * sizeof(T)));
-  if (!block) return false;
-  pool.start = pool.current = block;
-  pool.limit = block + capacity;
-  return true;
-}
-
-template <typename T>
-void FreePool(RenderPool<T>& pool) {
-  if (pool.start) MemFree(pool.start);
-  pool.start = pool.current = pool.limit = nullptr;
-}
-
 ClipPools TerrainClipPools() {
   TerrainMeshPools& p = gTerrainMeshPools;
   return ClipPools{&p.polys, &p.vertices, &p.vertexPointers, &p.uvs, nullptr, nullptr};
@@ -43,21 +27,21 @@ ClipPools TerrainClipPools() {
 int AllocTerrainMeshPools() {
   const TerrainPoolSizes& s = gMemoryLevel == 2 ? kTerrainPoolSizesLarge : kTerrainPoolSizes;
   TerrainMeshPools& p = gTerrainMeshPools;
-  const bool ok = AllocPool(p.vertices, s.vertices, "terrain vertices") &&
-                  AllocPool(p.vertexPointers, s.vertexPointers, "terrain vertex pointers") &&
-                  AllocPool(p.uvs, 2 * s.uvPairs, "terrain texture pairs") &&
-                  AllocPool(p.polys, s.polys, "terrain polygons") &&
-                  AllocPool(p.layerTextures, s.layerTextures, "terrain light layers");
+  const bool ok = p.vertices.Allocate(s.vertices, "terrain vertices") &&
+                  p.vertexPointers.Allocate(s.vertexPointers, "terrain vertex pointers") &&
+                  p.uvs.Allocate(2 * s.uvPairs, "terrain texture pairs") &&
+                  p.polys.Allocate(s.polys, "terrain polygons") &&
+                  p.layerTextures.Allocate(s.layerTextures, "terrain light layers");
   return ok ? 1 : 0;
 }
 
 void FreeTerrainMeshPools() {
   TerrainMeshPools& p = gTerrainMeshPools;
-  FreePool(p.vertices);
-  FreePool(p.vertexPointers);
-  FreePool(p.uvs);
-  FreePool(p.polys);
-  FreePool(p.layerTextures);
+  p.vertices.Free();
+  p.vertexPointers.Free();
+  p.uvs.Free();
+  p.polys.Free();
+  p.layerTextures.Free();
 }
 
 void BuildTerrainMesh(const ViewPyramid& pyramid, const Matrix34& worldToCamera) {
