@@ -9,12 +9,14 @@
 #include "app/sound_stream.h"
 #include "platform/os/debug.h"
 #include "world/game_object.h"
+#include "world/unit_attrib.h"
 
 SoundMan* gSoundMan = nullptr;
 
 SoundMan::SoundMan(void* window, const void* device) {
   for (int16_t& slot : m_messageQueue) slot = -1;
   ReadAudioInfo();
+  SetSoundNameLookup(SoundIdOfName);
   SetUpDevice(window, device);
 }
 
@@ -27,6 +29,7 @@ SoundMan::~SoundMan() {
   m_listener = nullptr;
   if (m_primary) m_primary->Release();
   m_primary = nullptr;
+  SetSoundNameLookup(nullptr);
   MemFree(gSoundTable);
   gSoundTable = nullptr;
   SetStreamSoundObject(nullptr);

@@ -52,6 +52,9 @@ int32_t PanFromListener(const Vector3& position);
 // Reads the table text into rows (at most kNumSounds; cleared first); the number of rows.
 // The manager reads "fonts\audioinfo.txt" through it.
 int ParseAudioInfo(const char* text, size_t size, AudioInfoEntry* rows);
+// The sound id of a name in the table (any case), -1 when no row has it or no table is loaded.
+// The manager installs it as the attribute files' sound-name lookup while it exists.
+int SoundIdOfName(const char* name);
 
 class SoundMan : public MemObject {
  public:

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +114,13 @@ int ParseAudioInfo(const char* text, size_t size, AudioInfoEntry* rows) {
     i += run;
   }
   return count;
+}
+
+int SoundIdOfName(const char* name) {
+  if (!gSoundTable || !name) return -1;
+  for (int id = 0; id < kNumSounds; ++id)
+    if (gSoundTable[id].name[0] && strcasecmp(gSoundTable[id].name, name) == 0) return id;
+  return -1;
 }
 
 void SoundMan::ReadAudioInfo() {

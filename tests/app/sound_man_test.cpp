@@ -12,6 +12,7 @@
 #include "net/session.h"
 #include "platform/os/debug.h"
 #include "shell/screen_manager.h"
+#include "world/unit_attrib.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -46,6 +47,19 @@ TEST_F(SoundMan2D, GroupsMakeAndDeleteTheirSamples) {
   // A sound of an unloaded group does nothing.
   PlaySoundAt(engine, Vector3{}, 1.0f, 0, 0, nullptr);
   EXPECT_EQ(GetLastSoundVoice(), -1);
+}
+
+// The attribute files name their sounds; the names resolve through the table only while a
+// manager holds it.
+TEST_F(SoundMan2D, AttributeSoundNamesResolveThroughTheTableWhileTheManagerExists) {
+  EXPECT_EQ(SoundNameToIndex("MENU_CLICK"), -1);
+  CreateSoundManager();
+  EXPECT_EQ(SoundNameToIndex("MENU_CLICK"), SoundId("MENU_CLICK"));
+  EXPECT_EQ(SoundNameToIndex("menu_click"), SoundId("MENU_CLICK"));
+  EXPECT_EQ(SoundNameToIndex("NO_SUCH_SOUND"), -1);
+  EXPECT_EQ(SoundNameToIndex("SILENCE"), -1);
+  DestroySoundManager();
+  EXPECT_EQ(SoundNameToIndex("MENU_CLICK"), -1);
 }
 
 TEST_F(SoundMan2D, PlayStopAndLoop) {
