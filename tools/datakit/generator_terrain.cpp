@@ -24,21 +24,6 @@ using datakit::Put32;
 
 constexpr int kSide = 32;
 
-// The game palette's colour table (data\bg.bmp, made by the palette generator), or a grey
-// ramp when it is not there.
-std::vector<uint8_t> GamePalette(const datakit::KitOutput& out) {
-  std::vector<uint8_t> table(1024, 0);
-  for (int i = 0; i < 256; ++i) table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<uint8_t>(i);
-  const auto& files = out.files();
-  const auto archive = files.find("xgame.cln");
-  if (archive == files.end()) return table;
-  const auto bg = archive->second.find("data\\bg.bmp");
-  if (bg == archive->second.end() || bg->second.second.bytes.size() < 54 + 1024) return table;
-  const std::vector<uint8_t>& bytes = bg->second.second.bytes;
-  std::copy(bytes.begin() + 54, bytes.begin() + 54 + 1024, table.begin());
-  return table;
-}
-
 // Rows top first into the bitmap's bottom-first order.
 std::vector<uint8_t> BottomFirst(const std::vector<uint8_t>& top, int width, int height) {
   std::vector<uint8_t> rows(top.size());
@@ -152,7 +137,7 @@ void MakeTerrain(datakit::KitOutput& out) {
   const std::string name = datakit::kDemoLevelName;
   out.Add("loose", "grids\\" + name + ".trn", datakit::DemoTerrainSection());
 
-  const std::vector<uint8_t> palette = GamePalette(out);
+  const std::vector<uint8_t> palette = datakit::GamePaletteTable(out);
   const std::vector<std::vector<uint8_t>> images = datakit::DemoTileImages();
   for (std::size_t i = 0; i < images.size(); ++i) {
     const std::vector<uint8_t> rows = BottomFirst(images[i], kSide, kSide);

@@ -136,19 +136,6 @@ uint32_t Argb(double a, double r, double g, double b) {
   return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
 }
 
-std::vector<uint8_t> GamePaletteTable(const KitOutput& out) {
-  std::vector<uint8_t> table(1024, 0);
-  for (int i = 0; i < 256; ++i) table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = uint8_t(i);
-  const auto& files = out.files();
-  const auto archive = files.find("xgame.cln");
-  if (archive == files.end()) return table;
-  const auto bg = archive->second.find("data\\bg.bmp");
-  if (bg == archive->second.end() || bg->second.second.bytes.size() < 54 + 1024) return table;
-  const std::vector<uint8_t>& bytes = bg->second.second.bytes;
-  std::copy(bytes.begin() + 54, bytes.begin() + 54 + 1024, table.begin());
-  return table;
-}
-
 std::vector<uint8_t> Encode3dfPicture(const ArgbPicture& picture, int format, const std::vector<uint8_t>& palette,
                                       int levels) {
   Encoded e = Encode(picture, format, palette, levels);

@@ -22,9 +22,6 @@ struct ArgbPicture {
 // 0xAARRGGBB from channels 0 ... 255 (clamped).
 uint32_t Argb(double a, double r, double g, double b);
 
-// The colour table (1024 bytes: blue, green, red, reserved) the palette formats index: the
-// game palette data\bg.bmp that the palette generator put into the output.
-std::vector<uint8_t> GamePaletteTable(const KitOutput& out);
 
 // The 3DF file of a picture in a texel format, with its mip levels (levels >= 1: that many;
 // 0: down to the smallest the shape allows). Empty when the picture's size is not a texture

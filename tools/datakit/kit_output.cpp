@@ -1,5 +1,6 @@
 #include "tools/datakit/kit_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -120,6 +121,19 @@ bool KitOutput::Write(const std::string& gameDir, std::string* error) const {
   std::string list;
   for (const std::string& rel : written) list += rel + "\n";
   return WriteIfChanged(gameDir + "/" + kOutputList, std::vector<uint8_t>(list.begin(), list.end()), error);
+}
+
+std::vector<uint8_t> GamePaletteTable(const KitOutput& out) {
+  std::vector<uint8_t> table(1024, 0);
+  for (int i = 0; i < 256; ++i) table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = uint8_t(i);
+  const auto& files = out.files();
+  const auto archive = files.find("xgame.cln");
+  if (archive == files.end()) return table;
+  const auto bg = archive->second.find("data\\bg.bmp");
+  if (bg == archive->second.end() || bg->second.second.bytes.size() < 54 + 1024) return table;
+  const std::vector<uint8_t>& bytes = bg->second.second.bytes;
+  std::copy(bytes.begin() + 54, bytes.begin() + 54 + 1024, table.begin());
+  return table;
 }
 
 }  // namespace datakit

@@ -45,4 +45,8 @@ class KitOutput {
 // The archive file names, in the order the game reads them.
 extern const char* const kArchives[3];
 
+// The game palette's colour table (1024 bytes: blue, green, red, reserved): the one of
+// data\bg.bmp that the palette generator put into the output, or a grey ramp before it is there.
+std::vector<uint8_t> GamePaletteTable(const KitOutput& out);
+
 }  // namespace datakit
