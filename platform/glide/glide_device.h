@@ -75,6 +75,10 @@ uint8_t TextureMemoryByte(int tmu, uint32_t address);
 // Computes every combine with the general combine arithmetic instead of the shortcuts for the
 // common modes (for tests: both must give the same pixels).
 void ForceGeneralPixelPath(bool on);
+// Keeps the vector paths on SSE2 where the processor has AVX2 (for tests: both must give the
+// same pixels), and whether it has.
+void ForcePlainInstructions(bool on);
+bool WideInstructionsAvailable();
 
 // ---- 3DF files ------------------------------------------------------------------------------
 

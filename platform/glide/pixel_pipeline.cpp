@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "platform/glide/pixel_simd.h"
 #include "platform/glide/raster_pixel.h"
 #include "platform/glide/raster_simd.h"
+#include "platform/glide/span_vector.h"
 #include "platform/glide/wdepth.h"
 
 namespace glide {
@@ -125,16 +127,6 @@ inline uint32_t CombineArgb(int rgbFunction, int rgbFactor, bool rgbInvert, int 
   return Argb(a, out[0], out[1], out[2]);
 }
 
-struct LodGradients {
-  float sx, sy, tx, ty, qx, qy;
-};
-
-struct SpanLod {
-  bool valid = false;
-  LodGradients unit[GLIDE_NUM_TMU] = {};
-};
-
-#define GLIDE_INLINE inline __attribute__((always_inline))
 
 GLIDE_INLINE int FloorToInt(float v) {
   int i = int(v);
@@ -275,8 +267,8 @@ GLIDE_INLINE uint32_t UnitTexel(const Inputs& in, int k, int i) {
 GLIDE_INLINE int DetailFactor(const TmuJob& t, float lambda) {
   if (!t.needLod) return 0;
   float df = (t.detailBias - lambda) * t.detailScale;
-  df = df < 0.f ? 0.f : (df > t.detailMax ? t.detailMax : df);
-  return int(df);
+  if (!(df > 0.f)) return 0;  // not-a-number too
+  return int(df > t.detailMax ? t.detailMax : df);
 }
 
 // The texture colour: TMU 1 (when used) feeding TMU 0's combine.
@@ -486,52 +478,6 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, 
   return true;
 }
 
-// The inputs of four pixels at a time, computed with the same float operations in the same
-// order as PixelInputs and StoreInputs, so they are the same to the bit.
-GLIDE_INLINE __m128 Along(const float* base, const float* d, int k, __m128 fi) {
-  return _mm_add_ps(_mm_set1_ps(base[k]), _mm_mul_ps(fi, _mm_set1_ps(d[k])));
-}
-
-GLIDE_INLINE __m128i ColorValue4(__m128 v) {
-  __m128 positive = _mm_cmpgt_ps(v, _mm_setzero_ps());  // false for not-a-number
-  __m128i c = _mm_cvttps_epi32(_mm_min_ps(v, _mm_set1_ps(255.f)));
-  return _mm_and_si128(c, _mm_castps_si128(positive));
-}
-
-GLIDE_INLINE __m128 Lambda4(const LodGradients& g, __m128 s, __m128 t, __m128 q, __m128 invQ) {
-  __m128 nsx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.sx), q), _mm_mul_ps(s, _mm_set1_ps(g.qx)));
-  __m128 ntx = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.tx), q), _mm_mul_ps(t, _mm_set1_ps(g.qx)));
-  __m128 nsy = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.sy), q), _mm_mul_ps(s, _mm_set1_ps(g.qy)));
-  __m128 nty = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(g.ty), q), _mm_mul_ps(t, _mm_set1_ps(g.qy)));
-  __m128 lx = _mm_add_ps(_mm_mul_ps(nsx, nsx), _mm_mul_ps(ntx, ntx));
-  __m128 ly = _mm_add_ps(_mm_mul_ps(nsy, nsy), _mm_mul_ps(nty, nty));
-  __m128 iq2 = _mm_mul_ps(invQ, invQ);
-  __m128 rho2 = _mm_mul_ps(_mm_mul_ps(_mm_max_ps(lx, ly), iq2), iq2);  // max: lx > ly ? lx : ly
-  return _mm_mul_ps(_mm_set1_ps(0.5f), raster::FastLog2x4(rho2));
-}
-
-// DepthValueOf four pixels.
-GLIDE_INLINE __m128i DepthValue4(const PixelJob& job, __m128i wz, __m128 ooz) {
-  if (!job.depthTest) return _mm_setzero_si128();
-  if (job.compareToBias) return _mm_set1_epi32(job.depthBias & 0xFFFF);
-  __m128i raw = wz;
-  if (!job.wDepth) {
-    __m128 positive = _mm_cmpgt_ps(ooz, _mm_setzero_ps());
-    raw = _mm_and_si128(_mm_cvttps_epi32(_mm_min_ps(ooz, _mm_set1_ps(65535.f))), _mm_castps_si128(positive));
-  }
-  __m128i v = _mm_add_epi32(raw, _mm_set1_epi32(job.depthBias));
-  v = _mm_andnot_si128(_mm_srai_epi32(v, 31), v);  // below 0: 0
-  __m128i above = _mm_cmpgt_epi32(v, _mm_set1_epi32(0xFFFF));
-  return _mm_or_si128(_mm_andnot_si128(above, v), _mm_and_si128(above, _mm_set1_epi32(0xFFFF)));
-}
-
-// raster::WrapOrClamp of four texel indices with size - 1 in mask.
-GLIDE_INLINE __m128i WrapOrClamp4(__m128i i, __m128i mask, bool clamp) {
-  if (!clamp) return _mm_and_si128(i, mask);
-  i = _mm_andnot_si128(_mm_srai_epi32(i, 31), i);  // below 0: 0
-  __m128i above = _mm_cmpgt_epi32(i, mask);
-  return _mm_or_si128(_mm_andnot_si128(above, i), _mm_and_si128(above, mask));
-}
 
 template <int kTmus>
 GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const float* d, const SpanLod& lod, int n,
@@ -633,51 +579,6 @@ GLIDE_INLINE void BatchInputs(const PixelJob& job, const float* base, const floa
   }
 }
 
-// Eight 8-bit values in 16-bit lanes.
-GLIDE_INLINE __m128i Mul255x8(__m128i a, __m128i b) {  // Mul255 of each lane
-  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-GLIDE_INLINE __m128i Load8(const int* v) {
-  return _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v)),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4)));
-}
-
-template <int kShift>
-GLIDE_INLINE __m128i Channel8(const uint32_t* w) {
-  const __m128i mask = _mm_set1_epi32(0xFF);
-  __m128i lo = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), kShift), mask);
-  __m128i hi = _mm_and_si128(_mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4)), kShift), mask);
-  return _mm_packs_epi32(lo, hi);
-}
-
-GLIDE_INLINE __m128i Min255(__m128i v) { return _mm_min_epi16(v, _mm_set1_epi16(255)); }
-
-// Clamp255(c + Div255Signed((fogC - c) * f)) in each lane.
-GLIDE_INLINE __m128i Fog8(__m128i c, int fogC, __m128i f) {
-  __m128i diff = _mm_sub_epi16(_mm_set1_epi16(short(fogC)), c);
-  __m128i negative = _mm_srai_epi16(diff, 15);
-  __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(diff, negative), negative);
-  __m128i q = Mul255x8(magnitude, f);  // |diff| * f / 255 rounded, halves away from zero
-  __m128i v = _mm_add_epi16(c, _mm_sub_epi16(_mm_xor_si128(q, negative), negative));
-  return _mm_max_epi16(Min255(v), _mm_setzero_si128());
-}
-
-// Lanes where a 16-bit comparison function holds.
-GLIDE_INLINE __m128i Compare8(int function, __m128i a, __m128i b) {
-  __m128i lt = _mm_cmplt_epi16(a, b), eq = _mm_cmpeq_epi16(a, b), gt = _mm_cmpgt_epi16(a, b);
-  switch (function) {
-    case GR_CMP_NEVER: return _mm_setzero_si128();
-    case GR_CMP_LESS: return lt;
-    case GR_CMP_EQUAL: return eq;
-    case GR_CMP_LEQUAL: return _mm_or_si128(lt, eq);
-    case GR_CMP_GREATER: return gt;
-    case GR_CMP_NOTEQUAL: return _mm_xor_si128(eq, _mm_set1_epi8(-1));
-    case GR_CMP_GEQUAL: return _mm_or_si128(gt, eq);
-    default: return _mm_set1_epi8(-1);
-  }
-}
 
 // The depth test of pixels g ... g + 7 (those below n) of a batch starting at buffer index row.
 GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, int g, int n, bool live[kBatch]) {
@@ -698,9 +599,6 @@ GLIDE_INLINE void DepthTest8(const PixelJob& job, const Inputs& in, size_t row, 
   for (int i = 0; i < count; ++i) live[g + i] = (bits >> i) & 1;
 }
 
-GLIDE_INLINE __m128i Select16(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
 
 // The alpha test and the writes of eight pixels (batch lanes g ... g + 7, buffer index idx on)
 // with their final colour; returns how many colours were written.
@@ -709,25 +607,9 @@ GLIDE_INLINE int WriteGroup(const PixelJob& job, const Inputs& in, const bool* l
   __m128i keep = _mm_cmpgt_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(live)),
                                                    _mm_setzero_si128()),
                                  _mm_setzero_si128());
-  if (job.alphaTest != GR_CMP_ALWAYS) keep = _mm_and_si128(keep, Compare8(job.alphaTest, a, _mm_set1_epi16(short(job.alphaRef))));
-  if (job.depthWrite) {
-    const __m128i bias = _mm_set1_epi32(32768);
-    __m128i value = _mm_packs_epi32(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g)), bias),
-                                    _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)), bias));
-    value = _mm_xor_si128(value, _mm_set1_epi16(short(0x8000)));
-    __m128i* depth = reinterpret_cast<__m128i*>(job.depth + idx);
-    _mm_storeu_si128(depth, Select16(keep, value, _mm_loadu_si128(depth)));
-  }
-  if (!job.writeColor) return 0;
-  __m128i pixels;
-  if (job.dither == raster::Dither::kOff) {
-    pixels = raster::Pack565x8(r, gg, b);
-  } else {
-    pixels = raster::Pack565Dither8(r, gg, b, raster::OddThresholds8(job.dither, x, y));
-  }
-  __m128i* color = reinterpret_cast<__m128i*>(job.color + idx);
-  _mm_storeu_si128(color, Select16(keep, pixels, _mm_loadu_si128(color)));
-  return __builtin_popcount(unsigned(_mm_movemask_epi8(keep))) / 2;
+  __m128i value = PackUnsigned16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.depthValue + g + 4)));
+  return Write8(job, keep, value, r, gg, b, a, job.color + idx, job.depthWrite ? job.depth + idx : nullptr, x, y);
 }
 
 // Whether the span can shade with the vector path: the combine and blend have one of the
@@ -736,7 +618,8 @@ bool VectorShading(const PixelJob& job) {
   if (job.colorKind == kColorGeneral || job.alphaKind == kAlphaGeneral) return false;
   if (job.blend && job.blendKind == kBlendGeneral) return false;
   for (int k = 0; k < job.tmuCount; ++k)
-    if (job.tmu[k].kind == kUnitDetailAdd && job.tmu[k].detailMax > 255.f) return false;
+    if (job.tmu[k].kind == kUnitDetailAdd && !(job.tmu[k].detailMax >= 0.f && job.tmu[k].detailMax <= 255.f))
+      return false;
   return true;
 }
 
@@ -785,7 +668,6 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
     if constexpr (kBlend) dst[i] = job.color[row + size_t(i)];
   }
 
-  const __m128i k255 = _mm_set1_epi16(255);
   uint64_t written = 0;
   for (int g = 0; g < n; g += 8) {
     __m128i tr = _mm_setzero_si128(), tg = tr, tb = tr, ta = tr;
@@ -799,61 +681,10 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
       }
     }
     __m128i ir = Load8(in.ir + g), ig = Load8(in.ig + g), ib = Load8(in.ib + g), ia = Load8(in.ia + g);
-    __m128i kr = _mm_set1_epi16(short(ArgbR(job.constant))), kg = _mm_set1_epi16(short(ArgbG(job.constant)));
-    __m128i kb = _mm_set1_epi16(short(ArgbB(job.constant))), ka = _mm_set1_epi16(short(ArgbA(job.constant)));
+    __m128i f = kFog ? Load8(fog + g) : _mm_setzero_si128();
+    __m128i p = kBlend ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + g)) : _mm_setzero_si128();
     __m128i cr, cg, cb, ca;
-    switch (job.colorKind) {
-      case kColorIterated: cr = ir, cg = ig, cb = ib; break;
-      case kColorInverseIterated:
-        cr = _mm_sub_epi16(k255, ir), cg = _mm_sub_epi16(k255, ig), cb = _mm_sub_epi16(k255, ib);
-        break;
-      case kColorConstant: cr = kr, cg = kg, cb = kb; break;
-      case kColorTexture: cr = tr, cg = tg, cb = tb; break;
-      case kColorTextureTimesInverseIterated:
-        cr = Mul255x8(_mm_sub_epi16(k255, ir), tr), cg = Mul255x8(_mm_sub_epi16(k255, ig), tg),
-        cb = Mul255x8(_mm_sub_epi16(k255, ib), tb);
-        break;
-      case kColorTextureTimesIterated: cr = Mul255x8(ir, tr), cg = Mul255x8(ig, tg), cb = Mul255x8(ib, tb); break;
-      default: cr = Mul255x8(kr, tr), cg = Mul255x8(kg, tg), cb = Mul255x8(kb, tb); break;  // times constant
-    }
-    switch (job.alphaKind) {
-      case kAlphaIterated: ca = ia; break;
-      case kAlphaConstant: ca = ka; break;
-      case kAlphaTexture: ca = ta; break;
-      case kAlphaTextureTimesIterated: ca = Mul255x8(ia, ta); break;
-      default: ca = Mul255x8(ka, ta); break;  // texture times constant
-    }
-    if constexpr (kFog) {
-      __m128i f = Load8(fog + g);
-      cr = Fog8(cr, ArgbR(job.fogColor), f);
-      cg = Fog8(cg, ArgbG(job.fogColor), f);
-      cb = Fog8(cb, ArgbB(job.fogColor), f);
-    }
-    if constexpr (kBlend) {
-      __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + g));
-      __m128i r5 = _mm_srli_epi16(p, 11), g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(0x3F));
-      __m128i b5 = _mm_and_si128(p, _mm_set1_epi16(0x1F));
-      __m128i dr = _mm_or_si128(_mm_slli_epi16(r5, 3), _mm_srli_epi16(r5, 2));
-      __m128i dg = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
-      __m128i db = _mm_or_si128(_mm_slli_epi16(b5, 3), _mm_srli_epi16(b5, 2));
-      switch (job.blendKind) {
-        case kBlendOver: {  // at alpha 255 this is the source exactly, as the scalar shortcut
-          __m128i inv = _mm_sub_epi16(k255, ca);
-          cr = Min255(_mm_add_epi16(Mul255x8(cr, ca), Mul255x8(dr, inv)));
-          cg = Min255(_mm_add_epi16(Mul255x8(cg, ca), Mul255x8(dg, inv)));
-          cb = Min255(_mm_add_epi16(Mul255x8(cb, ca), Mul255x8(db, inv)));
-          break;
-        }
-        case kBlendAdd:
-          cr = Min255(_mm_add_epi16(Mul255x8(cr, ca), dr));
-          cg = Min255(_mm_add_epi16(Mul255x8(cg, ca), dg));
-          cb = Min255(_mm_add_epi16(Mul255x8(cb, ca), db));
-          break;
-        default:  // one, one
-          cr = Min255(_mm_add_epi16(cr, dr)), cg = Min255(_mm_add_epi16(cg, dg)), cb = Min255(_mm_add_epi16(cb, db));
-          break;
-      }
-    }
+    Combine8<kFog, kBlend>(job, tr, tg, tb, ta, ir, ig, ib, ia, f, p, &cr, &cg, &cb, &ca);
     if (n - g >= 8) {  // a whole group: tests and writes eight at a time
       written += WriteGroup(job, in, live + g, row + size_t(g), g, x + g, y, cr, cg, cb, ca);
       continue;
@@ -964,6 +795,10 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
     while (index + 1 < texture->count && texture->lod[index + 1] <= code) ++index;
     t->levelOfCode[code] = index;
     t->scaleOfCode[code] = kLodScale[texture->lod[index]];
+    const raster::MipLevel& level = texture->level[index];
+    t->widthOfCode[code] = level.width;
+    t->heightMaskOfCode[code] = level.height - 1;
+    t->offsetOfCode[code] = int32_t(level.texels - texture->level[0].texels);
   }
   if (t->passThrough)
     t->kind = kUnitPass;
@@ -1079,10 +914,18 @@ bool PrepareJob(Device& d, PixelJob* job) {
   job->colorKind = job->general ? kColorGeneral : ColorKindOf(s);
   job->alphaKind = job->general ? kAlphaGeneral : AlphaKindOf(s);
   job->blendKind = job->general ? kBlendGeneral : BlendKindOf(s);
+  if (job->fogMode == GR_FOG_WITH_TABLE)
+    for (int i = 0; i < 64; ++i)
+      job->fogPairs[i] = uint32_t(d.fogTable[i]) | uint32_t(i < 63 ? d.fogTable[i + 1] : 255) << 16;
+  job->vectorSpan = VectorShading(*job) && VectorSpanFits(*job);
   return true;
 }
 
 void ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  if (job.vectorSpan) {
+    job.device->stats.pixelsWritten += VectorSpan(job, p, y, x0, x1);
+    return;
+  }
   int v = Variant(job);
   switch (job.tmuCount) {
     case 0: kSpans<0>[v](job, p, y, x0, x1); break;

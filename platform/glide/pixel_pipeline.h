@@ -34,6 +34,8 @@ struct TmuJob {
   float largeLod = 0.f;
   int levelOfCode[9] = {};
   float scaleOfCode[9] = {};  // texel units of LOD 256 to those of the level
+  // The size of each code's level and where its texels start, counted from the first level's.
+  int32_t widthOfCode[9] = {}, heightMaskOfCode[9] = {}, offsetOfCode[9] = {};
 };
 
 // The shapes of combine that the fast spans compute directly; anything else is computed by
@@ -73,6 +75,10 @@ struct PixelJob {
   raster::Dither dither = raster::Dither::kOff;
   int colorKind = kColorGeneral, alphaKind = kAlphaGeneral, blendKind = kBlendGeneral;
   bool general = false;  // the combine kinds forced to the general combine
+  // Table fog: entry i of the fog table in the low 16 bits, entry i + 1 (255 past the last)
+  // in the high ones.
+  uint32_t fogPairs[64] = {};
+  bool vectorSpan = false;  // spans shade through VectorSpan (span_vector.h)
 };
 
 // Prepares the job from the device's current state; false when nothing can be drawn.

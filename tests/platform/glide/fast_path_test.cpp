@@ -110,17 +110,24 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       int dither = variant & 1 ? GR_DITHER_4x4 : GR_DITHER_2x2;
       int alphaTest = variant & 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
       bool chroma = variant == 3;
-      glide::ForceGeneralPixelPath(false);
-      Setup(c, dither, alphaTest, chroma);
-      std::vector<uint16_t> fast = Draw();
       glide::ForceGeneralPixelPath(true);
       Setup(c, dither, alphaTest, chroma);
       std::vector<uint16_t> general = Draw();
-      ASSERT_EQ(fast.size(), general.size());
-      size_t first = 0;
-      while (first < fast.size() && fast[first] == general[first]) ++first;
-      ASSERT_EQ(first, fast.size()) << (first % 2 ? "depth" : "colour") << " differs at pixel (" << first / 2 % 320
-                                    << ", " << first / 640 << ")";
+      glide::ForceGeneralPixelPath(false);
+      // The vector spans with the processor's widest instructions, then with SSE2 alone.
+      std::vector<uint16_t> fast;
+      for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "SSE2" : "widest instructions");
+        glide::ForcePlainInstructions(plain);
+        Setup(c, dither, alphaTest, chroma);
+        fast = Draw();
+        ASSERT_EQ(fast.size(), general.size());
+        size_t first = 0;
+        while (first < fast.size() && fast[first] == general[first]) ++first;
+        ASSERT_EQ(first, fast.size()) << (first % 2 ? "depth" : "colour") << " differs at pixel (" << first / 2 % 320
+                                      << ", " << first / 640 << ")";
+      }
+      glide::ForcePlainInstructions(false);
       int drawn = 0;
       for (size_t i = 0; i < fast.size(); i += 2) drawn += fast[i] != fast[0];
       EXPECT_GT(drawn, 2000);  // the triangles cover a good part of the screen

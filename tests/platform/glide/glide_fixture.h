@@ -32,6 +32,7 @@ class GlideTest : public ::testing::Test {
   void TearDown() override {
     glide::ResetDevice();
     glide::ForceGeneralPixelPath(false);
+    glide::ForcePlainInstructions(false);
   }
 
   void Open(int resolution, int colorFormat = GR_COLORFORMAT_ABGR) {

@@ -1,0 +1,27 @@
+#pragma once
+// The span path of the pixel shapes the game draws most: eight pixels at a time from the
+// attribute planes to the buffers, every step in vector lanes, for the shortcut combines with
+// no texture, one texture unit giving its own texel, or unit 1 giving its texel to unit 0's
+// detail add. It gives the same pixels and depths as the pixel-by-pixel path.
+//
+// Where the processor has AVX2 the same steps run in a copy compiled for it (the same
+// operations, so the same bits); ForcePlainInstructions (glide_device.h) keeps the SSE2 copy.
+
+#include <cstdint>
+
+#include "platform/glide/pixel_pipeline.h"
+#include "platform/glide/raster_triangle.h"
+
+namespace glide {
+
+// Whether the texture units of the job have one of the shapes of this path (the combine and
+// blend shapes are checked by the caller).
+bool VectorSpanFits(const PixelJob& job);
+
+// Shades the pixels x0 ... x1 - 1 of row y; returns how many colours were written.
+uint64_t VectorSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+
+// Whether VectorSpan runs its AVX2 copy now.
+bool VectorSpanIsWide();
+
+}  // namespace glide
