@@ -13,12 +13,15 @@
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"
 #include "render/effect_batches.h"
+#include "render/effect_instance.h"
 #include "render/model_module.h"
+#include "render/model_services.h"
 #include "render/point_lights.h"
 #include "render/render_pools.h"
 #include "render/terrain_mesh.h"
 #include "script/debrief.h"
 #include "shell/profile.h"
+#include "tank/tank_makers.h"
 #include "ui/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
@@ -75,6 +78,11 @@ void InitGame() {
 
   StartupStep("InitObjectTypes");
   InitObjectTypes();
+  // The world reaches the models, the ground and the camera through the rendering core's
+  // services, and the object bank makes the types of the subsystems that are linked.
+  InstallRenderCoreServices();
+  RegisterEffectMakers();
+  RegisterTankMakers();
 
   StartupStep("BuildTrigTables");
   BuildTrigTables();

@@ -5,8 +5,12 @@
 #include "render/model_node.h"
 #include "tank/command_queue.h"
 #include "tank/hmntank.h"
+#include "tank/tank_makers.h"
 #include "tank/wreckage_models.h"
 #include "world/class_ids.h"
+#include "world/obbank.h"
+#include "world/object_types.h"
+#include "world/render_services.h"
 
 void CommandQueue::Post(int code) { PostByte(code, -1); }
 
@@ -27,6 +31,31 @@ int HumanTankObject::ClassId() const { return kClassHumanTank; }
 float HumanTankObject::GetDriveSpeed() const { return m_hull.ForwardSpeed(); }
 void HumanTankObject::IssueCommand(int, int32_t*) {}
 void HumanTankObject::StopEngineSounds() {}
+
+namespace {
+
+// Until the tank drives, the player's tank stands where it is placed: its hull is its
+// placement, set down on the ground, so that the cameras that follow the hull see the level
+// from the start slot.
+class StandingHumanTank : public HumanTankObject {
+ public:
+  StandingHumanTank() = default;
+  StandingHumanTank(const StandingHumanTank& prototype) : HumanTankObject(prototype) {}
+
+  void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override {
+    Placement standing = placement;
+    standing.position.y = Render().GroundHeight(placement.position.x, placement.position.z);
+    HumanTankObject::AddToWorld(guid, attrib, standing);
+    m_hull = m_placement;
+    CopyMatrixToModel();
+  }
+};
+
+}  // namespace
+
+void RegisterTankMakers() {
+  ObBank::SetMakers(kTypeHumanTank, &MakePrototypeOf<StandingHumanTank>, &MakeCloneOf<StandingHumanTank>);
+}
 
 namespace {
 ModelNode** gWreckModels = nullptr;

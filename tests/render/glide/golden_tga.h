@@ -116,6 +116,38 @@ inline int DifferingPixels(const Image& a, const Image& b, int tolerance) {
   return n;
 }
 
+// The mean red, green and blue of the rows [top, bottom) of a picture.
+struct MeanColour {
+  double r = 0, g = 0, b = 0;
+};
+inline MeanColour MeanOfRows(const Image& image, int top, int bottom) {
+  MeanColour m;
+  if (top < 0) top = 0;
+  if (bottom > image.height) bottom = image.height;
+  if (bottom <= top || image.width <= 0) return m;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.rgb[(std::size_t(y) * image.width + x) * 3];
+      m.r += p[0];
+      m.g += p[1];
+      m.b += p[2];
+    }
+  const double n = double(bottom - top) * image.width;
+  m.r /= n;
+  m.g /= n;
+  m.b /= n;
+  return m;
+}
+
+// A level seen from the ground: the top of the frame is sky (clearly blue) and its bottom is
+// ground (no bluer than it is red), so the view is upright and not all sky.
+inline bool SkyAboveGround(const Image& image) {
+  const int band = image.height / 8;
+  const MeanColour sky = MeanOfRows(image, 0, band);
+  const MeanColour ground = MeanOfRows(image, image.height - band, image.height);
+  return sky.b > sky.r + 40.0 && ground.b <= ground.r;
+}
+
 // A binary PPM (P6, maxval 255).
 inline bool ReadPpm(const std::string& path, Image* out) {
   std::ifstream in(path, std::ios::binary);

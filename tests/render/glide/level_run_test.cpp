@@ -134,6 +134,8 @@ TEST(DemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
     ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << ReadText(log);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 480);
+    // The chase camera behind the player's tank at its start slot: sky above, ground below.
+    EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken << " does not show the ground under the sky";
     const std::string golden = kGoldenDir + "/demo_level_" + std::to_string(shot) + ".tga";
     if (UpdateGolden()) {
       stdfs::create_directories(kGoldenDir);
@@ -200,6 +202,7 @@ TEST(DemoLevel, AnXScreenshotOfTheWindowShowsTheLevel) {
   for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
     colours.insert(uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]);
   EXPECT_GT(colours.size(), 20u) << "the X screenshot is blank";
+  EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << "the X screenshot does not show the ground under the sky";
 }
 
 }  // namespace
