@@ -36,6 +36,7 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
   raster::Planes planes;
   planes.Setup(tri, ap, kVaryingCount);
+  PreparePlanes(planes, &job);
   ++d.stats.triangles;
   tri.ForEachSpan(d.Clip(), [&](int row, int x0, int x1) { ShadeSpan(job, planes, row, x0, x1); });
 }

@@ -712,16 +712,9 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
 
 template <int kTmus, bool kFog, bool kBlend>
 void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  float base[kVaryingCount], d[kVaryingCount];
-  for (int k = 0; k < kVaryingCount; ++k) d[k] = float(p.dx[k]);
-  SpanLod lod;
-  for (int k = 0; k < kTmus; ++k) {
-    if (!job.tmu[k].needLod) continue;
-    lod.valid = true;
-    const TmuJob& t = job.tmu[k];
-    lod.unit[k] = LodGradients{float(p.dx[t.s]), float(p.dy[t.s]), float(p.dx[t.t]),
-                               float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
-  }
+  float base[kVaryingCount];
+  const float* d = job.step;
+  const SpanLod& lod = job.lod;
   uint64_t written = 0;
   const bool vector = VectorShading(job);
   Inputs in{};  // lanes past the span's end are computed and never used
@@ -918,7 +911,20 @@ bool PrepareJob(Device& d, PixelJob* job) {
     for (int i = 0; i < 64; ++i)
       job->fogPairs[i] = uint32_t(d.fogTable[i]) | uint32_t(i < 63 ? d.fogTable[i + 1] : 255) << 16;
   job->vectorSpan = VectorShading(*job) && VectorSpanFits(*job);
+  job->keyedOut = job->chroma && s.colorOther == GR_COMBINE_OTHER_CONSTANT && (job->constant & 0x00FFFFFFu) == job->chromaKey;
   return true;
+}
+
+void PreparePlanes(const raster::Planes& p, PixelJob* job) {
+  for (int k = 0; k < kVaryingCount; ++k) job->step[k] = float(p.dx[k]);
+  job->lod = SpanLod{};
+  for (int k = 0; k < job->tmuCount; ++k) {
+    const TmuJob& t = job->tmu[k];
+    if (!t.needLod) continue;
+    job->lod.valid = true;
+    job->lod.unit[k] = LodGradients{float(p.dx[t.s]), float(p.dy[t.s]), float(p.dx[t.t]),
+                                    float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
+  }
 }
 
 void ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {

@@ -47,6 +47,16 @@ enum AlphaKind : int { kAlphaIterated, kAlphaTexture, kAlphaTextureTimesIterated
                        kAlphaTextureTimesConstant, kAlphaGeneral };
 enum BlendKind : int { kBlendOver, kBlendAdd, kBlendOneOne, kBlendGeneral };
 
+// The derivatives of a unit's s, t and q across and down the screen, for its LOD.
+struct LodGradients {
+  float sx, sy, tx, ty, qx, qy;
+};
+
+struct SpanLod {
+  bool valid = false;
+  LodGradients unit[GLIDE_NUM_TMU] = {};
+};
+
 struct PixelJob {
   Device* device = nullptr;
   const RenderState* state = nullptr;
@@ -79,10 +89,18 @@ struct PixelJob {
   // in the high ones.
   uint32_t fogPairs[64] = {};
   bool vectorSpan = false;  // spans shade through VectorSpan (span_vector.h)
+  bool keyedOut = false;    // the chroma key drops every pixel (a keyed constant colour)
+  // Of the triangle's planes (PreparePlanes): the steps of the varyings from one pixel to the
+  // next across a row, and the LOD gradients of the texture units.
+  float step[kVaryingCount] = {};
+  SpanLod lod;
 };
 
 // Prepares the job from the device's current state; false when nothing can be drawn.
 bool PrepareJob(Device& d, PixelJob* job);
+
+// Takes what every span needs of the triangle's planes.
+void PreparePlanes(const raster::Planes& planes, PixelJob* job);
 
 // Shades the pixels x0 ... x1 - 1 of row y of a triangle with these planes.
 void ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);

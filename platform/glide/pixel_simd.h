@@ -12,15 +12,6 @@
 
 namespace glide {
 
-struct LodGradients {
-  float sx, sy, tx, ty, qx, qy;
-};
-
-struct SpanLod {
-  bool valid = false;
-  LodGradients unit[GLIDE_NUM_TMU] = {};
-};
-
 #define GLIDE_INLINE inline __attribute__((always_inline))
 
 // The inputs of four pixels at a time, computed with the same float operations in the same

@@ -6,6 +6,7 @@
 
 #include "platform/glide/glide_device.h"
 #include "platform/glide/pixel_simd.h"
+#include "platform/glide/span_wide.h"
 
 namespace glide {
 
@@ -300,18 +301,10 @@ GLIDE_INLINE int Group8(const PixelJob& job, const SpanLod& lod, const float* ba
 
 template <int kTmus, bool kFog, bool kBlend>
 GLIDE_INLINE uint64_t SpanBody(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  if (job.chroma && job.state->colorOther == GR_COMBINE_OTHER_CONSTANT && (job.constant & 0x00FFFFFFu) == job.chromaKey)
-    return 0;
-  float base[kVaryingCount], d[kVaryingCount];
-  for (int k = 0; k < kVaryingCount; ++k) d[k] = float(p.dx[k]);
-  SpanLod lod;
-  for (int k = 0; k < kTmus; ++k) {
-    const TmuJob& t = job.tmu[k];
-    if (!t.needLod) continue;
-    lod.valid = true;
-    lod.unit[k] = LodGradients{float(p.dx[t.s]), float(p.dy[t.s]), float(p.dx[t.t]),
-                               float(p.dy[t.t]), float(p.dx[t.q]), float(p.dy[t.q])};
-  }
+  if (job.keyedOut) return 0;
+  float base[kVaryingCount];
+  const float* d = job.step;
+  const SpanLod& lod = job.lod;
   const size_t row = size_t(y) * size_t(job.stride);
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   uint64_t written = 0;
@@ -347,20 +340,9 @@ uint64_t SpanPlain(const PixelJob& job, const raster::Planes& p, int y, int x0, 
   return SpanBody<kTmus, kFog, kBlend>(job, p, y, x0, x1);
 }
 
-// The same steps with the AVX2 encodings (no fused multiply-add, so the same bits).
-template <int kTmus, bool kFog, bool kBlend>
-__attribute__((target("avx2"))) uint64_t SpanWide(const PixelJob& job, const raster::Planes& p, int y, int x0,
-                                                  int x1) {
-  return SpanBody<kTmus, kFog, kBlend>(job, p, y, x0, x1);
-}
-
 template <int kTmus>
 constexpr SpanFn kPlain[4] = {SpanPlain<kTmus, false, false>, SpanPlain<kTmus, false, true>,
                               SpanPlain<kTmus, true, false>, SpanPlain<kTmus, true, true>};
-template <int kTmus>
-constexpr SpanFn kWide[4] = {SpanWide<kTmus, false, false>, SpanWide<kTmus, false, true>,
-                             SpanWide<kTmus, true, false>, SpanWide<kTmus, true, true>};
-
 bool ProcessorHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -379,12 +361,13 @@ bool VectorSpanFits(const PixelJob& job) {
 bool VectorSpanIsWide() { return !gForcePlain && ProcessorHasAvx2(); }
 
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  // Sixteen lanes pay off from spans of more than eight pixels on.
+  if (x1 - x0 > 8 && VectorSpanIsWide()) return WideSpan(job, p, y, x0, x1);
   int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
-  bool wide = VectorSpanIsWide();
   switch (job.tmuCount) {
-    case 0: return (wide ? kWide<0> : kPlain<0>)[v](job, p, y, x0, x1);
-    case 1: return (wide ? kWide<1> : kPlain<1>)[v](job, p, y, x0, x1);
-    default: return (wide ? kWide<2> : kPlain<2>)[v](job, p, y, x0, x1);
+    case 0: return kPlain<0>[v](job, p, y, x0, x1);
+    case 1: return kPlain<1>[v](job, p, y, x0, x1);
+    default: return kPlain<2>[v](job, p, y, x0, x1);
   }
 }
 

@@ -4,8 +4,8 @@
 // no texture, one texture unit giving its own texel, or unit 1 giving its texel to unit 0's
 // detail add. It gives the same pixels and depths as the pixel-by-pixel path.
 //
-// Where the processor has AVX2 the same steps run in a copy compiled for it (the same
-// operations, so the same bits); ForcePlainInstructions (glide_device.h) keeps the SSE2 copy.
+// Where the processor has AVX2 the span runs through WideSpan (span_wide.h), sixteen pixels
+// at a time with the same arithmetic; ForcePlainInstructions (glide_device.h) keeps SSE2.
 
 #include <cstdint>
 

@@ -1,0 +1,546 @@
+#include "platform/glide/span_wide.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "platform/glide/raster_pixel.h"
+
+// Every function here is compiled for AVX2 (without fused multiply-add, so each float
+// operation rounds as its SSE2 form does). Each step is the one of the SSE2 lanes
+// (pixel_simd.h, raster_simd.h, wdepth.h) on eight 32-bit or sixteen 16-bit lanes.
+#define WIDE inline __attribute__((always_inline, target("avx2")))
+
+namespace glide {
+
+namespace {
+
+constexpr int kBatch = 16;  // one group is one batch of the planes' exact values
+
+using F8 = __m256;
+using I8 = __m256i;
+
+// ---- Eight 32-bit lanes ---------------------------------------------------------------------
+
+WIDE F8 Along8(const float* base, const float* d, int k, F8 fi) {
+  return _mm256_add_ps(_mm256_set1_ps(base[k]), _mm256_mul_ps(fi, _mm256_set1_ps(d[k])));
+}
+
+WIDE I8 Set8(int v) { return _mm256_set1_epi32(v); }
+
+WIDE I8 ColorValue8(F8 v) {
+  F8 positive = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ);
+  I8 c = _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.f)));
+  return _mm256_and_si256(c, _mm256_castps_si256(positive));
+}
+
+WIDE F8 FastLog2x8(F8 v) {
+  I8 bits = _mm256_castps_si256(v);
+  I8 e = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)), Set8(127));
+  F8 m = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, Set8(0x7FFFFF))), _mm256_set1_ps(1.0f / 8388608.0f));
+  return _mm256_add_ps(_mm256_cvtepi32_ps(e), m);
+}
+
+WIDE I8 ToFixed8x8(F8 texel) {
+  F8 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
+  const F8 limit = _mm256_set1_ps(1073741824.0f);
+  F8 aboveLow = _mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ);
+  F8 high = _mm256_cmp_ps(v, limit, _CMP_GE_OQ);
+  F8 number = _mm256_cmp_ps(v, v, _CMP_ORD_Q);
+  I8 i = _mm256_cvttps_epi32(v);
+  I8 floor = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
+  I8 low = _mm256_and_si256(_mm256_castps_si256(number), Set8(-1073741824));
+  I8 r = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(aboveLow), floor),
+                         _mm256_andnot_si256(_mm256_castps_si256(aboveLow), low));
+  return _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), r),
+                         _mm256_and_si256(_mm256_castps_si256(high), Set8(1073741824)));
+}
+
+WIDE I8 WDepthFromOow8(F8 oow) {
+  const I8 far = Set8(0xFFFF);
+  I8 bits = _mm256_castps_si256(oow);
+  I8 e = _mm256_sub_epi32(Set8(126), _mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)));
+  I8 mantissa = _mm256_and_si256(bits, Set8(0x7FFFFF));
+  I8 v = _mm256_or_si256(_mm256_slli_epi32(e, 12),
+                         _mm256_and_si256(_mm256_srli_epi32(_mm256_xor_si256(mantissa, Set8(-1)), 11), Set8(0xFFF)));
+  v = _mm256_sub_epi32(v, _mm256_xor_si256(_mm256_cmpeq_epi32(v, far), Set8(-1)));
+  I8 inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_LT_OQ),
+                                                _mm256_cmp_ps(oow, _mm256_setzero_ps(), _CMP_GT_OQ)));
+  inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(e, Set8(15)), inside);
+  I8 near = _mm256_castps_si256(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_GE_OQ));
+  I8 r = _mm256_or_si256(_mm256_and_si256(inside, v), _mm256_andnot_si256(inside, far));
+  return _mm256_andnot_si256(near, r);
+}
+
+// ZValue of eight values.
+WIDE I8 ZValue8(F8 ooz) {
+  F8 positive = _mm256_cmp_ps(ooz, _mm256_setzero_ps(), _CMP_GT_OQ);
+  return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_min_ps(ooz, _mm256_set1_ps(65535.f))),
+                          _mm256_castps_si256(positive));
+}
+
+WIDE I8 DepthValue8(const PixelJob& job, I8 wz, F8 ooz) {
+  if (!job.depthTest) return _mm256_setzero_si256();
+  if (job.compareToBias) return Set8(job.depthBias & 0xFFFF);
+  I8 raw = job.wDepth ? wz : ZValue8(ooz);
+  I8 v = _mm256_add_epi32(raw, Set8(job.depthBias));
+  v = _mm256_andnot_si256(_mm256_srai_epi32(v, 31), v);
+  I8 above = _mm256_cmpgt_epi32(v, Set8(0xFFFF));
+  return _mm256_or_si256(_mm256_andnot_si256(above, v), _mm256_and_si256(above, Set8(0xFFFF)));
+}
+
+WIDE F8 Lambda8(const LodGradients& g, F8 s, F8 t, F8 q, F8 invQ) {
+  F8 nsx = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.sx), q), _mm256_mul_ps(s, _mm256_set1_ps(g.qx)));
+  F8 ntx = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.tx), q), _mm256_mul_ps(t, _mm256_set1_ps(g.qx)));
+  F8 nsy = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.sy), q), _mm256_mul_ps(s, _mm256_set1_ps(g.qy)));
+  F8 nty = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.ty), q), _mm256_mul_ps(t, _mm256_set1_ps(g.qy)));
+  F8 lx = _mm256_add_ps(_mm256_mul_ps(nsx, nsx), _mm256_mul_ps(ntx, ntx));
+  F8 ly = _mm256_add_ps(_mm256_mul_ps(nsy, nsy), _mm256_mul_ps(nty, nty));
+  F8 iq2 = _mm256_mul_ps(invQ, invQ);
+  F8 rho2 = _mm256_mul_ps(_mm256_mul_ps(_mm256_max_ps(lx, ly), iq2), iq2);
+  return _mm256_mul_ps(_mm256_set1_ps(0.5f), FastLog2x8(rho2));
+}
+
+WIDE I8 WrapOrClamp8(I8 i, I8 mask, bool clamp) {
+  if (!clamp) return _mm256_and_si256(i, mask);
+  i = _mm256_andnot_si256(_mm256_srai_epi32(i, 31), i);
+  I8 above = _mm256_cmpgt_epi32(i, mask);
+  return _mm256_or_si256(_mm256_andnot_si256(above, i), _mm256_and_si256(above, mask));
+}
+
+// Sixteen 16-bit lanes in pixel order from two vectors of eight 32-bit values that fit
+// (signed) 16 bits.
+WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8); }
+
+// The same for values 0 ... 65535.
+WIDE I8 PackUnsigned16x16(I8 lo, I8 hi) {
+  return _mm256_xor_si256(Pack16(_mm256_sub_epi32(lo, Set8(32768)), _mm256_sub_epi32(hi, Set8(32768))),
+                          _mm256_set1_epi16(short(0x8000)));
+}
+
+// ---- Sixteen 16-bit lanes -------------------------------------------------------------------
+
+WIDE I8 Set16(int v) { return _mm256_set1_epi16(short(v)); }
+
+WIDE I8 Mul255x16(I8 a, I8 b) {
+  I8 t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), Set16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+WIDE I8 Min255x16(I8 v) { return _mm256_min_epi16(v, Set16(255)); }
+
+WIDE I8 Fog16(I8 c, int fogC, I8 f) {
+  I8 diff = _mm256_sub_epi16(Set16(fogC), c);
+  I8 negative = _mm256_srai_epi16(diff, 15);
+  I8 magnitude = _mm256_sub_epi16(_mm256_xor_si256(diff, negative), negative);
+  I8 q = Mul255x16(magnitude, f);
+  I8 v = _mm256_add_epi16(c, _mm256_sub_epi16(_mm256_xor_si256(q, negative), negative));
+  return _mm256_max_epi16(Min255x16(v), _mm256_setzero_si256());
+}
+
+WIDE I8 Compare16(int function, I8 a, I8 b) {
+  I8 lt = _mm256_cmpgt_epi16(b, a), eq = _mm256_cmpeq_epi16(a, b), gt = _mm256_cmpgt_epi16(a, b);
+  switch (function) {
+    case GR_CMP_NEVER: return _mm256_setzero_si256();
+    case GR_CMP_LESS: return lt;
+    case GR_CMP_EQUAL: return eq;
+    case GR_CMP_LEQUAL: return _mm256_or_si256(lt, eq);
+    case GR_CMP_GREATER: return gt;
+    case GR_CMP_NOTEQUAL: return _mm256_xor_si256(eq, _mm256_set1_epi8(-1));
+    case GR_CMP_GEQUAL: return _mm256_or_si256(gt, eq);
+    default: return _mm256_set1_epi8(-1);
+  }
+}
+
+WIDE I8 Select(I8 mask, I8 a, I8 b) { return _mm256_blendv_epi8(b, a, mask); }
+
+template <int kBits>
+WIDE I8 Widen16(I8 k) {
+  return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
+}
+
+template <int kBits>
+WIDE I8 DitherLevel16(I8 v, I8 odd) {
+  I8 k = _mm256_srli_epi16(v, 8 - kBits);
+  k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(Widen16<kBits>(k), v));
+  I8 low = Widen16<kBits>(k);
+  I8 step = _mm256_sub_epi16(Widen16<kBits>(_mm256_add_epi16(k, Set16(1))), low);
+  I8 up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), _mm256_mullo_epi16(odd, step));
+  up = _mm256_andnot_si256(_mm256_cmpeq_epi16(low, v), up);
+  return _mm256_sub_epi16(k, up);
+}
+
+WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, int x, int y) {
+  if (dither == raster::Dither::kOff)
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
+                                           _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+                           _mm256_srli_epi16(b, 3));
+  // The thresholds repeat every four pixels: those of eight pixels twice.
+  I8 odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(dither, x, y));
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi16(DitherLevel16<5>(r, odd), 11), _mm256_slli_epi16(DitherLevel16<6>(g, odd), 5)),
+      DitherLevel16<5>(b, odd));
+}
+
+// ---- Texture units --------------------------------------------------------------------------
+
+struct Coords8 {
+  F8 S, T, q, inv, s, t, lambda;
+};
+
+WIDE void Coordinates8(const TmuJob& u, const float* base, const float* d, F8 fi, Coords8* c) {
+  c->q = Along8(base, d, u.q, fi);
+  c->S = Along8(base, d, u.s, fi);
+  c->T = Along8(base, d, u.t, fi);
+  c->inv = _mm256_div_ps(_mm256_set1_ps(1.0f), c->q);
+  c->s = _mm256_mul_ps(c->S, c->inv);
+  c->t = _mm256_mul_ps(c->T, c->inv);
+}
+
+WIDE I8 Gather8(const uint32_t* texels, const int32_t* at) {
+  return _mm256_setr_epi32(int(texels[at[0]]), int(texels[at[1]]), int(texels[at[2]]), int(texels[at[3]]),
+                           int(texels[at[4]]), int(texels[at[5]]), int(texels[at[6]]), int(texels[at[7]]));
+}
+
+// (a * g + b * f) >> 8 in 16-bit lanes (8-bit a, b; g + f = 256).
+WIDE I8 Lerp16(I8 a, I8 b, I8 g, I8 f) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// A unit's filtered texels of eight pixels as two vectors of 32-bit lanes: blue and red
+// (0x00RR00BB) and green and alpha (0x00AA00GG).
+struct Texels8 {
+  I8 rb, ag;
+};
+
+WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
+  const bool anyBilinear = u.bilinearMin || u.bilinearMag;
+  I8 code = _mm256_setzero_si256();
+  I8 filter = Set8(u.bilinearMag ? -1 : 0);
+  bool sameCode = true;
+  if (u.needLod) {
+    F8 biased = _mm256_add_ps(c.lambda, _mm256_set1_ps(u.lodBias));
+    if (u.mipmap) {
+      code = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(biased, _mm256_setzero_ps()), _mm256_set1_ps(8.f)));
+      I8 first = _mm256_permutevar8x32_epi32(code, _mm256_setzero_si256());
+      sameCode = _mm256_movemask_epi8(_mm256_cmpeq_epi32(code, first)) == -1;
+    }
+    if (u.bilinearMin != u.bilinearMag) {
+      I8 minified = _mm256_castps_si256(_mm256_cmp_ps(biased, _mm256_set1_ps(u.largeLod), _CMP_GT_OQ));
+      filter = u.bilinearMin ? minified : _mm256_xor_si256(minified, Set8(-1));
+    }
+  }
+  F8 scale;
+  I8 width, heightMask, offset;
+  if (sameCode) {
+    int k = _mm256_cvtsi256_si32(code);
+    scale = _mm256_set1_ps(u.scaleOfCode[k]);
+    width = Set8(u.widthOfCode[k]);
+    heightMask = Set8(u.heightMaskOfCode[k]);
+    offset = Set8(u.offsetOfCode[k]);
+  } else {
+    alignas(32) int32_t codes[8], w[8], hm[8], off[8];
+    alignas(32) float sc[8];
+    _mm256_store_si256(reinterpret_cast<I8*>(codes), code);
+    for (int i = 0; i < 8; ++i) {
+      int k = codes[i];
+      sc[i] = u.scaleOfCode[k];
+      w[i] = u.widthOfCode[k];
+      hm[i] = u.heightMaskOfCode[k];
+      off[i] = u.offsetOfCode[k];
+    }
+    scale = _mm256_load_ps(sc);
+    width = _mm256_load_si256(reinterpret_cast<const I8*>(w));
+    heightMask = _mm256_load_si256(reinterpret_cast<const I8*>(hm));
+    offset = _mm256_load_si256(reinterpret_cast<const I8*>(off));
+  }
+
+  const I8 one = Set8(1);
+  I8 half = _mm256_and_si256(filter, Set8(128));
+  I8 uu = _mm256_sub_epi32(ToFixed8x8(_mm256_mul_ps(c.s, scale)), half);
+  I8 vv = _mm256_sub_epi32(ToFixed8x8(_mm256_mul_ps(c.t, scale)), half);
+  I8 wm = _mm256_sub_epi32(width, one);
+  I8 x0 = _mm256_srai_epi32(uu, 8), y0 = _mm256_srai_epi32(vv, 8);
+  I8 xa = WrapOrClamp8(x0, wm, u.clampS);
+  I8 ya = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(y0, heightMask, u.clampT), width), offset);
+  alignas(32) int32_t tap[4][8];
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[0]), _mm256_add_epi32(ya, xa));
+  const uint32_t* texels = u.texture->level[0].texels;
+  const I8 lowBytes = Set8(0x00FF00FF);
+  I8 a = Gather8(texels, tap[0]);
+  if (!anyBilinear) return Texels8{_mm256_and_si256(a, lowBytes), _mm256_srli_epi16(a, 8)};
+
+  I8 xb = WrapOrClamp8(_mm256_add_epi32(x0, one), wm, u.clampS);
+  I8 yb = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(_mm256_add_epi32(y0, one), heightMask, u.clampT), width),
+                           offset);
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[1]), _mm256_add_epi32(ya, xb));
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[2]), _mm256_add_epi32(yb, xa));
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[3]), _mm256_add_epi32(yb, xb));
+  I8 frac = _mm256_and_si256(filter, Set8(255));
+  I8 fu = _mm256_and_si256(uu, frac), fv = _mm256_and_si256(vv, frac);
+  // Each fraction in both 16-bit halves of its lane, and 256 minus it.
+  fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+  fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+  I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
+  I8 b = Gather8(texels, tap[1]), cc = Gather8(texels, tap[2]), dd = Gather8(texels, tap[3]);
+  I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
+  I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
+  I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);
+  I8 bottomAg = Lerp16(_mm256_srli_epi16(cc, 8), _mm256_srli_epi16(dd, 8), gu, fu);
+  return Texels8{Lerp16(topRb, bottomRb, gv, fv), Lerp16(topAg, bottomAg, gv, fv)};
+}
+
+// Channels of sixteen pixels in 16-bit lanes from the texels of two groups of eight.
+struct Channels16 {
+  I8 r, g, b, a;
+};
+
+WIDE Channels16 ToChannels(const Texels8 t[2]) {
+  const I8 low = Set8(0xFFFF);
+  return Channels16{Pack16(_mm256_srli_epi32(t[0].rb, 16), _mm256_srli_epi32(t[1].rb, 16)),
+                    Pack16(_mm256_and_si256(t[0].ag, low), _mm256_and_si256(t[1].ag, low)),
+                    Pack16(_mm256_and_si256(t[0].rb, low), _mm256_and_si256(t[1].rb, low)),
+                    Pack16(_mm256_srli_epi32(t[0].ag, 16), _mm256_srli_epi32(t[1].ag, 16))};
+}
+
+// ---- Sixteen pixels -------------------------------------------------------------------------
+
+WIDE I8 Iterated16(const float* base, const float* d, int k, const F8 fi[2]) {
+  return Pack16(ColorValue8(Along8(base, d, k, fi[0])), ColorValue8(Along8(base, d, k, fi[1])));
+}
+
+WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], I8 ia, const F8 ooz[2]) {
+  switch (job.fogMode) {
+    case GR_FOG_WITH_TABLE: {
+      I8 f[2];
+      for (int h = 0; h < 2; ++h) {
+        alignas(32) int32_t index[8];
+        _mm256_store_si256(reinterpret_cast<I8*>(index), _mm256_srli_epi32(wz[h], 10));
+        I8 pairs = Gather8(job.fogPairs, index);
+        I8 k = _mm256_and_si256(_mm256_srli_epi32(wz[h], 2), Set8(0xFF));
+        I8 weights = _mm256_or_si256(_mm256_sub_epi32(Set8(256), k), _mm256_slli_epi32(k, 16));
+        f[h] = _mm256_srli_epi32(_mm256_madd_epi16(pairs, weights), 8);
+      }
+      return Pack16(f[0], f[1]);
+    }
+    case GR_FOG_WITH_ITERATED_ALPHA: return ia;
+    case GR_FOG_WITH_ITERATED_Z:
+      return Pack16(_mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
+    default: return _mm256_setzero_si256();
+  }
+}
+
+template <bool kFog, bool kBlend>
+WIDE void Combine16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 ib, I8 ia, I8 f, I8 p, I8* outR,
+                    I8* outG, I8* outB, I8* outA) {
+  using raster::ArgbA;
+  using raster::ArgbB;
+  using raster::ArgbG;
+  using raster::ArgbR;
+  const I8 k255 = Set16(255);
+  I8 kr = Set16(ArgbR(job.constant)), kg = Set16(ArgbG(job.constant));
+  I8 kb = Set16(ArgbB(job.constant)), ka = Set16(ArgbA(job.constant));
+  I8 cr, cg, cb, ca;
+  switch (job.colorKind) {
+    case kColorIterated: cr = ir, cg = ig, cb = ib; break;
+    case kColorInverseIterated:
+      cr = _mm256_sub_epi16(k255, ir), cg = _mm256_sub_epi16(k255, ig), cb = _mm256_sub_epi16(k255, ib);
+      break;
+    case kColorConstant: cr = kr, cg = kg, cb = kb; break;
+    case kColorTexture: cr = t.r, cg = t.g, cb = t.b; break;
+    case kColorTextureTimesInverseIterated:
+      cr = Mul255x16(_mm256_sub_epi16(k255, ir), t.r), cg = Mul255x16(_mm256_sub_epi16(k255, ig), t.g),
+      cb = Mul255x16(_mm256_sub_epi16(k255, ib), t.b);
+      break;
+    case kColorTextureTimesIterated:
+      cr = Mul255x16(ir, t.r), cg = Mul255x16(ig, t.g), cb = Mul255x16(ib, t.b);
+      break;
+    default: cr = Mul255x16(kr, t.r), cg = Mul255x16(kg, t.g), cb = Mul255x16(kb, t.b); break;
+  }
+  switch (job.alphaKind) {
+    case kAlphaIterated: ca = ia; break;
+    case kAlphaConstant: ca = ka; break;
+    case kAlphaTexture: ca = t.a; break;
+    case kAlphaTextureTimesIterated: ca = Mul255x16(ia, t.a); break;
+    default: ca = Mul255x16(ka, t.a); break;
+  }
+  if constexpr (kFog) {
+    cr = Fog16(cr, ArgbR(job.fogColor), f);
+    cg = Fog16(cg, ArgbG(job.fogColor), f);
+    cb = Fog16(cb, ArgbB(job.fogColor), f);
+  }
+  if constexpr (kBlend) {
+    I8 r5 = _mm256_srli_epi16(p, 11), g6 = _mm256_and_si256(_mm256_srli_epi16(p, 5), Set16(0x3F));
+    I8 b5 = _mm256_and_si256(p, Set16(0x1F));
+    I8 dr = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
+    I8 dg = _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4));
+    I8 db = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
+    switch (job.blendKind) {
+      case kBlendOver: {
+        I8 inv = _mm256_sub_epi16(k255, ca);
+        cr = Min255x16(_mm256_add_epi16(Mul255x16(cr, ca), Mul255x16(dr, inv)));
+        cg = Min255x16(_mm256_add_epi16(Mul255x16(cg, ca), Mul255x16(dg, inv)));
+        cb = Min255x16(_mm256_add_epi16(Mul255x16(cb, ca), Mul255x16(db, inv)));
+        break;
+      }
+      case kBlendAdd:
+        cr = Min255x16(_mm256_add_epi16(Mul255x16(cr, ca), dr));
+        cg = Min255x16(_mm256_add_epi16(Mul255x16(cg, ca), dg));
+        cb = Min255x16(_mm256_add_epi16(Mul255x16(cb, ca), db));
+        break;
+      default:
+        cr = Min255x16(_mm256_add_epi16(cr, dr)), cg = Min255x16(_mm256_add_epi16(cg, dg));
+        cb = Min255x16(_mm256_add_epi16(cb, db));
+        break;
+    }
+  }
+  *outR = cr, *outG = cg, *outB = cb, *outA = ca;
+}
+
+// The sixteen pixels of a batch whose varyings start at base (those in lanes) at color and
+// depth; returns how many colours were written.
+template <int kTmus, bool kFog, bool kBlend>
+WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, const float* d, uint16_t* color,
+                 uint16_t* depth, I8 lanes, int x, int y) {
+  const F8 steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
+  const F8 fi[2] = {steps, _mm256_add_ps(_mm256_set1_ps(8.f), steps)};
+
+  I8 wz[2], value[2];
+  F8 ooz[2];
+  for (int h = 0; h < 2; ++h) {
+    F8 oow = Along8(base, d, kOow, fi[h]);
+    ooz[h] = Along8(base, d, kOoz, fi[h]);
+    wz[h] = job.needW ? WDepthFromOow8(oow) : _mm256_setzero_si256();
+    value[h] = DepthValue8(job, wz[h], ooz[h]);
+  }
+  I8 keep = lanes;
+  I8 depth16 = PackUnsigned16x16(value[0], value[1]);
+  if (job.depthTest) {
+    const I8 flip = Set16(0x8000);
+    I8 stored = _mm256_loadu_si256(reinterpret_cast<const I8*>(depth));
+    keep = _mm256_and_si256(
+        keep, Compare16(job.depthFunction, _mm256_xor_si256(depth16, flip), _mm256_xor_si256(stored, flip)));
+    if (_mm256_testz_si256(keep, keep)) return 0;
+  }
+
+  I8 ir = Iterated16(base, d, kR, fi), ig = Iterated16(base, d, kG, fi), ib = Iterated16(base, d, kB, fi);
+  I8 ia = Iterated16(base, d, kA, fi);
+
+  Channels16 t{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+  if constexpr (kTmus > 0) {
+    const TmuJob& u0 = job.tmu[0];
+    Coords8 c0[2];
+    Texels8 t0[2];
+    for (int h = 0; h < 2; ++h) {
+      Coordinates8(u0, base, d, fi[h], &c0[h]);
+      c0[h].lambda = u0.needLod ? Lambda8(lod.unit[0], c0[h].S, c0[h].T, c0[h].q, c0[h].inv) : _mm256_setzero_ps();
+      t0[h] = SampleUnit8(u0, c0[h]);
+    }
+    t = ToChannels(t0);
+    if constexpr (kTmus == 2) {
+      I8 detail = _mm256_setzero_si256();
+      if (u0.needLod) {
+        I8 f[2];
+        for (int h = 0; h < 2; ++h) {
+          F8 df = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(u0.detailBias), c0[h].lambda),
+                                _mm256_set1_ps(u0.detailScale));
+          df = _mm256_min_ps(_mm256_max_ps(df, _mm256_setzero_ps()), _mm256_set1_ps(u0.detailMax));
+          f[h] = _mm256_cvttps_epi32(df);
+        }
+        detail = Pack16(f[0], f[1]);
+      }
+      I8 adds = _mm256_and_si256(_mm256_cmpgt_epi16(detail, _mm256_setzero_si256()), keep);
+      if (!_mm256_testz_si256(adds, adds)) {
+        const TmuJob& u1 = job.tmu[1];
+        const bool shared = u1.q == u0.q && u1.s == u0.s && u1.t == u0.t;
+        Texels8 t1[2];
+        for (int h = 0; h < 2; ++h) {
+          Coords8 c1 = c0[h];
+          if (!shared) Coordinates8(u1, base, d, fi[h], &c1);
+          c1.lambda = u1.needLod ? Lambda8(lod.unit[1], c1.S, c1.T, c1.q, c1.inv) : _mm256_setzero_ps();
+          t1[h] = SampleUnit8(u1, c1);
+        }
+        Channels16 up = ToChannels(t1);
+        t.r = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.r), t.r));
+        t.g = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.g), t.g));
+        t.b = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.b), t.b));
+      }
+    }
+  }
+
+  if (job.chroma && job.state->colorOther != GR_COMBINE_OTHER_CONSTANT) {
+    bool texture = job.state->colorOther == GR_COMBINE_OTHER_TEXTURE;
+    I8 r = texture ? t.r : ir, g = texture ? t.g : ig, b = texture ? t.b : ib;
+    I8 key = _mm256_and_si256(_mm256_cmpeq_epi16(r, Set16(raster::ArgbR(job.chromaKey))),
+                              _mm256_and_si256(_mm256_cmpeq_epi16(g, Set16(raster::ArgbG(job.chromaKey))),
+                                               _mm256_cmpeq_epi16(b, Set16(raster::ArgbB(job.chromaKey)))));
+    keep = _mm256_andnot_si256(key, keep);
+    if (_mm256_testz_si256(keep, keep)) return 0;
+  }
+
+  I8 f = kFog ? FogFactors16(job, wz, ia, ooz) : _mm256_setzero_si256();
+  I8 below = kBlend ? _mm256_loadu_si256(reinterpret_cast<const I8*>(color)) : _mm256_setzero_si256();
+  I8 cr, cg, cb, ca;
+  Combine16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, below, &cr, &cg, &cb, &ca);
+
+  if (job.alphaTest != GR_CMP_ALWAYS) keep = _mm256_and_si256(keep, Compare16(job.alphaTest, ca, Set16(job.alphaRef)));
+  if (job.depthWrite) {
+    I8* at = reinterpret_cast<I8*>(depth);
+    _mm256_storeu_si256(at, Select(keep, depth16, _mm256_loadu_si256(at)));
+  }
+  if (!job.writeColor) return 0;
+  I8 pixels = Pack565x16(cr, cg, cb, job.dither, x, y);
+  I8* at = reinterpret_cast<I8*>(color);
+  _mm256_storeu_si256(at, Select(keep, pixels, _mm256_loadu_si256(at)));
+  return __builtin_popcount(unsigned(_mm256_movemask_epi8(keep))) / 2;
+}
+
+template <int kTmus, bool kFog, bool kBlend>
+__attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  if (job.keyedOut) return 0;
+  float base[kVaryingCount];
+  const float* d = job.step;
+  const SpanLod& lod = job.lod;
+  const size_t row = size_t(y) * size_t(job.stride);
+  const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  uint64_t written = 0;
+  for (int x = x0; x < x1; x += kBatch) {
+    int n = x1 - x < kBatch ? x1 - x : kBatch;
+    p.AtPixel(x, y, base);
+    size_t at = row + size_t(x);
+    uint16_t* color = job.color + at;
+    uint16_t* depth = job.depth ? job.depth + at : nullptr;
+    if (n == kBatch) {
+      written += unsigned(Group16<kTmus, kFog, kBlend>(job, lod, base, d, color, depth, _mm256_set1_epi8(-1), x, y));
+      continue;
+    }
+    // The end of a span: its pixels copied out, so that nothing past it is read or written.
+    alignas(32) uint16_t c[kBatch] = {}, z[kBatch] = {};
+    std::memcpy(c, color, sizeof(uint16_t) * size_t(n));
+    if (depth) std::memcpy(z, depth, sizeof(uint16_t) * size_t(n));
+    I8 lanes = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
+    written += unsigned(Group16<kTmus, kFog, kBlend>(job, lod, base, d, c, depth ? z : nullptr, lanes, x, y));
+    std::memcpy(color, c, sizeof(uint16_t) * size_t(n));
+    if (depth) std::memcpy(depth, z, sizeof(uint16_t) * size_t(n));
+  }
+  return written;
+}
+
+using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);
+
+template <int kTmus>
+constexpr SpanFn kSpans[4] = {Span<kTmus, false, false>, Span<kTmus, false, true>, Span<kTmus, true, false>,
+                              Span<kTmus, true, true>};
+
+}  // namespace
+
+uint64_t WideSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
+  switch (job.tmuCount) {
+    case 0: return kSpans<0>[v](job, p, y, x0, x1);
+    case 1: return kSpans<1>[v](job, p, y, x0, x1);
+    default: return kSpans<2>[v](job, p, y, x0, x1);
+  }
+}
+
+}  // namespace glide
