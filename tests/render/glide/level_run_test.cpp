@@ -1,8 +1,8 @@
-// The first game build played on the demo level from start to end: headless on the fixed frame
-// clock with scripted input, its in-game screenshots compared with golden images kept in the
-// source tree (SARNHOLD_UPDATE_GOLDEN=1 writes them instead, or run the test binary with
-// --update-golden); and once on a real X server (Xvfb), where an X screenshot of the window
-// must show the level.
+// The first and the fourth game build played on the demo level from start to end: headless
+// on the fixed frame clock with scripted input, their in-game screenshots compared with golden
+// images kept in the source tree (SARNHOLD_UPDATE_GOLDEN=1 writes them instead, or run the
+// test binary with --update-golden); and once on a real X server (Xvfb), where an X
+// screenshot of the window must show the level.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -115,19 +115,25 @@ constexpr const char* kScript =
     "1312 key 183 up\n"
     "1400 quit\n";
 
-TEST(DemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
-  if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
+// The game builds that draw through the Glide back-end. The fourth build's vertex pipeline is
+// the generic one, so its frames are the first build's to the pixel.
+class DemoLevelBuild : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DemoLevelBuild, HeadlessRunMatchesTheGoldenScreenshots) {
+  const std::string build = GetParam();
+  if (!GameBuilt() || !stdfs::exists(kGameDir + "/exes/" + build))
+    GTEST_SKIP() << "no " << build << " or demo level in " << kGameDir;
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
   folder.Write("input.txt", kScript);
   const stdfs::path log = folder.Dir() / "run.log";
-  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\demo.lfl"},
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / build).string(), "grids\\demo.lfl"},
                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
                            "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
                           folder.Dir(), log);
   ASSERT_GT(pid, 0);
   const int status = WaitFor(pid, 120);
-  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n" << ReadText(log);
+  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n" << ReadText(log);
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
     golden_tga::Image image;
@@ -138,8 +144,11 @@ TEST(DemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
     EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken << " does not show the ground under the sky";
     const std::string golden = kGoldenDir + "/demo_level_" + std::to_string(shot) + ".tga";
     if (UpdateGolden()) {
-      stdfs::create_directories(kGoldenDir);
-      ASSERT_TRUE(golden_tga::WriteRle(golden, image));
+      // The first build's frames are the golden ones.
+      if (build == "velt1") {
+        stdfs::create_directories(kGoldenDir);
+        ASSERT_TRUE(golden_tga::WriteRle(golden, image));
+      }
       continue;
     }
     golden_tga::Image want;
@@ -148,13 +157,17 @@ TEST(DemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
     // Our device's rules are exact: the same run gives the same pixels.
     const int differing = golden_tga::DifferingPixels(want, image, 0);
     if (differing) {
-      const std::string kept = (stdfs::temp_directory_path() / ("demo_level_" + std::to_string(shot) + ".tga")).string();
+      const std::string kept =
+          (stdfs::temp_directory_path() / (build + "_demo_level_" + std::to_string(shot) + ".tga")).string();
       stdfs::copy_file(taken, kept, stdfs::copy_options::overwrite_existing);
       ADD_FAILURE() << differing << " pixels differ from " << golden << "; the screenshot is kept as " << kept;
     }
   }
   if (UpdateGolden()) GTEST_SKIP() << "golden images written to " << kGoldenDir;
 }
+
+INSTANTIATE_TEST_SUITE_P(GlideBuilds, DemoLevelBuild, ::testing::Values("velt1", "velt4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(DemoLevel, AnXScreenshotOfTheWindowShowsTheLevel) {
   if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
