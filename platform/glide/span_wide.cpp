@@ -5,20 +5,24 @@
 #include <cstring>
 
 #include "platform/glide/raster_pixel.h"
+#include "platform/glide/raster_wide.h"
 
 // Every function here is compiled for AVX2 (without fused multiply-add, so each float
 // operation rounds as its SSE2 form does). Each step is the one of the SSE2 lanes
 // (pixel_simd.h, raster_simd.h, wdepth.h) on eight 32-bit or sixteen 16-bit lanes.
-#define WIDE inline __attribute__((always_inline, target("avx2")))
 
 namespace glide {
 
 namespace {
 
-constexpr int kBatch = 16;  // one group is one batch of the planes' exact values
+using raster::F8;
+using raster::I8;
+using raster::Set8;
+using raster::FastLog2x8;
+using raster::ToFixed8x8;
+using raster::WDepthFromOow8;
 
-using F8 = __m256;
-using I8 = __m256i;
+constexpr int kBatch = 16;  // one group is one batch of the planes' exact values
 
 // ---- Eight 32-bit lanes ---------------------------------------------------------------------
 
@@ -26,50 +30,10 @@ WIDE F8 Along8(const float* base, const float* d, int k, F8 fi) {
   return _mm256_add_ps(_mm256_set1_ps(base[k]), _mm256_mul_ps(fi, _mm256_set1_ps(d[k])));
 }
 
-WIDE I8 Set8(int v) { return _mm256_set1_epi32(v); }
-
 WIDE I8 ColorValue8(F8 v) {
   F8 positive = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ);
   I8 c = _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.f)));
   return _mm256_and_si256(c, _mm256_castps_si256(positive));
-}
-
-WIDE F8 FastLog2x8(F8 v) {
-  I8 bits = _mm256_castps_si256(v);
-  I8 e = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)), Set8(127));
-  F8 m = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, Set8(0x7FFFFF))), _mm256_set1_ps(1.0f / 8388608.0f));
-  return _mm256_add_ps(_mm256_cvtepi32_ps(e), m);
-}
-
-WIDE I8 ToFixed8x8(F8 texel) {
-  F8 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
-  const F8 limit = _mm256_set1_ps(1073741824.0f);
-  F8 aboveLow = _mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ);
-  F8 high = _mm256_cmp_ps(v, limit, _CMP_GE_OQ);
-  F8 number = _mm256_cmp_ps(v, v, _CMP_ORD_Q);
-  I8 i = _mm256_cvttps_epi32(v);
-  I8 floor = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
-  I8 low = _mm256_and_si256(_mm256_castps_si256(number), Set8(-1073741824));
-  I8 r = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(aboveLow), floor),
-                         _mm256_andnot_si256(_mm256_castps_si256(aboveLow), low));
-  return _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), r),
-                         _mm256_and_si256(_mm256_castps_si256(high), Set8(1073741824)));
-}
-
-WIDE I8 WDepthFromOow8(F8 oow) {
-  const I8 far = Set8(0xFFFF);
-  I8 bits = _mm256_castps_si256(oow);
-  I8 e = _mm256_sub_epi32(Set8(126), _mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)));
-  I8 mantissa = _mm256_and_si256(bits, Set8(0x7FFFFF));
-  I8 v = _mm256_or_si256(_mm256_slli_epi32(e, 12),
-                         _mm256_and_si256(_mm256_srli_epi32(_mm256_xor_si256(mantissa, Set8(-1)), 11), Set8(0xFFF)));
-  v = _mm256_sub_epi32(v, _mm256_xor_si256(_mm256_cmpeq_epi32(v, far), Set8(-1)));
-  I8 inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_LT_OQ),
-                                                _mm256_cmp_ps(oow, _mm256_setzero_ps(), _CMP_GT_OQ)));
-  inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(e, Set8(15)), inside);
-  I8 near = _mm256_castps_si256(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_GE_OQ));
-  I8 r = _mm256_or_si256(_mm256_and_si256(inside, v), _mm256_andnot_si256(inside, far));
-  return _mm256_andnot_si256(near, r);
 }
 
 // ZValue of eight values.
@@ -273,16 +237,22 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   I8 xb = WrapOrClamp8(_mm256_add_epi32(x0, one), wm, u.clampS);
   I8 yb = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(_mm256_add_epi32(y0, one), heightMask, u.clampT), width),
                            offset);
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[1]), _mm256_add_epi32(ya, xb));
   _mm256_store_si256(reinterpret_cast<I8*>(tap[2]), _mm256_add_epi32(yb, xa));
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[3]), _mm256_add_epi32(yb, xb));
+  // Where every right-hand tap is the next texel of its row, it is read beside the left one.
+  const bool adjacent = _mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1;
+  if (!adjacent) {
+    _mm256_store_si256(reinterpret_cast<I8*>(tap[1]), _mm256_add_epi32(ya, xb));
+    _mm256_store_si256(reinterpret_cast<I8*>(tap[3]), _mm256_add_epi32(yb, xb));
+  }
   I8 frac = _mm256_and_si256(filter, Set8(255));
   I8 fu = _mm256_and_si256(uu, frac), fv = _mm256_and_si256(vv, frac);
   // Each fraction in both 16-bit halves of its lane, and 256 minus it.
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
-  I8 b = Gather8(texels, tap[1]), cc = Gather8(texels, tap[2]), dd = Gather8(texels, tap[3]);
+  I8 b = adjacent ? Gather8(texels + 1, tap[0]) : Gather8(texels, tap[1]);
+  I8 cc = Gather8(texels, tap[2]);
+  I8 dd = adjacent ? Gather8(texels + 1, tap[2]) : Gather8(texels, tap[3]);
   I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
   I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
   I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);
@@ -501,12 +471,21 @@ __attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster:
   float base[kVaryingCount];
   const float* d = job.step;
   const SpanLod& lod = job.lod;
+  // Planes::AtPixel four varyings at a time: the same double operations in the same order.
+  static_assert(kVaryingCount % 4 == 0 && kVaryingCount <= raster::kMaxVaryings);
+  const __m256d py = _mm256_set1_pd(y + 0.5 - p.y0);
+  __m256d down[kVaryingCount / 4];
+  for (int k = 0; k < kVaryingCount; k += 4) down[k / 4] = _mm256_mul_pd(_mm256_loadu_pd(p.dy + k), py);
   const size_t row = size_t(y) * size_t(job.stride);
   const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   uint64_t written = 0;
   for (int x = x0; x < x1; x += kBatch) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
-    p.AtPixel(x, y, base);
+    const __m256d px = _mm256_set1_pd(x + 0.5 - p.x0);
+    for (int k = 0; k < kVaryingCount; k += 4) {
+      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));
+      _mm_storeu_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, down[k / 4])));
+    }
     size_t at = row + size_t(x);
     uint16_t* color = job.color + at;
     uint16_t* depth = job.depth ? job.depth + at : nullptr;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/glide/raster_pixel.h"
+#include "platform/glide/glide_device.h"
 #include "platform/glide/raster_simd.h"
+#include "platform/glide/raster_wide.h"
 #include "platform/glide/raster_texture.h"
 #include "platform/glide/wdepth.h"
 
@@ -90,6 +92,34 @@ TEST(RasterFast, CoordinatesLogAndDepthMatchTheScalarForms) {
         std::memcpy(&bits, &l, 4);
         return bits;
       });
+}
+
+// The eight-lane forms of each value in turn (0 ToFixed8, 1 w-depth, 2 log2 bits).
+__attribute__((target("avx2"))) void WideLanes(int which, const float* in, int32_t* out) {
+  __m256 v = _mm256_loadu_ps(in);
+  __m256i r = which == 0   ? raster::ToFixed8x8(v)
+              : which == 1 ? raster::WDepthFromOow8(v)
+                           : _mm256_castps_si256(raster::FastLog2x8(v));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), r);
+}
+
+TEST(RasterFast, WideCoordinatesLogAndDepthMatchTheScalarForms) {
+  if (!glide::WideInstructionsAvailable()) GTEST_SKIP() << "the processor has no AVX2";
+  std::vector<float> values = EdgeAndRandomFloats();
+  auto scalar = [](int which, float v) -> int32_t {
+    if (which == 0) return raster::ToFixed8(v);
+    if (which == 1) return int32_t(glide::WDepthFromOow(v));
+    float l = raster::FastLog2(v);
+    int32_t bits;
+    std::memcpy(&bits, &l, 4);
+    return bits;
+  };
+  for (int which = 0; which < 3; ++which)
+    for (size_t i = 0; i + 8 <= values.size(); i += 8) {
+      int32_t got[8];
+      WideLanes(which, values.data() + i, got);
+      for (int k = 0; k < 8; ++k) ASSERT_EQ(got[k], scalar(which, values[i + k])) << which << " of " << values[i + k];
+    }
 }
 
 TEST(RasterFast, VectorPackingMatchesTheDitherTables) {

@@ -1,0 +1,54 @@
+#pragma once
+// Eight-lane AVX2 forms of the texel-coordinate, log2 and w-depth helpers (raster_texture.h,
+// wdepth.h), giving the same bits as the scalar forms for every input. Only for code compiled
+// for AVX2 and run where the processor has it.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#define WIDE inline __attribute__((always_inline, target("avx2")))
+
+namespace raster {
+
+using F8 = __m256;
+using I8 = __m256i;
+
+WIDE I8 Set8(int v) { return _mm256_set1_epi32(v); }
+
+// FastLog2 of eight values.
+WIDE F8 FastLog2x8(F8 v) {
+  I8 bits = _mm256_castps_si256(v);
+  I8 e = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)), Set8(127));
+  F8 m = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(bits, Set8(0x7FFFFF))), _mm256_set1_ps(1.0f / 8388608.0f));
+  return _mm256_add_ps(_mm256_cvtepi32_ps(e), m);
+}
+
+// ToFixed8 of eight values: not-a-number to 0, then clamped to the saturation limits and
+// floored (exact, the limits being integers).
+WIDE I8 ToFixed8x8(F8 texel) {
+  F8 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
+  const F8 limit = _mm256_set1_ps(1073741824.0f);
+  v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
+  v = _mm256_max_ps(_mm256_min_ps(v, limit), _mm256_sub_ps(_mm256_setzero_ps(), limit));
+  return _mm256_cvttps_epi32(_mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+}
+
+// glide::WDepthFromOow of eight values.
+WIDE I8 WDepthFromOow8(F8 oow) {
+  const I8 far = Set8(0xFFFF);
+  I8 bits = _mm256_castps_si256(oow);
+  I8 e = _mm256_sub_epi32(Set8(126), _mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)));
+  I8 mantissa = _mm256_and_si256(bits, Set8(0x7FFFFF));
+  I8 v = _mm256_or_si256(_mm256_slli_epi32(e, 12),
+                         _mm256_and_si256(_mm256_srli_epi32(_mm256_xor_si256(mantissa, Set8(-1)), 11), Set8(0xFFF)));
+  v = _mm256_sub_epi32(v, _mm256_xor_si256(_mm256_cmpeq_epi32(v, far), Set8(-1)));
+  I8 inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_LT_OQ),
+                                                _mm256_cmp_ps(oow, _mm256_setzero_ps(), _CMP_GT_OQ)));
+  inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(e, Set8(15)), inside);
+  I8 near = _mm256_castps_si256(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_GE_OQ));
+  I8 r = _mm256_or_si256(_mm256_and_si256(inside, v), _mm256_andnot_si256(inside, far));
+  return _mm256_andnot_si256(near, r);
+}
+
+}  // namespace raster
