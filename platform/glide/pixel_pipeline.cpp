@@ -908,8 +908,11 @@ bool PrepareJob(Device& d, PixelJob* job) {
   job->alphaKind = job->general ? kAlphaGeneral : AlphaKindOf(s);
   job->blendKind = job->general ? kBlendGeneral : BlendKindOf(s);
   if (job->fogMode == GR_FOG_WITH_TABLE)
-    for (int i = 0; i < 64; ++i)
-      job->fogPairs[i] = uint32_t(d.fogTable[i]) | uint32_t(i < 63 ? d.fogTable[i + 1] : 255) << 16;
+    for (int i = 0; i < 64; ++i) {
+      job->fogEntry[i] = d.fogTable[i];
+      job->fogNext[i] = i < 63 ? d.fogTable[i + 1] : 255;
+      job->fogPairs[i] = uint32_t(job->fogEntry[i]) | uint32_t(job->fogNext[i]) << 16;
+    }
   job->vectorSpan = VectorShading(*job) && VectorSpanFits(*job);
   job->keyedOut = job->chroma && s.colorOther == GR_COMBINE_OTHER_CONSTANT && (job->constant & 0x00FFFFFFu) == job->chromaKey;
   return true;

@@ -88,6 +88,8 @@ struct PixelJob {
   // Table fog: entry i of the fog table in the low 16 bits, entry i + 1 (255 past the last)
   // in the high ones.
   uint32_t fogPairs[64] = {};
+  // The same as bytes: entry i, and entry i + 1 (255 past the last).
+  uint8_t fogEntry[64] = {}, fogNext[64] = {};
   bool vectorSpan = false;  // spans shade through VectorSpan (span_vector.h)
   bool keyedOut = false;    // the chroma key drops every pixel (a keyed constant colour)
   // Of the triangle's planes (PreparePlanes): the steps of the varyings from one pixel to the

@@ -275,25 +275,36 @@ WIDE Channels16 ToChannels(const Texels8 t[2]) {
 
 // ---- Sixteen pixels -------------------------------------------------------------------------
 
+
 WIDE I8 Iterated16(const float* base, const float* d, int k, const F8 fi[2]) {
   return Pack16(ColorValue8(Along8(base, d, k, fi[0])), ColorValue8(Along8(base, d, k, fi[1])));
 }
 
-WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], I8 ia, const F8 ooz[2]) {
+WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const float* base, const float* d,
+                     const F8 fi[2]) {
   switch (job.fogMode) {
-    case GR_FOG_WITH_TABLE: {
-      I8 f[2];
-      for (int h = 0; h < 2; ++h) {
-        alignas(32) int32_t index[8];
-        _mm256_store_si256(reinterpret_cast<I8*>(index), _mm256_srli_epi32(wz[h], 10));
-        I8 pairs = Gather8(job.fogPairs, index);
-        I8 k = _mm256_and_si256(_mm256_srli_epi32(wz[h], 2), Set8(0xFF));
-        I8 weights = _mm256_or_si256(_mm256_sub_epi32(Set8(256), k), _mm256_slli_epi32(k, 16));
-        f[h] = _mm256_srli_epi32(_mm256_madd_epi16(pairs, weights), 8);
+    case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
+      I8 w = PackUnsigned16x16(wz[0], wz[1]);
+      I8 i = _mm256_srli_epi16(w, 10);
+      I8 k = _mm256_and_si256(_mm256_srli_epi16(w, 2), Set16(0xFF));
+      // Sixteen entries per byte shuffle; the high byte of each lane looks up nothing (0).
+      I8 at = _mm256_or_si256(_mm256_and_si256(i, Set16(0x0F)), Set16(0x8000));
+      I8 quarter = _mm256_srli_epi16(i, 4);
+      I8 e0 = _mm256_setzero_si256(), e1 = e0;
+      for (int q = 0; q < 4; ++q) {
+        I8 entry = _mm256_shuffle_epi8(
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.fogEntry + 16 * q))), at);
+        I8 next = _mm256_shuffle_epi8(
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.fogNext + 16 * q))), at);
+        I8 here = _mm256_cmpeq_epi16(quarter, Set16(q));
+        e0 = _mm256_or_si256(e0, _mm256_and_si256(here, entry));
+        e1 = _mm256_or_si256(e1, _mm256_and_si256(here, next));
       }
-      return Pack16(f[0], f[1]);
+      // e0 (256 - k) + e1 k stays below 65536: exact in unsigned 16-bit lanes.
+      return _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(e0, _mm256_sub_epi16(Set16(256), k)), _mm256_mullo_epi16(e1, k)), 8);
     }
-    case GR_FOG_WITH_ITERATED_ALPHA: return ia;
+    case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(base, d, kA, fi);
     case GR_FOG_WITH_ITERATED_Z:
       return Pack16(_mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
     default: return _mm256_setzero_si256();
@@ -393,8 +404,8 @@ WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, con
     if (_mm256_testz_si256(keep, keep)) return 0;
   }
 
-  I8 ir = Iterated16(base, d, kR, fi), ig = Iterated16(base, d, kG, fi), ib = Iterated16(base, d, kB, fi);
-  I8 ia = Iterated16(base, d, kA, fi);
+  // The fog factors now, so that only they stay live through the texture units.
+  I8 f = kFog ? FogFactors16(job, wz, ooz, base, d, fi) : _mm256_setzero_si256();
 
   Channels16 t{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   if constexpr (kTmus > 0) {
@@ -438,6 +449,8 @@ WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, con
     }
   }
 
+  I8 ir = Iterated16(base, d, kR, fi), ig = Iterated16(base, d, kG, fi), ib = Iterated16(base, d, kB, fi);
+  I8 ia = Iterated16(base, d, kA, fi);
   if (job.chroma && job.state->colorOther != GR_COMBINE_OTHER_CONSTANT) {
     bool texture = job.state->colorOther == GR_COMBINE_OTHER_TEXTURE;
     I8 r = texture ? t.r : ir, g = texture ? t.g : ig, b = texture ? t.b : ib;
@@ -448,7 +461,6 @@ WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, con
     if (_mm256_testz_si256(keep, keep)) return 0;
   }
 
-  I8 f = kFog ? FogFactors16(job, wz, ia, ooz) : _mm256_setzero_si256();
   I8 below = kBlend ? _mm256_loadu_si256(reinterpret_cast<const I8*>(color)) : _mm256_setzero_si256();
   I8 cr, cg, cb, ca;
   Combine16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, below, &cr, &cg, &cb, &ca);
