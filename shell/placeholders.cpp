@@ -11,6 +11,7 @@
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
+#include "world/human_player.h"
 #include "world/play_level.h"
 
 PlayerProfile* gPlayerProfile = nullptr;
@@ -38,6 +39,9 @@ int RunShell(void*, int, int, const char* levelFileName) {
     const char* name = levelFileName;
     if (strncasecmp(name, "grids\\", 6) == 0 || strncasecmp(name, "grids/", 6) == 0) name += 6;
     SetCurrentLevel(name);
+    // The single player takes the local player's place, as the front end's single-player
+    // start does, so the level seats, updates and at its end takes back that player's tank.
+    if (gLocalPlayer) gLocalPlayer->Occupy(0, gPlayerName, nullptr);
     PlayLevel();
     return 0;
   }
