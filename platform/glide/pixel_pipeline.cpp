@@ -793,6 +793,8 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
     t->heightMaskOfCode[code] = level.height - 1;
     t->offsetOfCode[code] = int32_t(level.texels - texture->level[0].texels);
   }
+  const raster::MipLevel& last = texture->level[texture->count - 1];
+  t->texelCount = int32_t(last.texels - texture->level[0].texels) + last.width * last.height;
   if (t->passThrough)
     t->kind = kUnitPass;
   else if (ts.rgbFunction == GR_COMBINE_FUNCTION_SCALE_OTHER_ADD_LOCAL && ts.rgbFactor == GR_COMBINE_FACTOR_DETAIL_FACTOR &&

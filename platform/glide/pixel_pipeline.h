@@ -36,6 +36,7 @@ struct TmuJob {
   float scaleOfCode[9] = {};  // texel units of LOD 256 to those of the level
   // The size of each code's level and where its texels start, counted from the first level's.
   int32_t widthOfCode[9] = {}, heightMaskOfCode[9] = {}, offsetOfCode[9] = {};
+  int32_t texelCount = 0;  // texels from the first level's first to the last level's last
 };
 
 // The shapes of combine that the fast spans compute directly; anything else is computed by

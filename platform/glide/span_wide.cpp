@@ -166,6 +166,35 @@ WIDE I8 Gather8(const uint32_t* texels, const int32_t* at) {
                            int(texels[at[4]]), int(texels[at[5]]), int(texels[at[6]]), int(texels[at[7]]));
 }
 
+// The four taps of eight pixels whose left taps lie within eight texels of each other in one
+// row (top) and the same distance further on in another (bottom), the right ones beside them:
+// each row's sixteen texels from the leftmost read at once and the taps picked from them.
+// False (nothing read) when the taps do not lie so, or the sixteen would run past the texture.
+WIDE bool WindowTexels(const TmuJob& u, const uint32_t* texels, I8 top, I8 bottom, I8* a, I8* b, I8* c, I8* d) {
+  I8 low = _mm256_min_epi32(top, _mm256_permute2x128_si256(top, top, 1));
+  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+  I8 at = _mm256_sub_epi32(top, low);
+  I8 rows = _mm256_sub_epi32(bottom, top);
+  I8 firstRows = _mm256_permutevar8x32_epi32(rows, _mm256_setzero_si256());
+  I8 outside = _mm256_or_si256(_mm256_cmpgt_epi32(at, Set8(7)), _mm256_xor_si256(_mm256_cmpeq_epi32(rows, firstRows), Set8(-1)));
+  if (!_mm256_testz_si256(outside, outside)) return false;
+  int32_t left = _mm256_cvtsi256_si32(low), down = _mm256_cvtsi256_si32(firstRows);
+  int32_t farthest = down > 0 ? left + down : left;
+  if (farthest + 16 > u.texelCount) return false;
+  const I8* row0 = reinterpret_cast<const I8*>(texels + left);
+  const I8* row1 = reinterpret_cast<const I8*>(texels + left + down);
+  I8 t0 = _mm256_loadu_si256(row0), t1 = _mm256_loadu_si256(row0 + 1);
+  I8 b0 = _mm256_loadu_si256(row1), b1 = _mm256_loadu_si256(row1 + 1);
+  I8 next = _mm256_add_epi32(at, Set8(1));
+  I8 secondLeft = _mm256_cmpgt_epi32(next, Set8(7));  // the right tap of the eighth texel is the ninth
+  *a = _mm256_permutevar8x32_epi32(t0, at);
+  *b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(t0, next), _mm256_permutevar8x32_epi32(t1, next), secondLeft);
+  *c = _mm256_permutevar8x32_epi32(b0, at);
+  *d = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(b0, next), _mm256_permutevar8x32_epi32(b1, next), secondLeft);
+  return true;
+}
+
 // (a * g + b * f) >> 8 in 16-bit lanes (8-bit a, b; g + f = 256).
 WIDE I8 Lerp16(I8 a, I8 b, I8 g, I8 f) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
@@ -228,16 +257,20 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   I8 xa = WrapOrClamp8(x0, wm, u.clampS);
   I8 ya = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(y0, heightMask, u.clampT), width), offset);
   alignas(32) int32_t tap[4][8];
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[0]), _mm256_add_epi32(ya, xa));
+  I8 top = _mm256_add_epi32(ya, xa);
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[0]), top);
   const uint32_t* texels = u.texture->level[0].texels;
   const I8 lowBytes = Set8(0x00FF00FF);
-  I8 a = Gather8(texels, tap[0]);
-  if (!anyBilinear) return Texels8{_mm256_and_si256(a, lowBytes), _mm256_srli_epi16(a, 8)};
+  if (!anyBilinear) {
+    I8 a = Gather8(texels, tap[0]);
+    return Texels8{_mm256_and_si256(a, lowBytes), _mm256_srli_epi16(a, 8)};
+  }
 
   I8 xb = WrapOrClamp8(_mm256_add_epi32(x0, one), wm, u.clampS);
   I8 yb = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(_mm256_add_epi32(y0, one), heightMask, u.clampT), width),
                            offset);
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[2]), _mm256_add_epi32(yb, xa));
+  I8 bottom = _mm256_add_epi32(yb, xa);
+  _mm256_store_si256(reinterpret_cast<I8*>(tap[2]), bottom);
   // Where every right-hand tap is the next texel of its row, it is read beside the left one.
   const bool adjacent = _mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1;
   if (!adjacent) {
@@ -250,9 +283,13 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
-  I8 b = adjacent ? Gather8(texels + 1, tap[0]) : Gather8(texels, tap[1]);
-  I8 cc = Gather8(texels, tap[2]);
-  I8 dd = adjacent ? Gather8(texels + 1, tap[2]) : Gather8(texels, tap[3]);
+  I8 a, b, cc, dd;
+  if (!adjacent || !WindowTexels(u, texels, top, bottom, &a, &b, &cc, &dd)) {
+    a = Gather8(texels, tap[0]);
+    b = adjacent ? Gather8(texels + 1, tap[0]) : Gather8(texels, tap[1]);
+    cc = Gather8(texels, tap[2]);
+    dd = adjacent ? Gather8(texels + 1, tap[2]) : Gather8(texels, tap[3]);
+  }
   I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
   I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
   I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);
@@ -409,37 +446,41 @@ WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, con
 
   Channels16 t{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   if constexpr (kTmus > 0) {
+    // Few values stay live from one unit to the next: unit 0's coordinates are found again
+    // for unit 1 where it reads other varyings or needs their LOD.
     const TmuJob& u0 = job.tmu[0];
-    Coords8 c0[2];
     Texels8 t0[2];
+    F8 s0[2], t0c[2];
+    I8 detail32[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int h = 0; h < 2; ++h) {
-      Coordinates8(u0, base, d, fi[h], &c0[h]);
-      c0[h].lambda = u0.needLod ? Lambda8(lod.unit[0], c0[h].S, c0[h].T, c0[h].q, c0[h].inv) : _mm256_setzero_ps();
-      t0[h] = SampleUnit8(u0, c0[h]);
+      Coords8 c;
+      Coordinates8(u0, base, d, fi[h], &c);
+      c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
+      t0[h] = SampleUnit8(u0, c);
+      s0[h] = c.s, t0c[h] = c.t;
+      if (kTmus == 2 && u0.needLod) {  // DetailFactor
+        F8 df = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(u0.detailBias), c.lambda), _mm256_set1_ps(u0.detailScale));
+        df = _mm256_min_ps(_mm256_max_ps(df, _mm256_setzero_ps()), _mm256_set1_ps(u0.detailMax));
+        detail32[h] = _mm256_cvttps_epi32(df);
+      }
     }
     t = ToChannels(t0);
     if constexpr (kTmus == 2) {
-      I8 detail = _mm256_setzero_si256();
-      if (u0.needLod) {
-        I8 f[2];
-        for (int h = 0; h < 2; ++h) {
-          F8 df = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(u0.detailBias), c0[h].lambda),
-                                _mm256_set1_ps(u0.detailScale));
-          df = _mm256_min_ps(_mm256_max_ps(df, _mm256_setzero_ps()), _mm256_set1_ps(u0.detailMax));
-          f[h] = _mm256_cvttps_epi32(df);
-        }
-        detail = Pack16(f[0], f[1]);
-      }
+      I8 detail = Pack16(detail32[0], detail32[1]);
       I8 adds = _mm256_and_si256(_mm256_cmpgt_epi16(detail, _mm256_setzero_si256()), keep);
       if (!_mm256_testz_si256(adds, adds)) {
         const TmuJob& u1 = job.tmu[1];
-        const bool shared = u1.q == u0.q && u1.s == u0.s && u1.t == u0.t;
+        const bool again = u1.needLod || u1.q != u0.q || u1.s != u0.s || u1.t != u0.t;
         Texels8 t1[2];
         for (int h = 0; h < 2; ++h) {
-          Coords8 c1 = c0[h];
-          if (!shared) Coordinates8(u1, base, d, fi[h], &c1);
-          c1.lambda = u1.needLod ? Lambda8(lod.unit[1], c1.S, c1.T, c1.q, c1.inv) : _mm256_setzero_ps();
-          t1[h] = SampleUnit8(u1, c1);
+          Coords8 c;
+          if (again) {
+            Coordinates8(u1, base, d, fi[h], &c);
+            c.lambda = u1.needLod ? Lambda8(lod.unit[1], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
+          } else {
+            c.s = s0[h], c.t = t0c[h], c.lambda = _mm256_setzero_ps();
+          }
+          t1[h] = SampleUnit8(u1, c);
         }
         Channels16 up = ToChannels(t1);
         t.r = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.r), t.r));
