@@ -2,9 +2,10 @@
 // - packed sprite sequences "sprites\<name>.sqc": the four smoke sequences every level loads
 //   (smokes\smke, smokes\taila, smokes\tailb, smokes\bex), the explosions (explosion\exp2,
 //   explosion\pwe3c), the debris (debris\ea01, debris\chunk) and the fire (fire\fire);
-// - the effect textures that flash.stg names under bitmaps\effects\, the snow flake texture
-//   (bitmaps\effects\snow.bfx, a texture record and its texels) and the missing-texture
-//   image bitmaps\mryukman.bmp;
+// - the effect textures that flash.stg names under bitmaps\effects\ (bitmaps, and texture
+//   records with alpha of the same names that the Glide back-end finds first), the snow flake
+//   texture (bitmaps\effects\snow.bfx, a texture record and its texels) and the
+//   missing-texture image bitmaps\mryukman.bmp;
 // - the spot texture data\spot3dfx.bmp.
 //
 // Colours are indices of the game palette (data\bg.bmp): row 0 greys from black (0) to near
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/glide/glide.h"
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/generator.h"
+#include "tools/datakit/glide_textures.h"
 
 namespace datakit {
 
@@ -159,6 +162,32 @@ Frame Glow(int side, int base, double power) {
   return f;
 }
 
+// The same sprites for the Glide back-end, which finds an archive texture of the same name
+// before the bitmap: their alpha is their own, so they blend into the scene instead of showing
+// their background. A glow (levels base .. base + 15 on black) becomes the colour with alpha
+// from its brightness; smoke (greys 0 .. 15 on white) its grey with alpha from its darkness.
+ArgbPicture GlowWithAlpha(const Frame& f, int base, double r, double g, double b) {
+  ArgbPicture p(f.width, f.height);
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const int index = f.pixels[std::size_t(y) * f.width + x];
+      const int level = index >= base && index < base + 16 ? index - base : 0;
+      p.At(x, y) = Argb(17.0 * level, r, g, b);
+    }
+  return p;
+}
+
+ArgbPicture SmokeWithAlpha(const Frame& f) {
+  ArgbPicture p(f.width, f.height);
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const int index = f.pixels[std::size_t(y) * f.width + x];
+      const int level = index < 16 ? index : 15;
+      p.At(x, y) = Argb(17.0 * (15 - level), 17.0 * level, 17.0 * level, 17.0 * level);
+    }
+  return p;
+}
+
 // A texture record of the back-end as the archives hold it (32 bytes: flags, last used,
 // address, size, small and large level of detail, aspect, format, three pointer words), then
 // the texels: a side x side palette texture.
@@ -210,10 +239,17 @@ void MakeEffects(KitOutput& out) {
   for (int k = 0; k < 10; ++k) fire.push_back(Flames(32, k));
   sequence("fire\\fire", fire);
 
-  // Effect textures of flash.stg.
-  out.Add(game, "bitmaps\\effects\\flare.bmp", Bitmap(Glow(64, 112, 1.5)));
-  out.Add(game, "bitmaps\\effects\\spark.bmp", Bitmap(Glow(32, 112, 3.0)));
-  out.Add(game, "bitmaps\\effects\\smoke.bmp", Bitmap(Smoke(64, 3, 5)));
+  // Effect textures of flash.stg, as bitmaps and as the Glide back-end's textures with alpha.
+  const Frame flare = Glow(64, 112, 1.5), spark = Glow(32, 112, 3.0), smoke = Smoke(64, 3, 5);
+  out.Add(game, "bitmaps\\effects\\flare.bmp", Bitmap(flare));
+  out.Add(game, "bitmaps\\effects\\spark.bmp", Bitmap(spark));
+  out.Add(game, "bitmaps\\effects\\smoke.bmp", Bitmap(smoke));
+  const std::vector<uint8_t> greys = GreyTable();  // unused by 4-4-4-4 texels
+  out.Add(game, "bitmaps\\effects\\flare.bfx",
+          EncodeBfxPicture(GlowWithAlpha(flare, 112, 255, 240, 170), GR_TEXFMT_ARGB_4444, greys, 1));
+  out.Add(game, "bitmaps\\effects\\spark.bfx",
+          EncodeBfxPicture(GlowWithAlpha(spark, 112, 255, 210, 120), GR_TEXFMT_ARGB_4444, greys, 1));
+  out.Add(game, "bitmaps\\effects\\smoke.bfx", EncodeBfxPicture(SmokeWithAlpha(smoke), GR_TEXFMT_ARGB_4444, greys, 1));
 
   // Snow flakes: a small soft white dot.
   Frame snow(16, 16, 0);

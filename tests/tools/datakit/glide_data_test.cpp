@@ -1,6 +1,6 @@
 // The kit's data for the Glide back-end: every 3DF file reads back through the device's reader,
 // every .bfx entry is a whole texture record, the skies are 256 x 256 24-bit pictures, and the
-// built-in soft font has its 125 glyphs.
+// built-in soft font has its 125 glyphs; the effect sprites have alpha of their own.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,28 @@ TEST(GlideData, BfxEntriesAreWholeTextureRecords) {
     EXPECT_EQ(flags & 0x80000000u, 0u) << name;
     EXPECT_EQ(size, grTexCalcMemRequired(b[16], b[17], b[18], b[19])) << name;
     EXPECT_EQ(e->size(), 32u + size + ((flags & 0x40000000u) ? 112u : 0u)) << name;
+  }
+}
+
+// The effect sprites that flash.stg names are found as archive textures before their bitmaps;
+// their alpha is their own: clear at the corners (the background), solid at the middle.
+TEST(GlideData, EffectSpritesCarryTheirAlpha) {
+  datakit::KitOutput out;
+  for (const datakit::Generator& g : datakit::Generators())
+    if (std::string(g.name) == "effects") g.function(out);
+  for (const char* name : {"bitmaps\\effects\\flare.bfx", "bitmaps\\effects\\spark.bfx", "bitmaps\\effects\\smoke.bfx"}) {
+    const std::vector<uint8_t>* e = Find(out, "xgame.cln", name);
+    ASSERT_NE(e, nullptr) << name;
+    ASSERT_GE(e->size(), 32u);
+    const uint8_t* b = e->data();
+    ASSERT_EQ(b[19], GR_TEXFMT_ARGB_4444) << name;
+    ASSERT_EQ(b[18], GR_ASPECT_1x1) << name;
+    const int side = 256 >> b[17];
+    ASSERT_GE(e->size(), 32u + 2u * side * side) << name;
+    auto alpha = [&](int x, int y) { return b[32 + 2 * (y * side + x) + 1] >> 4; };
+    EXPECT_EQ(alpha(0, 0), 0) << name;
+    EXPECT_EQ(alpha(side - 1, side - 1), 0) << name;
+    EXPECT_GE(alpha(side / 2, side / 2), 12) << name;
   }
 }
 
