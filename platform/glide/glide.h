@@ -56,7 +56,7 @@
 //   GR_MIPMAP_DISABLE always takes the largest level. The minification filter applies when
 //   lambda + bias is above the largest level's code, else the magnification filter.
 // - Detail factor (grTexDetailControl): clamp((bias - lambda) * 2^scale, 0, detailMax * 255),
-//   in units of 1/255. LOD fraction factor: the fraction of lambda + bias, times 255.
+//   in units of 1/255 (0 where that is not a number). LOD fraction factor: the fraction of lambda + bias, times 255.
 // - Mip levels lie in texture memory largest first, each exactly width x height texels of one
 //   or two bytes (16-bit texels little-endian); grTexCalcMemRequired is their exact sum. A
 //   download that would cross a 2 MB boundary of texture memory or run past its end is
