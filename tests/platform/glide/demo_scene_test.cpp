@@ -44,14 +44,19 @@ TEST_F(GlideTest, DemoSceneIsTheSameThroughTheGeneralCombine) {
   std::vector<uint16_t> shortcuts;
   glide::BufferView back = glide::BackBuffer();
   for (int y = 0; y < 240; ++y) shortcuts.insert(shortcuts.end(), back.pixels + y * back.stride, back.pixels + y * back.stride + 320);
-  Open(GR_RESOLUTION_320x240);
-  glide::ForceGeneralPixelPath(true);
-  glide_demo::DrawDemoScene(320, 240);
-  back = glide::BackBuffer();
-  int differing = 0;
-  for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) differing += back.At(x, y) != shortcuts[size_t(y) * 320 + x];
-  EXPECT_EQ(differing, 0);
+  // The general combine, then the shortcuts with SSE2 alone (where the processor has more).
+  for (bool general : {true, false}) {
+    SCOPED_TRACE(general ? "general combine" : "SSE2");
+    Open(GR_RESOLUTION_320x240);
+    glide::ForceGeneralPixelPath(general);
+    glide::ForcePlainInstructions(!general);
+    glide_demo::DrawDemoScene(320, 240);
+    back = glide::BackBuffer();
+    int differing = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) differing += back.At(x, y) != shortcuts[size_t(y) * 320 + x];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
