@@ -62,9 +62,10 @@ GLIDE_INLINE __m128i WrapOrClamp4(__m128i i, __m128i mask, bool clamp) {
 }
 
 // Eight 8-bit values in 16-bit lanes.
-GLIDE_INLINE __m128i Mul255x8(__m128i a, __m128i b) {  // Mul255 of each lane
+// Mul255 of each lane: with t = a b + 128 (below 65536), (t + (t >> 8)) >> 8 is (t * 257) >> 16.
+GLIDE_INLINE __m128i Mul255x8(__m128i a, __m128i b) {
   __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 GLIDE_INLINE __m128i Load8(const int* v) {

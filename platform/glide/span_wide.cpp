@@ -88,7 +88,7 @@ WIDE I8 Set16(int v) { return _mm256_set1_epi16(short(v)); }
 
 WIDE I8 Mul255x16(I8 a, I8 b) {
   I8 t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), Set16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, Set16(257));
 }
 
 WIDE I8 Min255x16(I8 v) { return _mm256_min_epi16(v, Set16(255)); }
