@@ -28,8 +28,12 @@ function(sarnhold_tests name)
   target_compile_definitions(${name} PRIVATE
     SARNHOLD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SARNHOLD_GAME_DIR="${SARNHOLD_GAME_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  # Every test runs with SDL's dummy video and audio drivers. They are given by the program
+  # that starts each test (env), since a test property can carry only one variable through
+  # test discovery.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # sarnhold_executable(NAME SOURCES ... DEPS ...)
