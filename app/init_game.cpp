@@ -22,6 +22,7 @@
 #include "script/debrief.h"
 #include "shell/profile.h"
 #include "tank/tank_makers.h"
+#include "units/unit_makers.h"
 #include "ui/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
@@ -83,6 +84,7 @@ void InitGame() {
   InstallRenderCoreServices();
   RegisterEffectMakers();
   RegisterTankMakers();
+  RegisterUnitMakers();
 
   StartupStep("BuildTrigTables");
   BuildTrigTables();

@@ -47,3 +47,51 @@ void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& plac
 void SetTeleporterOwner(GameObject*, Player*) {}
 void BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
 void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}
+
+#include <initializer_list>
+
+#include "units/unit_makers.h"
+#include "world/mobile_object.h"
+#include "world/obbank.h"
+#include "world/object_flags.h"
+#include "world/object_types.h"
+#include "world/render_services.h"
+
+namespace {
+
+// Until the units move and fight, what the start file places stands where it is placed, set
+// down on the ground, so that the level shows its units, structures and scenery.
+template <class Base>
+class Standing : public Base {
+ public:
+  Standing() = default;
+  Standing(const Standing& prototype) : Base(prototype) {}
+
+  void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override {
+    Placement standing = placement;
+    standing.position.y = Render().GroundHeight(placement.position.x, placement.position.z);
+    Base::AddToWorld(guid, attrib, standing);
+  }
+};
+
+// A structure keeps its owner in the game.
+class StandingStructure : public Standing<GameObject> {
+ public:
+  StandingStructure() { m_flags |= OF_ASSET; }
+  StandingStructure(const StandingStructure& prototype) : Standing<GameObject>(prototype) {}
+};
+
+template <class T>
+void InstallIfMissing(int type) {
+  if (!ObBank::HasMakers(type)) ObBank::SetMakers(type, &MakePrototypeOf<T>, &MakeCloneOf<T>);
+}
+
+}  // namespace
+
+void RegisterUnitMakers() {
+  for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck})
+    InstallIfMissing<Standing<MobileObject>>(type);
+  for (int type : {kTypeTurret, kTypeBasicBuilding}) InstallIfMissing<StandingStructure>(type);
+  for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding})
+    InstallIfMissing<Standing<GameObject>>(type);
+}

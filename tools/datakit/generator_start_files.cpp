@@ -46,7 +46,7 @@ struct SlkObject {
 std::string StartSections() {
   std::string s;
   s += "# Five start slots on the east bank and by the enemy base: up to four human players.\n";
-  const double slots[][3] = {{200, 60, 270}, {210, 70, 270}, {200, 80, 270}, {210, 90, 270}, {28, 196, 90}};
+  const double slots[][3] = {{200, 60, 310}, {210, 70, 270}, {200, 80, 270}, {210, 90, 270}, {28, 196, 90}};
   s += Line("slots %d", int(sizeof slots / sizeof slots[0]));
   for (const auto& slot : slots) s += Line("%g %g %g", slot[0], slot[1], slot[2]);
 

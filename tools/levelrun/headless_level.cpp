@@ -54,8 +54,9 @@ bool StartHeadlessGame() {
   OpenClnArchives();
   const ResolutionMode& mode = CurrentResolution();
   SetVideoMode(mode.width, mode.height, 8);
-  InitGame();
+  // The moving stand-ins first: the game's start-up keeps the makers a type already has.
   RegisterStandInUnits();
+  InitGame();
   gAppActive = 1;
   if (gLocalPlayer) gLocalPlayer->Occupy(0, "levelrun", nullptr);
   return true;
