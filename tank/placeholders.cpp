@@ -10,7 +10,7 @@
 #include "world/class_ids.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/render_services.h"
+#include "world/stand_on_ground.h"
 
 void CommandQueue::Post(int code) { PostByte(code, -1); }
 
@@ -37,15 +37,13 @@ namespace {
 // Until the tank drives, the player's tank stands where it is placed: its hull is its
 // placement, set down on the ground, so that the cameras that follow the hull see the level
 // from the start slot.
-class StandingHumanTank : public HumanTankObject {
+class StandingHumanTank : public StandOnGround<HumanTankObject> {
  public:
   StandingHumanTank() = default;
-  StandingHumanTank(const StandingHumanTank& prototype) : HumanTankObject(prototype) {}
+  StandingHumanTank(const StandingHumanTank& prototype) : StandOnGround<HumanTankObject>(prototype) {}
 
   void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override {
-    Placement standing = placement;
-    standing.position.y = Render().GroundHeight(placement.position.x, placement.position.z);
-    HumanTankObject::AddToWorld(guid, attrib, standing);
+    StandOnGround<HumanTankObject>::AddToWorld(guid, attrib, placement);
     m_hull = m_placement;
     CopyMatrixToModel();
   }

@@ -55,24 +55,14 @@ void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {
 #include "world/obbank.h"
 #include "world/object_flags.h"
 #include "world/object_types.h"
-#include "world/render_services.h"
+#include "world/stand_on_ground.h"
 
 namespace {
 
-// Until the units move and fight, what the start file places stands where it is placed, set
-// down on the ground, so that the level shows its units, structures and scenery.
+// Until the units move and fight, what the start file places stands where it is placed, so
+// that the level shows its units, structures and scenery.
 template <class Base>
-class Standing : public Base {
- public:
-  Standing() = default;
-  Standing(const Standing& prototype) : Base(prototype) {}
-
-  void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override {
-    Placement standing = placement;
-    standing.position.y = Render().GroundHeight(placement.position.x, placement.position.z);
-    Base::AddToWorld(guid, attrib, standing);
-  }
-};
+using Standing = StandOnGround<Base>;
 
 // A structure keeps its owner in the game.
 class StandingStructure : public Standing<GameObject> {
