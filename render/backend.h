@@ -19,6 +19,11 @@
 #include "app/image_bmp.h"
 
 struct TexRecord;
+
+// The flag bits the game ORs into a TexRecord's first 32-bit word.
+constexpr uint32_t kTexDepthBias = 0x1;       // depth bias -512 (decals lying on other surfaces)
+constexpr uint32_t kTexPointSampled = 0x2;    // point sampling instead of bilinear filtering
+constexpr uint32_t kTexNoDepthWrites = 0x10;  // no depth writes while the texture is drawn
 struct RenderPoly;
 struct ScreenVertex;
 class PooledList;

@@ -1,7 +1,7 @@
 #pragma once
 // What the effects, sprites, sequences and weather use of the renderer back-end besides its
-// operations (all declared in render/backend.h): the flag bits the game ORs into a texture
-// record, and the record a loader leaves in an image record.
+// operations (all declared in render/backend.h): OR-ing the flag bits of render/backend.h into
+// a texture record, and the record a loader leaves in an image record.
 
 #include <cstdint>
 
@@ -10,13 +10,8 @@
 
 struct TexRecord;
 
-// Texture record flag bits that the game ORs into a record.
-constexpr uint32_t kTexDepthBias = 0x1;
-constexpr uint32_t kTexPointSampled = 0x2;
-constexpr uint32_t kTexNoDepthWrites = 0x10;
-
 // Every back-end keeps a record's flag word as its first 32-bit field; the game may OR the
-// bits above into it.
+// kTex... bits of render/backend.h into it.
 inline void OrTextureFlags(TexRecord* texture, uint32_t flags) {
   if (texture) *reinterpret_cast<uint32_t*>(texture) |= flags;
 }

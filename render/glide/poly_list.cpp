@@ -147,11 +147,11 @@ void DrawList(RenderPoly* list, bool twoTmu) {
       grAlphaCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_LOCAL_ALPHA, GR_COMBINE_LOCAL_ITERATED,
                      GR_COMBINE_OTHER_TEXTURE, false);
     const uint32_t tflags = tex->flags;
-    if (tflags & kTexDepthBiased) grDepthBiasLevel(-512);
-    if (tflags & kTexPointSample)
+    if (tflags & kTexDepthBias) grDepthBiasLevel(-512);
+    if (tflags & kTexPointSampled)
       grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
     bool alphaTest = false;
-    if (tflags & kTexNoDepthWrite) {
+    if (tflags & kTexNoDepthWrites) {
       grDepthMask(false);
     } else if ((flags & kPolyAlphaTested) && !(flags & kPolyFogged)) {
       grAlphaTestFunction(GR_CMP_GREATER);
@@ -241,9 +241,9 @@ void DrawList(RenderPoly* list, bool twoTmu) {
                      GR_COMBINE_OTHER_TEXTURE, false);
       grDepthMask(true);
     }
-    if (tflags & kTexDepthBiased) grDepthBiasLevel(0);
-    if (tflags & kTexPointSample) grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
-    if (tflags & kTexNoDepthWrite) grDepthMask(false);
+    if (tflags & kTexDepthBias) grDepthBiasLevel(0);
+    if (tflags & kTexPointSampled) grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
+    if (tflags & kTexNoDepthWrites) grDepthMask(false);
   }
 }
 

@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "platform/glide/glide.h"
+#include "render/backend.h"
 
-// Flag bits of TexRecord::flags.
+// Flag bits of TexRecord::flags besides the game's own (kTexDepthBias, kTexPointSampled and
+// kTexNoDepthWrites of render/backend.h).
 constexpr uint32_t kTexResident = 0x80000000u;   // placed in TMU 0 memory
 constexpr uint32_t kTexHasNcc = 0x40000000u;     // carries an NCC table
-constexpr uint32_t kTexNoDepthWrite = 0x10u;     // no depth writes while drawn
 constexpr uint32_t kTexForeignData = 0x4u;       // the texels are not the record's to free
-constexpr uint32_t kTexPointSample = 0x2u;       // point sampling
-constexpr uint32_t kTexDepthBiased = 0x1u;       // depth bias -512 (decals)
 
 // The size of an NCC table as files and the device keep it.
 constexpr uint32_t kNccTableBytes = 112;
