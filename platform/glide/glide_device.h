@@ -75,8 +75,14 @@ uint8_t TextureMemoryByte(int tmu, uint32_t address);
 // Computes every combine with the general combine arithmetic instead of the shortcuts for the
 // common modes (for tests: both must give the same pixels).
 void ForceGeneralPixelPath(bool on);
-// Keeps the vector paths on SSE2 where the processor has AVX2 (for tests: both must give the
-// same pixels), and whether it has.
+// The instruction sets of the vector paths, narrowest first.
+enum class VectorInstructions { kSse2, kAvx2, kAvx512 };
+// The widest set the vector paths may use from now on (default: the widest the processor has;
+// for tests: every set must give the same pixels), and the widest the processor has (AVX-512
+// counts with its F, BW, VL and VBMI parts).
+void LimitVectorInstructions(VectorInstructions widest);
+VectorInstructions ProcessorVectorInstructions();
+// LimitVectorInstructions(kSse2) when on, else no limit; whether the processor has AVX2.
 void ForcePlainInstructions(bool on);
 bool WideInstructionsAvailable();
 

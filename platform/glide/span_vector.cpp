@@ -7,6 +7,7 @@
 #include "platform/glide/glide_device.h"
 #include "platform/glide/pixel_simd.h"
 #include "platform/glide/span_wide.h"
+#include "platform/glide/span_widest.h"
 
 namespace glide {
 
@@ -16,7 +17,7 @@ namespace {
 // find the same varyings.
 constexpr int kBatch = 16;
 
-bool gForcePlain = false;
+VectorInstructions gLimit = VectorInstructions::kAvx512;
 
 struct Channels {
   __m128i r, g, b, a;  // eight 8-bit values in 16-bit lanes
@@ -343,10 +344,17 @@ uint64_t SpanPlain(const PixelJob& job, const raster::Planes& p, int y, int x0, 
 template <int kTmus>
 constexpr SpanFn kPlain[4] = {SpanPlain<kTmus, false, false>, SpanPlain<kTmus, false, true>,
                               SpanPlain<kTmus, true, false>, SpanPlain<kTmus, true, true>};
-bool ProcessorHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+VectorInstructions ProcessorSet() {
+  static const VectorInstructions widest =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+              __builtin_cpu_supports("avx512vbmi")
+          ? VectorInstructions::kAvx512
+      : __builtin_cpu_supports("avx2") ? VectorInstructions::kAvx2
+                                       : VectorInstructions::kSse2;
+  return widest;
 }
+
+VectorInstructions InUse() { return ProcessorSet() < gLimit ? ProcessorSet() : gLimit; }
 
 }  // namespace
 
@@ -358,11 +366,15 @@ bool VectorSpanFits(const PixelJob& job) {
   }
 }
 
-bool VectorSpanIsWide() { return !gForcePlain && ProcessorHasAvx2(); }
+bool VectorSpanIsWide() { return InUse() != VectorInstructions::kSse2; }
 
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   // Sixteen lanes pay off from spans of more than eight pixels on.
-  if (x1 - x0 > 8 && VectorSpanIsWide()) return WideSpan(job, p, y, x0, x1);
+  if (x1 - x0 > 8) {
+    VectorInstructions set = InUse();
+    if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);
+    if (set == VectorInstructions::kAvx2) return WideSpan(job, p, y, x0, x1);
+  }
   int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
   switch (job.tmuCount) {
     case 0: return kPlain<0>[v](job, p, y, x0, x1);
@@ -371,7 +383,9 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
   }
 }
 
-void ForcePlainInstructions(bool on) { gForcePlain = on; }
-bool WideInstructionsAvailable() { return ProcessorHasAvx2(); }
+void LimitVectorInstructions(VectorInstructions widest) { gLimit = widest; }
+VectorInstructions ProcessorVectorInstructions() { return ProcessorSet(); }
+void ForcePlainInstructions(bool on) { LimitVectorInstructions(on ? VectorInstructions::kSse2 : VectorInstructions::kAvx512); }
+bool WideInstructionsAvailable() { return ProcessorSet() != VectorInstructions::kSse2; }
 
 }  // namespace glide

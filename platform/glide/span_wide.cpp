@@ -2,10 +2,9 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "platform/glide/raster_pixel.h"
 #include "platform/glide/raster_wide.h"
+#include "platform/glide/span_lanes16.h"
 
 // Every function here is compiled for AVX2 (without fused multiply-add, so each float
 // operation rounds as its SSE2 form does). Each step is the one of the SSE2 lanes
@@ -22,7 +21,11 @@ using raster::FastLog2x8;
 using raster::ToFixed8x8;
 using raster::WDepthFromOow8;
 
-constexpr int kBatch = 16;  // one group is one batch of the planes' exact values
+using wide::Channels16;
+using wide::Set16;
+using wide::Min255x16;
+using wide::Mul255x16;
+using wide::Compare16;
 
 // ---- Eight 32-bit lanes ---------------------------------------------------------------------
 
@@ -80,70 +83,6 @@ WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_permute4x64_epi64(_mm256_packs_epi3
 WIDE I8 PackUnsigned16x16(I8 lo, I8 hi) {
   return _mm256_xor_si256(Pack16(_mm256_sub_epi32(lo, Set8(32768)), _mm256_sub_epi32(hi, Set8(32768))),
                           _mm256_set1_epi16(short(0x8000)));
-}
-
-// ---- Sixteen 16-bit lanes -------------------------------------------------------------------
-
-WIDE I8 Set16(int v) { return _mm256_set1_epi16(short(v)); }
-
-WIDE I8 Mul255x16(I8 a, I8 b) {
-  I8 t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), Set16(128));
-  return _mm256_mulhi_epu16(t, Set16(257));
-}
-
-WIDE I8 Min255x16(I8 v) { return _mm256_min_epi16(v, Set16(255)); }
-
-WIDE I8 Fog16(I8 c, int fogC, I8 f) {
-  I8 diff = _mm256_sub_epi16(Set16(fogC), c);
-  I8 negative = _mm256_srai_epi16(diff, 15);
-  I8 magnitude = _mm256_sub_epi16(_mm256_xor_si256(diff, negative), negative);
-  I8 q = Mul255x16(magnitude, f);
-  I8 v = _mm256_add_epi16(c, _mm256_sub_epi16(_mm256_xor_si256(q, negative), negative));
-  return _mm256_max_epi16(Min255x16(v), _mm256_setzero_si256());
-}
-
-WIDE I8 Compare16(int function, I8 a, I8 b) {
-  I8 lt = _mm256_cmpgt_epi16(b, a), eq = _mm256_cmpeq_epi16(a, b), gt = _mm256_cmpgt_epi16(a, b);
-  switch (function) {
-    case GR_CMP_NEVER: return _mm256_setzero_si256();
-    case GR_CMP_LESS: return lt;
-    case GR_CMP_EQUAL: return eq;
-    case GR_CMP_LEQUAL: return _mm256_or_si256(lt, eq);
-    case GR_CMP_GREATER: return gt;
-    case GR_CMP_NOTEQUAL: return _mm256_xor_si256(eq, _mm256_set1_epi8(-1));
-    case GR_CMP_GEQUAL: return _mm256_or_si256(gt, eq);
-    default: return _mm256_set1_epi8(-1);
-  }
-}
-
-WIDE I8 Select(I8 mask, I8 a, I8 b) { return _mm256_blendv_epi8(b, a, mask); }
-
-template <int kBits>
-WIDE I8 Widen16(I8 k) {
-  return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
-}
-
-template <int kBits>
-WIDE I8 DitherLevel16(I8 v, I8 odd) {
-  I8 k = _mm256_srli_epi16(v, 8 - kBits);
-  k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(Widen16<kBits>(k), v));
-  I8 low = Widen16<kBits>(k);
-  I8 step = _mm256_sub_epi16(Widen16<kBits>(_mm256_add_epi16(k, Set16(1))), low);
-  I8 up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), _mm256_mullo_epi16(odd, step));
-  up = _mm256_andnot_si256(_mm256_cmpeq_epi16(low, v), up);
-  return _mm256_sub_epi16(k, up);
-}
-
-WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, int x, int y) {
-  if (dither == raster::Dither::kOff)
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
-                                           _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
-                           _mm256_srli_epi16(b, 3));
-  // The thresholds repeat every four pixels: those of eight pixels twice.
-  I8 odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(dither, x, y));
-  return _mm256_or_si256(
-      _mm256_or_si256(_mm256_slli_epi16(DitherLevel16<5>(r, odd), 11), _mm256_slli_epi16(DitherLevel16<6>(g, odd), 5)),
-      DitherLevel16<5>(b, odd));
 }
 
 // ---- Texture units --------------------------------------------------------------------------
@@ -297,11 +236,6 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   return Texels8{Lerp16(topRb, bottomRb, gv, fv), Lerp16(topAg, bottomAg, gv, fv)};
 }
 
-// Channels of sixteen pixels in 16-bit lanes from the texels of two groups of eight.
-struct Channels16 {
-  I8 r, g, b, a;
-};
-
 WIDE Channels16 ToChannels(const Texels8 t[2]) {
   const I8 low = Set8(0xFFFF);
   return Channels16{Pack16(_mm256_srli_epi32(t[0].rb, 16), _mm256_srli_epi32(t[1].rb, 16)),
@@ -348,78 +282,13 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
   }
 }
 
-template <bool kFog, bool kBlend>
-WIDE void Combine16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 ib, I8 ia, I8 f, I8 p, I8* outR,
-                    I8* outG, I8* outB, I8* outA) {
-  using raster::ArgbA;
-  using raster::ArgbB;
-  using raster::ArgbG;
-  using raster::ArgbR;
-  const I8 k255 = Set16(255);
-  I8 kr = Set16(ArgbR(job.constant)), kg = Set16(ArgbG(job.constant));
-  I8 kb = Set16(ArgbB(job.constant)), ka = Set16(ArgbA(job.constant));
-  I8 cr, cg, cb, ca;
-  switch (job.colorKind) {
-    case kColorIterated: cr = ir, cg = ig, cb = ib; break;
-    case kColorInverseIterated:
-      cr = _mm256_sub_epi16(k255, ir), cg = _mm256_sub_epi16(k255, ig), cb = _mm256_sub_epi16(k255, ib);
-      break;
-    case kColorConstant: cr = kr, cg = kg, cb = kb; break;
-    case kColorTexture: cr = t.r, cg = t.g, cb = t.b; break;
-    case kColorTextureTimesInverseIterated:
-      cr = Mul255x16(_mm256_sub_epi16(k255, ir), t.r), cg = Mul255x16(_mm256_sub_epi16(k255, ig), t.g),
-      cb = Mul255x16(_mm256_sub_epi16(k255, ib), t.b);
-      break;
-    case kColorTextureTimesIterated:
-      cr = Mul255x16(ir, t.r), cg = Mul255x16(ig, t.g), cb = Mul255x16(ib, t.b);
-      break;
-    default: cr = Mul255x16(kr, t.r), cg = Mul255x16(kg, t.g), cb = Mul255x16(kb, t.b); break;
-  }
-  switch (job.alphaKind) {
-    case kAlphaIterated: ca = ia; break;
-    case kAlphaConstant: ca = ka; break;
-    case kAlphaTexture: ca = t.a; break;
-    case kAlphaTextureTimesIterated: ca = Mul255x16(ia, t.a); break;
-    default: ca = Mul255x16(ka, t.a); break;
-  }
-  if constexpr (kFog) {
-    cr = Fog16(cr, ArgbR(job.fogColor), f);
-    cg = Fog16(cg, ArgbG(job.fogColor), f);
-    cb = Fog16(cb, ArgbB(job.fogColor), f);
-  }
-  if constexpr (kBlend) {
-    I8 r5 = _mm256_srli_epi16(p, 11), g6 = _mm256_and_si256(_mm256_srli_epi16(p, 5), Set16(0x3F));
-    I8 b5 = _mm256_and_si256(p, Set16(0x1F));
-    I8 dr = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
-    I8 dg = _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4));
-    I8 db = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
-    switch (job.blendKind) {
-      case kBlendOver: {
-        I8 inv = _mm256_sub_epi16(k255, ca);
-        cr = Min255x16(_mm256_add_epi16(Mul255x16(cr, ca), Mul255x16(dr, inv)));
-        cg = Min255x16(_mm256_add_epi16(Mul255x16(cg, ca), Mul255x16(dg, inv)));
-        cb = Min255x16(_mm256_add_epi16(Mul255x16(cb, ca), Mul255x16(db, inv)));
-        break;
-      }
-      case kBlendAdd:
-        cr = Min255x16(_mm256_add_epi16(Mul255x16(cr, ca), dr));
-        cg = Min255x16(_mm256_add_epi16(Mul255x16(cg, ca), dg));
-        cb = Min255x16(_mm256_add_epi16(Mul255x16(cb, ca), db));
-        break;
-      default:
-        cr = Min255x16(_mm256_add_epi16(cr, dr)), cg = Min255x16(_mm256_add_epi16(cg, dg));
-        cb = Min255x16(_mm256_add_epi16(cb, db));
-        break;
-    }
-  }
-  *outR = cr, *outG = cg, *outB = cb, *outA = ca;
-}
-
 // The sixteen pixels of a batch whose varyings start at base (those in lanes) at color and
 // depth; returns how many colours were written.
 template <int kTmus, bool kFog, bool kBlend>
-WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, const float* d, uint16_t* color,
-                 uint16_t* depth, I8 lanes, int x, int y) {
+WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
+                 int y) {
+  const float* d = job.step;
+  const SpanLod& lod = job.lod;
   const F8 steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
   const F8 fi[2] = {steps, _mm256_add_ps(_mm256_set1_ps(8.f), steps)};
 
@@ -482,80 +351,19 @@ WIDE int Group16(const PixelJob& job, const SpanLod& lod, const float* base, con
           }
           t1[h] = SampleUnit8(u1, c);
         }
-        Channels16 up = ToChannels(t1);
-        t.r = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.r), t.r));
-        t.g = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.g), t.g));
-        t.b = Min255x16(_mm256_add_epi16(Mul255x16(detail, up.b), t.b));
+        wide::DetailAdd16(detail, ToChannels(t1), &t);
       }
     }
   }
 
   I8 ir = Iterated16(base, d, kR, fi), ig = Iterated16(base, d, kG, fi), ib = Iterated16(base, d, kB, fi);
   I8 ia = Iterated16(base, d, kA, fi);
-  if (job.chroma && job.state->colorOther != GR_COMBINE_OTHER_CONSTANT) {
-    bool texture = job.state->colorOther == GR_COMBINE_OTHER_TEXTURE;
-    I8 r = texture ? t.r : ir, g = texture ? t.g : ig, b = texture ? t.b : ib;
-    I8 key = _mm256_and_si256(_mm256_cmpeq_epi16(r, Set16(raster::ArgbR(job.chromaKey))),
-                              _mm256_and_si256(_mm256_cmpeq_epi16(g, Set16(raster::ArgbG(job.chromaKey))),
-                                               _mm256_cmpeq_epi16(b, Set16(raster::ArgbB(job.chromaKey)))));
-    keep = _mm256_andnot_si256(key, keep);
-    if (_mm256_testz_si256(keep, keep)) return 0;
-  }
-
-  I8 below = kBlend ? _mm256_loadu_si256(reinterpret_cast<const I8*>(color)) : _mm256_setzero_si256();
-  I8 cr, cg, cb, ca;
-  Combine16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, below, &cr, &cg, &cb, &ca);
-
-  if (job.alphaTest != GR_CMP_ALWAYS) keep = _mm256_and_si256(keep, Compare16(job.alphaTest, ca, Set16(job.alphaRef)));
-  if (job.depthWrite) {
-    I8* at = reinterpret_cast<I8*>(depth);
-    _mm256_storeu_si256(at, Select(keep, depth16, _mm256_loadu_si256(at)));
-  }
-  if (!job.writeColor) return 0;
-  I8 pixels = Pack565x16(cr, cg, cb, job.dither, x, y);
-  I8* at = reinterpret_cast<I8*>(color);
-  _mm256_storeu_si256(at, Select(keep, pixels, _mm256_loadu_si256(at)));
-  return __builtin_popcount(unsigned(_mm256_movemask_epi8(keep))) / 2;
+  return wide::Finish16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, keep, depth16, color, depth, x, y);
 }
 
 template <int kTmus, bool kFog, bool kBlend>
 __attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  if (job.keyedOut) return 0;
-  float base[kVaryingCount];
-  const float* d = job.step;
-  const SpanLod& lod = job.lod;
-  // Planes::AtPixel four varyings at a time: the same double operations in the same order.
-  static_assert(kVaryingCount % 4 == 0 && kVaryingCount <= raster::kMaxVaryings);
-  const __m256d py = _mm256_set1_pd(y + 0.5 - p.y0);
-  __m256d down[kVaryingCount / 4];
-  for (int k = 0; k < kVaryingCount; k += 4) down[k / 4] = _mm256_mul_pd(_mm256_loadu_pd(p.dy + k), py);
-  const size_t row = size_t(y) * size_t(job.stride);
-  const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  uint64_t written = 0;
-  for (int x = x0; x < x1; x += kBatch) {
-    int n = x1 - x < kBatch ? x1 - x : kBatch;
-    const __m256d px = _mm256_set1_pd(x + 0.5 - p.x0);
-    for (int k = 0; k < kVaryingCount; k += 4) {
-      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));
-      _mm_storeu_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, down[k / 4])));
-    }
-    size_t at = row + size_t(x);
-    uint16_t* color = job.color + at;
-    uint16_t* depth = job.depth ? job.depth + at : nullptr;
-    if (n == kBatch) {
-      written += unsigned(Group16<kTmus, kFog, kBlend>(job, lod, base, d, color, depth, _mm256_set1_epi8(-1), x, y));
-      continue;
-    }
-    // The end of a span: its pixels copied out, so that nothing past it is read or written.
-    alignas(32) uint16_t c[kBatch] = {}, z[kBatch] = {};
-    std::memcpy(c, color, sizeof(uint16_t) * size_t(n));
-    if (depth) std::memcpy(z, depth, sizeof(uint16_t) * size_t(n));
-    I8 lanes = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
-    written += unsigned(Group16<kTmus, kFog, kBlend>(job, lod, base, d, c, depth ? z : nullptr, lanes, x, y));
-    std::memcpy(color, c, sizeof(uint16_t) * size_t(n));
-    if (depth) std::memcpy(depth, z, sizeof(uint16_t) * size_t(n));
-  }
-  return written;
+  return wide::WalkSpan<Group16<kTmus, kFog, kBlend>>(job, p, y, x0, x1);
 }
 
 using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);

@@ -44,12 +44,20 @@ TEST_F(GlideTest, DemoSceneIsTheSameThroughTheGeneralCombine) {
   std::vector<uint16_t> shortcuts;
   glide::BufferView back = glide::BackBuffer();
   for (int y = 0; y < 240; ++y) shortcuts.insert(shortcuts.end(), back.pixels + y * back.stride, back.pixels + y * back.stride + 320);
-  // The general combine, then the shortcuts with SSE2 alone (where the processor has more).
-  for (bool general : {true, false}) {
-    SCOPED_TRACE(general ? "general combine" : "SSE2");
+  // The general combine, then the shortcuts with SSE2 alone and with AVX2 (where the processor
+  // has more).
+  using glide::VectorInstructions;
+  struct Path {
+    const char* name;
+    bool general;
+    VectorInstructions set;
+  };
+  for (const Path& path : {Path{"general combine", true, VectorInstructions::kAvx512},
+                           Path{"SSE2", false, VectorInstructions::kSse2}, Path{"AVX2", false, VectorInstructions::kAvx2}}) {
+    SCOPED_TRACE(path.name);
     Open(GR_RESOLUTION_320x240);
-    glide::ForceGeneralPixelPath(general);
-    glide::ForcePlainInstructions(!general);
+    glide::ForceGeneralPixelPath(path.general);
+    glide::LimitVectorInstructions(path.set);
     glide_demo::DrawDemoScene(320, 240);
     back = glide::BackBuffer();
     int differing = 0;

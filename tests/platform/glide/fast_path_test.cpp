@@ -114,11 +114,12 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       Setup(c, dither, alphaTest, chroma);
       std::vector<uint16_t> general = Draw();
       glide::ForceGeneralPixelPath(false);
-      // The vector spans with the processor's widest instructions, then with SSE2 alone.
+      // The vector spans with each instruction set up to the processor's widest.
       std::vector<uint16_t> fast;
-      for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "SSE2" : "widest instructions");
-        glide::ForcePlainInstructions(plain);
+      using glide::VectorInstructions;
+      for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
+        SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2" : "AVX-512");
+        glide::LimitVectorInstructions(set);
         Setup(c, dither, alphaTest, chroma);
         fast = Draw();
         ASSERT_EQ(fast.size(), general.size());

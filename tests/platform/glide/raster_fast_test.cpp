@@ -3,6 +3,9 @@
 // point, log2 and the w-depth on edge values (zeros, not-a-number, infinities, denormals,
 // the saturation limits, powers of two) and on random bit patterns.
 
+// GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics (a false alarm).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include "platform/glide/glide_device.h"
 #include "platform/glide/raster_simd.h"
 #include "platform/glide/raster_wide.h"
+#include "platform/glide/raster_widest.h"
 #include "platform/glide/raster_texture.h"
 #include "platform/glide/wdepth.h"
 
@@ -103,6 +107,16 @@ __attribute__((target("avx2"))) void WideLanes(int which, const float* in, int32
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), r);
 }
 
+// The sixteen-lane forms of the same.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void WidestLanes(int which, const float* in,
+                                                                                  int32_t* out) {
+  __m512 v = _mm512_loadu_ps(in);
+  __m512i r = which == 0   ? raster::ToFixed8x16(v)
+              : which == 1 ? raster::WDepthFromOow16(v)
+                           : _mm512_castps_si512(raster::FastLog2x16(v));
+  _mm512_storeu_si512(out, r);
+}
+
 TEST(RasterFast, WideCoordinatesLogAndDepthMatchTheScalarForms) {
   if (!glide::WideInstructionsAvailable()) GTEST_SKIP() << "the processor has no AVX2";
   std::vector<float> values = EdgeAndRandomFloats();
@@ -114,12 +128,25 @@ TEST(RasterFast, WideCoordinatesLogAndDepthMatchTheScalarForms) {
     std::memcpy(&bits, &l, 4);
     return bits;
   };
-  for (int which = 0; which < 3; ++which)
-    for (size_t i = 0; i + 8 <= values.size(); i += 8) {
-      int32_t got[8];
-      WideLanes(which, values.data() + i, got);
-      for (int k = 0; k < 8; ++k) ASSERT_EQ(got[k], scalar(which, values[i + k])) << which << " of " << values[i + k];
-    }
+  struct Form {
+    const char* name;
+    glide::VectorInstructions set;
+    size_t lanes;
+    void (*lanesOf)(int which, const float* in, int32_t* out);
+  };
+  const Form forms[] = {{"AVX2", glide::VectorInstructions::kAvx2, 8, WideLanes},
+                        {"AVX-512", glide::VectorInstructions::kAvx512, 16, WidestLanes}};
+  for (const Form& form : forms) {
+    if (glide::ProcessorVectorInstructions() < form.set) continue;  // the processor has not got them
+    SCOPED_TRACE(form.name);
+    for (int which = 0; which < 3; ++which)
+      for (size_t i = 0; i + form.lanes <= values.size(); i += form.lanes) {
+        int32_t got[16];
+        form.lanesOf(which, values.data() + i, got);
+        for (size_t k = 0; k < form.lanes; ++k)
+          ASSERT_EQ(got[k], scalar(which, values[i + k])) << which << " of " << values[i + k];
+      }
+  }
 }
 
 TEST(RasterFast, VectorPackingMatchesTheDitherTables) {

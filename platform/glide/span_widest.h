@@ -1,0 +1,15 @@
+#pragma once
+// The AVX-512 form of VectorSpan (span_vector.h): sixteen pixels at a time with each 32-bit
+// step in one vector of sixteen lanes, the same arithmetic and so the same pixels. Only
+// called where the processor has AVX-512 F, BW, VL and VBMI.
+
+#include <cstdint>
+
+#include "platform/glide/pixel_pipeline.h"
+#include "platform/glide/raster_triangle.h"
+
+namespace glide {
+
+uint64_t WidestSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+
+}  // namespace glide
