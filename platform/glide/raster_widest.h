@@ -29,9 +29,9 @@ WIDEST F16 FastLog2x16(F16 v) {
 WIDEST I16 ToFixed8x16(F16 texel) {
   F16 v = _mm512_mul_ps(texel, _mm512_set1_ps(256.0f));
   const F16 limit = _mm512_set1_ps(1073741824.0f);
-  v = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), v);
+  __mmask16 number = _mm512_cmp_ps_mask(v, v, _CMP_ORD_Q);
   v = _mm512_max_ps(_mm512_min_ps(v, limit), _mm512_sub_ps(_mm512_setzero_ps(), limit));
-  return _mm512_cvt_roundps_epi32(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  return _mm512_maskz_cvt_roundps_epi32(number, v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
 
 // glide::WDepthFromOow of sixteen values.

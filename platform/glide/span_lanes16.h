@@ -1,8 +1,7 @@
 #pragma once
-// The sixteen 16-bit lanes of the wide spans (span_wide.cpp, span_widest.cpp): one batch of
-// sixteen pixels from the texels and iterated colours to the buffers, and the walk along a
-// span batch by batch. Both wide paths share these steps, so that they give the same pixels.
-// Only for code compiled for AVX2 (or more) and run where the processor has it.
+// The sixteen 16-bit lanes of the AVX2 spans (span_wide.cpp): one batch of sixteen pixels from
+// the texels and iterated colours to the buffers, and the walk along a span batch by batch.
+// Only for code compiled for AVX2 and run where the processor has it.
 
 #include <immintrin.h>
 
@@ -202,13 +201,8 @@ using GroupFn = int (*)(const PixelJob& job, const float* base, uint16_t* color,
 // first pixel as Planes::AtPixel finds them (the same double operations in the same order,
 // four varyings at a time), the end of the span through copies, so that nothing past it is
 // read or written.
-// It is compiled for the instructions its file names in GLIDE_WALK_TARGET (those of the
-// groups it calls; default AVX2).
-#ifndef GLIDE_WALK_TARGET
-#define GLIDE_WALK_TARGET WIDE
-#endif
 template <GroupFn kGroup>
-GLIDE_WALK_TARGET uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   if (job.keyedOut) return 0;
   float base[kVaryingCount];
   static_assert(kVaryingCount % 4 == 0 && kVaryingCount <= raster::kMaxVaryings);

@@ -2,6 +2,7 @@
 // shortcut shape of colour, alpha and blend, with fog, dither, alpha test, chroma key and one
 // or two texture units, on spans of every length around the batch sizes.
 
+#include <string>
 #include <vector>
 
 #include "glide_fixture.h"
@@ -71,17 +72,37 @@ class FastPathTest : public GlideTest {
   static std::vector<uint16_t> Draw() {
     Clear(0x00203040);
     grDepthMask(true);
+    Fans(0.f);
+    return Read();
+  }
+
+  // The fans moved right by dx.
+  static void Fans(float dx) {
     for (int k = 0; k < 40; ++k) {
-      float x = float(k % 8) * 40.f, y = float(k / 8) * 45.f;
+      float x = float(k % 8) * 40.f + dx, y = float(k / 8) * 45.f;
       GrVertex a = V(x + 0.3f, y + 0.2f, 250, 10, 120, 255, 1.0f / (2 + k), 0, 0);
       GrVertex b = V(x + 1.5f + float(k), y + 3.7f, 0, 200, 60, float(k * 6), 1.0f / (30 + k), 40.f / (30 + k), 0);
       GrVertex cc = V(x + 2.f, y + 40.f, 128, 64, 255, 90, 1.0f / (5 + 3 * k), 0, 70.f / (5 + 3 * k));
       grDrawTriangle(&a, &b, &cc);
     }
+  }
+
+  // Colours and depths of the whole screen.
+  static std::vector<uint16_t> Read() {
     std::vector<uint16_t> out;
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 320; ++x) out.push_back(Raw(x, y)), out.push_back(Depth(x, y));
     return out;
+  }
+
+  // Where two buffers first differ, as a message (empty when they are the same).
+  static std::string FirstDifference(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want) {
+    if (got.size() != want.size()) return "sizes differ";
+    size_t first = 0;
+    while (first < got.size() && got[first] == want[first]) ++first;
+    if (first == got.size()) return "";
+    return std::string(first % 2 ? "depth" : "colour") + " differs at pixel (" + std::to_string(first / 2 % 320) + ", " +
+           std::to_string(first / 640) + ")";
   }
 
   std::vector<uint16_t> texels_;
@@ -132,6 +153,65 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       int drawn = 0;
       for (size_t i = 0; i < fast.size(); i += 2) drawn += fast[i] != fast[0];
       EXPECT_GT(drawn, 2000);  // the triangles cover a good part of the screen
+    }
+  }
+}
+
+// Every depth function, with bias and against the bias, on fans drawn over fans of the same
+// depths (equal) and moved aside (nearer and farther): each instruction set as the general path.
+TEST_F(FastPathTest, DepthFunctionsSameAsTheGeneralCombine) {
+  const int I = GR_COMBINE_LOCAL_ITERATED, T = GR_COMBINE_OTHER_TEXTURE, S = GR_COMBINE_FUNCTION_SCALE_OTHER;
+  const FastCase shape = {"texture x shade", S, GR_COMBINE_FACTOR_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL, I, T,
+                          GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, true};
+  struct DepthCase {
+    int mode, function, bias;
+  };
+  const int W = GR_DEPTHBUFFER_WBUFFER, Z = GR_DEPTHBUFFER_ZBUFFER;
+  const DepthCase cases[] = {
+      {W, GR_CMP_NEVER, 0},     {W, GR_CMP_LESS, 0},    {W, GR_CMP_EQUAL, 0},    {W, GR_CMP_LEQUAL, 3},
+      {W, GR_CMP_GREATER, 40},   {W, GR_CMP_NOTEQUAL, -2}, {W, GR_CMP_GEQUAL, 0}, {W, GR_CMP_ALWAYS, 0},
+      {Z, GR_CMP_LESS, 0},      {Z, GR_CMP_LEQUAL, 5},  {GR_DEPTHBUFFER_WBUFFER_COMPARE_TO_BIAS, GR_CMP_LESS, 0x4000},
+      {GR_DEPTHBUFFER_ZBUFFER_COMPARE_TO_BIAS, GR_CMP_LEQUAL, 0x2000},
+  };
+  using glide::VectorInstructions;
+  struct Path {
+    const char* name;
+    bool general;
+    VectorInstructions set;
+  };
+  const Path paths[] = {{"general combine", true, VectorInstructions::kAvx512},
+                        {"AVX-512", false, VectorInstructions::kAvx512},
+                        {"AVX2", false, VectorInstructions::kAvx2},
+                        {"SSE2", false, VectorInstructions::kSse2}};
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " function " << c.function << " bias " << c.bias);
+    std::vector<uint16_t> general;
+    int changed = 0;
+    for (const Path& path : paths) {
+      SCOPED_TRACE(path.name);
+      glide::ForceGeneralPixelPath(path.general);
+      glide::LimitVectorInstructions(path.set);
+      Setup(shape, GR_DITHER_4x4, GR_CMP_ALWAYS, false);
+      grDepthBiasLevel(0);
+      std::vector<uint16_t> before = Draw();
+      grDepthBufferMode(c.mode);
+      grDepthBufferFunction(c.function);
+      grDepthBiasLevel(int16_t(c.bias));
+      grConstantColorValue(0x80FF00FF);
+      Fans(0.f);
+      Fans(3.f);
+      std::vector<uint16_t> after = Read();
+      if (path.general) {
+        general = after;
+        for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+      } else {
+        ASSERT_EQ(FirstDifference(after, general), "");
+      }
+    }
+    glide::ForceGeneralPixelPath(false);
+    glide::LimitVectorInstructions(VectorInstructions::kAvx512);
+    if (c.function != GR_CMP_NEVER) {
+      EXPECT_GT(changed, 100) << "nothing much drawn";  // the second fans drew something
     }
   }
 }
