@@ -142,6 +142,15 @@ void BM_WorstFrame640(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstFrame640)->Unit(benchmark::kMillisecond);
 
+// The same frame with the vector spans held to one instruction set (0 SSE2, 1 AVX2, 2 AVX-512;
+// a set the processor lacks runs as the widest it has).
+void BM_WorstFrame640BySet(benchmark::State& state) {
+  glide::LimitVectorInstructions(glide::VectorInstructions(state.range(0)));
+  BM_WorstFrame640(state);
+  glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
+}
+BENCHMARK(BM_WorstFrame640BySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Small textured triangles (about 18 pixels each) spread over the screen.
 void BM_SmallTriangles(benchmark::State& state) {
   OpenDevice(GR_RESOLUTION_640x480);

@@ -369,7 +369,7 @@ bool VectorSpanFits(const PixelJob& job) {
 bool VectorSpanIsWide() { return InUse() != VectorInstructions::kSse2; }
 
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  // Sixteen lanes pay off from spans of more than eight pixels on.
+  // The wide lanes pay off from spans of more than eight pixels on.
   if (x1 - x0 > 8) {
     VectorInstructions set = InUse();
     if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);

@@ -85,11 +85,15 @@ WIDEST void Coordinates16(const TmuJob& u, const float* base, const float* d, F1
 // False (nothing read) when the taps do not lie so, or the 32 would run past the texture.
 WIDEST bool WindowTexels(const TmuJob& u, const uint32_t* texels, I16 top, I16 bottom, I16* a, I16* b, I16* c,
                          I16* d) {
-  int32_t left = _mm512_reduce_min_epi32(top);
+  // Where the taps run along the row (either way) the leftmost is the first or the last; any
+  // other lies before it and is found outside (below 0 counts as far above 30).
+  int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(top));
+  int32_t last = _mm_extract_epi32(_mm512_extracti32x4_epi32(top, 3), 3);
+  int32_t left = first < last ? first : last;
   I16 at = _mm512_sub_epi32(top, Set32(left));
   I16 rows = _mm512_sub_epi32(bottom, top);
   int32_t down = _mm_cvtsi128_si32(_mm512_castsi512_si128(rows));
-  if (_mm512_cmpgt_epi32_mask(at, Set32(30)) | _mm512_cmpneq_epi32_mask(rows, Set32(down))) return false;
+  if (_mm512_cmpgt_epu32_mask(at, Set32(30)) | _mm512_cmpneq_epi32_mask(rows, Set32(down))) return false;
   int32_t farthest = down > 0 ? left + down : left;
   if (farthest + 32 > u.texelCount) return false;
   const uint32_t* row0 = texels + left;
