@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 # Each target's seeds: tests/fuzz/corpus/<target>, or the folder named here.
-targets="cln_archive image_readers save_stream save_game settings_parser model_loader"
+targets="cln_archive image_readers save_stream save_game settings_parser model_loader level_file start_file"
 declare -A seeds=([settings_parser]=data/attribs)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_FUZZ=ON -DSARNHOLD_BENCH=OFF \
@@ -14,11 +14,12 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_F
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-fuzz -j "$(nproc)" $(for t in $targets; do echo "--target fuzz_$t"; done)
 for t in $targets; do
-  work=build-fuzz/corpus/$t
+  # Absolute paths: the targets whose readers take game paths work in a folder of their own.
+  work=$PWD/build-fuzz/corpus/$t
   mkdir -p "$work"
   echo "fuzzing $t for $seconds s"
   exe=$(find build-fuzz/tests -type f -name "fuzz_$t" | head -n 1)
-  seed=${seeds[$t]:-tests/fuzz/corpus/$t}
+  seed=$PWD/${seeds[$t]:-tests/fuzz/corpus/$t}
   ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix=build-fuzz/ "$work" "$seed"
+    -rss_limit_mb=2048 -artifact_prefix="$PWD/build-fuzz/" "$work" "$seed"
 done

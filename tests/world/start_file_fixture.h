@@ -9,6 +9,7 @@
 #include "app/lookup_tables.h"
 #include "app/node_pool.h"
 #include "level_fixture.h"
+#include "start_file_world.h"
 #include "net/session.h"
 #include "shell/shell_state.h"
 #include "world/attribs.h"
@@ -26,25 +27,6 @@
 #include "world/world_grid.h"
 
 namespace level_test {
-
-// Stands in for the unit and structure classes: a mobile object that counts its updates and
-// answers the AI unit's class id when asked to.
-class StandInUnit : public MobileObject {
- public:
-  StandInUnit() = default;
-  StandInUnit(const StandInUnit& p) : MobileObject(p) {}
-  void Update() override { ++updates; }
-  bool IsKindOf(const int& id) const override { return id == kClassAIObject || MobileObject::IsKindOf(id); }
-  int updates = 0;
-};
-
-// The unit records a start file of the tests names.
-inline const char* kTestUnits =
-    "BEGIN UNIT DEFAULT_UNIT\n OBJECT_TYPE WORLD_OBJECT\n HIT_POINTS 1\nEND\n"
-    "BEGIN UNIT BASIC_WRECKAGE\n OBJECT_TYPE WRECKAGE\nEND\n"
-    "BEGIN UNIT LIGHT_TANK\n OBJECT_TYPE AI_TANK\n HIT_POINTS 100\nEND\n"
-    "BEGIN UNIT CRATE\n OBJECT_TYPE WORLD_OBJECT\n HIT_POINTS 10\nEND\n"
-    "BEGIN UNIT DRAVOK\n OBJECT_TYPE HUMAN_TANK\n HIT_POINTS 500\nEND\n";
 
 // A terrain section of cols x rows cells with one tile.
 inline std::string TerrainSection(int cols = 4, int rows = 4) {
@@ -82,54 +64,17 @@ class LevelWorldTest : public LevelFolderTest {
  protected:
   void SetUp() override {
     LevelFolderTest::SetUp();
-    gNetworkGame = 0;
-    gShellControllerState = 0;
-    BuildTrigTables();
-    BuildRandomTable(0);
-    InitObjectTypes();
-    InitNodePools();
-    for (int t : {int(kTypeAITank), int(kTypeWorldObject), int(kTypeHumanTank), int(kTypeTeleporter),
-                  int(kTypeTeleporterBuilding)}) {
-      ObBank::SetMakers(t, &MakePrototypeOf<StandInUnit>, &MakeCloneOf<StandInUnit>);
-    }
-    for (int i = 0; i < kNumPlayerSlots; ++i) {
-      gPlayerArray[i] = i < kWorldPlayerSlot ? static_cast<Player*>(new HumanPlayer(i)) : new WorldPlayer(i);
-    }
-    gLocalPlayer = static_cast<HumanPlayer*>(gPlayerArray[0]);
-    gLocalPlayer->Occupy(0, "Tester", nullptr);
-    InitLevelVariables();
-    std::snprintf(gLevelVars.slkFile, sizeof gLevelVars.slkFile, "t.slk");
     Write("fonts/attribs/Unit.txt", kTestUnits);
-    ReadAttribFiles();
+    SetUpStandInWorld();
   }
 
   void TearDown() override {
-    FreeSlkTables();
-    for (Player*& player : gPlayerArray) {
-      if (player) player->Reset();
-    }
-    FlushDeferredRemovals();
-    ObBank::DestroyAll();
-    for (Player*& player : gPlayerArray) {
-      delete player;
-      player = nullptr;
-    }
-    gLocalPlayer = nullptr;
-    for (int t = 0; t < kNumObjectTypes; ++t) ObBank::SetMakers(t, nullptr, nullptr);
-    FreeAttribs();
-    PurgeNodePools();
-    for (int& owner : gStartSlotOwner) owner = -1;
+    TearDownStandInWorld();
     LevelFolderTest::TearDown();
   }
 
   // The single-player seating: player 0 on slot 0, the world player on slot 8.
-  void SeatSinglePlayer() {
-    gPlayerArray[0]->Activate();
-    gPlayerArray[kWorldPlayerSlot]->Activate();
-    for (int& owner : gStartSlotOwner) owner = -1;
-    gStartSlotOwner[0] = 0;
-    gStartSlotOwner[kWorldStartSlot] = kWorldStartSlot;
-  }
+  void SeatSinglePlayer() { SeatStandInSinglePlayer(); }
 
   void WriteSlk(const SlkParts& parts) { Write("grids/t.slk", MakeSlk(parts)); }
 
