@@ -1,5 +1,6 @@
 // Buffer clear and swap, and the linear frame-buffer locks.
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/glide/device.h"
@@ -27,12 +28,12 @@ void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
   bool clearColor = s.colorMaskRgb != 0;
   bool clearDepth = s.depthMask != 0 && d.hasDepth;
   uint16_t* target = d.DrawBuffer();
+  if (s.clipX1 <= s.clipX0) return;
+  const size_t width = size_t(s.clipX1 - s.clipX0);
   for (int y = s.clipY0; y < s.clipY1; ++y) {
-    size_t row = size_t(y) * d.stride;
-    for (int x = s.clipX0; x < s.clipX1; ++x) {
-      if (clearColor) target[row + x] = pixel;
-      if (clearDepth) d.depth[row + x] = depth;
-    }
+    size_t at = size_t(y) * d.stride + size_t(s.clipX0);
+    if (clearColor) std::fill_n(target + at, width, pixel);
+    if (clearDepth) std::fill_n(d.depth.data() + at, width, depth);
   }
 }
 
