@@ -79,32 +79,51 @@ WIDEST void Coordinates16(const TmuJob& u, const float* base, const float* d, F1
   c->t = _mm512_mul_ps(c->T, c->inv);
 }
 
-// The four taps of sixteen pixels whose left taps lie within 31 texels of each other in one
-// row (top) and the same distance further on in another (bottom), the right ones beside them:
-// each row's 32 texels from the leftmost read at once and the taps picked from them.
-// False (nothing read) when the taps do not lie so, or the 32 would run past the texture.
-WIDEST bool WindowTexels(const TmuJob& u, const uint32_t* texels, I16 top, I16 bottom, I16* a, I16* b, I16* c,
-                         I16* d) {
-  // Where the taps run along the row (either way) the leftmost is the first or the last; any
-  // other lies before it and is found outside (below 0 counts as far above 30).
-  int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(top));
-  int32_t last = _mm_extract_epi32(_mm512_extracti32x4_epi32(top, 3), 3);
-  int32_t left = first < last ? first : last;
-  I16 at = _mm512_sub_epi32(top, Set32(left));
+// Reads 32 texels in each of two rows down texels apart from *start, or from as far before it
+// as keeps them within the texture (*start is then where they begin); false (nothing read) when
+// the texture is too small for that.
+WIDEST bool ReadWindow(const TmuJob& u, const uint32_t* texels, int32_t* start, int32_t down, I16 w[4]) {
+  int32_t last = u.texelCount - 32 - (down > 0 ? down : 0);
+  if (*start > last) *start = last;
+  if (*start < (down < 0 ? -down : 0)) return false;
+  const uint32_t* row0 = texels + *start;
+  const uint32_t* row1 = row0 + down;
+  w[0] = _mm512_loadu_si512(row0), w[1] = _mm512_loadu_si512(row0 + 16);
+  w[2] = _mm512_loadu_si512(row1), w[3] = _mm512_loadu_si512(row1 + 16);
+  return true;
+}
+
+// The four taps of sixteen pixels whose upper taps (left top, right top + right) lie in one row
+// and the lower ones the same distance further on in another (bottom): the texels picked from
+// 32 of each row read at once around the first pixel's left tap, those outside them (the taps
+// of a wrap to the row's start, or of taps running leftwards) from 32 more around the first of
+// the rest. False (nothing read) when the taps do not lie so.
+WIDEST bool WindowTexels(const TmuJob& u, const uint32_t* texels, I16 top, I16 bottom, I16 right, I16* a, I16* b,
+                         I16* c, I16* d) {
   I16 rows = _mm512_sub_epi32(bottom, top);
   int32_t down = _mm_cvtsi128_si32(_mm512_castsi512_si128(rows));
-  if (_mm512_cmpgt_epu32_mask(at, Set32(30)) | _mm512_cmpneq_epi32_mask(rows, Set32(down))) return false;
-  int32_t farthest = down > 0 ? left + down : left;
-  if (farthest + 32 > u.texelCount) return false;
-  const uint32_t* row0 = texels + left;
-  const uint32_t* row1 = row0 + down;
-  I16 t0 = _mm512_loadu_si512(row0), t1 = _mm512_loadu_si512(row0 + 16);
-  I16 b0 = _mm512_loadu_si512(row1), b1 = _mm512_loadu_si512(row1 + 16);
-  I16 next = _mm512_add_epi32(at, Set32(1));
-  *a = _mm512_permutex2var_epi32(t0, at, t1);
-  *b = _mm512_permutex2var_epi32(t0, next, t1);
-  *c = _mm512_permutex2var_epi32(b0, at, b1);
-  *d = _mm512_permutex2var_epi32(b0, next, b1);
+  if (_mm512_cmpneq_epi32_mask(rows, Set32(down))) return false;
+  int32_t left = _mm_cvtsi128_si32(_mm512_castsi512_si128(top));
+  I16 w[4];
+  if (!ReadWindow(u, texels, &left, down, w)) return false;
+  const I16 last = Set32(31);  // a place below 0 counts as far above it
+  I16 rightTop = _mm512_add_epi32(top, right);
+  I16 atA = _mm512_sub_epi32(top, Set32(left)), atB = _mm512_sub_epi32(rightTop, Set32(left));
+  __mmask16 outA = _mm512_cmpgt_epu32_mask(atA, last), outB = _mm512_cmpgt_epu32_mask(atB, last);
+  *a = _mm512_permutex2var_epi32(w[0], atA, w[1]);
+  *c = _mm512_permutex2var_epi32(w[2], atA, w[3]);
+  *b = _mm512_permutex2var_epi32(w[0], atB, w[1]);
+  *d = _mm512_permutex2var_epi32(w[2], atB, w[3]);
+  if (!(outA | outB)) return true;
+  int32_t startA = _mm512_mask_reduce_min_epi32(outA, top), startB = _mm512_mask_reduce_min_epi32(outB, rightTop);
+  int32_t start = startA < startB ? startA : startB;
+  if (!ReadWindow(u, texels, &start, down, w)) return false;
+  atA = _mm512_sub_epi32(top, Set32(start)), atB = _mm512_sub_epi32(rightTop, Set32(start));
+  if (_mm512_mask_cmpgt_epu32_mask(outA, atA, last) | _mm512_mask_cmpgt_epu32_mask(outB, atB, last)) return false;
+  *a = _mm512_mask_blend_epi32(outA, *a, _mm512_permutex2var_epi32(w[0], atA, w[1]));
+  *c = _mm512_mask_blend_epi32(outA, *c, _mm512_permutex2var_epi32(w[2], atA, w[3]));
+  *b = _mm512_mask_blend_epi32(outB, *b, _mm512_permutex2var_epi32(w[0], atB, w[1]));
+  *d = _mm512_mask_blend_epi32(outB, *d, _mm512_permutex2var_epi32(w[2], atB, w[3]));
   return true;
 }
 
@@ -173,11 +192,9 @@ WIDEST Texels16 SampleUnit16(const TmuJob& u, const Coords16& c) {
   fu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
   fv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
   I16 gu = _mm512_sub_epi16(_mm512_set1_epi16(256), fu), gv = _mm512_sub_epi16(_mm512_set1_epi16(256), fv);
-  // Where every right-hand tap is the next texel of its row, it is read beside the left one.
-  const bool adjacent = _mm512_cmpeq_epi32_mask(xb, _mm512_add_epi32(xa, one)) == 0xFFFF;
+  I16 right = _mm512_sub_epi32(xb, xa);
   I16 a, b, cc, dd;
-  if (!adjacent || !WindowTexels(u, texels, top, bottom, &a, &b, &cc, &dd)) {
-    I16 right = _mm512_sub_epi32(xb, xa);
+  if (!WindowTexels(u, texels, top, bottom, right, &a, &b, &cc, &dd)) {
     a = Gather16(texels, top);
     b = Gather16(texels, _mm512_add_epi32(top, right));
     cc = Gather16(texels, bottom);
