@@ -6,6 +6,9 @@
 //   3  a tile pack (grids\packs\fuzz.pfx) of 1 to 8 tiles, as the second byte says
 //   4  a sky picture (grids\skies\fuzz.tga), read alone and by LoadSky
 //   5  a sky's 8-bit picture and its alpha picture (grids\skies\fuzzp.bmp, fuzza.bmp)
+//   6  a sprite sequence file (sprites\fuzz.sqc): the second byte gives the frame and
+//      direction counts and whether the frames become textures or stay pixels; a file that
+//      is refused sends the sequence to its per-frame bitmaps, whose absence ends the load
 // Each input starts from an empty texture manager, no archive, no sky and no terrain.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "app/cln_archive.h"
 #include "app/display_modes.h"
 #include "app/memory.h"
+#include "app/texture_images.h"
 #include "platform/fs/fs.h"
 #include "platform/glide/glide.h"
 #include "platform/glide/glide_device.h"
@@ -25,6 +29,7 @@
 #include "render/glide/renderer_palette.h"
 #include "render/glide/sky.h"
 #include "render/glide/tex_record.h"
+#include "render/sprite_sequence.h"
 #include "render/terrain_load.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tools/datakit/cln_writer.h"
@@ -33,7 +38,8 @@
 namespace {
 
 const char* const kFiles[] = {"bitmaps/fuzz.3df", "bitmaps/fuzz.bmp", "grids/packs/fuzz.pfx",
-                              "grids/skies/fuzz.tga", "grids/skies/fuzzp.bmp", "grids/skies/fuzza.bmp"};
+                              "grids/skies/fuzz.tga", "grids/skies/fuzzp.bmp", "grids/skies/fuzza.bmp",
+                              "sprites/fuzz.sqc"};
 
 void SetUpOnce() {
   static bool done = false;
@@ -71,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitTextureManager();
   const uint8_t* body = data + 1;
   const size_t length = size - 1;
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       MountEntry(body, length);
       LoadTexture("bitmaps\\fuzz.bmp");
@@ -103,11 +109,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::PutFile(kFiles[3], body, length);
       LoadSky("fuzz");
       break;
-    default:
+    case 5:
       fuzz::PutFile(kFiles[4], body, length);
       fuzz::PutFile(kFiles[5], body, length);
       LoadSky("fuzz");
       break;
+    default: {
+      fuzz::PutFile(kFiles[6], body + 1, length - 1);
+      static const int kDirections[4] = {1, 2, 4, 8};
+      SequenceDesc desc;
+      desc.name = "fuzz";
+      desc.frames = 1 + data[1] % 4;
+      desc.directions = kDirections[data[1] / 4 % 4];
+      desc.length = 8;
+      desc.flags = data[1] & 0x30;
+      gTextureImages = data[1] >> 7;
+      try {
+        Sequence* sequence = new Sequence(desc);
+        for (int d = 0; d < sequence->m_directionCount; ++d)
+          for (int k = 0; k < sequence->m_frameCount; ++k) (void)sequence->Frame(d, k);
+        delete sequence;
+      } catch (const fuzz::Refused&) {
+      }
+      gTextureImages = 0;
+      break;
+    }
   }
   FreeSky();
   FreeTextureManager();
