@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "render/terrain_load.h"
 #include "tests/fuzz/fuzz_files.h"
@@ -26,6 +27,12 @@ void SetUpWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpWorld();
   fuzz::PutFile("grids/t.slk", data, size);
+  try {
+    // The slot count the multiplayer set-up reads from the same header.
+    const int slots = CountSlkSlots("t.slk");
+    if (slots < 1 || slots > kMaxStartLocations) std::abort();
+  } catch (const fuzz::Refused&) {
+  }
   try {
     if (LoadSlkFile()) {
       LoadNeededAttribs(0);
