@@ -406,8 +406,8 @@ GLIDE_INLINE bool ShadeOne(const PixelJob& job, int x, int y, const Inputs& in, 
       c[0] = Mul255(ir, ArgbR(tex)), c[1] = Mul255(ig, ArgbG(tex)), c[2] = Mul255(ib, ArgbB(tex));
       break;
     case kColorTextureTimesConstant:
-      c[0] = Mul255(ArgbR(job.constant), ArgbR(tex)), c[1] = Mul255(ArgbG(job.constant), ArgbG(tex)),
-      c[2] = Mul255(ArgbB(job.constant), ArgbB(tex));
+      c[0] = Mul255(ArgbR(job.colorScale), ArgbR(tex)), c[1] = Mul255(ArgbG(job.colorScale), ArgbG(tex)),
+      c[2] = Mul255(ArgbB(job.colorScale), ArgbB(tex));
       break;
     default: break;
   }
@@ -824,7 +824,9 @@ int ColorKindOf(const RenderState& s) {
   if (k == GR_COMBINE_FACTOR_ONE) return kColorTexture;
   if (k == GR_COMBINE_FACTOR_ONE_MINUS_LOCAL && l == GR_COMBINE_LOCAL_ITERATED) return kColorTextureTimesInverseIterated;
   if (k == GR_COMBINE_FACTOR_LOCAL && l == GR_COMBINE_LOCAL_ITERATED) return kColorTextureTimesIterated;
-  if (k == GR_COMBINE_FACTOR_LOCAL && l == GR_COMBINE_LOCAL_CONSTANT) return kColorTextureTimesConstant;
+  // Texture times the constant or one minus it: the pixel's scale is the same for all pixels.
+  if ((k == GR_COMBINE_FACTOR_LOCAL || k == GR_COMBINE_FACTOR_ONE_MINUS_LOCAL) && l == GR_COMBINE_LOCAL_CONSTANT)
+    return kColorTextureTimesConstant;
   return kColorGeneral;
 }
 
@@ -865,6 +867,7 @@ bool PrepareJob(Device& d, PixelJob* job) {
   if (!job->color) return false;
   job->constant = ToArgb(s.constantColor, d.colorFormat);
   job->fogColor = ToArgb(s.fogColor, d.colorFormat);
+  job->colorScale = s.colorFactor == GR_COMBINE_FACTOR_ONE_MINUS_LOCAL ? job->constant ^ 0x00FFFFFFu : job->constant;
   job->chromaKey = ToArgb(s.chromakeyValue, d.colorFormat) & 0x00FFFFFFu;
   job->chroma = s.chromakeyMode == GR_CHROMAKEY_ENABLE;
 

@@ -70,6 +70,9 @@ struct PixelJob {
   bool textureAlphaUsed = false;
 
   uint32_t constant = 0;  // ARGB
+  // The colour the texture is scaled by in kColorTextureTimesConstant: the constant, or its
+  // inverse (255 - each channel) where the combine scales by one minus the constant.
+  uint32_t colorScale = 0;  // ARGB
   uint32_t fogColor = 0;  // ARGB
   uint32_t chromaKey = 0; // RGB
   bool chroma = false;

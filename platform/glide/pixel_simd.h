@@ -139,7 +139,12 @@ GLIDE_INLINE void Combine8(const PixelJob& job, __m128i tr, __m128i tg, __m128i 
       cb = Mul255x8(_mm_sub_epi16(k255, ib), tb);
       break;
     case kColorTextureTimesIterated: cr = Mul255x8(ir, tr), cg = Mul255x8(ig, tg), cb = Mul255x8(ib, tb); break;
-    default: cr = Mul255x8(kr, tr), cg = Mul255x8(kg, tg), cb = Mul255x8(kb, tb); break;  // times constant
+    default: {  // times the constant (or one minus it)
+      __m128i sr = _mm_set1_epi16(short(ArgbR(job.colorScale))), sg = _mm_set1_epi16(short(ArgbG(job.colorScale)));
+      __m128i sb = _mm_set1_epi16(short(ArgbB(job.colorScale)));
+      cr = Mul255x8(sr, tr), cg = Mul255x8(sg, tg), cb = Mul255x8(sb, tb);
+      break;
+    }
   }
   switch (job.alphaKind) {
     case kAlphaIterated: ca = ia; break;

@@ -111,7 +111,10 @@ WIDE void Combine16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 i
     case kColorTextureTimesIterated:
       cr = Mul255x16(ir, t.r), cg = Mul255x16(ig, t.g), cb = Mul255x16(ib, t.b);
       break;
-    default: cr = Mul255x16(kr, t.r), cg = Mul255x16(kg, t.g), cb = Mul255x16(kb, t.b); break;
+    default:  // times the constant (or one minus it)
+      cr = Mul255x16(Set16(ArgbR(job.colorScale)), t.r), cg = Mul255x16(Set16(ArgbG(job.colorScale)), t.g),
+      cb = Mul255x16(Set16(ArgbB(job.colorScale)), t.b);
+      break;
   }
   switch (job.alphaKind) {
     case kAlphaIterated: ca = ia; break;

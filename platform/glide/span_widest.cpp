@@ -333,7 +333,10 @@ WIDEST void Combine(const PixelJob& job, const Channels32& t, V ir, V ig, V ib, 
       cb = Mul255(_mm512_sub_epi16(k255, ib), t.b);
       break;
     case kColorTextureTimesIterated: cr = Mul255(ir, t.r), cg = Mul255(ig, t.g), cb = Mul255(ib, t.b); break;
-    default: cr = Mul255(kr, t.r), cg = Mul255(kg, t.g), cb = Mul255(kb, t.b); break;
+    default:  // times the constant (or one minus it)
+      cr = Mul255(Set16(ArgbR(job.colorScale)), t.r), cg = Mul255(Set16(ArgbG(job.colorScale)), t.g),
+      cb = Mul255(Set16(ArgbB(job.colorScale)), t.b);
+      break;
   }
   switch (job.alphaKind) {
     case kAlphaIterated: ca = ia; break;

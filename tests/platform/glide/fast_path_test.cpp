@@ -124,6 +124,10 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
        GR_BLEND_ONE, GR_FOG_WITH_ITERATED_ALPHA, false},
       {"texture x constant", S, GR_COMBINE_FACTOR_LOCAL, K, T, S, GR_COMBINE_FACTOR_LOCAL, K, T, GR_BLEND_SRC_ALPHA,
        GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_ITERATED_Z, true},
+      {"texture x (1 - constant)", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, K, T, S, GR_COMBINE_FACTOR_LOCAL, I, T,
+       GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_DISABLE, false},
+      {"texture x (1 - constant), detail", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, K, T, S, GR_COMBINE_FACTOR_ONE, I, T,
+       GR_BLEND_SRC_ALPHA, GR_BLEND_ONE, GR_FOG_WITH_TABLE, true},
   };
   for (const FastCase& c : cases) {
     for (int variant = 0; variant < 4; ++variant) {
