@@ -192,7 +192,7 @@ TEST_F(TextureLoadTest, AFailedLoadGivesItsRecordBack) {
   // A 3DF file whose header reads but whose texels are cut short, and a damaged bitmap.
   std::vector<uint8_t> cut = Tdf(GR_TEXFMT_P_8, GR_LOD_8, GR_LOD_8, GR_ASPECT_1x1, std::vector<uint8_t>(64, 3));
   ASSERT_GT(cut.size(), 10u);
-  cut.resize(cut.size() - 10);
+  cut.erase(cut.end() - 10, cut.end());
   WriteFile("bitmaps\\cut.3df", cut);
   WriteFile("bitmaps\\broken.bmp", {'B', 'M', 1, 2, 3});
   EXPECT_EQ(LoadTexture("bitmaps\\cut.bmp"), nullptr);
