@@ -1,6 +1,8 @@
 // GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics (a known false
 // alarm of -Wmaybe-uninitialized); it is off for this file only.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "platform/glide/span_widest.h"
 

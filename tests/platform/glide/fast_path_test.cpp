@@ -21,7 +21,7 @@ struct FastCase {
 
 class FastPathTest : public GlideTest {
  protected:
-  void Setup(const FastCase& c, int dither, int alphaTest, bool chroma) {
+  void PrepareCase(const FastCase& c, int dither, int alphaTest, bool chroma) {
     // A 32 x 32 ARGB 4444 texture with varied alpha, all its levels, and an 8-bit detail.
     texels_.clear();
     for (int size = 32; size >= 1; size /= 2)
@@ -136,7 +136,7 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       int alphaTest = variant & 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
       bool chroma = variant == 3;
       glide::ForceGeneralPixelPath(true);
-      Setup(c, dither, alphaTest, chroma);
+      PrepareCase(c, dither, alphaTest, chroma);
       std::vector<uint16_t> general = Draw();
       glide::ForceGeneralPixelPath(false);
       // The vector spans with each instruction set up to the processor's widest.
@@ -145,7 +145,7 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
         SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2" : "AVX-512");
         glide::LimitVectorInstructions(set);
-        Setup(c, dither, alphaTest, chroma);
+        PrepareCase(c, dither, alphaTest, chroma);
         fast = Draw();
         ASSERT_EQ(fast.size(), general.size());
         size_t first = 0;
@@ -195,7 +195,7 @@ TEST_F(FastPathTest, DepthFunctionsSameAsTheGeneralCombine) {
       SCOPED_TRACE(path.name);
       glide::ForceGeneralPixelPath(path.general);
       glide::LimitVectorInstructions(path.set);
-      Setup(shape, GR_DITHER_4x4, GR_CMP_ALWAYS, false);
+      PrepareCase(shape, GR_DITHER_4x4, GR_CMP_ALWAYS, false);
       grDepthBiasLevel(0);
       std::vector<uint16_t> before = Draw();
       grDepthBufferMode(c.mode);

@@ -4,7 +4,9 @@
 // the saturation limits, powers of two) and on random bit patterns.
 
 // GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics (a false alarm).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <gtest/gtest.h>
 
