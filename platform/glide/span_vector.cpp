@@ -6,6 +6,7 @@
 
 #include "platform/glide/glide_device.h"
 #include "platform/glide/pixel_simd.h"
+#include "platform/glide/span_shapes.h"
 #include "platform/glide/span_wide.h"
 #include "platform/glide/span_widest.h"
 
@@ -334,16 +335,12 @@ GLIDE_INLINE uint64_t SpanBody(const PixelJob& job, const raster::Planes& p, int
   return written;
 }
 
-using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);
-
 template <int kTmus, bool kFog, bool kBlend>
-uint64_t SpanPlain(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  return SpanBody<kTmus, kFog, kBlend>(job, p, y, x0, x1);
-}
-
-template <int kTmus>
-constexpr SpanFn kPlain[4] = {SpanPlain<kTmus, false, false>, SpanPlain<kTmus, false, true>,
-                              SpanPlain<kTmus, true, false>, SpanPlain<kTmus, true, true>};
+struct PlainShape {
+  static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+    return SpanBody<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+  }
+};
 VectorInstructions ProcessorSet() {
   static const VectorInstructions widest =
       __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
@@ -375,12 +372,7 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
     if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);
     if (set == VectorInstructions::kAvx2) return WideSpan(job, p, y, x0, x1);
   }
-  int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
-  switch (job.tmuCount) {
-    case 0: return kPlain<0>[v](job, p, y, x0, x1);
-    case 1: return kPlain<1>[v](job, p, y, x0, x1);
-    default: return kPlain<2>[v](job, p, y, x0, x1);
-  }
+  return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
 }
 
 void LimitVectorInstructions(VectorInstructions widest) { gLimit = widest; }

@@ -5,6 +5,7 @@
 #include "platform/glide/raster_pixel.h"
 #include "platform/glide/raster_wide.h"
 #include "platform/glide/span_lanes16.h"
+#include "platform/glide/span_shapes.h"
 
 // Every function here is compiled for AVX2 (without fused multiply-add, so each float
 // operation rounds as its SSE2 form does). Each step is the one of the SSE2 lanes
@@ -366,21 +367,17 @@ __attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster:
   return wide::WalkSpan<Group16<kTmus, kFog, kBlend>>(job, p, y, x0, x1);
 }
 
-using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);
-
-template <int kTmus>
-constexpr SpanFn kSpans[4] = {Span<kTmus, false, false>, Span<kTmus, false, true>, Span<kTmus, true, false>,
-                              Span<kTmus, true, true>};
+template <int kTmus, bool kFog, bool kBlend>
+struct WideShape {
+  static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+    return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+  }
+};
 
 }  // namespace
 
 uint64_t WideSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
-  switch (job.tmuCount) {
-    case 0: return kSpans<0>[v](job, p, y, x0, x1);
-    case 1: return kSpans<1>[v](job, p, y, x0, x1);
-    default: return kSpans<2>[v](job, p, y, x0, x1);
-  }
+  return ShadeSpanOfShape<WideShape>(job, p, y, x0, x1);
 }
 
 }  // namespace glide

@@ -17,6 +17,7 @@
 
 #include "platform/glide/raster_pixel.h"
 #include "platform/glide/raster_widest.h"
+#include "platform/glide/span_shapes.h"
 
 namespace glide {
 
@@ -508,21 +509,17 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) uint64_t Span(co
   return written;
 }
 
-using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);
-
-template <int kTmus>
-constexpr SpanFn kSpans[4] = {Span<kTmus, false, false>, Span<kTmus, false, true>, Span<kTmus, true, false>,
-                              Span<kTmus, true, true>};
+template <int kTmus, bool kFog, bool kBlend>
+struct WidestShape {
+  static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+    return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+  }
+};
 
 }  // namespace
 
 uint64_t WidestSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  int v = (job.fogMode != GR_FOG_DISABLE ? 2 : 0) + (job.blend ? 1 : 0);
-  switch (job.tmuCount) {
-    case 0: return kSpans<0>[v](job, p, y, x0, x1);
-    case 1: return kSpans<1>[v](job, p, y, x0, x1);
-    default: return kSpans<2>[v](job, p, y, x0, x1);
-  }
+  return ShadeSpanOfShape<WidestShape>(job, p, y, x0, x1);
 }
 
 }  // namespace glide
