@@ -7,7 +7,7 @@
 
 #include "platform/glide/glide.h"
 #include "platform/glide/glide_device.h"
-#include "platform/glide/raster_triangle.h"
+#include "platform/raster/raster_triangle.h"
 #include "platform/glide/render_state.h"
 #include "platform/glide/texture_memory.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/glide/device.h"
-#include "platform/glide/raster_pixel.h"
+#include "platform/raster/raster_pixel.h"
 #include "platform/glide/recorder.h"
 
 using glide::CallScope;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/glide/pixel_simd.h"
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_simd.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_simd.h"
 #include "platform/glide/span_vector.h"
 #include "platform/glide/wdepth.h"
 

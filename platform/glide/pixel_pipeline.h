@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/glide/device.h"
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_texture.h"
-#include "platform/glide/raster_triangle.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_texture.h"
+#include "platform/raster/raster_triangle.h"
 
 namespace glide {
 

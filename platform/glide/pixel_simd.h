@@ -6,8 +6,8 @@
 #include <emmintrin.h>
 
 #include "platform/glide/pixel_pipeline.h"
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_simd.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_simd.h"
 #include "platform/glide/wdepth.h"
 
 namespace glide {

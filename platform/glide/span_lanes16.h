@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "platform/glide/pixel_pipeline.h"
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_triangle.h"
-#include "platform/glide/raster_wide.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_triangle.h"
+#include "platform/raster/raster_wide.h"
 
 namespace glide::wide {
 

@@ -6,7 +6,7 @@
 
 #include "platform/glide/glide.h"
 #include "platform/glide/pixel_pipeline.h"
-#include "platform/glide/raster_triangle.h"
+#include "platform/raster/raster_triangle.h"
 
 namespace glide {
 

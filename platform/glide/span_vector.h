@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/glide/pixel_pipeline.h"
-#include "platform/glide/raster_triangle.h"
+#include "platform/raster/raster_triangle.h"
 
 namespace glide {
 

@@ -2,8 +2,8 @@
 
 #include <immintrin.h>
 
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_wide.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_wide.h"
 #include "platform/glide/span_lanes16.h"
 #include "platform/glide/span_shapes.h"
 

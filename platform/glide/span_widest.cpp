@@ -15,8 +15,8 @@
 // raster_simd.h, wdepth.h, span_lanes16.h). Mask registers hold the pixels kept, and the ends
 // of spans are read and written through them.
 
-#include "platform/glide/raster_pixel.h"
-#include "platform/glide/raster_widest.h"
+#include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_widest.h"
 #include "platform/glide/span_shapes.h"
 
 namespace glide {

@@ -1,6 +1,6 @@
 #include "platform/glide/texture_formats.h"
 
-#include "platform/glide/raster_pixel.h"
+#include "platform/raster/raster_pixel.h"
 
 namespace glide {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/glide/glide.h"
-#include "platform/glide/raster_texture.h"
+#include "platform/raster/raster_texture.h"
 #include "platform/glide/render_state.h"
 
 namespace glide {

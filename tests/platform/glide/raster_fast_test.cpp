@@ -15,12 +15,12 @@
 #include <limits>
 #include <vector>
 
-#include "platform/glide/raster_pixel.h"
+#include "platform/raster/raster_pixel.h"
 #include "platform/glide/glide_device.h"
-#include "platform/glide/raster_simd.h"
-#include "platform/glide/raster_wide.h"
-#include "platform/glide/raster_widest.h"
-#include "platform/glide/raster_texture.h"
+#include "platform/raster/raster_simd.h"
+#include "platform/raster/raster_wide.h"
+#include "platform/raster/raster_widest.h"
+#include "platform/raster/raster_texture.h"
 #include "platform/glide/wdepth.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/glide/raster_triangle.h"
+#include "platform/raster/raster_triangle.h"
 
 #include <cmath>
 

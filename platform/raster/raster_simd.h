@@ -4,7 +4,7 @@
 
 #include <emmintrin.h>
 
-#include "platform/glide/raster_texture.h"
+#include "platform/raster/raster_texture.h"
 
 namespace raster {
 
