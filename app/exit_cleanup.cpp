@@ -10,6 +10,7 @@
 #include "app/node_pool.h"
 #include "app/startup_log.h"
 #include "app/window_proc.h"
+#include "platform/os/fatal.h"
 #include "render/backend.h"
 #include "units/order_pool.h"
 #include "units/path_planner.h"
@@ -25,6 +26,8 @@ void CloseHookDisplayAndInput() {
 }
 
 void ExitCleanup() {
+  // Threads first (the sound output's): nothing may mix while the rest is freed.
+  os::RunThreadStopSteps();
   if (g3DDisplayOpen) {
     StartupStep("Release3DDevice");
     Release3DDevice();

@@ -273,10 +273,10 @@ int GameMain(void* instance, int argc, char** argv) {
   // rounds every result to 24 bits, to nearest, with the exceptions masked.
 
   StartupStep("RunShell");
-  RunShell(gAppInstance, 0, 0, gLevelFileName);
+  const int shellResult = RunShell(gAppInstance, 0, 0, gLevelFileName);
 
   Shutdown();
-  return 1;
+  return shellResult == 0 ? 1 : 0;
 }
 
 int WinMain(int argc, char** argv) { return GameMain(nullptr, argc, argv); }

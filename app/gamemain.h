@@ -1,7 +1,8 @@
 #pragma once
 // The whole life of the game program: start-up in a fixed order, the front end, shutdown.
 
-// Returns 1 after a normal shutdown and 0 when start-up fails. The process-exit clean-up
+// Returns 1 after a normal shutdown and 0 when start-up fails or the front end ended on a
+// failure it reported (a level that could not start). The process-exit clean-up
 // runs in either case.
 int GameMain(void* instance, int argc, char** argv);
 

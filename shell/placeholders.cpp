@@ -7,6 +7,7 @@
 
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
+#include "platform/os/msgbox.h"
 #include "platform/os/window.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
@@ -42,8 +43,12 @@ int RunShell(void*, int, int, const char* levelFileName) {
     // The single player takes the local player's place, as the front end's single-player
     // start does, so the level seats, updates and at its end takes back that player's tank.
     if (gLocalPlayer) gLocalPlayer->Occupy(0, gPlayerName, nullptr);
-    PlayLevel();
-    return 0;
+    if (PlayLevel()) return 0;
+    // No debrief screen yet to show why the level could not start: the user is told here,
+    // and the program ends as failed.
+    const char* why = GetLevelEndMessage()[0] ? GetLevelEndMessage() : "The level could not be started.";
+    os::MessageBox(nullptr, why, "Sarnhold", os::MB_OK | os::MB_ICONERROR);
+    return 1;
   }
   std::fputs("sarnhold: the front end is not built yet\n", stderr);
   if (os::IsHeadless()) return 0;

@@ -257,8 +257,9 @@ void LeaveLevel() {
   CleanupLevel();
 }
 
-void PlayLevel() {
-  if (EnterLevel()) {
+int PlayLevel() {
+  const int played = EnterLevel();
+  if (played) {
     LevelStep("MainLoop");
     MainLoop();
     ReportAllocator("After MainLoop()");
@@ -266,6 +267,7 @@ void PlayLevel() {
     WaitForNewHost();
   }
   LeaveLevel();
+  return played;
 }
 
 uintptr_t MainLoop() {

@@ -65,8 +65,9 @@ void SetCurrentLevel(const char* name);
 extern FILE* gSavedGameFile;
 
 // Plays the current level (its name in gLevelName): EnterLevel, the message pump when the level
-// is ready, LeaveLevel.
-void PlayLevel();
+// is ready, LeaveLevel. 1 when the level was played; 0 when its start failed (the end message
+// says why).
+int PlayLevel();
 // The start of PlayLevel: the saved game opened, the level file read, the players seated, the
 // level built and the clock started. 1 when the level is ready to be played; 0 when its start
 // failed (the end message says why). LeaveLevel follows in either case.

@@ -16,8 +16,8 @@ namespace cd {
 namespace {
 
 DriveConfig& Config() {
-  static DriveConfig config;
-  return config;
+  static DriveConfig* const config = new DriveConfig;
+  return *config;
 }
 
 uint32_t MsToFrames(uint32_t ms) { return static_cast<uint32_t>(static_cast<uint64_t>(ms) * snd::kMixRate / 1000); }
@@ -91,9 +91,11 @@ struct Drive {
   bool notifyPending = false;
 };
 
+// Never destroyed: the music bus may still pull its source while the process exits, and the
+// exit clean-up closes the drive after static destructors may have run.
 Drive& TheDrive() {
-  static Drive drive;
-  return drive;
+  static Drive* const drive = new Drive;
+  return *drive;
 }
 
 void Notify(Drive& d, uint32_t code) {

@@ -29,5 +29,6 @@ void DebugPrintf(const char* fmt, ...) {
 }
 
 namespace os {
+bool DebugOutputEnabled() { return DebugEnabled(); }
 void SetDebugCapture(std::string* capture) { gCapture = capture; }
 }  // namespace os

@@ -2,11 +2,42 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/os/debug.h"
 
 namespace os {
 
 namespace {
 FatalHandler gFatalHandler = nullptr;
+
+// A fixed table, never destroyed, so that it still works while the process exits.
+constexpr int kMaxThreadStopSteps = 8;
+ThreadStopStep gThreadStopSteps[kMaxThreadStopSteps] = {};
+int gThreadStopStepCount = 0;
+}  // namespace
+
+void AddThreadStopStep(ThreadStopStep step) {
+  if (!step) return;
+  for (int i = 0; i < gThreadStopStepCount; ++i)
+    if (gThreadStopSteps[i] == step) return;
+  if (gThreadStopStepCount < kMaxThreadStopSteps) gThreadStopSteps[gThreadStopStepCount++] = step;
+}
+
+void RemoveThreadStopStep(ThreadStopStep step) {
+  for (int i = 0; i < gThreadStopStepCount; ++i) {
+    if (gThreadStopSteps[i] != step) continue;
+    for (int j = i + 1; j < gThreadStopStepCount; ++j) gThreadStopSteps[j - 1] = gThreadStopSteps[j];
+    --gThreadStopStepCount;
+    return;
+  }
+}
+
+void RunThreadStopSteps() {
+  while (gThreadStopStepCount > 0) {
+    const ThreadStopStep step = gThreadStopSteps[--gThreadStopStepCount];
+    step();
+  }
 }
 
 void SetFatalHandler(FatalHandler handler) { gFatalHandler = handler; }
@@ -24,11 +55,16 @@ void FatalExitV(int code, const char* file, int line, const char* fmt, va_list a
   }
   std::fflush(stdout);
   if (file) {
-    std::fprintf(stderr, "sarnhold: fatal (code %d) at %s:%d: %s\n", code, file, line, message);
+    // The build machine's folders mean nothing to a user: the file name only, unless the
+    // diagnostics are on.
+    const char* slash = std::strrchr(file, '/');
+    const char* shown = slash && !DebugOutputEnabled() ? slash + 1 : file;
+    std::fprintf(stderr, "sarnhold: fatal (code %d) at %s:%d: %s\n", code, shown, line, message);
   } else {
     std::fprintf(stderr, "sarnhold: fatal (code %d): %s\n", code, message);
   }
   std::fflush(stderr);
+  RunThreadStopSteps();
   std::exit(FatalStatus(code));
 }
 

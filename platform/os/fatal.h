@@ -16,6 +16,15 @@ void SetFatalHandler(FatalHandler handler);
 // The status the process ends with for a fatal code.
 int FatalStatus(int code);
 
+// Steps that stop the program's own threads (the sound output's) before the process tears its
+// state down: a thread left running would use what the exit frees. A fatal exit runs them
+// after its message and before exit(); the exit clean-up runs them too. Newest first, each
+// once; a step added twice is kept once.
+using ThreadStopStep = void (*)();
+void AddThreadStopStep(ThreadStopStep step);
+void RemoveThreadStopStep(ThreadStopStep step);
+void RunThreadStopSteps();
+
 [[noreturn]] void FatalExitV(int code, const char* file, int line, const char* fmt, va_list args);
 [[noreturn]] void FatalExitAt(int code, const char* file, int line, const char* fmt, ...)
     __attribute__((format(printf, 4, 5)));

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/os/clock.h"
+#include "platform/os/fatal.h"
 #include "platform/sound/dsound.h"
 #include "platform/sound/mixer_core.h"
 #include "platform/sound/mixer_gain.h"
@@ -34,17 +35,29 @@ struct MixerState {
   uint64_t msRemainder = 0;
 };
 
+// The mixer's state is never destroyed: the exit clean-up still closes buffers and removes
+// hooks after static destructors may have run, and must find it whole.
 MixerState& State() {
-  static MixerState state;
-  return state;
+  static MixerState* const state = new MixerState;
+  return *state;
 }
 
 std::atomic<bool> gMusicEnded{false};
 int gOutputUsers = 0;
 bool gSdlOutput = false;
 std::vector<ServiceHook>& Hooks() {
-  static std::vector<ServiceHook> hooks;
-  return hooks;
+  static std::vector<ServiceHook>* const hooks = new std::vector<ServiceHook>;
+  return *hooks;
+}
+
+// Run before the process tears down (fatal exit, exit clean-up): the SDL output's thread is
+// stopped and joined, so nothing mixes while the game's buffers are freed.
+void StopOutputForExit() {
+  if (!gSdlOutput) return;
+  core::CloseSdlOutput();
+  gSdlOutput = false;
+  // The null device does not take over: nothing more is mixed in this process.
+  gOutputUsers = 0;
 }
 
 // One voice's frames added into the accumulator; a one-shot voice that reaches its end stops
@@ -127,8 +140,8 @@ bool AnythingToMix(const MixerState& s) {
 namespace core {
 
 std::mutex& Lock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
 }
 
 MixerGuard::MixerGuard() {
@@ -218,13 +231,17 @@ void AcquireOutput() {
     kind = env && std::strcmp(env, "null") == 0 ? OutputKind::kNull : OutputKind::kSdl;
   }
   gSdlOutput = kind == OutputKind::kSdl && core::OpenSdlOutput();
+  if (gSdlOutput) os::AddThreadStopStep(StopOutputForExit);
   std::lock_guard<std::mutex> guard(core::Lock());
   core::ResetNullClock();
 }
 
 void ReleaseOutput() {
   if (gOutputUsers == 0 || --gOutputUsers > 0) return;
-  if (gSdlOutput) core::CloseSdlOutput();
+  if (gSdlOutput) {
+    os::RemoveThreadStopStep(StopOutputForExit);
+    core::CloseSdlOutput();
+  }
   gSdlOutput = false;
 }
 

@@ -1,0 +1,164 @@
+#pragma once
+// The built game run as a user would run it: a child process in a game folder, its stderr
+// kept, its end told apart (status or signal). A shadow game folder links every file of the
+// built data except the ones a test damages, which are real copies.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace first_run {
+
+inline std::string GameExe(const char* name) { return std::string(SARNHOLD_GAME_DIR) + "/exes/" + name; }
+
+struct Outcome {
+  bool signalled = false;
+  int signal = 0;
+  int status = -1;
+  std::string err;
+  bool Exited(int want) const { return !signalled && status == want; }
+};
+
+struct RunOptions {
+  std::string folder = SARNHOLD_GAME_DIR;
+  // Variables set ("NAME=value") or removed ("NAME") in the child's environment, after the
+  // headless drivers are set.
+  std::vector<std::string> env;
+  bool headless = true;
+};
+
+// A started child; Wait collects it.
+struct Child {
+  pid_t pid = -1;
+  std::string errPath;
+};
+
+inline Child Start(const std::string& exe, const std::vector<std::string>& args,
+                   const RunOptions& options = {}) {
+  static int counter = 0;
+  Child child;
+  child.errPath = "/tmp/sarnhold_firstrun_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".err";
+  child.pid = fork();
+  if (child.pid != 0) return child;
+  const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int null = open("/dev/null", O_RDWR);
+  if (err < 0 || null < 0 || chdir(options.folder.c_str()) != 0) _exit(120);
+  dup2(err, STDERR_FILENO);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDIN_FILENO);
+  unsetenv("SARNHOLD_DEBUG");
+  if (options.headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  for (const std::string& e : options.env) {
+    const size_t eq = e.find('=');
+    if (eq == std::string::npos) {
+      unsetenv(e.c_str());
+    } else {
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+  }
+  std::vector<char*> argv;
+  std::string arg0 = exe.substr(exe.rfind('/') + 1);
+  argv.push_back(arg0.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(exe.c_str(), argv.data());
+  _exit(121);
+}
+
+inline Outcome Wait(const Child& child) {
+  Outcome out;
+  int status = 0;
+  if (child.pid <= 0 || waitpid(child.pid, &status, 0) != child.pid) return out;
+  if (WIFSIGNALED(status)) {
+    out.signalled = true;
+    out.signal = WTERMSIG(status);
+  } else if (WIFEXITED(status)) {
+    out.status = WEXITSTATUS(status);
+  }
+  std::ifstream file(child.errPath);
+  std::stringstream text;
+  text << file.rdbuf();
+  out.err = text.str();
+  std::remove(child.errPath.c_str());
+  return out;
+}
+
+inline Outcome Run(const std::string& exe, const std::vector<std::string>& args,
+                   const RunOptions& options = {}) {
+  return Wait(Start(exe, args, options));
+}
+
+// A game folder under /tmp whose entries link to the built game's, except along the paths
+// given (relative, '/' separated): their folders are real, the files are real copies that the
+// test may damage. The settings folder is the shadow's own.
+class ShadowGame {
+ public:
+  explicit ShadowGame(const std::vector<std::string>& ownPaths) {
+    char pattern[] = "/tmp/sarnhold_firstrun_XXXXXX";
+    if (const char* made = mkdtemp(pattern)) root_ = made;
+    if (root_.empty()) return;
+    Mirror("", ownPaths);
+  }
+  ~ShadowGame() {
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+  ShadowGame(const ShadowGame&) = delete;
+  ShadowGame& operator=(const ShadowGame&) = delete;
+
+  const std::string& Root() const { return root_; }
+  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
+
+  // Overwrites `count` bytes at `offset` of an own file.
+  bool Poke(const std::string& rel, long offset, const std::string& bytes) const {
+    FILE* f = std::fopen(Path(rel).c_str(), "r+b");
+    if (!f) return false;
+    const bool ok = std::fseek(f, offset, SEEK_SET) == 0 &&
+                    std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+  }
+
+ private:
+  void Mirror(const std::string& rel, const std::vector<std::string>& ownPaths) {
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(SARNHOLD_GAME_DIR) / rel;
+    const fs::path to = fs::path(root_) / rel;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+      const std::string name = entry.path().filename().string();
+      const std::string childRel = rel.empty() ? name : rel + "/" + name;
+      if (childRel == "settings") continue;
+      bool own = false, under = false;
+      for (const std::string& p : ownPaths) {
+        if (p == childRel) own = true;
+        if (p.rfind(childRel + "/", 0) == 0) under = true;
+      }
+      if (under && entry.is_directory()) {
+        fs::create_directory(to / name, ec);
+        Mirror(childRel, ownPaths);
+      } else if (own) {
+        fs::copy(entry.path(), to / name, fs::copy_options::recursive, ec);
+      } else {
+        fs::create_symlink(entry.path(), to / name, ec);
+      }
+    }
+  }
+
+  std::string root_;
+};
+
+}  // namespace first_run
