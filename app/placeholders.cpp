@@ -6,5 +6,3 @@
 void FreeFlashPalettes() {}
 void FreeFogTables() {}
 void FreeScreenBuffer16() {}
-void FreeFontTextures() {}
-void SelectResolutionFont(int) {}

@@ -8,34 +8,9 @@
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 
-void PtrList::FreeNodes(PtrList* list) {
-  if (!list) return;
-  for (PtrListNode* n = list->head; n;) {
-    PtrListNode* next = n->next;
-    MemFree(n);
-    n = next;
-  }
-  list->head = nullptr;
-  list->tail = nullptr;
-}
-
 namespace {
 
 PtrList* gTemplates = nullptr;
-
-void* PopHead(PtrList* list) {
-  PtrListNode* n = list ? list->head : nullptr;
-  if (!n) return nullptr;
-  list->head = n->next;
-  if (list->head) {
-    list->head->prev = nullptr;
-  } else {
-    list->tail = nullptr;
-  }
-  void* data = n->data;
-  MemFree(n);
-  return data;
-}
 
 bool SameName(const char* a, const char* b) {
   if (!a || !b) return false;
@@ -127,7 +102,7 @@ Model* TakeModelInstance(const char* name) {
   ModelTemplate* t = FindModelTemplate(name);
   if (!t) return nullptr;
   if (!t->m_pool || !t->m_pool->head) AddModelInstances(t, 1);
-  return static_cast<Model*>(PopHead(t->m_pool));
+  return static_cast<Model*>(PtrList::RemoveHead(t->m_pool));
 }
 
 void ReturnModelInstance(Model* model) {
@@ -143,9 +118,9 @@ ModelNode* GetTemplateRootPart(const Model* model) {
 
 int FreeModelTemplates() {
   if (!gTemplates) return 1;
-  while (auto* t = static_cast<ModelTemplate*>(PopHead(gTemplates))) {
+  while (auto* t = static_cast<ModelTemplate*>(PtrList::RemoveHead(gTemplates))) {
     delete t->m_model;
-    while (auto* instance = static_cast<Model*>(PopHead(t->m_pool))) delete instance;
+    while (auto* instance = static_cast<Model*>(PtrList::RemoveHead(t->m_pool))) delete instance;
     PtrList::FreeNodes(t->m_pool);
     MemFree(t->m_pool);
     t->~ModelTemplate();

@@ -12,6 +12,7 @@
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
+#include "ui/shell_fonts.h"
 #include "world/human_player.h"
 #include "world/play_level.h"
 
@@ -43,7 +44,12 @@ int RunShell(void*, int, int, const char* levelFileName) {
     // The single player takes the local player's place, as the front end's single-player
     // start does, so the level seats, updates and at its end takes back that player's tank.
     if (gLocalPlayer) gLocalPlayer->Occupy(0, gPlayerName, nullptr);
-    if (PlayLevel()) return 0;
+    // The front end's fonts live from shell start to shell end; the level's resolution font
+    // is one of them.
+    CreateShellFonts();
+    const int played = PlayLevel();
+    FreeShellFonts();
+    if (played) return 0;
     // No debrief screen yet to show why the level could not start: the user is told here,
     // and the program ends as failed.
     const char* why = GetLevelEndMessage()[0] ? GetLevelEndMessage() : "The level could not be started.";

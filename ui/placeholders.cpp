@@ -10,19 +10,7 @@
 
 #include "app/memory.h"
 #include "ui/headsup.h"
-#include "ui/ptr_list.h"
 #include "ui/sight.h"
-#include "ui/soft_font.h"
-
-namespace {
-SoftFont gBuiltInFont;
-SoftFont* gDefaultFont = nullptr;
-}  // namespace
-
-void SoftFont::BuildEffectTables(int, int) {}
-void SelectSoftFont(const char*) { gDefaultFont = &gBuiltInFont; }
-SoftFont* GetDefaultSoftFont() { return gDefaultFont; }
-void FreeSoftFont() { gDefaultFont = nullptr; }
 
 namespace {
 Sight* gSight = nullptr;
@@ -53,18 +41,6 @@ void DestroySight() {
 }
 Sight* GetSight() { return gSight; }
 
-void PtrList::AddHead(PtrList* list, void* data) {
-  if (!list) return;
-  void* block = MemAlloc(sizeof(PtrListNode));
-  if (!block) return;
-  auto* node = ::new (block) PtrListNode();
-  node->data = data;
-  node->next = list->head;
-  if (list->head) list->head->prev = node;
-  list->head = node;
-  if (!list->tail) list->tail = node;
-}
-
 namespace {
 int gHudDisplay = 0;
 }  // namespace
@@ -88,8 +64,6 @@ void RestoreFullViewport() {}
 
 #include "ui/hud_panels.h"
 #include "ui/message_lines.h"
-#include "ui/shell_screen.h"
-#include "ui/soft_text.h"
 #include "ui/status_line.h"
 
 void ResetStatusMessage() {}
@@ -162,25 +136,8 @@ const char* MessageLineText(int index) {
   return index >= 0 && index < gMessageLineCount ? gMessageLines[index] : "";
 }
 
-void ClearShellScreen() {}
-void SetUiDrawMode3D() {}
-void SetUiDrawMode2D() {}
-
 void InitHeadsup(int) {}
 void FreeHeadsup() {}
 void CreateHudPanels() {}
 void FreeHudPanels() {}
 void DrawHeadsup() {}
-
-namespace {
-int gSoftTextColour = 255;
-}  // namespace
-
-void SetSoftTextColour(int colour) { gSoftTextColour = colour; }
-int GetSoftTextColour() { return gSoftTextColour; }
-void SetSoftTextBackColour(int) {}
-void SetSoftTextTransparent(int) {}
-void SetSoftTextClip(int, int, int, int) {}
-void DrawSoftTextAt(int, int, const char*) {}
-void StepSoftTextShimmer() {}
-void BuildSoftTextBlendTables(int, int, int, int) {}

@@ -30,8 +30,19 @@ struct SoftGlyphCell {
 
 class SoftFont {
  public:
-  // Builds the font's random colour tables for the jitter styles.
+  // Gives the font its own effect tables (replacing any) and fills their random colour tables:
+  // `colourCount` colours from `colourBase` on, and one table per glyph row.
   void BuildEffectTables(int colourBase, int colourCount);
+  // Reads a .cst font (stride, height, count, the 256-byte map, the widths, the offsets and
+  // height x stride pixels, little-endian). A missing or malformed file leaves the empty font
+  // and answers false.
+  bool Load(const char* file);
+  // The advance of the text's first character: glyph width + 1; 0 for '\a', '\b' and '\n'.
+  int CharWidth(const char* text) const;
+  // The widest line of the text and the height of its lines.
+  void MeasureText(const char* text, int& width, int& height) const;
+  // Frees what the font owns (arrays, effect tables, glyph textures); the empty font remains.
+  void Release();
 
   int32_t stride = 0;   // total pixel width of the glyph block (row length of the pixels)
   int32_t height = 0;   // glyph height
@@ -50,9 +61,21 @@ class SoftFont {
   void* glyphTextureInfo = nullptr;
 };
 
+// A font record in MemAlloc memory (the empty font), and its destruction with all it owns.
+SoftFont* NewSoftFont();
+void DeleteSoftFont(SoftFont* font);
+// A font's effect tables and their destruction.
+SoftTextEffects* NewSoftTextEffects();
+void DeleteSoftTextEffects(SoftTextEffects* effects);
+
+// The built-in 5 x 5 font from fonts\softfont.txt into the font (its glyphs stay empty when
+// the file is missing).
+void BuildBuiltinSoftFont(SoftFont* font);
+
 // Loads a soft font (the built-in 5 x 5 font for null) and makes it the default and
-// current font.
-void SelectSoftFont(const char* fontFile);
+// current font; builds the shared effect tables and its glyph textures. Null when a named
+// font cannot be read (there is then no default font).
+SoftFont* SelectSoftFont(const char* fontFile);
 SoftFont* GetDefaultSoftFont();
 // Frees the default soft font and the shared effect tables (shutdown); safe to repeat.
 void FreeSoftFont();

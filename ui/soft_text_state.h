@@ -26,6 +26,8 @@ struct SoftTextState {
   int32_t styleCodes = 0;
   // The 1/w of textured text.
   float depth = 0.5f;
+  // Increased by every drawing (the pulse style reads it).
+  int32_t drawCounter = 0;
 };
 
 SoftTextState& SoftText();

@@ -1,0 +1,83 @@
+#include "ui_fixture.h"
+
+#include "app/cln_archive.h"
+#include "app/app_globals.h"
+#include "platform/display/palette.h"
+#include "render/backend.h"
+
+namespace ui_test {
+
+std::vector<BackendCall>& BackendLog() {
+  static std::vector<BackendCall> log;
+  return log;
+}
+
+void MakeTestPalette(dd::PaletteEntry* out) {
+  dd::DefaultPalette332(out);
+  for (int i = 0; i < 16; ++i) out[16 + i] = dd::PaletteEntry{uint8_t(i * 17), uint8_t(i * 17), uint8_t(i * 17), 0};
+  out[166] = dd::PaletteEntry{255, 230, 40, 0};
+  out[254] = dd::PaletteEntry{255, 0, 255, 0};
+}
+
+void UiTest::SetUp() {
+  dir = std::filesystem::temp_directory_path() /
+        ("sarnhold_ui_" + std::to_string(getpid()) + "_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "settings");
+  std::filesystem::create_directories(dir / "fonts");
+  for (const char* f : {"softfont.txt", "nasal8.cst", "stensil8.cst", "steamer12.cst"})
+    std::filesystem::copy_file(std::filesystem::path(SARNHOLD_GAME_DIR) / "fonts" / f, dir / "fonts" / f);
+  old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  SetErrorFileName("Settings\\ERRORFILE.TXT");
+  if (!GetMainWindow()) {
+    ASSERT_EQ(CreateMainWindow(), 1);
+  }
+  dd::ClearFailures();
+  gResolutionMode = 1;
+  ASSERT_TRUE(InitDirectDraw());
+  ASSERT_TRUE(SetVideoMode(640, 480, 8));
+  dd::PaletteEntry entries[256];
+  MakeTestPalette(entries);
+  dd::Palette* palette = nullptr;
+  ASSERT_EQ(GetDirectDraw()->CreatePalette(dd::DDPCAPS_8BIT | dd::DDPCAPS_ALLOW256, entries, &palette), dd::DD_OK);
+  gPrimarySurface->SetPalette(palette);
+  if (gScreenPaletteObject) gScreenPaletteObject->Release();
+  gScreenPaletteObject = palette;
+  int l = 0, t = 0, r = 640, b = 480;
+  SetClipRect(l, t, r, b);
+  savedText = SoftText();
+  SoftText() = SoftTextState();
+  savedMode = gUiDrawMode;
+  savedFlip = gUiFullFlip;
+  gUiDrawMode = 1;
+  gUiFullFlip = 0;
+  g3DDisplayOpen = 0;
+  BackendLog().clear();
+}
+
+void UiTest::TearDown() {
+  SoftText() = savedText;
+  gUiDrawMode = savedMode;
+  gUiFullFlip = savedFlip;
+  g3DDisplayOpen = 0;
+  ShutdownDirectDraw();
+  dd::ClearFailures();
+  os::SetDebugCapture(nullptr);
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+void UiTest::FillBack(uint8_t index) {
+  dd::BltFx fx;
+  fx.fillColor = index;
+  gBackBuffer->Blt(nullptr, nullptr, nullptr, dd::DDBLT_COLORFILL, &fx);
+}
+
+uint8_t UiTest::BackPixel(int x, int y) const { return gBackBuffer->Pixels()[size_t(y) * gBackBuffer->Pitch() + x]; }
+uint8_t UiTest::FrontPixel(int x, int y) const {
+  return gPrimarySurface->Pixels()[size_t(y) * gPrimarySurface->Pitch() + x];
+}
+
+}  // namespace ui_test
