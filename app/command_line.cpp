@@ -7,6 +7,7 @@
 #include "app/app_globals.h"
 #include "app/startup_log.h"
 #include "net/net_options.h"
+#include "platform/net/lobby.h"
 #include "platform/os/debug.h"
 
 namespace {
@@ -42,6 +43,9 @@ void ParseCommandLine(int argc, char** argv) {
     } else if (Is(arg, "-errorfile")) {
       // The name is taken only to be replaced by the fixed one later in start-up.
       if (i + 1 < argc && argv[i + 1]) SetErrorFileName(argv[++i]);
+    } else if (Is(arg, "-lobby")) {
+      // The lobby start's connection file (Linux has no lobby application to hand it over).
+      if (i + 1 < argc && argv[i + 1]) dp::SetLobbyConnectionFile(argv[++i]);
     } else if (Is(arg, "-iforce")) {
       gIForceFlag = 1;
     } else if (Is(arg, "-com1")) {

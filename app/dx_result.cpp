@@ -130,10 +130,12 @@ const char* Find(const ResultName (&table)[N], uint32_t code) {
 
 const char* DirectXErrorName(uint32_t code) {
   const char* name = Find(kDirectXNames, code);
-  return name ? name : DirectPlayErrorName(code);
+  if (!name) name = Find(kDirectPlayNames, code);
+  return name ? name : "unknown";
 }
 
 const char* DirectPlayErrorName(uint32_t code) {
+  if (code == 0) return "DP_OK";  // the session layer's success, named for its traces
   const char* name = Find(kDirectPlayNames, code);
   return name ? name : "unknown";
 }

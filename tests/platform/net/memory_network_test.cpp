@@ -1,0 +1,216 @@
+// The in-memory network: sessions of 2 to 8 members under loss, delay, duplication and
+// reordering; one seed, one trace; partitions; datagrams forged at a member's own address.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "net_world.h"
+#include "platform/net/system_messages.h"
+#include "platform/net/wire.h"
+
+using namespace dp;
+using namespace nettest;
+
+namespace {
+
+struct Meeting {
+  std::vector<std::unique_ptr<DirectPlay>> members;
+  std::vector<DPID> players;
+};
+
+// A host and n - 1 joiners meet (enumeration retried, since requests and replies get lost).
+Meeting Meet(MemoryWorld& world, int n) {
+  Meeting m;
+  m.members.push_back(world.Make());
+  EXPECT_EQ(m.members[0]->Open(Desc("Net", 8), DPOPEN_CREATE), DP_OK);
+  for (int i = 1; i < n; ++i) {
+    auto member = world.Make();
+    uint32_t result = DPERR_NOSESSIONS;
+    for (int attempt = 0; attempt < 20 && result != DP_OK; ++attempt) {
+      std::vector<SessionDesc> found = Enumerate(*member, DPENUMSESSIONS_AVAILABLE);
+      if (found.empty()) continue;
+      SessionDesc d = Desc("Net");
+      d.instance = found[0].instance;
+      result = member->Open(d, DPOPEN_JOIN);
+    }
+    EXPECT_EQ(result, DP_OK) << "member " << i;
+    m.members.push_back(std::move(member));
+  }
+  for (int i = 0; i < n; ++i) {
+    DPID id = 0;
+    PlayerName name{"", "p" + std::to_string(i)};
+    EXPECT_EQ(m.members[i]->CreatePlayer(&id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    m.players.push_back(id);
+  }
+  return m;
+}
+
+struct Impaired {
+  int members;
+  double loss;
+};
+
+class NetDpImpaired : public testing::TestWithParam<Impaired> {};
+
+// Every member sends numbered guaranteed messages to every other; each arrives once, in order.
+uint64_t RunGuaranteedExchange(int n, double loss, uint64_t seed) {
+  Impairment imp;
+  imp.lossPercent = loss;
+  imp.delayMs = 20;
+  imp.jitterMs = 40;  // datagrams overtake each other
+  imp.dupPercent = 5;
+  MemoryWorld world(seed, imp);
+  Meeting m = Meet(world, n);
+  constexpr int kMessages = 30;
+  // Everyone knows everyone's player before the traffic starts.
+  std::map<int, int> creates;
+  world.RunUntil(
+      [&] {
+        for (int i = 0; i < n; ++i)
+          for (const Got& g : ReceiveAll(*m.members[i]))
+            if (g.from == DPID_SYSMSG) ++creates[i];
+        for (int i = 0; i < n; ++i) {
+          int players = 0;
+          m.members[i]->EnumPlayers(nullptr, [](DPID, uint32_t, const PlayerName&, uint32_t, void* c) {
+            ++*static_cast<int*>(c);
+            return true;
+          }, &players, 0);
+          if (players != n) return false;
+        }
+        return true;
+      },
+      20000);
+  for (int k = 0; k < kMessages; ++k)
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        if (i == j) continue;
+        uint32_t number = static_cast<uint32_t>(k);
+        EXPECT_EQ(m.members[i]->Send(m.players[i], m.players[j], DPSEND_GUARANTEED, &number, 4), DP_OK);
+      }
+  // next[j][from] = the number member j expects next from that player.
+  std::vector<std::map<DPID, uint32_t>> next(n);
+  bool complete = world.RunUntil(
+      [&] {
+        for (int j = 0; j < n; ++j)
+          for (const Got& g : ReceiveAll(*m.members[j])) {
+            if (g.from == DPID_SYSMSG) continue;
+            uint32_t number;
+            EXPECT_EQ(g.bytes.size(), 4u);
+            std::memcpy(&number, g.bytes.data(), 4);
+            EXPECT_EQ(number, next[j][g.from]) << "at " << j << " from " << g.from;
+            next[j][g.from] = number + 1;
+          }
+        for (int j = 0; j < n; ++j)
+          for (int i = 0; i < n; ++i)
+            if (i != j && next[j][m.players[i]] != kMessages) return false;
+        return true;
+      },
+      60000);
+  EXPECT_TRUE(complete);
+  for (auto& member : m.members) EXPECT_EQ(member->MemberCount(), static_cast<size_t>(n));
+  return world.net().TraceHash();
+}
+
+TEST_P(NetDpImpaired, AllJoinAndEveryGuaranteedSendArrivesOnceInOrder) {
+  RunGuaranteedExchange(GetParam().members, GetParam().loss, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetDpLossy, NetDpImpaired,
+                         testing::Values(Impaired{2, 5}, Impaired{2, 20}, Impaired{4, 5},
+                                         Impaired{4, 20}, Impaired{8, 5}, Impaired{8, 20}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.members) + "Members" +
+                                  std::to_string(static_cast<int>(info.param.loss)) + "PercentLoss";
+                         });
+
+TEST(NetDpMemory, OneSeedGivesOneTrace) {
+  uint64_t first = RunGuaranteedExchange(3, 20, 5);
+  EXPECT_EQ(RunGuaranteedExchange(3, 20, 5), first);
+  EXPECT_NE(RunGuaranteedExchange(3, 20, 6), first);
+}
+
+TEST(NetDpMemory, ASilentMemberIsRemovedAndAShortPartitionHeals) {
+  NetSettings settings = TestSettings();
+  settings.silenceMs = 4000;
+  MemoryWorld world(7, {}, settings);
+  Meeting m = Meet(world, 3);
+  world.Run(500);
+  for (auto& member : m.members) ReceiveAll(*member);
+  // Machine 3 is cut for less than the silence limit: nobody notices.
+  world.net().Partition(3);
+  world.Run(1500);
+  world.net().Heal(3);
+  world.Run(1000);
+  EXPECT_EQ(ReceiveOne(*m.members[0]).result, DPERR_NOMESSAGES);
+  EXPECT_EQ(m.members[2]->MemberCount(), 3u);
+  // Cut for good (as a killed process): the others remove it with a destroy message.
+  world.net().Partition(3);
+  world.Run(settings.silenceMs + 500);
+  for (int i = 0; i < 2; ++i) {
+    Got g = ReceiveOne(*m.members[i]);
+    ASSERT_EQ(g.result, DP_OK);
+    EXPECT_EQ(SystemMessageType(g.bytes.data(), static_cast<uint32_t>(g.bytes.size())), DPSYS_DESTROYPLAYERORGROUP);
+    uint32_t id;
+    std::memcpy(&id, g.bytes.data() + 8, 4);
+    EXPECT_EQ(id, m.players[2]);
+    EXPECT_EQ(m.members[i]->MemberCount(), 2u);
+  }
+}
+
+TEST(NetDpMemory, AWrongTokenAtAMembersOwnAddressIsDropped) {
+  MemoryWorld world;
+  Meeting m = Meet(world, 2);
+  world.Run(300);
+  ReceiveAll(*m.members[0]);
+  uint64_t token;
+  uint32_t member;
+  m.members[1]->Identity(&token, &member);
+  // Machine 2's object sits on the first ephemeral port after the host's object.
+  const Address joiner{MemoryNetwork::MachineIp(2), 50001};
+  const Address host{MemoryNetwork::MachineIp(1), TestSettings().portBase};
+  struct Case {
+    uint64_t token;
+    bool delivered;
+  };
+  for (const Case& c : {Case{token ^ 1, false}, Case{token, true}}) {
+    wire::Writer w = wire::Start(wire::kData, c.token, member);
+    w.U32(m.players[1]);
+    w.U32(m.players[0]);
+    w.U8('Z');
+    world.net().Inject(joiner, host, w.bytes());
+    world.Run(50);
+    Got g = ReceiveOne(*m.members[0]);
+    EXPECT_EQ(g.result == DP_OK, c.delivered);
+  }
+}
+
+TEST(NetDpMemory, MalformedDatagramsAreDroppedAndTheSessionGoesOn) {
+  MemoryWorld world;
+  Meeting m = Meet(world, 2);
+  world.Run(300);
+  ReceiveAll(*m.members[0]);
+  const Address host{MemoryNetwork::MachineIp(1), TestSettings().portBase};
+  const Address joiner{MemoryNetwork::MachineIp(2), 50001};
+  uint64_t token;
+  uint32_t member;
+  m.members[1]->Identity(&token, &member);
+  std::vector<std::vector<uint8_t>> junk = {{}, {1, 2, 3}, std::vector<uint8_t>(20, 0xFF)};
+  for (uint8_t type = 0; type < 12; ++type) {
+    wire::Writer w = wire::Start(type, token, member);
+    junk.push_back(w.bytes());  // a header with no body
+    w.U32(0xFFFFFFFF);
+    junk.push_back(w.bytes());  // a cut body
+  }
+  for (const auto& bytes : junk) world.net().Inject(joiner, host, bytes);
+  world.Run(100);
+  const char text[] = "ok";
+  EXPECT_EQ(m.members[1]->Send(m.players[1], m.players[0], 0, text, 3), DP_OK);
+  world.Run(50);
+  Got g = ReceiveOne(*m.members[0]);
+  ASSERT_EQ(g.result, DP_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(g.bytes.data()), "ok");
+}
+
+}  // namespace
