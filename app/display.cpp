@@ -135,7 +135,7 @@ void LockBackBuffer() {
   if (gLocked || !gBackBuffer) return;
   dd::SurfaceDesc desc;
   if (gBackBuffer->Lock(nullptr, &desc, dd::DDLOCK_WAIT) != dd::DD_OK) return;
-  if (desc.pixelFormat.bitsPerPixel != 8) {
+  if (desc.pixelFormat.bitCount != 8) {
     gBackBuffer->Unlock(nullptr);
     return;
   }

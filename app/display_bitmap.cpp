@@ -120,7 +120,7 @@ dd::Result CopyInto(dd::Surface* surface, const BmpView& bmp) {
   dd::SurfaceDesc desc;
   dd::Result r = surface->Lock(nullptr, &desc, dd::DDLOCK_WAIT);
   if (r != dd::DD_OK) return r;
-  const bool copied = desc.pixelFormat.bitsPerPixel == 8 && CopyBitmapToSurface(desc, 0, 0, bmp);
+  const bool copied = desc.pixelFormat.bitCount == 8 && CopyBitmapToSurface(desc, 0, 0, bmp);
   surface->Unlock(nullptr);
   if (copied) return dd::DD_OK;
   dd::Dc* dc = nullptr;

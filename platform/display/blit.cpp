@@ -8,13 +8,20 @@ namespace dd {
 uint32_t ReadPixel(const PixelView& v, int x, int y) {
   const uint8_t* p = v.pixels + static_cast<std::ptrdiff_t>(y) * v.pitch + x * v.bytesPerPixel;
   if (v.bytesPerPixel == 1) return *p;
+  if (v.bytesPerPixel == 4)
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
   return static_cast<uint32_t>(p[0] | (p[1] << 8));
 }
 
 void WritePixel(const PixelView& v, int x, int y, uint32_t value) {
   uint8_t* p = v.pixels + static_cast<std::ptrdiff_t>(y) * v.pitch + x * v.bytesPerPixel;
   p[0] = static_cast<uint8_t>(value);
-  if (v.bytesPerPixel == 2) p[1] = static_cast<uint8_t>(value >> 8);
+  if (v.bytesPerPixel >= 2) p[1] = static_cast<uint8_t>(value >> 8);
+  if (v.bytesPerPixel == 4) {
+    p[2] = static_cast<uint8_t>(value >> 16);
+    p[3] = static_cast<uint8_t>(value >> 24);
+  }
 }
 
 void FillRect(const PixelView& dst, const Rect& r, uint32_t value) {

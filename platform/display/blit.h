@@ -12,7 +12,7 @@ struct PixelView {
   uint8_t* pixels = nullptr;
   int width = 0, height = 0;
   int pitch = 0;          // bytes per row
-  int bytesPerPixel = 1;  // 1 or 2
+  int bytesPerPixel = 1;  // 1, 2 or 4
 };
 
 uint32_t ReadPixel(const PixelView& view, int x, int y);

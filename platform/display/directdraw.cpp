@@ -54,6 +54,34 @@ void DirectDraw::LeaveExclusive() {
   }
 }
 
+Result DirectDrawCreate(const os::Guid* driver, DirectDraw** out) {
+  if (driver && !(*driver == os::Guid{})) {
+    if (out) *out = nullptr;
+    return DDERR_INVALIDPARAMS;
+  }
+  return DirectDrawCreate(out);
+}
+
+PixelFormat ModePixelFormat(int bits) {
+  return bits == 8 ? os::PixelFormatPalette8() : os::PixelFormatRgb565();
+}
+
+bool SupportedSurfaceFormat(const PixelFormat& f, uint32_t caps) {
+  const uint32_t colourFlags = f.flags & (os::DDPF_RGB | os::DDPF_ALPHAPIXELS | os::DDPF_PALETTEINDEXED8);
+  if (caps & DDSCAPS_ZBUFFER) return f == os::PixelFormatZ16() || (f.flags == os::DDPF_ZBUFFER && f.bitCount == 16);
+  if (f.flags & ~(os::DDPF_RGB | os::DDPF_ALPHAPIXELS | os::DDPF_PALETTEINDEXED8)) return false;
+  auto same = [&](const PixelFormat& k) {
+    return f.bitCount == k.bitCount && f.redMask == k.redMask && f.greenMask == k.greenMask &&
+           f.blueMask == k.blueMask && f.alphaMask == (colourFlags & os::DDPF_ALPHAPIXELS ? k.alphaMask : 0);
+  };
+  if (f.bitCount == 8) return true;
+  if (f.bitCount == 16)
+    return same(os::PixelFormatRgb565()) || same(os::PixelFormatRgb555()) ||
+           (f.flags & os::DDPF_ALPHAPIXELS && (same(os::PixelFormatArgb1555()) || same(os::PixelFormatArgb4444())));
+  if (f.bitCount == 32) return same(os::PixelFormatArgb8888());
+  return false;
+}
+
 Result DirectDraw::SetCooperativeLevel(void* window, uint32_t flags) {
   if (Result r; TakeFailure(FailPoint::CooperativeLevel, &r)) return r;
   const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
@@ -108,12 +136,7 @@ Result DirectDraw::GetDisplayMode(SurfaceDesc* desc) const {
   desc->width = gMode.width;
   desc->height = gMode.height;
   desc->pitch = gMode.width * gMode.bits / 8;
-  desc->pixelFormat.bitsPerPixel = static_cast<uint32_t>(gMode.bits);
-  if (gMode.bits == 16) {
-    desc->pixelFormat.redMask = 0xF800;
-    desc->pixelFormat.greenMask = 0x07E0;
-    desc->pixelFormat.blueMask = 0x001F;
-  }
+  desc->pixelFormat = ModePixelFormat(gMode.bits);
   return DD_OK;
 }
 
@@ -131,13 +154,13 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out) {
       if (chain != (backs > 0) || backs > 1) return DDERR_INVALIDPARAMS;
       if (chain && !Exclusive()) return DDERR_NOEXCLUSIVEMODE;
       Surface* front = new Surface(this, caps | (chain ? DDSCAPS_FRONTBUFFER : 0), gMode.width,
-                                   gMode.height, gMode.bits, gPitchPadding);
+                                   gMode.height, ModePixelFormat(gMode.bits), gPitchPadding);
       if (chain) {
         Surface* back = nullptr;
         try {
           back = new Surface(this, (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_COMPLEX)) |
                                        DDSCAPS_BACKBUFFER,
-                             gMode.width, gMode.height, gMode.bits, gPitchPadding);
+                             gMode.width, gMode.height, ModePixelFormat(gMode.bits), gPitchPadding);
         } catch (const std::bad_alloc&) {
           delete front;
           throw;
@@ -153,10 +176,23 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out) {
     if (!(desc.flags & DDSD_WIDTH) || !(desc.flags & DDSD_HEIGHT) || desc.width <= 0 ||
         desc.height <= 0 || desc.width > 8192 || desc.height > 8192)
       return DDERR_INVALIDPARAMS;
-    int bits = gMode.bits;
-    if (desc.flags & DDSD_PIXELFORMAT) bits = static_cast<int>(desc.pixelFormat.bitsPerPixel);
-    if (bits != 8 && bits != 16) return DDERR_INVALIDPIXELFORMAT;
-    Surface* s = new Surface(this, caps, desc.width, desc.height, bits, gPitchPadding);
+    PixelFormat format = ModePixelFormat(gMode.bits);
+    if (desc.flags & DDSD_PIXELFORMAT) {
+      format = desc.pixelFormat;
+      format.size = 32;
+      // An 8-bit format is the palette one, whatever else it says.
+      if (format.bitCount == 8) format = os::PixelFormatPalette8();
+      // A colour depth without masks is the display's own format of that depth.
+      if (!(caps & DDSCAPS_ZBUFFER) && !format.redMask && !format.greenMask && !format.blueMask) {
+        if (format.bitCount == 16) format = os::PixelFormatRgb565();
+        if (format.bitCount == 32) format = os::PixelFormatArgb8888();
+      }
+    } else if (caps & DDSCAPS_ZBUFFER) {
+      return DDERR_INVALIDPIXELFORMAT;
+    }
+    if (!SupportedSurfaceFormat(format, caps)) return DDERR_INVALIDPIXELFORMAT;
+    Surface* s = new Surface(this, caps, desc.width, desc.height, format, gPitchPadding);
+    s->caps2_ = (desc.flags & DDSD_CAPS) ? desc.caps2 : 0;
     if (desc.flags & DDSD_CKSRCBLT) s->SetColorKey(DDCKEY_SRCBLT, &desc.srcColorKey);
     surfaces_.push_back(s);
     *out = s;

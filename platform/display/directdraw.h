@@ -57,6 +57,14 @@ class DirectDraw {
 };
 
 Result DirectDrawCreate(DirectDraw** out);
+// With a driver GUID: null (or the primary driver's none) is the primary display driver,
+// the only one there is; any other GUID is DDERR_INVALIDPARAMS.
+Result DirectDrawCreate(const os::Guid* driver, DirectDraw** out);
+
+// The pixel format of the display's mode of that depth (8-bit palette, 16-bit 565).
+PixelFormat ModePixelFormat(int bits);
+// True for the formats a surface can have (see surface.h).
+bool SupportedSurfaceFormat(const PixelFormat& format, uint32_t caps);
 
 // The display's current mode (what a primary surface is made with).
 struct DisplayMode {

@@ -19,6 +19,7 @@ enum class FailPoint {
   Flip,                // Surface::Flip
   GetDC,               // Surface::GetDC
   Restore,             // Surface::Restore
+  AddAttachedSurface,  // Surface::AddAttachedSurface
   Count
 };
 

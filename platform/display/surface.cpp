@@ -11,13 +11,15 @@
 
 namespace dd {
 
-Surface::Surface(DirectDraw* owner, uint32_t caps, int width, int height, int bits, int pitchPadding)
-    : owner_(owner), caps_(caps), width_(width), height_(height), bits_(bits) {
-  pitch_ = (width * (bits / 8) + 3) / 4 * 4 + std::max(0, pitchPadding);
+Surface::Surface(DirectDraw* owner, uint32_t caps, int width, int height, const PixelFormat& format,
+                 int pitchPadding)
+    : owner_(owner), caps_(caps), format_(format), width_(width), height_(height), bits_(int(format.bitCount)) {
+  pitch_ = (width * (bits_ / 8) + 3) / 4 * 4 + std::max(0, pitchPadding);
   buffer_.assign(static_cast<size_t>(pitch_) * height, 0);
 }
 
 Surface::~Surface() {
+  if (zbuffer_) zbuffer_->Release();
   delete dc_;
   if (palette_) palette_->Release();
   if (attached_) delete attached_;
@@ -62,6 +64,7 @@ Result Surface::CheckUsable() const {
 }
 
 void Surface::Changed() {
+  ++changes_;
   if (owner_) owner_->SurfaceChanged(this);
 }
 
@@ -120,13 +123,14 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
   Rect clip = Intersect(dst, bounds);
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    uint32_t mask = bits_ == 8 ? 0xFFu : 0xFFFFu;
+    uint32_t mask = bits_ == 8 ? 0xFFu : (bits_ == 16 ? 0xFFFFu : 0xFFFFFFFFu);
     if (!clip.Empty()) FillRect(View(), clip, fx->fillColor & mask);
     Changed();
     return DD_OK;
   }
   if (!src) return DDERR_INVALIDPARAMS;
-  if (src->bits_ != bits_) return DDERR_INVALIDPIXELFORMAT;
+  if (src->bits_ != bits_ || src->format_.redMask != format_.redMask || src->format_.greenMask != format_.greenMask)
+    return DDERR_INVALIDPIXELFORMAT;
   Rect s = srcRect ? *srcRect : Rect{0, 0, src->width_, src->height_};
   if (s.left < 0 || s.top < 0 || s.right > src->width_ || s.bottom > src->height_ ||
       s.right < s.left || s.bottom < s.top)
@@ -158,6 +162,7 @@ Result Surface::Flip(Surface*, uint32_t) {
   if (Result r = attached_->CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Flip, &r)) return r;
   std::swap(buffer_, attached_->buffer_);
+  ++attached_->changes_;
   Changed();
   return DD_OK;
 }
@@ -166,8 +171,32 @@ Result Surface::GetAttachedSurface(uint32_t caps, Surface** out) {
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (Result r; TakeFailure(FailPoint::GetAttachedSurface, &r)) return r;
+  if ((caps & DDSCAPS_ZBUFFER) && zbuffer_) {
+    *out = zbuffer_;
+    return DD_OK;
+  }
   if (!(caps & DDSCAPS_BACKBUFFER) || !attached_) return DDERR_NOTFOUND;
   *out = attached_;
+  return DD_OK;
+}
+
+Result Surface::AddAttachedSurface(Surface* zbuffer) {
+  if (!zbuffer || zbuffer == this) return DDERR_INVALIDPARAMS;
+  if (Result r; TakeFailure(FailPoint::AddAttachedSurface, &r)) return r;
+  if (!owner_ || zbuffer->owner_ != owner_) return DDERR_CANNOTATTACHSURFACE;
+  if (!(zbuffer->caps_ & DDSCAPS_ZBUFFER) || (caps_ & DDSCAPS_ZBUFFER)) return DDERR_CANNOTATTACHSURFACE;
+  if (zbuffer->width_ != width_ || zbuffer->height_ != height_) return DDERR_CANNOTATTACHSURFACE;
+  if (zbuffer_) return DDERR_SURFACEALREADYATTACHED;
+  zbuffer->AddRef();
+  zbuffer_ = zbuffer;
+  return DD_OK;
+}
+
+Result Surface::DeleteAttachedSurface(uint32_t, Surface* zbuffer) {
+  if (!zbuffer_ || (zbuffer && zbuffer != zbuffer_)) return DDERR_NOTFOUND;
+  Surface* z = zbuffer_;
+  zbuffer_ = nullptr;
+  z->Release();
   return DD_OK;
 }
 
@@ -235,14 +264,7 @@ Result Surface::GetPalette(Palette** out) const {
 
 Result Surface::GetPixelFormat(PixelFormat* format) const {
   if (!format) return DDERR_INVALIDPARAMS;
-  format->bitsPerPixel = static_cast<uint32_t>(bits_);
-  if (bits_ == 16) {
-    format->redMask = 0xF800;
-    format->greenMask = 0x07E0;
-    format->blueMask = 0x001F;
-  } else {
-    format->redMask = format->greenMask = format->blueMask = 0;
-  }
+  *format = format_;
   return DD_OK;
 }
 
@@ -254,6 +276,7 @@ Result Surface::GetSurfaceDesc(SurfaceDesc* desc) const {
   desc->height = height_;
   desc->pitch = pitch_;
   desc->caps = caps_;
+  desc->caps2 = caps2_;
   GetPixelFormat(&desc->pixelFormat);
   if (hasSrcKey_) {
     desc->flags |= DDSD_CKSRCBLT;

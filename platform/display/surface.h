@@ -1,6 +1,9 @@
 #pragma once
-// An in-memory display surface of 8 or 16 bits per pixel with its own pitch: the primary
-// surface with its one attached back buffer (a flipping chain), or an offscreen surface.
+// An in-memory display surface with its own pitch and pixel format (8-bit palette, 16-bit
+// 565, 555, 1555 or 4444, 32-bit 8888, or a 16-bit depth buffer): the primary surface with
+// its one attached back buffer (a flipping chain), an offscreen surface, a texture or a
+// z-buffer. A z-buffer attached to a surface (AddAttachedSurface) is held by it until the
+// surface goes.
 // Reference counted like the interfaces the game was written against: Release at zero frees
 // it. A back buffer attached to a primary belongs to the primary and goes with it; AddRef and
 // Release on the back buffer itself do nothing.
@@ -35,7 +38,12 @@ class Surface {
   Result BltFast(int x, int y, Surface* src, const Rect* srcRect, uint32_t flags);
   // Exchanges the front and back buffer of a flipping chain and shows the new front.
   Result Flip(Surface* targetOverride = nullptr, uint32_t flags = DDFLIP_WAIT);
+  // DDSCAPS_BACKBUFFER gives the back buffer of a chain, DDSCAPS_ZBUFFER the attached
+  // z-buffer (no reference is added for either).
   Result GetAttachedSurface(uint32_t caps, Surface** out);
+  // Attaches a z-buffer of this surface's size (one at most); the surface holds a reference.
+  Result AddAttachedSurface(Surface* zbuffer);
+  Result DeleteAttachedSurface(uint32_t flags, Surface* zbuffer);
 
   // DD_OK, or DDERR_SURFACELOST while the surface's memory is gone (mode change, loss).
   Result IsLost() const;
@@ -59,7 +67,13 @@ class Surface {
   int Pitch() const { return pitch_; }
   int Bits() const { return bits_; }
   uint32_t Caps() const { return caps_; }
+  uint32_t Caps2() const { return caps2_; }
+  const PixelFormat& Format() const { return format_; }
   const uint8_t* Pixels() const { return buffer_.data(); }
+  uint8_t* MutablePixels() { return buffer_.data(); }
+  // Grows at every unlock, blit and flip: who caches a decoded copy knows when it is stale.
+  uint64_t ChangeCount() const { return changes_; }
+  Surface* AttachedZBuffer() const { return zbuffer_; }
   PixelView View();
   bool IsScreen() const;  // the front of the primary chain
   // The palette used to match colours on this surface: its own, else the screen's, else
@@ -68,7 +82,7 @@ class Surface {
 
  private:
   friend class DirectDraw;
-  Surface(DirectDraw* owner, uint32_t caps, int width, int height, int bits, int pitchPadding);
+  Surface(DirectDraw* owner, uint32_t caps, int width, int height, const PixelFormat& format, int pitchPadding);
   ~Surface();
   Result CheckUsable() const;
   void Changed();
@@ -78,7 +92,11 @@ class Surface {
   DirectDraw* owner_;
   uint32_t refs_ = 1;
   uint32_t caps_;
+  uint32_t caps2_ = 0;
+  PixelFormat format_;
   int width_, height_, bits_, pitch_;
+  uint64_t changes_ = 0;
+  Surface* zbuffer_ = nullptr;  // attached z-buffer (one reference held)
   std::vector<uint8_t> buffer_;
   Palette* palette_ = nullptr;
   bool hasSrcKey_ = false, hasDestKey_ = false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/os/build_info.h"
+
 namespace dd {
 
 using Result = int32_t;
@@ -36,6 +38,8 @@ constexpr Result DDERR_PRIMARYSURFACEALREADYEXISTS = MakeResult(564);
 constexpr Result DDERR_NOCOOPERATIVELEVELSET = MakeResult(212);
 constexpr Result DDERR_NODC = MakeResult(585);
 constexpr Result DDERR_DCALREADYCREATED = MakeResult(620);
+constexpr Result DDERR_CANNOTATTACHSURFACE = MakeResult(110);
+constexpr Result DDERR_SURFACEALREADYATTACHED = MakeResult(410);
 
 constexpr bool Failed(Result r) { return r < 0; }
 
@@ -64,9 +68,14 @@ constexpr uint32_t DDSCAPS_FRONTBUFFER = 0x00000020;
 constexpr uint32_t DDSCAPS_OFFSCREENPLAIN = 0x00000040;
 constexpr uint32_t DDSCAPS_PRIMARYSURFACE = 0x00000200;
 constexpr uint32_t DDSCAPS_SYSTEMMEMORY = 0x00000800;
+constexpr uint32_t DDSCAPS_TEXTURE = 0x00001000;
+constexpr uint32_t DDSCAPS_3DDEVICE = 0x00002000;
 constexpr uint32_t DDSCAPS_VIDEOMEMORY = 0x00004000;
+constexpr uint32_t DDSCAPS_ZBUFFER = 0x00020000;
 constexpr uint32_t DDSCAPS_MODEX = 0x00200000;
 constexpr uint32_t DDSCAPS_LOCALVIDMEM = 0x10000000;
+// Second capability word: textures whose memory the device manages (never lost).
+constexpr uint32_t DDSCAPS2_TEXTUREMANAGE = 0x00000010;
 
 // Blt flags.
 constexpr uint32_t DDBLT_COLORFILL = 0x00000400;
@@ -86,6 +95,8 @@ constexpr uint32_t DDBLTFAST_WAIT = 0x10;
 constexpr uint32_t DDFLIP_WAIT = 0x00000001;
 constexpr uint32_t DDLOCK_WAIT = 0x00000001;
 constexpr uint32_t DDLOCK_SURFACEMEMORYPTR = 0x0;
+constexpr uint32_t DDLOCK_WRITEONLY = 0x00000020;
+constexpr uint32_t DDLOCK_NOSYSLOCK = 0x00000800;
 
 // Colour key kinds.
 constexpr uint32_t DDCKEY_DESTBLT = 0x02;
@@ -107,10 +118,10 @@ struct ColorKey {
   uint32_t low = 0, high = 0;
 };
 
-struct PixelFormat {
-  uint32_t bitsPerPixel = 8;
-  uint32_t redMask = 0, greenMask = 0, blueMask = 0;  // 0 for palette-indexed formats
-};
+// The 32-byte pixel-format record shared with the build information file: 8-bit
+// palette-indexed, 16-bit 565, 555, 1555 and 4444, 32-bit 8888 (or X888) colour, and the
+// 16-bit depth format.
+using os::PixelFormat;
 
 struct SurfaceDesc {
   uint32_t flags = 0;  // DDSD_*
@@ -121,6 +132,7 @@ struct SurfaceDesc {
   ColorKey srcColorKey;
   PixelFormat pixelFormat;
   uint32_t caps = 0;  // DDSCAPS_*
+  uint32_t caps2 = 0;  // DDSCAPS2_*
 };
 
 struct BltFx {

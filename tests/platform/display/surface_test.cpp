@@ -42,7 +42,7 @@ class DisplayTest : public ::testing::Test {
     desc.caps = dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_SYSTEMMEMORY;
     desc.width = w;
     desc.height = h;
-    desc.pixelFormat.bitsPerPixel = static_cast<uint32_t>(bits);
+    desc.pixelFormat.bitCount = static_cast<uint32_t>(bits);
     dd::Surface* s = nullptr;
     EXPECT_EQ(ddraw->CreateSurface(desc, &s), dd::DD_OK);
     return s;

@@ -20,7 +20,7 @@ class TextTest : public ::testing::Test {
     desc.flags = dd::DDSD_WIDTH | dd::DDSD_HEIGHT | dd::DDSD_PIXELFORMAT;
     desc.width = 120;
     desc.height = 40;
-    desc.pixelFormat.bitsPerPixel = 8;
+    desc.pixelFormat.bitCount = 8;
     ASSERT_EQ(ddraw->CreateSurface(desc, &surface), dd::DD_OK);
     dd::LogFont lf;
     lf.height = -14;

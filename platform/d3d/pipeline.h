@@ -1,0 +1,56 @@
+#pragma once
+// The device's pixel pipeline (internal): the states of one draw call gathered once, and the
+// triangles and lines drawn with them.
+
+#include <cstdint>
+
+#include "platform/d3d/d3d.h"
+#include "platform/d3d/target.h"
+#include "platform/raster/raster_texture.h"
+#include "platform/raster/raster_triangle.h"
+
+namespace dd {
+class Surface;
+}
+
+namespace d3d {
+
+class Texture;
+class Viewport;
+
+struct PixelSetup {
+  RenderTarget target;
+  raster::ClipRect clip;
+  bool zTest = false, zWrite = false;
+  uint32_t zFunc = D3DCMP_LESSEQUAL;
+  bool alphaTest = false;
+  uint32_t alphaFunc = D3DCMP_ALWAYS;
+  int alphaRef = 0;
+  bool blend = false;
+  uint32_t srcBlend = D3DBLEND_ONE, destBlend = D3DBLEND_ZERO;
+  bool dither = false;
+  uint32_t colorOp = D3DTOP_MODULATE, colorArg1 = D3DTA_TEXTURE, colorArg2 = D3DTA_DIFFUSE;
+  uint32_t alphaOp = D3DTOP_SELECTARG1, alphaArg1 = D3DTA_TEXTURE, alphaArg2 = D3DTA_DIFFUSE;
+  uint32_t textureFactor = 0xFFFFFFFFu;
+  bool sampling = false;  // a texture is bound and some argument reads it
+  raster::MipLevel level;
+  bool bilinear = false, clampU = false, clampV = false;
+  bool perspective = true;
+};
+
+// Gathers the states; a failure result for operations or arguments the device lacks, or a
+// target that cannot be drawn into.
+Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* texture, dd::Surface* target,
+                      const Viewport& viewport, PixelSetup* out);
+
+void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, const TLVertex& b, const TLVertex& c);
+void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b);
+
+// The colour of one pixel from its interpolated diffuse colour and texel (both ARGB), by the
+// stage-0 operations.
+uint32_t CombineStage(const PixelSetup& s, uint32_t diffuse, uint32_t texel);
+// The blended colour of source and destination (both ARGB).
+uint32_t BlendPixel(uint32_t srcBlend, uint32_t destBlend, uint32_t src, uint32_t dest);
+bool Compare(uint32_t func, int value, int reference);
+
+}  // namespace d3d
