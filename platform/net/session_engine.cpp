@@ -16,7 +16,9 @@ constexpr uint32_t kJoinResendMs = 250;
 constexpr uint32_t kResendMs = 200;
 constexpr size_t kResendBurst = 32;
 constexpr size_t kMaxInbox = 8192;
-constexpr uint32_t kMaxEarly = 1024;
+constexpr uint32_t kMaxEarly = 256;
+// Players a session keeps track of at the most (a hostile member cannot grow the table).
+constexpr size_t kMaxKnownPlayers = 4 * kMaxSessionPlayers;
 constexpr size_t kMaxMembers = 64;
 
 // Time a is at or after time b on the wrapping millisecond clock.
@@ -560,7 +562,7 @@ void SessionEngine::SendReliable(uint32_t member, const std::vector<uint8_t>& in
 
 void SessionEngine::HandleReliable(uint32_t member, Reader& r, uint32_t now) {
   uint32_t seq;
-  if (!r.U32(&seq) || r.left() == 0) return;
+  if (!r.U32(&seq) || r.left() == 0 || r.left() > kMaxMessageSize + 64) return;
   Member& m = members_[member];
   Channel& ch = m.channel;
   const Address address = m.address;
@@ -623,6 +625,7 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
           !r.Name(&p.name.longName) || !r.U16(&dataSize) || !r.Bytes(dataSize, &bytes))
         return;
       if (id == 0 || id == 0xFFFFFFFFu || players_.count(id)) return;
+      if (players_.size() >= kMaxKnownPlayers) return;
       p.owner = member;
       p.flags &= DPPLAYER_SERVERPLAYER;
       if (p.flags && member != kHostMember) p.flags = 0;
