@@ -164,10 +164,10 @@ int PictureGadget::DrawSurface2D(dd::Surface* target, const UiRect& clip, const 
 void PictureGadget::DrawSurface3D(const UiRect& clip, const dd::Rect& source) {
   dd::SurfaceDesc locked;
   if (dd::Failed(surface->Lock(nullptr, &locked))) return;
-  if (locked.pixelFormat.bitsPerPixel != 8) {
+  if (locked.pixelFormat.bitCount != 8) {
     // Only 8-bit pixels can be handed on as an 8-bit image.
     DebugPrintf("PictureGadget::Draw: a %u-bit surface cannot be drawn on the 3D display\n",
-                unsigned(locked.pixelFormat.bitsPerPixel));
+                unsigned(locked.pixelFormat.bitCount));
     surface->Unlock();
     return;
   }
