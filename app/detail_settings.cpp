@@ -1,5 +1,6 @@
 #include "app/detail_settings.h"
 
+#include "render/backend.h"
 #include "ui/headsup.h"
 
 namespace {
@@ -68,7 +69,7 @@ void ResetDetailSettings() {
   gViewSizeInverse = 1.0f;
   gFieldOfView = 60.0f;
   gHalfFieldOfView = 30.0f;
-  gViewDistance = kDefaultViewDistance;
+  gViewDistance = gOptions[5] = BackendDefaultViewDistance();
   ComputeViewConstants();
   ComputeModelConstants();
 }

@@ -2,7 +2,3 @@
 // them exists. Each is replaced (and removed from here) when its own code is written.
 
 #include "app/screen_state.h"
-
-void FreeFlashPalettes() {}
-void FreeFogTables() {}
-void FreeScreenBuffer16() {}

@@ -41,6 +41,12 @@ extern int g3DResolutionLimit;
 // The translucent polygons drawn unsorted before the depth-sorted ones; the particle visual
 // pushes its polygon onto the head each frame (next = head, head = polygon).
 extern RenderPoly* gUnsortedPolyList;
+// 1 when a TexRecord starts with the flag word of the kTex... bits (render/backend_effects.h);
+// 0 in the software back-end, whose records are the texels themselves.
+extern int gTextureFlagWords;
+// The view distance ResetDetailSettings starts from: 17000 in the software back-end, 22000 in
+// the others.
+int BackendDefaultViewDistance();
 
 // --- Program start and exit ----------------------------------------------------------------
 
@@ -112,6 +118,10 @@ void RecordCursorPoint(int16_t x, int16_t y);
 void RecordCaptionRect(int x, int y, int width, int height);
 // Called by BeginFrame only.
 void DrawSky();
+// The software back-end's glow of a flash light at a world position (it stands where the
+// others add a point light): 1 when taken, 0 when glows are off or the frame has 20 already.
+// The two last values are the light colour of the other back-ends, not used.
+int AddLightPoint(const float position[3], float radius, float intensity, float, float);
 
 // --- 2D drawing (HUD, in-game menus, cursor, captions) -------------------------------------
 
@@ -120,6 +130,8 @@ void End2DMode();
 void Draw2DPoint(int x, int y, int colour);
 // Clipped to the 8-bit drawing clip rectangle; nothing when wholly outside.
 void Draw2DLine(int x0, int y0, int x1, int y1, int colour);
+// The same walk, writing the start point and every second pixel along the major axis after it.
+void Draw2DDottedLine(int x0, int y0, int x1, int y1, int colour);
 // A filled rectangle at depth 0.5.
 void Draw2DBox(int x0, int y0, int x1, int y1, int colour);
 void Draw2DBoxAtDepth(int x0, int y0, int x1, int y1, int colour, float depth);

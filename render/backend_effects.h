@@ -13,7 +13,7 @@ struct TexRecord;
 // Every back-end keeps a record's flag word as its first 32-bit field; the game may OR the
 // kTex... bits of render/backend.h into it.
 inline void OrTextureFlags(TexRecord* texture, uint32_t flags) {
-  if (texture) *reinterpret_cast<uint32_t*>(texture) |= flags;
+  if (texture && gTextureFlagWords) *reinterpret_cast<uint32_t*>(texture) |= flags;
 }
 
 // The record a loader left in an image record's pixel slot.

@@ -60,6 +60,22 @@ constexpr uint32_t kPolyTerrain = 0x40000000;
 // The sprite's texture is drawn flipped left to right.
 constexpr uint32_t kPolyMirrored = 0x80000000;
 
+// The software back-end reads some bits its own way (render/soft/scan_convert.h). Its corners
+// carry screen x, screen y, view depth z and w = 1/z in the shade's place; kPolyColourIndexed
+// is its gouraud shade (the interpolated value is the palette index), and for untextured
+// polygons the texture field's low byte is the flat colour.
+constexpr uint32_t kSoftDepthTest = 0x10;     // drawn only where nearer than the depth buffer
+constexpr uint32_t kSoftDepthOffset = 0x20;   // depth -= 4 × second texel (16-bit wrap)
+constexpr uint32_t kSoftSecondShade = 0x40;   // second texture shades the first (drawn as absent)
+constexpr uint32_t kSoftColourKey = 0x100;    // palette index 254 is transparent
+constexpr uint32_t kSoftRemap = 0x200;        // colour through the polygon's colour table
+constexpr uint32_t kSoftFog = 0x400;          // depth fog
+constexpr uint32_t kSoftTranslucent = 0x800;  // combined with the frame through the shade table
+constexpr uint32_t kSoftPointList = 0x1000;   // a point list, not a polygon
+constexpr uint32_t kSoftPointListAlt = 0x2000;
+// The top three bits belong to the producers; the scan converter masks them off.
+constexpr uint32_t kSoftProducerBits = 0xE0000000u;
+
 constexpr int kPolyTeamColourShift = 18;
 constexpr uint32_t kPolyTeamColourMask = 0xF << kPolyTeamColourShift;
 
@@ -95,6 +111,10 @@ struct RenderPoly {
   const uint8_t* shadeTable = nullptr;
   // kPolyDecalLayers: the number of decal layers.
   uint32_t layerCount = 0;
+  // Software back-end, kSoftDepthOffset or kSoftSecondShade: (u2, v2) pairs, one per corner,
+  // into the second texture.
+  float* secondCoords = nullptr;
+  TextureHandle* secondTexture = nullptr;
 };
 
 // The (u, v) sets a polygon carries: 0 without texture coordinates, else the base set plus its

@@ -5,6 +5,7 @@
 //
 // Every definition is weak: a test that needs an operation to behave defines it itself.
 
+#include "app/screen_state.h"
 #include "render/backend.h"
 #include "render/pooled_list.h"
 
@@ -14,6 +15,8 @@ NULL_BACKEND int g3DDisplayOpen = 0;
 NULL_BACKEND int gTwoTmus = 0;
 NULL_BACKEND int g3DResolutionLimit = 4;
 NULL_BACKEND RenderPoly* gUnsortedPolyList = nullptr;
+NULL_BACKEND int gTextureFlagWords = 1;
+NULL_BACKEND int BackendDefaultViewDistance() { return 22000; }
 
 NULL_BACKEND int Init3D() { return 1; }
 NULL_BACKEND int Shutdown3D() { return 1; }
@@ -67,11 +70,13 @@ NULL_BACKEND int EndFrame() { return 0; }
 NULL_BACKEND void RecordCursorPoint(int16_t, int16_t) {}
 NULL_BACKEND void RecordCaptionRect(int, int, int, int) {}
 NULL_BACKEND void DrawSky() {}
+NULL_BACKEND int AddLightPoint(const float*, float, float, float, float) { return 0; }
 
 NULL_BACKEND void Begin2DMode() {}
 NULL_BACKEND void End2DMode() {}
 NULL_BACKEND void Draw2DPoint(int, int, int) {}
 NULL_BACKEND void Draw2DLine(int, int, int, int, int) {}
+NULL_BACKEND void Draw2DDottedLine(int, int, int, int, int) {}
 NULL_BACKEND void Draw2DBox(int, int, int, int, int) {}
 NULL_BACKEND void Draw2DBoxAtDepth(int, int, int, int, int, float) {}
 NULL_BACKEND void Draw2DFrame(int, int, int, int, int) {}
@@ -92,3 +97,8 @@ NULL_BACKEND int LoadTrueColorTilePack(const char*, int, FILE*) { return 0; }
 NULL_BACKEND void MakeTextureResident(TexRecord*) {}
 NULL_BACKEND TexRecord* BindTexture(TexRecord* texture) { return texture; }
 NULL_BACKEND void DrawConvexPoly(int, ScreenVertex*) {}
+
+// The level's screen-state helpers that only the software back-end has anything to free for.
+NULL_BACKEND void FreeFlashPalettes() {}
+NULL_BACKEND void FreeFogTables() {}
+NULL_BACKEND void FreeScreenBuffer16() {}

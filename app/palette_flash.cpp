@@ -1,0 +1,3 @@
+#include "app/palette_flash.h"
+
+PaletteFlash gPaletteFlash;
