@@ -22,6 +22,7 @@
 #include "render/soft/soft_frame.h"
 #include "render/soft/soft_palette.h"
 #include "render/soft/zbuffer.h"
+#include "ui/soft_text.h"
 #include "world/level_file.h"
 
 int g3DDisplayOpen = 0;
@@ -214,8 +215,14 @@ void RecordCursorPoint(int16_t, int16_t) {}
 void RecordCaptionRect(int, int, int, int) {}
 void Begin2DMode() {}
 void End2DMode() {}
-void RenderSoftText(const char*) {}
-void RenderSoftTextLfb(const char*) {}
+// Soft text goes into the locked 8-bit frame the way the 2D display draws it.
+void RenderSoftTextLfb(const char* text) {
+  const int open = g3DDisplayOpen;
+  g3DDisplayOpen = 0;
+  DrawSoftText(text);
+  g3DDisplayOpen = open;
+}
+void RenderSoftText(const char* text) { RenderSoftTextLfb(text); }
 
 // The frame on show (the primary surface) as an 8-bit TGA with the screen palette.
 int SaveScreenShot(const char* path) {
