@@ -83,7 +83,7 @@ float UnitViewCamera::UnitSpeed() const {
     case kPlayerTank:
       return std::fabs(static_cast<HumanTankObject*>(m_subject)->GetDriveSpeed());
     case kAIUnit:
-      return std::fabs(static_cast<AIObject*>(m_subject)->m_currentSpeed);
+      return std::fabs(static_cast<AIObject*>(m_subject)->m_baseSpeed);
     default:
       return AttribSpeed(*m_subject);
   }

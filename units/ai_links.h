@@ -1,8 +1,7 @@
 #pragma once
-// The links between two AI units of one owner that a start file names: each unit keeps the
-// other as a linked unit; a unit of another owner is ignored.
+// The link a start file gives a unit to another unit of its owner: the unit follows the one it
+// names (its squad leader), which takes it as its follower; a unit of another owner is ignored.
 
 class GameObject;
 
-// Links two AI units to each other through their unit-link operations.
 void LinkAIUnits(GameObject* unit, GameObject* linked);

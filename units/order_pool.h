@@ -1,5 +1,4 @@
 #pragma once
-// The pool of order nodes of the computer units.
+// The pool of order records of the computer units.
 
-// Deletes every pooled order node (process exit); safe to repeat.
-void FreeOrderPool();
+#include "units/unit_order.h"

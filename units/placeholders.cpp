@@ -2,25 +2,7 @@
 // that owns them exists. Each is replaced (and removed from here) when its own code is written.
 
 #include "units/ai_object.h"
-#include "units/order_pool.h"
-#include "units/path_planner.h"
-#include "units/reciprocal_table.h"
 #include "world/class_ids.h"
-
-PathPlanner gPathPlanner;
-
-void AllocatePathPools(int, int) {}
-void FreePathPools() {}
-void Path::ReleaseChunks() {}
-void PathPlanner::Reset() { m_scratchPath.ReleaseChunks(); }
-
-void FreeOrderPool() {}
-
-void InitReciprocalTable() {}
-
-AIObject::AIObject(const AIObject& prototype) : MobileObject(prototype) {}
-bool AIObject::IsKindOf(const int& id) const { return id == kClassAIObject || MobileObject::IsKindOf(id); }
-int AIObject::ClassId() const { return kClassAIObject; }
 
 AITankObject::AITankObject(const AITankObject& prototype) : AIObject(prototype) {}
 bool AITankObject::IsKindOf(const int& id) const { return id == kClassAITank || AIObject::IsKindOf(id); }
@@ -30,16 +12,13 @@ AAVObject::AAVObject(const AAVObject& prototype) : AIObject(prototype) {}
 bool AAVObject::IsKindOf(const int& id) const { return id == kClassAAV || AIObject::IsKindOf(id); }
 int AAVObject::ClassId() const { return kClassAAV; }
 
-#include "units/ai_links.h"
 #include "units/bomber.h"
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "units/teleporter.h"
 #include "world/game_object.h"
 
-void PathPlanner::BuildWalkabilityMap() {}
 void ResetBomberGlobals() {}
-void LinkAIUnits(GameObject*, GameObject*) {}
 // Until the teleporter exists it only enters the world.
 void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3&, GameObject*) {
   if (teleporter) teleporter->AddToWorld(guid, nullptr, placement);
@@ -51,6 +30,7 @@ void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {
 #include <initializer_list>
 
 #include "units/unit_makers.h"
+#include "units/unit_services_impl.h"
 #include "world/mobile_object.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
@@ -60,7 +40,7 @@ void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {
 namespace {
 
 // Until the units move and fight, what the start file places stands where it is placed, so
-// that the level shows its units, structures and scenery.
+// that the level shows its units, structures and scenery; the units take orders all the same.
 template <class Base>
 using Standing = StandOnGround<Base>;
 
@@ -79,8 +59,9 @@ void InstallIfMissing(int type) {
 }  // namespace
 
 void RegisterUnitMakers() {
+  InstallUnitServices();
   for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck})
-    InstallIfMissing<Standing<MobileObject>>(type);
+    InstallIfMissing<Standing<AIObject>>(type);
   for (int type : {kTypeTurret, kTypeBasicBuilding}) InstallIfMissing<StandingStructure>(type);
   for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding})
     InstallIfMissing<Standing<GameObject>>(type);

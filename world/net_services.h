@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "app/orientation.h"
+
+class GameObject;
 class TickInstruction;
 
 class NetServices {
@@ -34,7 +37,24 @@ class NetServices {
   virtual void EndNetworkGame();
   // The host tells a remote player that its mission ended.
   virtual void SendEndMission(int slot, int objective, const char* text, int delayTicks, int left);
+
+  // The announcements of the computer units, sent by the machine that controls a unit (the
+  // neutral services send nothing).
+  // A new object, for the peers to create alike.
+  virtual void SendObjectCreate(int objectType, int32_t guid, int attribIndex, const Placement& placement);
+  // The order a unit begins.
+  virtual void SendUnitOrder(int32_t guid, int priority, int kind, GameObject* target, const Vector3& point,
+                             int pathStep, int value, int loop, int objectType, const Vector3& position);
+  // Asks the controlling machine to attack a target.
+  virtual void SendUnitAttack(int32_t guid, int priority, int32_t targetGUID, int controllerSlot);
+  // A guard-object order.
+  virtual void SendUnitTargetObject(int32_t guid, int priority, int32_t objectGUID);
+  // A guard-position order.
+  virtual void SendUnitMovePoint(int32_t guid, int priority, const Vector3& point);
 };
+
+// Non-zero while a message received from a peer is being applied: nothing is announced then.
+extern int32_t gApplyingNetMessage;
 
 void SetNetServices(NetServices* services);
 NetServices& Net();

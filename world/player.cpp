@@ -20,6 +20,8 @@
 Player* gPlayerArray[kNumPlayerSlots] = {};
 int32_t gAllianceMatrix[kNumPlayerSlots][kNumPlayerSlots] = {};
 int32_t usenewGUID = 0;
+Player* gCurrentPlayer = nullptr;
+int32_t gSpawnAnywhere = 0;
 
 namespace {
 
@@ -53,11 +55,13 @@ Player::~Player() {
 }
 
 void Player::Update() {
+  gCurrentPlayer = this;
   // Order steps first, whatever the units' hit points.
   for (GameObject* o = m_orderedList.m_ownerNext; o; o = o->m_ownerNext) Units().DispatchOrder(o);
   for (GameObject* head : {&m_mobileList, &m_orderedList, &m_staticList}) {
     for (GameObject* o = head->NextLive(); o; o = o->NextLive()) o->Update();
   }
+  gCurrentPlayer = nullptr;
 }
 
 GameObject* Player::FindObject(int32_t guid) {

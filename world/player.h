@@ -155,6 +155,12 @@ extern int32_t gAllianceMatrix[kNumPlayerSlots][kNumPlayerSlots];
 // (0 = none); advances by 64 with each object.
 extern int32_t usenewGUID;
 
+// The player whose update runs (null outside the players' updates).
+extern Player* gCurrentPlayer;
+// The mission script's switch: a unit it spawns at another object's position is not checked
+// against the walkability grid.
+extern int32_t gSpawnAnywhere;
+
 // The object that carries the identity, found through its owner; null for a slot of 9 or
 // more or an inactive slot.
 GameObject* FindObjectByGUID(int32_t guid);

@@ -55,6 +55,12 @@ void NetServices::FreePeerState(int) {}
 int NetServices::PlayerLeft() { return 1; }
 void NetServices::EndNetworkGame() {}
 void NetServices::SendEndMission(int, int, const char*, int, int) {}
+int32_t gApplyingNetMessage = 0;
+void NetServices::SendObjectCreate(int, int32_t, int, const Placement&) {}
+void NetServices::SendUnitOrder(int32_t, int, int, GameObject*, const Vector3&, int, int, int, int, const Vector3&) {}
+void NetServices::SendUnitAttack(int32_t, int, int32_t, int) {}
+void NetServices::SendUnitTargetObject(int32_t, int, int32_t) {}
+void NetServices::SendUnitMovePoint(int32_t, int, const Vector3&) {}
 
 // --- tanks, strikes and power-ups ------------------------------------------------------------
 void BattleServices::KillTank(GameObject* tank) {

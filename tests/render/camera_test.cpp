@@ -218,7 +218,7 @@ TEST_F(CameraTest, TheUnitViewPullsBackByAComputerUnitsSpeed) {
   AIObject unit;
   unit.m_hitPoints = 10;
   unit.m_GUID = 0x48;
-  unit.m_currentSpeed = -50.0f;
+  unit.m_baseSpeed = -50.0f;
   unit.m_placement.position = {30000, 0, 30000};
   unit.BuildMatrix();
   auto* view = static_cast<UnitViewCamera*>(GetCamera(kCameraUnitView));

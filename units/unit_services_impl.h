@@ -1,0 +1,21 @@
+#pragma once
+// The units' implementation of the world's UnitServices; the gate chains and checkpoint
+// routes keep the neutral records until their classes exist.
+
+#include "world/unit_services.h"
+
+class AIUnitServices : public UnitServices {
+ public:
+  void DispatchOrder(GameObject* unit) override;
+  bool OrderAttack(GameObject* unit, int priority, GameObject* target) override;
+  void SetFollowTarget(GameObject* unit, int priority, GameObject* object) override;
+  void OrderTank(GameObject* tank, int value) override;
+  bool IsTargetableNotLocalTank(GameObject* object) override;
+  bool HoldsTarget(GameObject* unit, GameObject* target) override;
+  void SavePathPlanner(SaveStream& file) override;
+  bool LoadPathPlanner(SaveStream& file) override;
+};
+
+AIUnitServices& TheUnitServices();
+// Installs them (start-up, with the units' object makers).
+void InstallUnitServices();
