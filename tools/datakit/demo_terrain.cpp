@@ -55,6 +55,8 @@ double RiverColumn(int row) {
 constexpr double kLakeColumn = 176.0, kLakeRow = 150.0, kLakeRadius = 14.0, kSwellRadius = 7.0;
 constexpr int kRoadRow = 200;
 
+bool IsFordRow(int row) { return row == kRoadRow || row == kRoadRow + 1; }
+
 DemoTerrain Make() {
   DemoTerrain t;
   t.heights.resize(N * N);
@@ -95,7 +97,9 @@ DemoTerrain Make() {
         tile = lake[i] < kSwellRadius ? kDeepWater : (h & 1 ? kWater1 : kWater2);
         if (river[i] >= 1.5 && lake[i] >= kLakeRadius - 1.0) tile = kShore;
       } else if (river[i] < 3.0 || lake[i] < kLakeRadius + 1.5) {
-        flags = kDemoSlow;
+        // Where the road meets the river its banks are firm: the ford, the one place where
+        // ground units cross.
+        flags = IsFordRow(r) && river[i] < 3.0 ? 0 : kDemoSlow;
         tile = kMud;
       } else if (r == kRoadRow || r == kRoadRow + 1) {
         flags = kDemoNoDeform;

@@ -1,8 +1,8 @@
 #pragma once
 // The demo level's terrain, made procedurally: a 256 x 256 height field of hills and valleys
 // that repeats across the world's edges, a river that winds along z, a lake of open water with
-// a swell in its middle, a road that craters leave alone, muddy banks, and the tiles that cover
-// it all. Every value follows from fixed seeds, so each run of the kit writes the same bytes.
+// a swell in its middle, a road that craters leave alone, muddy banks (firm where the road
+// fords the river), and the tiles that cover it all. Every value follows from fixed seeds, so each run of the kit writes the same bytes.
 
 #include <cstdint>
 #include <string>

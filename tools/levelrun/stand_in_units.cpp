@@ -1,8 +1,11 @@
 #include "tools/levelrun/stand_in_units.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "app/lookup_tables.h"
+#include "units/ai_geometry.h"
+#include "units/ai_object.h"
 #include "world/game_object.h"
 #include "world/mobile_object.h"
 #include "world/obbank.h"
@@ -12,14 +15,14 @@
 
 namespace {
 
-constexpr float kStandInSpeed = 12.0f;  // world units per tick
+constexpr float kStandInSpeed = 12.0f;  // world units per tick, for units without a SPEED
 
-// A moving unit: turns by a rate its identity chooses and drives forward; at the edge of the
-// world it turns about.
-class StandInUnit : public MobileObject {
+// The player's tank: turns by a rate its identity chooses and drives forward; at the edge of
+// the world it turns about.
+class StandInTank : public MobileObject {
  public:
-  StandInUnit() { m_flags |= OF_ORDERED; }
-  StandInUnit(const StandInUnit& prototype) : MobileObject(prototype) {}
+  StandInTank() = default;
+  StandInTank(const StandInTank& prototype) : MobileObject(prototype) {}
 
   void Move() override {
     const int turn = int((uint32_t(m_GUID) >> 6) % 7u) - 3;
@@ -37,6 +40,45 @@ class StandInUnit : public MobileObject {
     BuildMatrix();
     Contact* contacts = nullptr;
     if (FindContacts(&contacts)) DispatchContacts(contacts);
+  }
+};
+
+// A computer unit: while it guards it gives itself a MOVE_TO order to a point a few cells
+// away (drawn from its own random stream), walks there in straight steps over walkable cells,
+// and ends the order where it arrives or where a blocked cell stops it.
+class StandInUnit : public AIObject {
+ public:
+  StandInUnit() = default;
+  StandInUnit(const StandInUnit& prototype) : AIObject(prototype) {}
+
+  void DoGuardActive() override {
+    const int angle = RandomInt(kAngleSteps);
+    const float distance = 2000.0f + RandomFloat(4000.0f);
+    auto inside = [](float v) { return v < 1024.0f ? 1024.0f : (v > 130048.0f ? 130048.0f : v); };
+    const Vector3 target{inside(m_placement.position.x + TableSin(angle) * distance), 0.0f,
+                         inside(m_placement.position.z + TableCos(angle) * distance)};
+    AddOrder(0, kOrderMoveTo, nullptr, target, 0, 0, 0);
+  }
+
+  void DoMoveTo() override {
+    if (m_moveState != kMoveIdle) return;  // a step is under way
+    // Started toward the goal already: it arrived, or a blocked cell stopped it.
+    if (m_destination.x == m_goal.x && m_destination.z == m_goal.z) {
+      FinishOrder();
+      return;
+    }
+    const float dx = m_goal.x - m_placement.position.x, dz = m_goal.z - m_placement.position.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length < 1.0f) {
+      FinishOrder();
+      return;
+    }
+    const float speed = m_speed > 0.0f ? m_speed : kStandInSpeed;
+    m_stepX = dx / length * speed;
+    m_stepZ = dz / length * speed;
+    m_placement.yaw = int16_t(AngleTo(dx, dz));
+    SetMoveTarget(m_goal.x, m_goal.z);
+    m_destination = m_goal;
   }
 };
 
@@ -63,9 +105,8 @@ void Install(int type) {
 }  // namespace
 
 void RegisterStandInUnits() {
-  for (int type : {kTypeHumanTank, kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) {
-    Install<StandInUnit>(type);
-  }
+  Install<StandInTank>(kTypeHumanTank);
+  for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
   for (int type : {kTypeTurret, kTypeBasicBuilding}) Install<StandInStructure>(type);
   for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding}) Install<StandInProp>(type);
 }
