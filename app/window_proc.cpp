@@ -41,6 +41,8 @@ void Blank(os::Msg* msg) {
 int CreateMainWindow() {
   gMainWindow = os::CreateMainWindow("Sarnhold", "Sarnhold", WndProc);
   if (!gMainWindow) return 0;
+  // Without a display the game would run unseen and never end.
+  if (const char* why = os::NoDisplayReason()) FatalExit(1, "no display: %s", why);
   gAppActive = 1;
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/os/window.h"
 
 #include <SDL.h>
+#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,19 +35,40 @@ bool DriverShowsNothing() {
   return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
 }
 
+// A driver that shows nothing is chosen on purpose only by naming it (tests, headless tools).
+bool HeadlessDriverAsked() {
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return v && (strcasecmp(v, "dummy") == 0 || strcasecmp(v, "offscreen") == 0);
+}
+
+std::string gNoDisplayReason;
+
 void OpenSdlWindow(const char* title) {
+  gNoDisplayReason.clear();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     DebugPrintf("no video: %s\n", SDL_GetError());
+    if (!HeadlessDriverAsked()) gNoDisplayReason = SDL_GetError();
     return;
   }
   gVideoStarted = true;
+  if (DriverShowsNothing() && !HeadlessDriverAsked()) {
+    // SDL fell back to a driver that shows nothing: the game would run where no one sees it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    gNoDisplayReason = std::string("no screen to show the game on (only SDL's '") +
+                       (driver ? driver : "none") +
+                       "' video driver; set SDL_VIDEODRIVER=dummy to run without one)";
+    return;
+  }
   Uint32 flags = SDL_WINDOW_SHOWN;
   int w = gLogicalW;
   int h = gLogicalH;
   if (!WindowedMode()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   else flags |= SDL_WINDOW_RESIZABLE;
   gSdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (!gSdlWindow) DebugPrintf("no window: %s\n", SDL_GetError());
+  if (!gSdlWindow) {
+    DebugPrintf("no window: %s\n", SDL_GetError());
+    if (!HeadlessDriverAsked()) gNoDisplayReason = std::string("cannot open a window: ") + SDL_GetError();
+  }
 }
 
 }  // namespace
@@ -68,6 +90,8 @@ SDL_Renderer* GetSdlRenderer() {
   }
   return gRenderer;
 }
+
+const char* NoDisplayReason() { return gNoDisplayReason.empty() ? nullptr : gNoDisplayReason.c_str(); }
 
 bool IsHeadless() { return !gSdlWindow || DriverShowsNothing(); }
 

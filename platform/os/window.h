@@ -20,6 +20,11 @@ SDL_Renderer* GetSdlRenderer();
 // nothing (dummy, offscreen).
 bool IsHeadless();
 
+// Why no display could be used although none that shows nothing was asked for by name
+// (SDL_VIDEODRIVER=dummy or offscreen); null when the window shows, or when headless was
+// asked for. Set by CreateMainWindow.
+const char* NoDisplayReason();
+
 // Creates the main window (there is one) with its class name, title and procedure, sends it
 // WM_CREATE and returns its handle; null when the class name or procedure is missing or a
 // main window already exists. A failing SDL video start leaves the headless form.
