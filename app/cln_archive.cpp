@@ -1,5 +1,7 @@
 #include "app/cln_archive.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "app/memory.h"
@@ -206,16 +208,29 @@ bool AttachClnArchive(FILE* file, int archive) {
   return ReadClnDirectory(file, archive);
 }
 
+namespace {
+char gArchiveProblem[96] = "";
+}  // namespace
+
+const char* ClnArchiveProblem() { return gArchiveProblem[0] ? gArchiveProblem : nullptr; }
+
 void OpenClnArchives() {
   CloseClnArchives();
+  gArchiveProblem[0] = 0;
   for (int i = 0; i < kClnArchiveCount; ++i) {
     FILE* f = fs::Open(kClnArchiveNames[i], "rb");
     if (!f) {
       DebugPrintf("Archive %s not found; it and the later archives are not read\n", kClnArchiveNames[i]);
+      if (!gArchiveProblem[0]) {
+        std::snprintf(gArchiveProblem, sizeof gArchiveProblem, "the archive %s is %s", kClnArchiveNames[i],
+                      errno == EISDIR ? "a folder, not a file" : "missing");
+      }
       break;
     }
     gSlots[i].file = f;
-    ReadClnDirectory(f, i);
+    if (!ReadClnDirectory(f, i) && !gArchiveProblem[0]) {
+      std::snprintf(gArchiveProblem, sizeof gArchiveProblem, "the archive %s is damaged", kClnArchiveNames[i]);
+    }
   }
 }
 

@@ -32,6 +32,9 @@ extern const char* const kClnArchiveNames[kClnArchiveCount];
 // Opens and indexes the archives of the current folder. A missing archive stops the scan:
 // neither it nor the later ones are read.
 void OpenClnArchives();
+// What the last OpenClnArchives found wrong first ("the archive xgame.cln is missing", "… is
+// damaged"), or null: the messages of data that is then not found name it.
+const char* ClnArchiveProblem();
 // Frees the whole tree (the archive files stay open).
 void FreeClnArchives();
 

@@ -1,5 +1,7 @@
 #include "app/gamemain.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +57,12 @@ int StartupFailed(const char* what) {
   std::fprintf(stderr, "sarnhold: start-up stopped: %s\n", what);
   std::fflush(stderr);
   return 0;
+}
+
+// A removed current folder still answers stat, but with no links left.
+bool CurrentFolderExists() {
+  struct stat st {};
+  return ::stat(".", &st) == 0 && st.st_nlink > 0;
 }
 
 enum class FoldersResult { kAllMade, kSkipToCommandLine, kFail };
@@ -207,6 +215,10 @@ int GameMain(void* instance, int argc, char** argv) {
   RegisterExitCleanup();
   StartupStep("InstallMessageHook");
   InstallMessageHook();
+
+  // A folder without the game's data gets nothing written into it: the user is told and the
+  // settings folders are not made. (A folder that is gone takes the folder box below.)
+  if (CurrentFolderExists()) RequireStringFiles();
 
   switch (CreateSettingsFolders()) {
     case FoldersResult::kAllMade:

@@ -31,8 +31,6 @@
 #include "world/player.h"
 #include "world/world_grid.h"
 
-namespace {
-
 // The texts of every screen come from the eight string files: without them the game has
 // nothing to show, so it stops here with a message that says what is missing.
 void RequireStringFiles() {
@@ -43,6 +41,8 @@ void RequireStringFiles() {
     }
   }
 }
+
+namespace {
 
 void LoadStringTables() {
   StartupStep("CreateStringTable");

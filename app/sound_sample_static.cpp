@@ -37,7 +37,9 @@ void StaticSample::Load(const char* path) {
   if (!image) {
     DebugPrintf("Could not load Sound file %s\n", path);
     if (strcasecmp(path, kDefaultSoundPath) == 0) {
-      FatalExit(0, "The fall-back sound %s is missing from the archives.", kDefaultSoundPath);
+      const char* why = ClnArchiveProblem();
+      FatalExit(0, "The fall-back sound %s is missing from the archives%s%s.", kDefaultSoundPath,
+                why ? ": " : "", why ? why : "");
     }
     Load(kDefaultSoundPath);
     return;

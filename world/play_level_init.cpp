@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/cln_archive.h"
 #include "app/cd_player.h"
 #include "app/detail_settings.h"
 #include "app/display.h"
@@ -70,12 +71,18 @@ void LoadingStep(const char* text, const char* title = nullptr) {
 
 void LoadLevelPalette() {
   if (gLevelVars.palette[0] == '\0') {
-    if (!LoadBasePalette(kBasePalette)) FatalExit(0, "Could not load the base palette %s", kBasePalette);
+    if (!LoadBasePalette(kBasePalette)) {
+      const char* why = ClnArchiveProblem();
+      FatalExit(0, "Could not load the base palette %s%s%s", kBasePalette, why ? ": " : "", why ? why : "");
+    }
     return;
   }
   if (!LoadPalette(kBasePalette, gLevelVars.palette)) {
     DebugPrintf("LoadPalette failed in PlaylevelInit: %s or %s\n", kBasePalette, gLevelVars.palette);
-    FatalExit(0, "LoadPalette failed in PlaylevelInit: %s or %s", kBasePalette, gLevelVars.palette);
+    // The user is told which files: the palettes, and the archive that should hold them.
+    const char* why = ClnArchiveProblem();
+    FatalExit(0, "Could not load the palette %s or %s%s%s", kBasePalette, gLevelVars.palette,
+              why ? ": " : "", why ? why : "");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/lookup_tables.h"
 #include "net/session.h"
+#include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "world/level_file.h"
@@ -34,6 +35,13 @@ int SetupLevel() {
 
   char path[kLevelPathSize];
   std::snprintf(path, sizeof path, "%s\\%s", "grids", gLevelName);
+  if (gSavedGameFile && !fs::IsRegularFile(fs::Resolve(path))) {
+    // A level name from a saved game that names no level file: the save is damaged (the
+    // reader of the level file would end the program).
+    DebugPrintf("The saved game names the level %s, which is not there\n", gLevelName);
+    SetLevelEndMessage("The saved game is damaged.");
+    return 0;
+  }
   if (!ParseLflFile(path)) {
     char text[kLevelEndMessageSize];
     std::snprintf(text, sizeof text, "Could not read level file %s.", gLevelName);

@@ -86,8 +86,18 @@ FILE* Open(const char* gamePath, const char* mode) {
     if (*c != 't') m += *c;  // Windows' explicit text flag; text is the default
   bool textRead = m.find('r') != std::string::npos && m.find('b') == std::string::npos &&
                   m.find('+') == std::string::npos;
+  if (m.find('r') != std::string::npos && !IsRegularFile(path)) return nullptr;
   if (textRead) return OpenTextReader(path.c_str());
   return std::fopen(path.c_str(), m.c_str());
+}
+
+bool IsRegularFile(const std::string& linuxPath) {
+  struct stat st {};
+  if (::stat(linuxPath.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  // A folder (or a device) opens for reading on Linux and then answers nonsense sizes.
+  errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  return false;
 }
 
 bool MakeDir(const char* gamePath, int* err) {

@@ -18,8 +18,11 @@ namespace fs {
 // The Linux path of a game path (existing components in their real case).
 std::string Resolve(const char* gamePath);
 
-// fopen through the resolver. Reading in text mode strips CR before LF. Null on failure.
+// fopen through the resolver. Reading in text mode strips CR before LF. Null on failure; a
+// path opened for reading that is not a regular file (a folder) fails too, errno EISDIR.
 FILE* Open(const char* gamePath, const char* mode);
+// Whether a Linux path names a regular file (following links); else false with errno set.
+bool IsRegularFile(const std::string& linuxPath);
 
 // Creates one folder. False with *err (when given) set to the errno; an existing folder
 // gives false with EEXIST.

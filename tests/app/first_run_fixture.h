@@ -4,6 +4,7 @@
 // built data except the ones a test damages, which are real copies.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ struct Outcome {
   int signal = 0;
   int status = -1;
   std::string err;
+  bool timedOut = false;
   bool Exited(int want) const { return !signalled && status == want; }
 };
 
@@ -79,10 +81,23 @@ inline Child Start(const std::string& exe, const std::vector<std::string>& args,
   _exit(121);
 }
 
-inline Outcome Wait(const Child& child) {
+// Collects the child; one still running after `seconds` is killed (timedOut).
+inline Outcome Wait(const Child& child, int seconds = 120) {
   Outcome out;
   int status = 0;
-  if (child.pid <= 0 || waitpid(child.pid, &status, 0) != child.pid) return out;
+  if (child.pid <= 0) return out;
+  for (int waited = 0;; ++waited) {
+    const pid_t got = waitpid(child.pid, &status, WNOHANG);
+    if (got == child.pid) break;
+    if (got < 0) return out;
+    if (waited >= seconds * 20) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      out.timedOut = true;
+      break;
+    }
+    usleep(50000);
+  }
   if (WIFSIGNALED(status)) {
     out.signalled = true;
     out.signal = WTERMSIG(status);
@@ -98,8 +113,8 @@ inline Outcome Wait(const Child& child) {
 }
 
 inline Outcome Run(const std::string& exe, const std::vector<std::string>& args,
-                   const RunOptions& options = {}) {
-  return Wait(Start(exe, args, options));
+                   const RunOptions& options = {}, int seconds = 120) {
+  return Wait(Start(exe, args, options), seconds);
 }
 
 // A game folder under /tmp whose entries link to the built game's, except along the paths

@@ -124,7 +124,7 @@ TEST(StartupOrder, NoMouseShowsTheBoxAndExitsWithTheMouseCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto life = [] {
     const std::string folder = startup_test::MakeChildFolder("nomouse");
-    if (folder.empty() || chdir(folder.c_str()) != 0) std::exit(2);
+    if (folder.empty() || !startup_test::WriteStringFiles(folder) || chdir(folder.c_str()) != 0) std::exit(2);
     os::SetMousePresentOverride(0);
     char arg0[] = "velt1";
     char* argv[] = {arg0, nullptr};

@@ -1,5 +1,5 @@
-// The built game, started headless in an empty folder: it makes its settings folders and,
-// having no data to go on with, ends with a message and a failure status, never a signal.
+// The built game, started headless in an empty folder: having no data to go on with, it ends
+// with a message and a failure status, never a signal, and makes no settings folders there.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-TEST(StartupVelt1, EmptyFolderGetsSettingsFoldersAndAClearFailure) {
+TEST(StartupVelt1, EmptyFolderGetsAClearFailureAndNoSettingsFolders) {
   const std::string exe = std::string(SARNHOLD_GAME_DIR) + "/exes/velt1";
   ASSERT_EQ(access(exe.c_str(), X_OK), 0) << "not built: " << exe;
   const std::string folder = startup_test::MakeTempFolder();
@@ -55,9 +55,8 @@ TEST(StartupVelt1, EmptyFolderGetsSettingsFoldersAndAClearFailure) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err.str();
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_LT(WEXITSTATUS(status), 120) << "could not start the game";
-  EXPECT_TRUE(IsFolder(folder + "/settings"));
-  EXPECT_TRUE(IsFolder(folder + "/settings/saves"));
-  EXPECT_TRUE(IsFolder(folder + "/settings/scrshts"));
+  // A folder without the game's data is left as it was.
+  EXPECT_FALSE(IsFolder(folder + "/settings"));
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   // Whatever is missing first, the reason is told on stderr.
