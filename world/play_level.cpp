@@ -59,12 +59,6 @@ void ReportAllocator(const char* where) {
   DebugPrintf("%s Frag: %d\n", where, stats.freeBlocks);
 }
 
-// A campaign save is recognised by its extension: its mission part starts at the offset kept
-// in its first four bytes.
-bool IsCampaignSave(const char* name) {
-  const std::size_t n = std::strlen(name);
-  return n >= 4 && strcasecmp(name + n - 4, ".sav") == 0;
-}
 
 // The saved game the shell asked for, opened and positioned at its mission part; null when
 // none is pending (or in a network game). *failed is set when one is pending but unusable.
@@ -193,6 +187,11 @@ void SetLevelEndMessage(const char* text) {
 }
 
 const char* GetLevelEndMessage() { return gLevelEndMessage; }
+
+bool IsCampaignSave(const char* name) {
+  const std::size_t n = name ? std::strlen(name) : 0;
+  return n >= 4 && strcasecmp(name + n - 4, ".sav") == 0;
+}
 
 void SetCurrentLevel(const char* name) { std::snprintf(gLevelName, sizeof gLevelName, "%s", name ? name : ""); }
 

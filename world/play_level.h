@@ -60,6 +60,10 @@ extern char gLevelName[kLevelNameSize];
 // Sets gLevelName (cut to 63 characters).
 void SetCurrentLevel(const char* name);
 
+// A campaign save is recognised by its extension (".sav"): its mission part starts at the
+// offset kept in its first four bytes. Mission saves take any other name (".sfl").
+bool IsCampaignSave(const char* name);
+
 // The saved game being read into the level (open from the start of PlayLevel until the clock
 // is set), null otherwise.
 extern FILE* gSavedGameFile;

@@ -1,6 +1,10 @@
 #include "tools/datakit/cln_listing.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace datakit {
 namespace {
@@ -14,9 +18,18 @@ bool Read32(FILE* f, uint32_t* v) {
 
 bool ReadArchiveListing(const std::string& linuxPath, std::vector<ListedEntry>* out, std::string* error) {
   out->clear();
+  struct stat st {};
+  if (::stat(linuxPath.c_str(), &st) != 0) {
+    *error = "cannot open " + linuxPath + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = linuxPath + " is not an archive (not a regular file)";
+    return false;
+  }
   FILE* f = std::fopen(linuxPath.c_str(), "rb");
   if (!f) {
-    *error = "cannot open " + linuxPath;
+    *error = "cannot open " + linuxPath + ": " + std::strerror(errno);
     return false;
   }
   std::fseek(f, 0, SEEK_END);
@@ -36,7 +49,10 @@ bool ReadArchiveListing(const std::string& linuxPath, std::vector<ListedEntry>* 
     if (ok) out->push_back(std::move(e));
   }
   std::fclose(f);
-  if (!ok) *error = linuxPath + ": the directory is damaged after " + std::to_string(out->size()) + " entries";
+  if (!ok) {
+    *error = linuxPath + " is not an archive, or its directory is damaged after " +
+             std::to_string(out->size()) + " entries";
+  }
   return ok;
 }
 

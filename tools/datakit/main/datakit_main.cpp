@@ -27,12 +27,11 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "list") == 0) {
     std::vector<datakit::ListedEntry> entries;
     std::string error;
-    bool ok = datakit::ReadArchiveListing(argv[2], &entries, &error);
-    std::fputs(datakit::FormatListing(entries).c_str(), stdout);
-    if (!ok) {
+    if (!datakit::ReadArchiveListing(argv[2], &entries, &error)) {
       std::fprintf(stderr, "datakit: %s\n", error.c_str());
       return 1;
     }
+    std::fputs(datakit::FormatListing(entries).c_str(), stdout);
     return 0;
   }
   return Usage();

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tools/levelrun/headless_level.h"
+#include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
 
@@ -48,6 +49,10 @@ bool ReadCount(const char* text, long* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A headless tool shows and plays nothing: SDL starts on its dummy drivers whatever the
+  // environment says, so stderr carries only levelrun's own lines.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string level = "demo.lfl", save, load;
   long ticks = 3000, frameTicks = 32;
   std::set<long> hashAt;
@@ -59,6 +64,12 @@ int main(int argc, char** argv) {
       level = argv[++i];
     } else if (arg == "--save" && hasValue) {
       save = argv[++i];
+      if (IsCampaignSave(save.c_str())) {
+        // --load would read it as a campaign save and refuse it.
+        std::fprintf(stderr, "levelrun: --save %s: a .sav name is read back as a campaign save; "
+                     "name the mission save otherwise (e.g. .sfl)\n", save.c_str());
+        return 2;
+      }
     } else if (arg == "--load" && hasValue) {
       load = argv[++i];
     } else if (arg == "--ticks" && hasValue && ReadCount(argv[i + 1], &value)) {
