@@ -50,7 +50,10 @@ int ActionOf(uint32_t code) { return code < static_cast<uint32_t>(kKeyMapSize) ?
 
 void SaveGameScreenshot() {
   char path[64];
-  std::snprintf(path, sizeof path, "settings\\scrshts\\scrsht%d.tga", gScreenshotCount++);
+  if (!NextFreeScreenshotName("settings\\scrshts\\scrsht%d.tga", &gScreenshotCount, path, sizeof path)) {
+    CheckScreenshotWritten(nullptr);
+    return;
+  }
   if (g3DDisplayOpen) {
     SaveScreenShot(path);
   } else {
@@ -58,6 +61,7 @@ void SaveGameScreenshot() {
     SaveScreenshot(path);
     End3DScene();
   }
+  CheckScreenshotWritten(path);
 }
 
 void HandleMouseEvent(const input::DeviceEvent& e) {

@@ -1,11 +1,13 @@
 #include "app/screenshot.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/display.h"
 #include "app/display_modes.h"
 #include "app/image_tga.h"
 #include "app/memory.h"
+#include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 
 int CopyScreenRect(ScreenCopy* copy, int x0, int y0, int x1, int y1) {
@@ -35,3 +37,34 @@ int SaveScreenshot(const char* path) {
   MemFree(copy.pixels);
   return written;
 }
+
+bool NextFreeScreenshotName(const char* format, int* next, char* out, int outSize) {
+  if (!format || !next || !out || outSize <= 0) return false;
+  constexpr int kTries = 10000;
+  for (int i = 0; i < kTries && *next >= 0; ++i) {
+    const int n = (*next)++;
+    const int length = std::snprintf(out, static_cast<size_t>(outSize), format, n);
+    if (length < 0 || length >= outSize) return false;
+    if (!fs::Exists(out)) return true;
+  }
+  out[0] = '\0';
+  return false;
+}
+
+namespace {
+bool gScreenshotFailureTold = false;
+}  // namespace
+
+bool CheckScreenshotWritten(const char* path) {
+  if (path && fs::IsRegularFile(fs::Resolve(path))) return true;
+  DebugPrintf("screenshot: %s was not written\n", path ? path : "(no free name)");
+  if (!gScreenshotFailureTold) {
+    gScreenshotFailureTold = true;
+    std::fprintf(stderr, "sarnhold: the screenshot %s could not be written (is its folder there and writable?)\n",
+                 path ? path : "(no free name)");
+    std::fflush(stderr);
+  }
+  return false;
+}
+
+void ResetScreenshotReport() { gScreenshotFailureTold = false; }

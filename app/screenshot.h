@@ -18,3 +18,14 @@ int CopyScreenRect(ScreenCopy* copy, int x0, int y0, int x1, int y1);
 // buffer around it. 1 when written; 0 (and no file) without a screen palette.
 int SaveScreenshot(const char* path);
 
+
+// The first name of `format` (a path with one %d) from *next on that names no file yet, into
+// out; *next moves past it, so earlier shots (of this run or of earlier ones) are never
+// overwritten. False when none of the next 10000 numbers is free.
+bool NextFreeScreenshotName(const char* format, int* next, char* out, int outSize);
+
+// Whether a screenshot reached its file. The first one that did not (a read-only or missing
+// folder) is told on stderr; later ones only in the diagnostics.
+bool CheckScreenshotWritten(const char* path);
+// Forgets that a failure was told (tests).
+void ResetScreenshotReport();

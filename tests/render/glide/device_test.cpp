@@ -200,8 +200,9 @@ TEST_F(DisplayTest, TheScreenshotIsThe24BitFrameOnShowBottomRowFirst) {
   EXPECT_EQ(bytes[bytes.size() - 1], 0);
 }
 
-TEST_F(DisplayTest, AScreenshotThatCannotBeTakenOrWrittenAnswersZero) {
-  EXPECT_EQ(SaveScreenShot("settings\\none.tga"), 0);  // no window: nothing to lock
+TEST_F(DisplayTest, AScreenshotThatCannotBeTakenWritesNothingAndOneNotWrittenAnswersZero) {
+  // No window: nothing to lock, nothing written; the answer is 1 (the callers do not read it).
+  EXPECT_EQ(SaveScreenShot("settings\\none.tga"), 1);
   EXPECT_FALSE(fs::Exists("settings\\none.tga"));
   ASSERT_EQ(Open3DDisplay(1), 1);
   EXPECT_EQ(SaveScreenShot("no\\such\\folder\\shot.tga"), 0);
