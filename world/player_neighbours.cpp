@@ -132,6 +132,8 @@ bool ScriptServices::GetVariable(int, int, ScriptVariableRef*) { return false; }
 int ScriptServices::NamedUnitCount() { return 0; }
 bool ScriptServices::GetNamedUnit(int, NamedUnitRef*) { return false; }
 void ScriptServices::BindNamedUnit(int, GameObject*, uint8_t) {}
+void ScriptServices::FlagScriptUnit(int32_t, uint8_t) {}
+void ScriptServices::BindTankScriptUnit(int, GameObject*) {}
 
 // --- view and controls -----------------------------------------------------------------------
 GameObject* ViewServices::SightTarget() { return nullptr; }

@@ -61,6 +61,12 @@ class ScriptServices {
   // Binds an entry to an object (or none) and sets its flag byte.
   virtual void BindNamedUnit(int index, GameObject* object, uint8_t flag);
 
+  // Ors the bits into every named unit bound to the identity (bit 0: the object left the
+  // world in good order: an expired power-up, a bomber off the map, a removed unit).
+  virtual void FlagScriptUnit(int32_t guid, uint8_t bits);
+  // Binds the named unit HTANK<slot> to the slot's tank when the tank enters the world.
+  virtual void BindTankScriptUnit(int slot, GameObject* tank);
+
   // Frees the neutral store's texts.
   void FreeNeutralDebrief();
 

@@ -1,0 +1,113 @@
+#include "script/script_env.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "app/sound_man.h"
+#include "net/session.h"
+#include "script/script_compile.h"
+#include "script/movement_path.h"
+#include "tank/powerup.h"
+#include "world/level_file.h"
+#include "world/start_file.h"
+#include "world/unit_attrib.h"
+
+namespace {
+
+const char* const kStrikeEdgeNames[] = {"NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
+                                        "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST"};
+const char* const kOrderNames[] = {"MOVE_TO", "MOVE_AT", "FLEE", "GUARD_ACTIVE", "GUARD_LEASH",
+                                   "ATTACK", "ATTACK_RANGE", "ATTACK_ROCK_HOP", "RETURN_TO_BASE", "WAIT",
+                                   "IN_ROUTE", "RABBLE_ADD", "AVOID", "HIDE", "UNSTICK"};
+const char* const kPriorityNames[] = {"DEFAULT_PRIORITY", "LEADER_PRIORITY", "CLAN_PRIORITY"};
+
+template <std::size_t N>
+int FindCaseless(const char* const (&table)[N], const char* name, int absent) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (strcasecmp(table[i], name) == 0) return static_cast<int>(i);
+  return absent;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+int StrikeMapEdgeToIndex(const char* name) {
+  for (int i = 0; i < 8; ++i)
+    if (std::strcmp(kStrikeEdgeNames[i], name) == 0) return i;
+  return -1;
+}
+int OrderNameToIndex(const char* name) { return FindCaseless(kOrderNames, name, 15); }
+int OrderPriorityFromName(const char* name) { return FindCaseless(kPriorityNames, name, 3); }
+
+// The sound table's rows as the compiler needs them: the manager's table while one exists,
+// else the table file of the game folder.
+struct GameScriptEnv::SoundRows {
+  std::vector<AudioInfoEntry> rows;
+};
+
+GameScriptEnv::GameScriptEnv() = default;
+GameScriptEnv::~GameScriptEnv() { delete m_sounds; }
+
+bool GameScriptEnv::NetworkGame() { return m_forceNetwork >= 0 ? m_forceNetwork != 0 : gNetworkGame != 0; }
+bool GameScriptEnv::OptionalSections() { return gMultiplayerSettings[kMpHasScript] != 0; }
+
+int GameScriptEnv::SoundIndex(const std::string& name) {
+  const AudioInfoEntry* rows = gSoundTable;
+  int count = rows ? kNumSounds : 0;
+  if (!rows) {
+    if (!m_sounds) {
+      m_sounds = new SoundRows;
+      m_sounds->rows.resize(kNumSounds);
+      int n = 0;
+      std::string text;
+      if (ReadScriptFile(kAudioInfoPath, text)) n = ParseAudioInfo(text.data(), text.size(), m_sounds->rows.data());
+      m_sounds->rows.resize(std::max(n, 0));
+    }
+    rows = m_sounds->rows.data();
+    count = static_cast<int>(m_sounds->rows.size());
+  }
+  const int group = gLevelVars.missionSoundGroup;
+  auto inGroup = [&](const AudioInfoEntry& row) { return row.group == 0 || row.group == group; };
+  for (int i = 0; i < count; ++i) {
+    const std::string rowName(rows[i].name, strnlen(rows[i].name, sizeof rows[i].name));
+    if (inGroup(rows[i]) && strcasecmp(rowName.c_str(), name.c_str()) == 0) return i;
+  }
+  const std::string wanted = Upper(name);
+  for (int i = 0; i < count; ++i) {
+    if (!inGroup(rows[i])) continue;
+    const std::string path = Upper(std::string(rows[i].path, strnlen(rows[i].path, sizeof rows[i].path)));
+    if (path.find(wanted) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+void GameScriptEnv::NeedUnitType(const std::string& name) { AddNeededUnit(UnitNameToUnitAttribIndex(name.c_str())); }
+
+int GameScriptEnv::ObjectTypeIndex(const std::string& name) {
+  return ObjectTypeNameToIndex(name.c_str(), "Script parsing line number");
+}
+
+int GameScriptEnv::StrikeEdgeIndex(const std::string& name) { return StrikeMapEdgeToIndex(name.c_str()); }
+int GameScriptEnv::PowerupKind(const std::string& name) { return GetPowerupIndex(name.c_str()); }
+int GameScriptEnv::OrderIndex(const std::string& name) { return OrderNameToIndex(name.c_str()); }
+int GameScriptEnv::PriorityIndex(const std::string& name) { return OrderPriorityFromName(name.c_str()); }
+
+// Gate chains carry no names until the units' gate code gives them one: no chain is found.
+GateChain* GameScriptEnv::FindGateChain(const std::string&) { return nullptr; }
+
+MovementPath* GameScriptEnv::FindMovementPath(const std::string& name) {
+  for (int i = 0; i < gNumMovementPaths; ++i)
+    if (gMovementPaths[i] && strcasecmp(gMovementPaths[i]->m_name, name.c_str()) == 0) return gMovementPaths[i];
+  return nullptr;
+}
+
+// The HUD's layout and the soft fonts' word wrap are not there yet: the literal stays as it is.
+void GameScriptEnv::LayoutBillboard(std::string&) {}
