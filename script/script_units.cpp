@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <strings.h>
 
 #include "world/game_object.h"
@@ -11,6 +13,13 @@
 namespace {
 
 NamedScriptUnit* gSentinel = nullptr;
+
+struct CaselessLess {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+// The records after the sentinel by name, so that a script with many names binds them
+// without walking the list for each.
+std::map<std::string, NamedScriptUnit*, CaselessLess> gIndex;
 
 NamedScriptUnit* MakeRecord(const char* name, GameObject* object) {
   auto* unit = new NamedScriptUnit;
@@ -27,11 +36,13 @@ NamedScriptUnit* Sentinel() {
   return gSentinel;
 }
 
-// The link after which a record of the name belongs (before the first greater name).
-NamedScriptUnit* InsertPoint(const char* name) {
-  NamedScriptUnit* at = Sentinel();
-  while (at->m_next && strcasecmp(at->m_next->m_name, name) <= 0) at = at->m_next;
-  return at;
+// Links a new record in before the first record whose name is greater.
+void Insert(NamedScriptUnit* unit) {
+  auto next = gIndex.upper_bound(unit->m_name);
+  NamedScriptUnit* at = next == gIndex.begin() ? Sentinel() : std::prev(next)->second;
+  unit->m_next = at->m_next;
+  at->m_next = unit;
+  gIndex.emplace(unit->m_name, unit);
 }
 
 GameObject* SlotTank(int slot) {
@@ -50,6 +61,7 @@ void ResetScriptUnits() {
 }
 
 void FreeScriptUnits() {
+  gIndex.clear();
   while (NamedScriptUnit* unit = gSentinel) {
     gSentinel = unit->m_next;
     MemFree(unit->m_name);
@@ -59,18 +71,15 @@ void FreeScriptUnits() {
 
 NamedScriptUnit* FindScriptUnit(const char* name) {
   if (!name) return nullptr;
-  for (NamedScriptUnit* unit = Sentinel()->m_next; unit; unit = unit->m_next)
-    if (strcasecmp(unit->m_name, name) == 0) return unit;
-  return nullptr;
+  const auto found = gIndex.find(name);
+  return found == gIndex.end() ? nullptr : found->second;
 }
 
 NamedScriptUnit* BindScriptUnit(const char* name, GameObject* object) {
   if (!name || strcasecmp(name, "NULL") == 0) return nullptr;
   if (NamedScriptUnit* found = FindScriptUnit(name)) return found;
-  NamedScriptUnit* at = InsertPoint(name);
   NamedScriptUnit* unit = MakeRecord(name, object);
-  unit->m_next = at->m_next;
-  at->m_next = unit;
+  Insert(unit);
   return unit;
 }
 
@@ -84,10 +93,7 @@ void MakeTankScriptUnits() {
     char name[] = "HTANKX";
     name[5] = static_cast<char>('0' + slot);
     if (FindScriptUnit(name)) continue;  // a start object of that name keeps its record
-    NamedScriptUnit* at = InsertPoint(name);
-    NamedScriptUnit* unit = MakeRecord(name, SlotTank(slot));
-    unit->m_next = at->m_next;
-    at->m_next = unit;
+    Insert(MakeRecord(name, SlotTank(slot)));
   }
 }
 

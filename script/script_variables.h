@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/memory.h"
@@ -76,4 +77,8 @@ class ScriptVariables {
   std::vector<std::unique_ptr<VlocListRecord>> locLists;
   std::vector<std::unique_ptr<VnameListRecord>> nameLists;
   std::vector<std::unique_ptr<VstringListRecord>> stringLists;
+
+ private:
+  // The first record of each name, per kind (string lists by their upper-case name).
+  std::unordered_map<std::string, int> m_index[6];
 };

@@ -143,13 +143,15 @@ TEST(ScriptParseFile, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_NE(CompileText(Script(deep)).diagnostics.find("nested less deeply"), std::string::npos);
 }
 
-TEST(ScriptParseFile, LongStatementListsAndTextChainsNeedNoStack) {
+TEST(ScriptParseFile, LongScriptsNeedNoStackAndNoQuadraticLookups) {
   std::string body;
-  for (int i = 0; i < 20000; ++i) body += "PLAY_SOUND SILENCE\n";
+  for (int i = 0; i < 20000; ++i) body += "PLAY_SOUND SILENCE\nDESTROY_UNIT unit" + std::to_string(i) + "\n";
+  std::string decls;
+  for (int i = 0; i < 20000; ++i) decls += "VDECL VINT V" + std::to_string(i) + " 1\n";
   std::string text = "PRINT_ERROR ";
   for (int i = 0; i < 20000; ++i) text += "{a} & N\n";
   text += "{end}\n";
-  const CompileResult r = CompileText(Script("VDECL VINT N 1\n" + body + text));
+  const CompileResult r = CompileText(Script(decls + "VDECL VINT N 1\n" + body + text));
   EXPECT_TRUE(r.ok) << r.diagnostics.substr(0, 400);
 }
 
