@@ -20,6 +20,7 @@ constexpr uint32_t kMaxEarly = 256;
 // Players a session keeps track of at the most (a hostile member cannot grow the table).
 constexpr size_t kMaxKnownPlayers = 4 * kMaxSessionPlayers;
 constexpr size_t kMaxMembers = 64;
+constexpr size_t kMaxFoundSessions = 256;
 
 // Time a is at or after time b on the wrapping millisecond clock.
 bool NotBefore(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
@@ -131,6 +132,13 @@ void SessionEngine::HandleEnumReply(const Address& from, uint64_t token, Reader&
   if (it != found_.end() && !(it->second.host == from) &&
       NotBefore(it->second.heardAt + settings_.asyncFreshMs, now))
     return;
+  // Replies from a flood of made-up sessions cannot grow the list without bound.
+  if (it == found_.end() && found_.size() >= kMaxFoundSessions) {
+    std::erase_if(found_, [&](const auto& f) {
+      return NotBefore(now, f.second.heardAt + settings_.asyncFreshMs);
+    });
+    if (found_.size() >= kMaxFoundSessions) return;
+  }
   // A reply already heard in this round keeps its place in the order.
   uint32_t heardAt = now;
   if (it != found_.end() && it->second.host == from && NotBefore(it->second.heardAt, lastAsk_))

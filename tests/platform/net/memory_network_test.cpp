@@ -214,3 +214,36 @@ TEST(NetDpMemory, MalformedDatagramsAreDroppedAndTheSessionGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetDpMemory, AFloodOfMadeUpSessionsIsBounded) {
+  MemoryWorld world;
+  auto seeker = world.Make();
+  SessionDesc d;
+  d.application = kApp;
+  auto count = [](const SessionDesc*, uint32_t*, uint32_t f, void* c) {
+    if (!(f & DPESC_TIMEDOUT)) ++*static_cast<int*>(c);
+    return !(f & DPESC_TIMEDOUT);
+  };
+  int seen = 0;
+  seeker->EnumSessions(d, 0, count, &seen, DPENUMSESSIONS_ASYNC);
+  for (uint32_t i = 1; i <= 1000; ++i) {
+    wire::Writer w = wire::Start(wire::kEnumReply, 77, 0);
+    Guid instance;
+    instance.data1 = i;
+    w.GuidField(instance);
+    w.GuidField(kApp);
+    w.U32(0);
+    w.U32(8);
+    w.U32(0);
+    w.Name("fake");
+    world.net().Inject(Address{MemoryNetwork::MachineIp(9), 1000}, Address{MemoryNetwork::MachineIp(1), 50000}, w.bytes());
+  }
+  world.Run(20);
+  seen = 0;
+  seeker->EnumSessions(d, 0, count, &seen, DPENUMSESSIONS_ASYNC);
+  EXPECT_EQ(seen, 256);
+}
+
+}  // namespace

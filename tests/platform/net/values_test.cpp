@@ -122,3 +122,31 @@ TEST(NetDpValues, CreateMessagesReadBackAndBadOnesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetDpValues, SettingsComeFromTheEnvironmentAndBadOnesKeepTheDefaults) {
+  setenv("SARNHOLD_NET_PORT", "31000", 1);
+  setenv("SARNHOLD_NET_HOSTS", "10.0.0.5:4000, 127.0.0.1", 1);
+  setenv("SARNHOLD_NETSIM", "loss=20,seed=4", 1);
+  NetSettings s = NetSettings::FromEnvironment();
+  EXPECT_EQ(s.portBase, 31000);
+  ASSERT_EQ(s.targets.size(), 2u);
+  EXPECT_EQ(s.targets[0], (Address{0x0A000005, 4000}));
+  EXPECT_EQ(s.targets[1], (Address{kLoopbackIp, 0}));
+  EXPECT_EQ(s.impairment.lossPercent, 20);
+  EXPECT_TRUE(s.impairment.seeded);
+  setenv("SARNHOLD_NET_PORT", "99999", 1);
+  setenv("SARNHOLD_NET_HOSTS", "nowhere", 1);
+  setenv("SARNHOLD_NETSIM", "loss=lots", 1);
+  s = NetSettings::FromEnvironment();
+  EXPECT_EQ(s.portBase, NetSettings{}.portBase);
+  ASSERT_EQ(s.targets.size(), 2u);  // the LAN broadcast and 127.0.0.1
+  EXPECT_EQ(s.targets[0], (Address{kBroadcastIp, 0}));
+  EXPECT_FALSE(s.impairment.Active());
+  unsetenv("SARNHOLD_NET_PORT");
+  unsetenv("SARNHOLD_NET_HOSTS");
+  unsetenv("SARNHOLD_NETSIM");
+}
+
+}  // namespace
