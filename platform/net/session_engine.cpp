@@ -619,9 +619,36 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
       Member& m = members_[id];
       m.address = Address{ip, port};
       m.lastHeard = m.lastPing = now;
-      // The newcomer knows the players of the host's list; ours since then it learns here.
+      // The newcomer knows the players of the host's list; what changed among ours since
+      // then it learns here: the players it lacks, then the list of those we have.
+      Writer list;
+      list.U8(kPlayerList);
+      std::vector<DPID> own;
       for (const auto& [pid, player] : players_)
-        if (player.owner == myId_) SendPlayerCreate(id, pid, player, now);
+        if (player.owner == myId_) {
+          SendPlayerCreate(id, pid, player, now);
+          own.push_back(pid);
+        }
+      list.U16(static_cast<uint16_t>(own.size()));
+      for (DPID pid : own) list.U32(pid);
+      SendReliable(id, list.bytes(), now);
+      return;
+    }
+    case kPlayerList: {
+      uint16_t count;
+      if (!r.U16(&count)) return;
+      std::vector<DPID> listed(count);
+      for (DPID& pid : listed)
+        if (!r.U32(&pid)) return;
+      // A player of the sender that is not listed was destroyed before it knew us.
+      for (auto p = players_.begin(); p != players_.end();) {
+        if (p->second.owner == member && std::find(listed.begin(), listed.end(), p->first) == listed.end()) {
+          Push(Message{DPID_SYSMSG, DPID_ALLPLAYERS, MakeDestroyPlayerMessage(p->first, p->second.flags)});
+          p = players_.erase(p);
+        } else {
+          ++p;
+        }
+      }
       return;
     }
     case kPlayerCreate: {

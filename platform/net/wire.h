@@ -37,6 +37,7 @@ enum Kind : uint8_t {
   kPlayerDestroy = 3,  // id
   kAppData = 4,        // from player, to player, message (a guaranteed send)
   kLeave = 5,          // no fields
+  kPlayerList = 6,     // count (u16), the ids of the sender's players
 };
 
 struct Header {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "net_world.h"
+#include "platform/net/compound_address.h"
 #include "platform/net/system_messages.h"
 #include "platform/net/wire.h"
 
@@ -244,6 +245,34 @@ TEST(NetDpMemory, AFloodOfMadeUpSessionsIsBounded) {
   seen = 0;
   seeker->EnumSessions(d, 0, count, &seen, DPENUMSESSIONS_ASYNC);
   EXPECT_EQ(seen, 256);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetDpMemory, InitializeConnectionPointsEnumerationAtOneHost) {
+  MemoryWorld world;
+  auto first = world.Make();
+  auto second = world.Make();
+  ASSERT_EQ(first->Open(Desc("First"), DPOPEN_CREATE), DP_OK);
+  ASSERT_EQ(second->Open(Desc("Second"), DPOPEN_CREATE), DP_OK);
+  auto seeker = world.Make();
+  EXPECT_EQ(Enumerate(*seeker, DPENUMSESSIONS_ALL).size(), 2u);  // the broadcast finds both
+  auto pointed = world.Make();
+  const std::string text = "10.0.0.2";
+  AddressElement elements[] = {{DPAID_ServiceProvider, 16, &DPSPGUID_TCPIP},
+                               {DPAID_INet, static_cast<uint32_t>(text.size()), text.data()}};
+  uint8_t buffer[128];
+  uint32_t size = sizeof buffer;
+  ASSERT_EQ(WriteCompoundAddress(elements, 2, buffer, &size), DP_OK);
+  EXPECT_EQ(pointed->InitializeConnection(buffer, size, 0), DP_OK);
+  EXPECT_EQ(pointed->InitializeConnection(buffer, size, 0), DPERR_ALREADYINITIALIZED);
+  std::vector<SessionDesc> found = Enumerate(*pointed, DPENUMSESSIONS_ALL);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].sessionName, "Second");
+  auto bad = world.Make();
+  EXPECT_EQ(bad->InitializeConnection(buffer, 5, 0), DPERR_INVALIDPARAMS);
 }
 
 }  // namespace
