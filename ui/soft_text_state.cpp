@@ -24,7 +24,8 @@ int IsSoftTextStyleCode(char c) {
 
 int SoftTextHasStyleCodes(const char* text) {
   if (!text) return 0;
+  // '}' and '~' are printable: a string holding only them draws their glyphs.
   for (; *text; ++text)
-    if (IsSoftTextStyleCode(*text)) return 1;
+    if (*text != '}' && *text != '~' && IsSoftTextStyleCode(*text)) return 1;
   return 0;
 }

@@ -34,5 +34,6 @@ SoftTextState& SoftText();
 
 // 1 when c is one of the recognised style codes (new line, \b, \v, \r, \f, \t, '}', '~').
 int IsSoftTextStyleCode(char c);
-// 1 when the text holds at least one recognised style code.
+// 1 when the text holds at least one recognised control code (a style code other than '}' and
+// '~', which switch the style only in such a string).
 int SoftTextHasStyleCodes(const char* text);
