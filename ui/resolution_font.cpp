@@ -3,6 +3,7 @@
 
 #include "app/display_modes.h"
 #include "app/screen_state.h"
+#include "platform/os/debug.h"
 #include "render/backend.h"
 #include "shell/shell_globals.h"
 #include "ui/shell_fonts.h"
@@ -23,6 +24,8 @@ void SelectResolutionFont(int mode) {
   // A shell font that could not be read (or no shell fonts at all) leaves the built-in one.
   if (font && font->count > 0) SetCurrentSoftFont(font);
   else ResetCurrentSoftFont();
+  DebugPrintf("SelectResolutionFont: shell font %d, glyph textures %s\n", f,
+              font && font->glyphTextures ? "built" : "none");
 }
 
 void FreeFontTextures() {

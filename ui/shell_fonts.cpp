@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/display/font.h"
+#include "platform/os/debug.h"
 #include "ui/shell_screen.h"
 #include "ui/soft_font.h"
 
@@ -49,7 +50,8 @@ void CreateShellFonts() {
   for (int index : {0, 2, 1, 3, 4, 5, 6}) gGdiFonts[index] = MakeGdiFont(kGdiFonts[index]);
   for (int i = 0; i < kShellSoftFonts; ++i) {
     gSoftFonts[i] = NewSoftFont();
-    if (gSoftFonts[i]) gSoftFonts[i]->Load(kSoftFontFiles[i]);
+    const bool loaded = gSoftFonts[i] && gSoftFonts[i]->Load(kSoftFontFiles[i]);
+    DebugPrintf("CreateShellFonts: %s %s\n", kSoftFontFiles[i], loaded ? "loaded" : "missing");
   }
   SetUiDrawMode2D();
   // The system's normal cursor stays as it is: the display layer shows the standard arrow.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/display_bitmap.h"
-#include "app/display_fixture.h"
 #include "render/backend.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
@@ -23,19 +22,9 @@ class UiCorePictureTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    WritePicture("pic.bmp", 100, 20, Pattern);
-    WritePicture("keyed.bmp", 8, 8, [](int x, int y) { return uint8_t(x < 4 ? 254 : 30 + y); });
+    WritePicture(dir / "pic.bmp", 100, 20, Pattern);
+    WritePicture(dir / "keyed.bmp", 8, 8, [](int x, int y) { return uint8_t(x < 4 ? 254 : 30 + y); });
     FillBack(0);
-  }
-  void WritePicture(const char* name, int w, int h, uint8_t (*pixel)(int, int)) {
-    display_test::BmpSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.declared = 256;
-    for (int i = 0; i < 256; ++i) spec.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) spec.rowsTopFirst.push_back(pixel(x, y));
-    display_test::WriteFile(dir / name, display_test::MakeBmp(spec));
   }
 };
 

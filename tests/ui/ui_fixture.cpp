@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include "app/cln_archive.h"
+#include "app/display_fixture.h"
 #include "app/app_globals.h"
 #include "platform/display/palette.h"
 #include "render/backend.h"
@@ -17,6 +18,17 @@ void MakeTestPalette(dd::PaletteEntry* out) {
   for (int i = 0; i < 16; ++i) out[16 + i] = dd::PaletteEntry{uint8_t(i * 17), uint8_t(i * 17), uint8_t(i * 17), 0};
   out[166] = dd::PaletteEntry{255, 230, 40, 0};
   out[254] = dd::PaletteEntry{255, 0, 255, 0};
+}
+
+void WritePicture(const std::filesystem::path& path, int w, int h, uint8_t (*pixel)(int, int)) {
+  display_test::BmpSpec spec;
+  spec.width = w;
+  spec.height = h;
+  spec.declared = 256;
+  for (int i = 0; i < 256; ++i) spec.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) spec.rowsTopFirst.push_back(pixel(x, y));
+  display_test::WriteFile(path, display_test::MakeBmp(spec));
 }
 
 void UiTest::SetUp() {

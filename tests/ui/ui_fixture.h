@@ -37,6 +37,9 @@ std::vector<BackendCall>& BackendLog();
 // bright yellow.
 void MakeTestPalette(dd::PaletteEntry* out256);
 
+// Writes an 8-bit bitmap of w x h whose pixel (x, y) is pixel(x, y), with a grey table.
+void WritePicture(const std::filesystem::path& path, int w, int h, uint8_t (*pixel)(int, int));
+
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -169,6 +169,28 @@ TEST_P(DemoLevelBuild, HeadlessRunMatchesTheGoldenScreenshots) {
 INSTANTIATE_TEST_SUITE_P(GlideBuilds, DemoLevelBuild, ::testing::Values("velt1", "velt4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The shell stand-in makes the front end's fonts around the level: the shell's soft fonts
+// load, and the level's resolution font (shell font 0 for the 640 x 480 row) gets its glyph
+// textures from the Glide back-end.
+TEST(UiCoreLevelRun, TheShellFontsLoadAndTheResolutionFontGetsGlyphTextures) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 or demo level in " << kGameDir;
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  folder.Write("input.txt", "320 quit\n");
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\demo.lfl"},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
+                           "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
+                          folder.Dir(), log);
+  ASSERT_GT(pid, 0);
+  const int status = WaitFor(pid, 120);
+  const std::string text = ReadText(log);
+  ASSERT_EQ(status, 0) << text;
+  for (const char* font : {"nasal8", "stensil8", "steamer12"})
+    EXPECT_NE(text.find(std::string("CreateShellFonts: fonts\\") + font + ".cst loaded"), std::string::npos) << font;
+  EXPECT_NE(text.find("SelectResolutionFont: shell font 0, glyph textures built"), std::string::npos) << text;
+}
+
 TEST(DemoLevel, AnXScreenshotOfTheWindowShowsTheLevel) {
   if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
