@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/display_bitmap.h"
+#include "platform/os/build_info.h"
 #include "render/backend.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
@@ -161,7 +162,7 @@ TEST_F(UiCorePictureTest, ASixteenBitSurfaceDrawsNothingOnThe3DDisplay) {
   desc.width = 16;
   desc.height = 16;
   desc.caps = dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_SYSTEMMEMORY;
-  desc.pixelFormat.bitsPerPixel = 16;
+  desc.pixelFormat = os::PixelFormatRgb565();
   ASSERT_EQ(GetDirectDraw()->CreateSurface(desc, &pic.surface), dd::DD_OK);
   pic.surface->GetSurfaceDesc(&pic.surfaceDesc);
   pic.rect = pic.fullRect = UiRect{0, 0, 16, 16};
