@@ -1,11 +1,13 @@
 // The mission save reader over untrusted bytes: the four reading steps of a level start, run
-// on a fresh level of a small mission (the players' test world), must refuse any damaged
-// record with a message and never crash, hang or leak.
+// on a fresh level of a small mission (the players' test world, its units the real computer
+// units with the path planner's record), must refuse any damaged record with a message and
+// never crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "tests/units/units_mission.h"
 #include "tests/world/player_mission.h"
 
 namespace {
@@ -14,6 +16,7 @@ mission::MissionWorld& World() {
   static mission::MissionWorld* world = [] {
     auto* w = new mission::MissionWorld;
     w->SetUp();
+    unitsmission::UseAIUnits();
     return w;
   }();
   return *world;
@@ -27,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<unsigned char> bytes(data, data + size);
   mission::MissionWorld::LoadFromBytes(bytes);
   world.ResetLevel();  // whatever the load made leaves again
+  gPathPlanner.Reset();
   return 0;
 }
