@@ -20,18 +20,6 @@ namespace {
 
 const char* const kStrikeEdgeNames[] = {"NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
                                         "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST"};
-const char* const kOrderNames[] = {"MOVE_TO", "MOVE_AT", "FLEE", "GUARD_ACTIVE", "GUARD_LEASH",
-                                   "ATTACK", "ATTACK_RANGE", "ATTACK_ROCK_HOP", "RETURN_TO_BASE", "WAIT",
-                                   "IN_ROUTE", "RABBLE_ADD", "AVOID", "HIDE", "UNSTICK"};
-const char* const kPriorityNames[] = {"DEFAULT_PRIORITY", "LEADER_PRIORITY", "CLAN_PRIORITY"};
-
-template <std::size_t N>
-int FindCaseless(const char* const (&table)[N], const char* name, int absent) {
-  for (std::size_t i = 0; i < N; ++i)
-    if (strcasecmp(table[i], name) == 0) return static_cast<int>(i);
-  return absent;
-}
-
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
@@ -44,8 +32,6 @@ int StrikeMapEdgeToIndex(const char* name) {
     if (std::strcmp(kStrikeEdgeNames[i], name) == 0) return i;
   return -1;
 }
-int OrderNameToIndex(const char* name) { return FindCaseless(kOrderNames, name, 15); }
-int OrderPriorityFromName(const char* name) { return FindCaseless(kPriorityNames, name, 3); }
 
 // The sound table's rows as the compiler needs them: the manager's table while one exists,
 // else the table file of the game folder.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "units/unit_order.h"
+
 class GateChain;
 class MovementPath;
 
@@ -64,8 +66,6 @@ class GameScriptEnv : public ScriptCompileEnv {
   SoundRows* m_sounds = nullptr;
 };
 
-// The names that units and tank code will provide (strike edges, orders, priorities), until
-// they do.
+// The strike edge names, until the tank code provides them. The order and priority names
+// (OrderNameToIndex, OrderPriorityFromName) are the units' (units/unit_order.h).
 int StrikeMapEdgeToIndex(const char* name);
-int OrderNameToIndex(const char* name);
-int OrderPriorityFromName(const char* name);
