@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "net_world.h"
 #include "platform/net/compound_address.h"
@@ -273,6 +274,26 @@ TEST(NetDpMemory, InitializeConnectionPointsEnumerationAtOneHost) {
   EXPECT_EQ(found[0].sessionName, "Second");
   auto bad = world.Make();
   EXPECT_EQ(bad->InitializeConnection(buffer, 5, 0), DPERR_INVALIDPARAMS);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetDpMemory, PlayerIdsFollowTheSeed) {
+  auto ids = [](uint64_t seed) {
+    MemoryWorld world(seed);
+    Meeting m = Meet(world, 3);
+    return m.players;
+  };
+  std::vector<DPID> first = ids(21);
+  EXPECT_EQ(ids(21), first);
+  EXPECT_NE(ids(22), first);
+  for (DPID id : first) {
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(std::set<DPID>(first.begin(), first.end()).size(), first.size());
 }
 
 }  // namespace

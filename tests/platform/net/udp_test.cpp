@@ -10,6 +10,7 @@
 
 #include "net_world.h"
 #include "platform/net/system_messages.h"
+#include "platform/net/udp_socket.h"
 
 using namespace dp;
 using namespace nettest;
@@ -87,6 +88,31 @@ TEST(NetDpUdp, OnlyTheTcpIpProviderIsOffered) {
     EXPECT_EQ(DirectPlayCreate(*other, TestSettings(), &object), DPERR_UNAVAILABLE);
     EXPECT_FALSE(object);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetDpUdp, ThePlainSocketSendsAndReceivesOnLoopback) {
+  UdpSocket a, b;
+  ASSERT_TRUE(a.Open(0));
+  ASSERT_TRUE(b.Open(0));
+  EXPECT_NE(b.LocalPort(), 0);
+  char buffer[16];
+  size_t size = sizeof buffer;
+  Address from;
+  EXPECT_EQ(b.ReceiveFrom(&from, buffer, &size), UdpSocket::Result::kWouldBlock);
+  EXPECT_EQ(a.SendTo(Address{kLoopbackIp, b.LocalPort()}, "lobby", 6), UdpSocket::Result::kDone);
+  ASSERT_TRUE(b.WaitReadable(2000));
+  size = sizeof buffer;
+  ASSERT_EQ(b.ReceiveFrom(&from, buffer, &size), UdpSocket::Result::kDone);
+  EXPECT_EQ(size, 6u);
+  EXPECT_STREQ(buffer, "lobby");
+  EXPECT_EQ(from, (Address{kLoopbackIp, a.LocalPort()}));
+  UdpSocket taken;
+  EXPECT_FALSE(taken.Open(b.LocalPort()));  // the port is in use
+  EXPECT_EQ(taken.SendTo(Address{kLoopbackIp, 9}, "x", 1), UdpSocket::Result::kFailed);
 }
 
 }  // namespace
