@@ -12,26 +12,23 @@
 #include "script/script_compile.h"
 #include "script/movement_path.h"
 #include "tank/powerup.h"
+#include "units/unit_order.h"
 #include "world/level_file.h"
 #include "world/start_file.h"
 #include "world/unit_attrib.h"
 
 namespace {
 
+// The strike map edges by index (exact names), until the strike code gives its lookup.
 const char* const kStrikeEdgeNames[] = {"NORTH", "NORTHEAST", "EAST", "SOUTHEAST",
                                         "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST"};
+
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
 
 }  // namespace
-
-int StrikeMapEdgeToIndex(const char* name) {
-  for (int i = 0; i < 8; ++i)
-    if (std::strcmp(kStrikeEdgeNames[i], name) == 0) return i;
-  return -1;
-}
 
 // The sound table's rows as the compiler needs them: the manager's table while one exists,
 // else the table file of the game folder.
@@ -81,7 +78,11 @@ int GameScriptEnv::ObjectTypeIndex(const std::string& name) {
   return ObjectTypeNameToIndex(name.c_str(), "Script parsing line number");
 }
 
-int GameScriptEnv::StrikeEdgeIndex(const std::string& name) { return StrikeMapEdgeToIndex(name.c_str()); }
+int GameScriptEnv::StrikeEdgeIndex(const std::string& name) {
+  for (int i = 0; i < 8; ++i)
+    if (name == kStrikeEdgeNames[i]) return i;
+  return -1;
+}
 int GameScriptEnv::PowerupKind(const std::string& name) { return GetPowerupIndex(name.c_str()); }
 int GameScriptEnv::OrderIndex(const std::string& name) { return OrderNameToIndex(name.c_str()); }
 int GameScriptEnv::PriorityIndex(const std::string& name) { return OrderPriorityFromName(name.c_str()); }

@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "units/unit_order.h"
-
 class GateChain;
 class MovementPath;
 
@@ -65,7 +63,3 @@ class GameScriptEnv : public ScriptCompileEnv {
   struct SoundRows;
   SoundRows* m_sounds = nullptr;
 };
-
-// The strike edge names, until the tank code provides them. The order and priority names
-// (OrderNameToIndex, OrderPriorityFromName) are the units' (units/unit_order.h).
-int StrikeMapEdgeToIndex(const char* name);

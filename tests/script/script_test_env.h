@@ -27,14 +27,16 @@ class TestScriptEnv : public ScriptCompileEnv {
       if (name == kTypes[i]) return i;
     return 0;
   }
-  int StrikeEdgeIndex(const std::string& name) override { return StrikeMapEdgeToIndex(name.c_str()); }
+  // The game's own tables of strike edges, orders and priorities.
+  int StrikeEdgeIndex(const std::string& name) override { return game.StrikeEdgeIndex(name); }
   int PowerupKind(const std::string& name) override { return name == "PU_HEALTH" ? 2 : 0; }
-  int OrderIndex(const std::string& name) override { return OrderNameToIndex(name.c_str()); }
-  int PriorityIndex(const std::string& name) override { return OrderPriorityFromName(name.c_str()); }
+  int OrderIndex(const std::string& name) override { return game.OrderIndex(name); }
+  int PriorityIndex(const std::string& name) override { return game.PriorityIndex(name); }
   GateChain* FindGateChain(const std::string&) override { return nullptr; }
   MovementPath* FindMovementPath(const std::string&) override { return nullptr; }
   void LayoutBillboard(std::string& text) override { laidOut.push_back(text); }
 
+  GameScriptEnv game;
   bool network = false;
   bool optional = true;
   std::vector<std::string> sounds = {"ALARM", "RADIO_HQ"};
