@@ -63,6 +63,8 @@ void AppendErrorLine(const char* fmt, ...) {
 
 dd::DirectDraw* GetDirectDraw() { return gDirectDraw; }
 
+void AdoptDirectDraw(dd::DirectDraw* ddraw) { gDirectDraw = ddraw; }
+
 bool InitDirectDraw() {
   if (gDirectDraw) return true;
   dd::DirectDraw* ddraw = nullptr;

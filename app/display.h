@@ -20,6 +20,9 @@ bool SetVideoMode(int width, int height, int bits);
 void ShutdownDirectDraw();
 
 dd::DirectDraw* GetDirectDraw();
+// Takes a display object made elsewhere (a 3D back-end's own display driver) as the display's
+// one; ShutdownDirectDraw releases it.
+void AdoptDirectDraw(dd::DirectDraw* ddraw);
 
 // The primary (front) surface and its back buffer; null when no mode is set.
 extern dd::Surface* gPrimarySurface;

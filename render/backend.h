@@ -72,6 +72,9 @@ int LoadPalette(const char* basePath, const char* levelPath);
 void LoadEffectTextures();
 // 1 when the 3D display is open and drawing may begin; 0 leaves nothing open.
 int Open3DDisplay(int ignored);
+// 1 when the back-end opens its display (with the level's resolution mode) at the end of the
+// level start's first step, before the loading screen, instead of after the saved players.
+int BackendOpensDisplayAtLevelStart();
 // 1 when the sky of that name (or the default one) loaded.
 int LoadSky(const char* skyName);
 // A cleared frame on the screen and a clear back buffer.
@@ -114,6 +117,8 @@ void DrawParticleSprites(PooledList* drawList);
 void DrawSunFlare();
 // Presents the frame; the milliseconds since BeginFrame.
 int EndFrame();
+// Shows the back buffer (the loading screens' status, the level-end fade, EndFrame).
+void SwapBuffers();
 void RecordCursorPoint(int16_t x, int16_t y);
 void RecordCaptionRect(int x, int y, int width, int height);
 // Called by BeginFrame only.

@@ -119,6 +119,14 @@ int PlaylevelInit() {
   gRespawnState = kRespawnAtStart;
   ClearPendingStrike();
 
+  // A back-end that opens its display first does it here, before the loading screen.
+  const bool displayFirst = BackendOpensDisplayAtLevelStart() != 0;
+  if (displayFirst) {
+    SetResolutionMode(resolution);
+    LevelStep("Open3DDisplay");
+    if (!Open3DDisplay(1)) return FailLevelStart("Could not open the 3D display for %s.", gLevelName);
+  }
+
   BeginLoadingScreen(kLevelLoadingSteps);
   LoadingStep("A/I", "Initializing Mission");
 
@@ -187,7 +195,7 @@ int PlaylevelInit() {
 
   if (gCDPlayer) gCDPlayer->Play(int(os::Rand() % 4) + 1);
   SetUiDrawMode3D();
-  SetResolutionMode(resolution);
+  if (!displayFirst) SetResolutionMode(resolution);
 
   if (gLevelVars.polySky[0] == '\0') std::snprintf(gLevelVars.polySky, sizeof gLevelVars.polySky, "%s", kDefaultSkyName);
   SetSkyDetail(GetDetailOption(8));
@@ -209,8 +217,10 @@ int PlaylevelInit() {
     if (!LoadSavePlayers(gSavedGameFile)) return FailLevelStart("The saved game of %s is damaged.", gLevelName);
   }
 
-  LevelStep("Open3DDisplay");
-  if (!Open3DDisplay(1)) return FailLevelStart("Could not open the 3D display for %s.", gLevelName);
+  if (!displayFirst) {
+    LevelStep("Open3DDisplay");
+    if (!Open3DDisplay(1)) return FailLevelStart("Could not open the 3D display for %s.", gLevelName);
+  }
   LevelStep("LoadSky");
   if (!LoadSky(gLevelVars.polySky)) {
     DebugPrintf("FATAL: Couldn't load sky %s\n", gLevelVars.polySky);

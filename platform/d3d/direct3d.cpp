@@ -62,6 +62,23 @@ os::PixelFormat TextureFormat(int i) {
   }
 }
 
+os::BuildInfo DeviceBuildInfo() {
+  os::BuildInfo info;
+  info.code = os::BuildCode(1, 1);
+  info.driverName = "display";
+  os::GfxGuts& g = info.guts;
+  g.valid = 1;
+  g.summary[0] = os::FormatSummary{16, 0, 5, 6, 5};
+  g.summary[1] = os::FormatSummary{16, 4, 4, 4, 4};
+  g.summary[2] = os::FormatSummary{16, 1, 5, 5, 5};
+  g.pixelFormat[0] = os::PixelFormatRgb565();
+  g.pixelFormat[1] = os::PixelFormatArgb4444();
+  g.pixelFormat[2] = os::PixelFormatArgb1555();
+  info.hasDeviceGuid = true;
+  info.deviceGuid = HalDeviceGuid();
+  return info;
+}
+
 Direct3D::Direct3D(dd::DirectDraw* owner) : owner_(owner) { owner_->AddRef(); }
 
 Direct3D::~Direct3D() { owner_->Release(); }

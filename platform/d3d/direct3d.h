@@ -61,6 +61,11 @@ Result QueryTexture(dd::Surface* surface, Texture** out);
 int TextureFormatCount();
 os::PixelFormat TextureFormat(int i);
 
+// What the wizard records in DravokInfo.cfg for the second build (generic processor,
+// Direct3D) on this device: the primary display driver (no driver GUID), the HAL device, the
+// standard texture format 565 and the alpha formats 4444 (most alpha bits) and 1555 (fewest).
+os::BuildInfo DeviceBuildInfo();
+
 // Failures that tests inject: the next `count` calls of an operation answer `result`.
 enum class FailPoint { QueryDirect3D, CreateDevice, CreateViewport, QueryTexture, Count };
 void FailNext(FailPoint point, int count = 1, Result result = dd::DDERR_GENERIC);

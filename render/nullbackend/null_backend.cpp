@@ -35,6 +35,7 @@ NULL_BACKEND int Open3DDisplay(int) {
   g3DDisplayOpen = 1;
   return 1;
 }
+NULL_BACKEND int BackendOpensDisplayAtLevelStart() { return 0; }
 NULL_BACKEND int LoadSky(const char*) { return 1; }
 NULL_BACKEND void SwapAndClear() {}
 NULL_BACKEND void BuildSoftFontTextures(SoftFont*) {}
@@ -67,6 +68,7 @@ NULL_BACKEND void DrawParticleSprites(PooledList* drawList) {
 }
 NULL_BACKEND void DrawSunFlare() {}
 NULL_BACKEND int EndFrame() { return 0; }
+NULL_BACKEND void SwapBuffers() {}
 NULL_BACKEND void RecordCursorPoint(int16_t, int16_t) {}
 NULL_BACKEND void RecordCaptionRect(int, int, int, int) {}
 NULL_BACKEND void DrawSky() {}

@@ -1,0 +1,58 @@
+#pragma once
+// The Direct3D back-end's own state, shared by its files and its tests: the device record
+// read from DravokInfo.cfg, the device objects of the open display, the vertex scratch
+// buffer, the 2D nesting and the palette.
+
+#include <cstdint>
+
+#include "platform/d3d/device.h"
+#include "platform/d3d/direct3d.h"
+#include "platform/d3d/viewport.h"
+#include "platform/os/build_info.h"
+
+// The file the device choice is read from (the game folder is the working directory).
+constexpr const char* kVimboInfoFile = "DravokInfo.cfg";
+
+// The device record as read.
+extern os::GfxGuts gGfxGuts;
+// Set when the file names no driver GUID: the display layer's own display object is used.
+extern int gPrimaryDriver;
+// 1 from Open3DDisplay to Close3DDisplay (loaders make back-end textures meanwhile).
+extern int g3DLevelActive;
+
+// The device objects; null while no display is open.
+d3d::Direct3D* D3dObject();
+d3d::Device* D3dDevice();
+d3d::Viewport* D3dViewport();
+dd::Surface* D3dZBuffer();
+// The device GUID copy (all zero when the file has none).
+const os::Guid& D3dDeviceGuid();
+
+// Reads DravokInfo.cfg; a missing, wrong-version or damaged file, or a record size other
+// than 196, ends the program with its diagnostic (status 1).
+void ParseVimboInfo();
+// The depth-format callback: takes the first format whose flags are exactly DDPF_ZBUFFER.
+int PickZBufferFormat(os::PixelFormat* offered, void* context);
+// 1, or 0 or the failing call's result; everything made is released on failure.
+int Create3DDevice();
+// The standing render state (in its fixed order).
+int Reset3DState(int ignored);
+
+// The 32 vertices shared by every draw call of the back-end.
+constexpr int kVertexScratchSize = 32;
+extern d3d::TLVertex gVertexScratch[kVertexScratchSize];
+// Draws `count` scratch vertices (indexed when `indices` is given); a primitive of more than
+// 32 vertices, or one with no device, draws nothing (the first with a diagnostic).
+void DrawScratch(uint32_t type, int count, const uint16_t* indices = nullptr, int indexCount = 0);
+
+// The 2D nesting counter.
+extern int g2DModeDepth;
+
+// The renderer palette: 256 entries of blue, green, red, unused; and the level palette it is
+// merged from.
+extern uint8_t gD3dPalette[1024];
+extern uint8_t gD3dLevelPalette[1024];
+// The ARGB colour of a palette index (its low 8 bits).
+uint32_t PaletteArgb(int index);
+// The level's fog colour as ARGB with alpha 0xFF.
+uint32_t FogArgb();
