@@ -162,29 +162,106 @@ void Attributes(const TLVertex& v, const PixelSetup& s, bool perspective, float 
   out[kW] = w;
 }
 
-// One pixel through the pipeline; values as interpolated (u and v in texels).
-inline void ShadePixel(const PixelSetup& s, int x, int y, float z, float r, float g, float b, float a, float u,
-                       float v) {
-  uint16_t* zp = nullptr;
+inline uint32_t Modulate(uint32_t a, uint32_t b) {
+  return raster::Argb(Mul255(ArgbA(a), ArgbA(b)), Mul255(ArgbR(a), ArgbR(b)), Mul255(ArgbG(a), ArgbG(b)),
+                      Mul255(ArgbB(a), ArgbB(b)));
+}
+
+// The stage's colour and alpha, through the picked common case where there is one.
+inline uint32_t Combine(const PixelSetup& s, uint32_t diffuse, uint32_t texel) {
+  if (s.colourKind == PixelSetup::kGeneral || s.alphaKind == PixelSetup::kGeneral) return CombineStage(s, diffuse, texel);
+  auto pick = [&](PixelSetup::ColourKind k) {
+    switch (k) {
+      case PixelSetup::kTexture: return texel;
+      case PixelSetup::kModulate: return Modulate(diffuse, texel);
+      default: return diffuse;
+    }
+  };
+  const uint32_t colour = pick(s.colourKind);
+  const uint32_t alpha = s.alphaKind == s.colourKind ? colour : pick(s.alphaKind);
+  return (colour & 0x00FFFFFFu) | (alpha & 0xFF000000u);
+}
+
+inline uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
+  switch (s.blendKind) {
+    case PixelSetup::kBlendAlpha: {
+      const int a = ArgbA(src), ia = 255 - a;
+      return raster::Argb(Mul255(a, a) + Mul255(ArgbA(dest), ia), Mul255(ArgbR(src), a) + Mul255(ArgbR(dest), ia),
+                          Mul255(ArgbG(src), a) + Mul255(ArgbG(dest), ia), Mul255(ArgbB(src), a) + Mul255(ArgbB(dest), ia));
+    }
+    case PixelSetup::kBlendAdd:
+      return raster::Argb(std::min(255, ArgbA(src) + ArgbA(dest)), std::min(255, ArgbR(src) + ArgbR(dest)),
+                          std::min(255, ArgbG(src) + ArgbG(dest)), std::min(255, ArgbB(src) + ArgbB(dest)));
+    default:
+      return BlendPixel(s.srcBlend, s.destBlend, src, dest);
+  }
+}
+
+// One pixel through the pipeline at row pointers p (colour) and zp (depth, or null); values
+// as interpolated (u and v in texels).
+template <TargetKind kKind, bool kSampling>
+inline void ShadeAt(const PixelSetup& s, uint8_t* p, uint16_t* zp, int x, int y, float z, const float* c, float u,
+                    float v) {
   uint16_t depth = 0;
-  if (s.zTest || s.zWrite) {
-    zp = s.target.ZAt(x, y);
+  if (zp) {
     depth = DepthValue(z);
     if (s.zTest && !Compare(s.zFunc, depth, *zp)) return;
   }
-  const uint32_t diffuse = raster::Argb(RoundChannel(a), RoundChannel(r), RoundChannel(g), RoundChannel(b));
+  const uint32_t diffuse = raster::Argb(RoundChannel(c[3]), RoundChannel(c[0]), RoundChannel(c[1]), RoundChannel(c[2]));
   uint32_t texel = 0xFFFFFFFFu;
-  if (s.sampling) {
+  if constexpr (kSampling) {
     const int32_t u8 = raster::ToFixed8(u), v8 = raster::ToFixed8(v);
     texel = s.bilinear ? raster::SampleBilinear(s.level, u8, v8, s.clampU, s.clampV)
                        : raster::SamplePoint(s.level, u8, v8, s.clampU, s.clampV);
   }
-  uint32_t c = CombineStage(s, diffuse, texel);
-  if (s.alphaTest && !Compare(s.alphaFunc, ArgbA(c), s.alphaRef)) return;
-  uint8_t* p = s.target.PixelAt(x, y);
-  if (s.blend) c = BlendPixel(s.srcBlend, s.destBlend, c, ReadTarget(s.target, p));
-  WriteTarget(s, p, x, y, c);
-  if (s.zWrite) *zp = depth;
+  uint32_t out = Combine(s, diffuse, texel);
+  if (s.alphaTest && !Compare(s.alphaFunc, ArgbA(out), s.alphaRef)) return;
+  RenderTarget t = s.target;
+  t.kind = kKind;
+  if (s.blend) out = Blend(s, out, ReadTarget(t, p));
+  if constexpr (kKind == TargetKind::k8888) {
+    std::memcpy(p, &out, 4);
+  } else {
+    WriteTarget(s, p, x, y, out);
+  }
+  if (zp && s.zWrite) *zp = depth;
+}
+
+// Pixels x0 ... x1 - 1 of row y, the attributes starting at `val` and stepping by `step`.
+template <TargetKind kKind, bool kSampling, bool kPerspective>
+void ShadeSpan(const PixelSetup& s, int y, int x0, int x1, float* val, const float* step) {
+  const bool depth = s.zTest || s.zWrite;
+  uint8_t* p = s.target.PixelAt(x0, y);
+  uint16_t* zp = depth ? s.target.ZAt(x0, y) : nullptr;
+  const int bytes = kKind == TargetKind::k8888 ? 4 : 2;
+  for (int x = x0; x < x1; ++x) {
+    float u = val[kU], v = val[kV];
+    if constexpr (kPerspective) {
+      const float inv = 1.f / val[kW];
+      u *= inv;
+      v *= inv;
+    }
+    ShadeAt<kKind, kSampling>(s, p, zp, x, y, val[kZ], val + kR, u, v);
+    for (int k = 0; k < kAttrCount; ++k) val[k] += step[k];
+    p += bytes;
+    if (zp) ++zp;
+  }
+}
+
+using SpanFunction = void (*)(const PixelSetup&, int, int, int, float*, const float*);
+
+template <TargetKind kKind>
+SpanFunction PickSpan(bool sampling, bool perspective) {
+  if (!sampling) return ShadeSpan<kKind, false, false>;
+  return perspective ? ShadeSpan<kKind, true, true> : ShadeSpan<kKind, true, false>;
+}
+
+SpanFunction PickSpan(const PixelSetup& s, bool perspective) {
+  switch (s.target.kind) {
+    case TargetKind::k565: return PickSpan<TargetKind::k565>(s.sampling, perspective);
+    case TargetKind::k555: return PickSpan<TargetKind::k555>(s.sampling, perspective);
+    default: return PickSpan<TargetKind::k8888>(s.sampling, perspective);
+  }
 }
 
 bool UsableW(float w) { return std::isfinite(w) && w > 0.f; }
@@ -280,6 +357,29 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
   const bool reads = ReadsTexture(s.colorOp, s.colorArg1, s.colorArg2) ||
                      ReadsTexture(s.alphaOp, s.alphaArg1, s.alphaArg2);
   s.sampling = reads && texture;
+  auto kind = [](uint32_t op, uint32_t a1, uint32_t a2) {
+    auto plain = [](uint32_t a) {
+      if (a == D3DTA_DIFFUSE || a == D3DTA_CURRENT) return PixelSetup::kDiffuse;
+      return a == D3DTA_TEXTURE ? PixelSetup::kTexture : PixelSetup::kGeneral;
+    };
+    switch (op) {
+      case D3DTOP_DISABLE: return PixelSetup::kDiffuse;
+      case D3DTOP_SELECTARG1: return plain(a1);
+      case D3DTOP_SELECTARG2: return plain(a2);
+      case D3DTOP_MODULATE: {
+        const auto k1 = plain(a1), k2 = plain(a2);
+        const bool pair = (k1 == PixelSetup::kTexture && k2 == PixelSetup::kDiffuse) ||
+                          (k2 == PixelSetup::kTexture && k1 == PixelSetup::kDiffuse);
+        return pair ? PixelSetup::kModulate : PixelSetup::kGeneral;
+      }
+      default: return PixelSetup::kGeneral;
+    }
+  };
+  s.colourKind = kind(s.colorOp, s.colorArg1, s.colorArg2);
+  s.alphaKind = kind(s.alphaOp, s.alphaArg1, s.alphaArg2);
+  s.blendKind = PixelSetup::kBlendGeneral;
+  if (s.srcBlend == D3DBLEND_SRCALPHA && s.destBlend == D3DBLEND_INVSRCALPHA) s.blendKind = PixelSetup::kBlendAlpha;
+  if (s.srcBlend == D3DBLEND_ONE && s.destBlend == D3DBLEND_ONE) s.blendKind = PixelSetup::kBlendAdd;
   if (s.sampling) {
     s.level = texture->Level();
     s.bilinear = stage0[D3DTSS_MAGFILTER] == D3DTFG_LINEAR;
@@ -305,19 +405,11 @@ void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, con
   planes.Setup(tri, ptr, kAttrCount);
   float step[kAttrCount];
   for (int k = 0; k < kAttrCount; ++k) step[k] = float(planes.dx[k]);
+  const SpanFunction span = PickSpan(s, perspective);
   tri.ForEachSpan(s.clip, [&](int y, int x0, int x1) {
     float val[kAttrCount];
     planes.AtPixel(x0, y, val);
-    for (int x = x0; x < x1; ++x) {
-      float u = val[kU], v = val[kV];
-      if (perspective) {
-        const float inv = 1.f / val[kW];
-        u *= inv;
-        v *= inv;
-      }
-      ShadePixel(s, x, y, val[kZ], val[kR], val[kG], val[kB], val[kA], u, v);
-      for (int k = 0; k < kAttrCount; ++k) val[k] += step[k];
-    }
+    span(s, y, x0, x1, val, step);
   });
 }
 
@@ -327,10 +419,12 @@ void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b) {
   float pa[kAttrCount], pb[kAttrCount];
   Attributes(a, s, false, pa);
   Attributes(b, s, false, pb);
+  const SpanFunction span = PickSpan(s, false);
+  const float still[kAttrCount] = {};
   line.ForEachPixel(s.clip, [&](int x, int y, float t) {
     float val[kAttrCount];
     for (int k = 0; k < kAttrCount; ++k) val[k] = pa[k] + (pb[k] - pa[k]) * t;
-    ShadePixel(s, x, y, val[kZ], val[kR], val[kG], val[kB], val[kA], val[kU], val[kV]);
+    span(s, y, x, x + 1, val, still);
   });
 }
 

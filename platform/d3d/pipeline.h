@@ -36,6 +36,9 @@ struct PixelSetup {
   raster::MipLevel level;
   bool bilinear = false, clampU = false, clampV = false;
   bool perspective = true;
+  // The common cases, picked once per draw (0: the general path).
+  enum ColourKind { kGeneral, kDiffuse, kTexture, kModulate } colourKind = kGeneral, alphaKind = kGeneral;
+  enum BlendKind { kBlendGeneral, kBlendAlpha, kBlendAdd } blendKind = kBlendGeneral;
 };
 
 // Gathers the states; a failure result for operations or arguments the device lacks, or a

@@ -32,7 +32,7 @@ bool OpenTarget(dd::Surface* surface, RenderTarget* out);
 inline uint16_t DepthValue(float z) {
   if (!(z > 0.f)) return 0;
   if (z >= 1.f) return 0xFFFF;
-  return uint16_t(std::lround(double(z) * 65535.0));
+  return uint16_t(z * 65535.f + 0.5f);
 }
 
 // An ARGB colour in the target's format, without dithering.
