@@ -11,27 +11,15 @@
 #include <vector>
 
 #include "glide_fixture.h"
+#include "platform/x_screenshot.h"
 
 namespace glide_test {
 namespace {
 
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using x_screenshot::OnPath;
+using x_screenshot::ReadPpm;
 
-// A binary PPM (P6, maxval 255) or a TGA of 24-bit pixels rows bottom up, as RGB rows top down.
-bool ReadPpm(const std::string& path, int* w, int* h, std::vector<uint8_t>* rgb) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> *w >> *h >> maxval;
-  if (magic != "P6" || maxval != 255 || *w <= 0 || *h <= 0) return false;
-  in.get();
-  rgb->resize(size_t(*w) * *h * 3);
-  in.read(reinterpret_cast<char*>(rgb->data()), std::streamsize(rgb->size()));
-  return bool(in);
-}
-
+// The golden TGA of 24-bit pixels rows bottom up, as RGB rows top down.
 bool ReadGolden(const std::string& path, std::vector<uint8_t>* rgb) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
