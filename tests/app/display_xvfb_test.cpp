@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x_screenshot.h"
+
 namespace {
 
-bool OnPath(const char* program) {
-  const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
+using x_screenshot::OnPath;
+using x_screenshot::ReadPpm;
 
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int* out) {
   int pipeFds[2] = {-1, -1};
@@ -57,19 +57,6 @@ void Stop(pid_t pid) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
-}
-
-// Reads a binary PPM (P6, maxval 255).
-bool ReadPpm(const std::string& path, int* w, int* h, std::vector<uint8_t>* rgb) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> *w >> *h >> maxval;
-  if (magic != "P6" || maxval != 255 || *w <= 0 || *h <= 0) return false;
-  in.get();
-  rgb->resize(static_cast<size_t>(*w) * *h * 3);
-  in.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
-  return static_cast<bool>(in);
 }
 
 TEST(DisplayOnX, ScreenshotOfTheWindowShowsWhatWasDrawn) {
