@@ -103,7 +103,7 @@ int Factor(uint32_t blend, int channel, int srcChannel, int srcAlpha, int destCh
   }
 }
 
-uint32_t ReadTarget(const RenderTarget& t, const uint8_t* p) {
+RASTER_INLINE uint32_t ReadTarget(const RenderTarget& t, const uint8_t* p) {
   if (t.kind == TargetKind::k8888) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -119,7 +119,7 @@ uint32_t ReadTarget(const RenderTarget& t, const uint8_t* p) {
   return raster::Argb(255, raster::Expand5((v >> 10) & 31), raster::Expand5((v >> 5) & 31), raster::Expand5(v & 31));
 }
 
-void WriteTarget(const PixelSetup& s, uint8_t* p, int x, int y, uint32_t c) {
+RASTER_INLINE void WriteTarget(const PixelSetup& s, uint8_t* p, int x, int y, uint32_t c) {
   const RenderTarget& t = s.target;
   if (t.kind == TargetKind::k8888) {
     std::memcpy(p, &c, 4);
@@ -141,10 +141,14 @@ void WriteTarget(const PixelSetup& s, uint8_t* p, int x, int y, uint32_t c) {
   std::memcpy(p, &v, 2);
 }
 
-int RoundChannel(float v) {
-  if (!(v > 0.f)) return 0;
-  if (v >= 255.f) return 255;
-  return int(v + 0.5f);
+RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
+  switch (func) {
+    case D3DCMP_LESS: return value < reference;
+    case D3DCMP_LESSEQUAL: return value <= reference;
+    case D3DCMP_GREATER: return value > reference;
+    case D3DCMP_ALWAYS: return true;
+    default: return Compare(func, value, reference);
+  }
 }
 
 // The attributes interpolated over a primitive.
@@ -162,13 +166,19 @@ void Attributes(const TLVertex& v, const PixelSetup& s, bool perspective, float 
   out[kW] = w;
 }
 
-inline uint32_t Modulate(uint32_t a, uint32_t b) {
-  return raster::Argb(Mul255(ArgbA(a), ArgbA(b)), Mul255(ArgbR(a), ArgbR(b)), Mul255(ArgbG(a), ArgbG(b)),
-                      Mul255(ArgbB(a), ArgbB(b)));
+// The four channels of a word in 16-bit lanes, and back.
+RASTER_INLINE __m128i Widen(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), _mm_setzero_si128()); }
+RASTER_INLINE uint32_t Narrow(__m128i v) { return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+// Mul255 in each lane: products below 65281, so every step fits 16 bits.
+RASTER_INLINE __m128i Mul255x4(__m128i a, __m128i b) {
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
+RASTER_INLINE uint32_t Modulate(uint32_t a, uint32_t b) { return Narrow(Mul255x4(Widen(a), Widen(b))); }
+
 // The stage's colour and alpha, through the picked common case where there is one.
-inline uint32_t Combine(const PixelSetup& s, uint32_t diffuse, uint32_t texel) {
+RASTER_INLINE uint32_t Combine(const PixelSetup& s, uint32_t diffuse, uint32_t texel) {
   if (s.colourKind == PixelSetup::kGeneral || s.alphaKind == PixelSetup::kGeneral) return CombineStage(s, diffuse, texel);
   auto pick = [&](PixelSetup::ColourKind k) {
     switch (k) {
@@ -182,12 +192,13 @@ inline uint32_t Combine(const PixelSetup& s, uint32_t diffuse, uint32_t texel) {
   return (colour & 0x00FFFFFFu) | (alpha & 0xFF000000u);
 }
 
-inline uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
+RASTER_INLINE uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
   switch (s.blendKind) {
     case PixelSetup::kBlendAlpha: {
-      const int a = ArgbA(src), ia = 255 - a;
-      return raster::Argb(Mul255(a, a) + Mul255(ArgbA(dest), ia), Mul255(ArgbR(src), a) + Mul255(ArgbR(dest), ia),
-                          Mul255(ArgbG(src), a) + Mul255(ArgbG(dest), ia), Mul255(ArgbB(src), a) + Mul255(ArgbB(dest), ia));
+      // round(s a / 255) + round(d (255 - a) / 255) never exceeds 255.
+      const int a = ArgbA(src);
+      return Narrow(_mm_add_epi16(Mul255x4(Widen(src), _mm_set1_epi16(short(a))),
+                                  Mul255x4(Widen(dest), _mm_set1_epi16(short(255 - a)))));
     }
     case PixelSetup::kBlendAdd:
       return raster::Argb(std::min(255, ArgbA(src) + ArgbA(dest)), std::min(255, ArgbR(src) + ArgbR(dest)),
@@ -200,14 +211,13 @@ inline uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
 // One pixel through the pipeline at row pointers p (colour) and zp (depth, or null); values
 // as interpolated (u and v in texels).
 template <TargetKind kKind, bool kSampling>
-inline void ShadeAt(const PixelSetup& s, uint8_t* p, uint16_t* zp, int x, int y, float z, const float* c, float u,
-                    float v) {
+RASTER_INLINE void ShadeAt(const PixelSetup& s, uint8_t* p, uint16_t* zp, int x, int y, float z, uint32_t diffuse,
+                           float u, float v) {
   uint16_t depth = 0;
   if (zp) {
     depth = DepthValue(z);
-    if (s.zTest && !Compare(s.zFunc, depth, *zp)) return;
+    if (s.zTest && !Passes(s.zFunc, depth, *zp)) return;
   }
-  const uint32_t diffuse = raster::Argb(RoundChannel(c[3]), RoundChannel(c[0]), RoundChannel(c[1]), RoundChannel(c[2]));
   uint32_t texel = 0xFFFFFFFFu;
   if constexpr (kSampling) {
     const int32_t u8 = raster::ToFixed8(u), v8 = raster::ToFixed8(v);
@@ -215,7 +225,7 @@ inline void ShadeAt(const PixelSetup& s, uint8_t* p, uint16_t* zp, int x, int y,
                        : raster::SamplePoint(s.level, u8, v8, s.clampU, s.clampV);
   }
   uint32_t out = Combine(s, diffuse, texel);
-  if (s.alphaTest && !Compare(s.alphaFunc, ArgbA(out), s.alphaRef)) return;
+  if (s.alphaTest && !Passes(s.alphaFunc, ArgbA(out), s.alphaRef)) return;
   RenderTarget t = s.target;
   t.kind = kKind;
   if (s.blend) out = Blend(s, out, ReadTarget(t, p));
@@ -234,15 +244,29 @@ void ShadeSpan(const PixelSetup& s, int y, int x0, int x1, float* val, const flo
   uint8_t* p = s.target.PixelAt(x0, y);
   uint16_t* zp = depth ? s.target.ZAt(x0, y) : nullptr;
   const int bytes = kKind == TargetKind::k8888 ? 4 : 2;
+  // The colour in lanes blue, green, red, alpha (the byte order of an ARGB word), the rest in
+  // lanes z, u, v, w; both stepped in registers.
+  __m128 colour = _mm_set_ps(val[kA], val[kR], val[kG], val[kB]);
+  const __m128 colourStep = _mm_set_ps(step[kA], step[kR], step[kG], step[kB]);
+  __m128 rest = _mm_set_ps(val[kW], val[kV], val[kU], val[kZ]);
+  const __m128 restStep = _mm_set_ps(step[kW], step[kV], step[kU], step[kZ]);
+  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.f), half = _mm_set1_ps(0.5f);
   for (int x = x0; x < x1; ++x) {
-    float u = val[kU], v = val[kV];
+    alignas(16) float r[4];
+    _mm_store_ps(r, rest);
+    float u = r[1], v = r[2];
     if constexpr (kPerspective) {
-      const float inv = 1.f / val[kW];
+      const float inv = 1.f / r[3];
       u *= inv;
       v *= inv;
     }
-    ShadeAt<kKind, kSampling>(s, p, zp, x, y, val[kZ], val + kR, u, v);
-    for (int k = 0; k < kAttrCount; ++k) val[k] += step[k];
+    // round(clamp(c, 0, 255)) per channel (not-a-number to 0), packed to an ARGB word.
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(colour, zero), top), half));
+    const __m128i w = _mm_packs_epi32(i, i);
+    const uint32_t diffuse = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+    ShadeAt<kKind, kSampling>(s, p, zp, x, y, r[0], diffuse, u, v);
+    colour = _mm_add_ps(colour, colourStep);
+    rest = _mm_add_ps(rest, restStep);
     p += bytes;
     if (zp) ++zp;
   }
