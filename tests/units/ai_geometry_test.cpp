@@ -224,3 +224,37 @@ TEST(UnitsCoreOrderNames, LookUpWithoutRegardToCase) {
 }
 
 }  // namespace
+
+#include "render/sprite3d.h"
+#include "units/model_animation.h"
+#include "world/sim_ticks.h"
+
+namespace {
+
+TEST(UnitsCoreAnimation, StartRestartsAndChangeOnlySwitches) {
+  const ModelAnimationEntry entries[2] = {{32, 64, 100.0f}, {16, 16, 50.0f}};
+  Sprite3D sprite;
+  ModelAnimationHolder holder;
+  holder.entries = entries;
+  holder.count = 2;
+  holder.sprite = &sprite;
+  gGameTick = 10;
+  StartModelAnimation(&holder, 0);
+  EXPECT_EQ(holder.current, 0);
+  EXPECT_EQ(holder.startTick, 10);
+  EXPECT_FLOAT_EQ(sprite.scale, 100.0f);
+  EXPECT_FLOAT_EQ(sprite.ratio, 200.0f);
+  gGameTick = 20;
+  ChangeModelAnimation(&holder, 0);  // the same entry: not restarted
+  EXPECT_EQ(holder.startTick, 10);
+  StartModelAnimation(&holder, 0);  // restarted
+  EXPECT_EQ(holder.startTick, 20);
+  ChangeModelAnimation(&holder, 1);
+  EXPECT_EQ(holder.current, 1);
+  EXPECT_FLOAT_EQ(sprite.scale, 50.0f);
+  StartModelAnimation(&holder, 2);  // outside the table
+  EXPECT_EQ(holder.current, 1);
+  gGameTick = 0;
+}
+
+}  // namespace
