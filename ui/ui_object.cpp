@@ -53,7 +53,8 @@ int ScreenElement::Hide() {
 }
 
 TimedScreenElement::~TimedScreenElement() {
-  if (timerMode != 0) UnregisterTimedElement(this);
+  // Without calling onTimerDone; the list clears only a slot the element holds.
+  UnregisterTimedElement(this);
 }
 
 bool TimedScreenElement::Advance(int) {
