@@ -1,8 +1,9 @@
 // The 256-colour palette bitmaps: the game palette data\bg.bmp in xgame.cln and the front
 // end's screen palettes in xshell.cln. Each is a 64 × 64 picture of its 256 colours in 4 × 4
 // blocks. Rows of 16 entries: 0 greys, 1-3 earth and rock, 4 the level's own row (water),
-// 5-12 hue ramps, 13-14 level rows (sky and foliage), 15 highlights; 254 is the transparent
-// index of the 3D back-ends (magenta) and 255 white.
+// 5-12 hue ramps, 13-14 level rows (sky and foliage), 15 highlights; each ramp runs from dark
+// to light. Entry 240 is the bright glow colour the software back-end's light glows blend
+// toward, 254 the transparent index of the 3D back-ends (magenta) and 255 white.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ std::vector<uint8_t> MakePalette(Rgb tint) {
     table[i * 4 + 2] = Clamp(c.r + tint.r);
     table[i * 4 + 3] = 0;
   }
+  const Rgb glow = {255, 236, 170};
+  table[240 * 4 + 0] = Clamp(glow.b + tint.b);
+  table[240 * 4 + 1] = Clamp(glow.g + tint.g);
+  table[240 * 4 + 2] = Clamp(glow.r + tint.r);
   const uint8_t magenta[4] = {255, 0, 255, 0};
   for (int k = 0; k < 4; ++k) {
     table[254 * 4 + k] = magenta[k];
