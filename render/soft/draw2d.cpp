@@ -2,8 +2,9 @@
 // scaled bitmaps written straight into the locked 8-bit back buffer, against the 2D clip
 // rectangle. Nothing is drawn while the back buffer is not locked.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 
 #include "app/display.h"
 #include "app/draw8.h"

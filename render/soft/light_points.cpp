@@ -1,8 +1,8 @@
 #include "render/soft/light_points.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "app/detail_settings.h"
 #include "render/soft/scan_convert.h"

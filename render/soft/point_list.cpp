@@ -1,7 +1,7 @@
 #include "render/soft/point_list.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "app/detail_settings.h"
 #include "render/soft/scan_convert.h"

@@ -1,7 +1,7 @@
 #include "render/soft/scan_convert.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 
 #include "render/soft/point_list.h"
 #include "render/soft/scan_math.h"

@@ -1,0 +1,103 @@
+// The 2D primitives into the locked 8-bit frame, and what the back-end tells the rest of the
+// game (default view distance, texture records without flag words).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/detail_settings.h"
+#include "app/display.h"
+#include "app/display_modes.h"
+#include "app/draw8.h"
+#include "render/backend.h"
+#include "render/backend_effects.h"
+
+namespace {
+
+class SoftScanDraw2D : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gResolutionMode = 0;  // 320 × 240
+    frame.assign(320 * 240, 0);
+    gLockedPixels = frame.data();
+    gLockedPitch = 320;
+    gLockedWidth = 320;
+    gLockedHeight = 240;
+    SetClipRect(0, 0, 320, 240);
+  }
+  void TearDown() override {
+    gLockedPixels = nullptr;
+    gLockedPitch = gLockedWidth = gLockedHeight = 0;
+  }
+  std::set<std::pair<int, int>> Written(uint8_t colour) const {
+    std::set<std::pair<int, int>> out;
+    for (int i = 0; i < 320 * 240; ++i)
+      if (frame[i] == colour) out.insert({i % 320, i / 320});
+    return out;
+  }
+  std::vector<uint8_t> frame;
+};
+
+using Pixels = std::set<std::pair<int, int>>;
+
+TEST_F(SoftScanDraw2D, PointsInsideTheClipRectangleOnly) {
+  SetClipRect(10, 20, 100, 200);
+  Draw2DPoint(10, 20, 5);
+  Draw2DPoint(100, 50, 5);
+  Draw2DPoint(50, 200, 5);
+  Draw2DPoint(-1, -1, 5);
+  EXPECT_EQ(Written(5), (Pixels{{10, 20}}));
+}
+
+TEST_F(SoftScanDraw2D, LinesCoverBothEndsAlongTheMajorAxis) {
+  Draw2DLine(5, 5, 5, 5, 7);
+  EXPECT_EQ(Written(7), (Pixels{{5, 5}}));
+  Draw2DLine(0, 0, 4, 2, 8);
+  EXPECT_EQ(Written(8), (Pixels{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
+  Draw2DLine(30, 10, 30, 14, 9);
+  EXPECT_EQ(Written(9), (Pixels{{30, 10}, {30, 11}, {30, 12}, {30, 13}, {30, 14}}));
+  Draw2DDottedLine(0, 50, 6, 50, 10);
+  EXPECT_EQ(Written(10), (Pixels{{0, 50}, {2, 50}, {4, 50}, {6, 50}}));
+  // Clipped to the frame, wholly outside: nothing.
+  Draw2DLine(-50, 300, 400, 300, 11);
+  EXPECT_TRUE(Written(11).empty());
+}
+
+TEST_F(SoftScanDraw2D, AFrameClippedAtTheRightTakesItsSideWhereTheTopWasCut) {
+  SetClipRect(0, 0, 100, 100);
+  Draw2DFrame(50, 10, 150, 40, 12);
+  const Pixels drawn = Written(12);
+  EXPECT_TRUE(drawn.count({50, 10}));
+  EXPECT_TRUE(drawn.count({99, 10}));
+  EXPECT_TRUE(drawn.count({99, 25}));  // the right side at the clipped column
+  EXPECT_TRUE(drawn.count({50, 25}));
+  EXPECT_TRUE(drawn.count({75, 40}));
+  for (const auto& p : drawn) EXPECT_LT(p.first, 100);
+}
+
+TEST_F(SoftScanDraw2D, BoxesFillUpToTheirRightAndBottom) {
+  Draw2DBox(0, 0, 320, 3, 13);  // a letterbox bar
+  EXPECT_EQ(Written(13).size(), 320u * 3u);
+  Draw2DBox(-10, 230, 5, 400, 14);
+  EXPECT_EQ(Written(14).size(), 5u * 10u);
+  gLockedPixels = nullptr;  // not locked: nothing
+  Draw2DBox(0, 100, 10, 110, 15);
+  Draw2DLine(0, 100, 10, 110, 15);
+  gLockedPixels = frame.data();
+  EXPECT_TRUE(Written(15).empty());
+}
+
+TEST(SoftScanBackend, DefaultViewDistanceAndTextureRecords) {
+  ResetDetailSettings();
+  EXPECT_EQ(*GetViewDistance(), 17000);
+  EXPECT_EQ(GetDetailOption(5), 17000);
+  EXPECT_EQ(g3DResolutionLimit, 2);
+  // A texture record here is the texels: flag bits are never ORed into them.
+  uint8_t texels[4] = {1, 2, 3, 4};
+  OrTextureFlags(reinterpret_cast<TexRecord*>(texels), kTexNoDepthWrites | kTexDepthBias);
+  EXPECT_EQ(texels[0], 1);
+}
+
+}  // namespace
