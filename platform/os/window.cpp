@@ -62,8 +62,19 @@ void OpenSdlWindow(const char* title) {
   Uint32 flags = SDL_WINDOW_SHOWN;
   int w = gLogicalW;
   int h = gLogicalH;
-  if (!WindowedMode()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  else flags |= SDL_WINDOW_RESIZABLE;
+  if (!WindowedMode()) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The window is made as large as the desktop from the start: where no window manager
+    // makes it full-screen, SDL still takes it for desktop-sized and scales the picture to
+    // that, so a window left at 640x480 would show only a corner of it.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+      w = desktop.w;
+      h = desktop.h;
+    }
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
+  }
   gSdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!gSdlWindow) {
     DebugPrintf("no window: %s\n", SDL_GetError());

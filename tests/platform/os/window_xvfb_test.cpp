@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,6 +118,35 @@ TEST(MainWindowOnX, FullScreenDesktopByDefaultWindowedOnRequest) {
               int h = 0;
               SDL_GetWindowSize(window, &w, &h);
               return w == 800 && h == 600 ? 0 : 5;
+            }),
+            0);
+}
+
+// With no window manager nobody makes the window full-screen: it must be created covering the
+// screen, or the picture, scaled for the desktop, shows only in a corner of it.
+TEST(FirstRunFullScreen, TheWindowCoversTheScreenWithoutAWindowManager) {
+  XServer x;
+  if (!x.Up()) GTEST_SKIP() << "Xvfb is not available";
+  if (std::system("command -v xwininfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "xwininfo is not available";
+  EXPECT_EQ(OnX(x, false, [] {
+              if (!os::CreateMainWindow("Sarnhold", "FirstRunFullScreen", Proc)) return 2;
+              SDL_Event event;
+              for (int i = 0; i < 10; ++i) {
+                while (SDL_PollEvent(&event)) {
+                }
+                SDL_Delay(20);
+              }
+              // The X server's own idea of the window's size, not SDL's.
+              FILE* p = popen("xwininfo -name FirstRunFullScreen", "r");
+              if (!p) return 3;
+              char line[256];
+              int w = 0, h = 0;
+              while (std::fgets(line, sizeof line, p)) {
+                std::sscanf(line, "  Width: %d", &w);
+                std::sscanf(line, "  Height: %d", &h);
+              }
+              pclose(p);
+              return w == 1024 && h == 768 ? 0 : 4;
             }),
             0);
 }
