@@ -1,6 +1,9 @@
 #include "world/obbank.h"
 
 #include "platform/os/debug.h"
+#include "render/flash_def.h"
+#include "render/multi_effect.h"
+#include "render/smoke.h"
 #include "world/battle_services.h"
 #include "world/effect_entity.h"
 #include "world/game_object.h"
@@ -118,6 +121,12 @@ void ObBank::MakePrototypes() {
 }
 
 void ObBank::DestroyAll() {
+  // What the effect prototypes loaded goes with them: a next level loads it again (smoke art
+  // kept over would point at the freed textures of this level, and flash.stg read again into
+  // a full multi-effect table would find every block a duplicate).
+  FreeSmoke();
+  FreeFlashPools();
+  FreeMultiFxTable();
   Battle().FreeBankResources();
   for (ObjectTypeEntry& row : gObjectTypes) {
     GridEntry* prototype = row.prototype;

@@ -27,6 +27,7 @@ struct Outcome {
   int signal = 0;
   int status = -1;
   std::string err;
+  std::string out;
   bool timedOut = false;
   bool Exited(int want) const { return !signalled && status == want; }
 };
@@ -43,20 +44,24 @@ struct RunOptions {
 struct Child {
   pid_t pid = -1;
   std::string errPath;
+  std::string outPath;
 };
 
 inline Child Start(const std::string& exe, const std::vector<std::string>& args,
                    const RunOptions& options = {}) {
   static int counter = 0;
   Child child;
-  child.errPath = "/tmp/sarnhold_firstrun_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".err";
+  const std::string stem = "/tmp/sarnhold_firstrun_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  child.errPath = stem + ".err";
+  child.outPath = stem + ".out";
   child.pid = fork();
   if (child.pid != 0) return child;
   const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int null = open("/dev/null", O_RDWR);
-  if (err < 0 || null < 0 || chdir(options.folder.c_str()) != 0) _exit(120);
+  if (err < 0 || out < 0 || null < 0 || chdir(options.folder.c_str()) != 0) _exit(120);
   dup2(err, STDERR_FILENO);
-  dup2(null, STDOUT_FILENO);
+  dup2(out, STDOUT_FILENO);
   dup2(null, STDIN_FILENO);
   unsetenv("SARNHOLD_DEBUG");
   if (options.headless) {
@@ -104,11 +109,15 @@ inline Outcome Wait(const Child& child, int seconds = 120) {
   } else if (WIFEXITED(status)) {
     out.status = WEXITSTATUS(status);
   }
-  std::ifstream file(child.errPath);
-  std::stringstream text;
-  text << file.rdbuf();
-  out.err = text.str();
-  std::remove(child.errPath.c_str());
+  auto slurp = [](const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+  };
+  out.err = slurp(child.errPath);
+  out.out = slurp(child.outPath);
   return out;
 }
 

@@ -67,4 +67,18 @@ TEST(FirstRunLevelRun, AHeadlessRunPrintsNothingButItsOwnLines) {
   EXPECT_EQ(out.err, "");
 }
 
+// A level after a level in one process: everything the first level's effects loaded went with
+// it, so the second starts as the first did (same states, no settings read as duplicates).
+TEST(FirstRunLevelRun, TwoLevelsInOneProcessPlayAlike) {
+  first_run::RunOptions options;
+  options.env = {"SARNHOLD_DEBUG=1"};
+  const Outcome out = first_run::Run(LEVELRUN_EXE, {"--ticks", "300", "--repeat", "2"}, options);
+  ASSERT_FALSE(out.signalled) << out.err.substr(out.err.size() > 4000 ? out.err.size() - 4000 : 0);
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.err.find("Duplicate"), std::string::npos);
+  const std::string pass = out.out.substr(0, out.out.size() / 2);
+  EXPECT_EQ(out.out, pass + pass) << out.out;
+  EXPECT_NE(pass.find("end tick 300"), std::string::npos) << out.out;
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE]
-//          [--load FILE]
+//          [--load FILE] [--repeat R]
 //
 // Plays a level of the game folder (the current folder) headless on the virtual clock: starts
 // it (from the saved game FILE with --load), runs N ticks (3000 by default) in frames of F
@@ -10,6 +10,8 @@
 //   at     at a --hash-at tick
 //   saved  after the save was written
 //   end    after the last tick
+// With --repeat R the level is played R times in one process, each from its start (a level
+// start after a level end, as the front end does); the lines of each pass are printed.
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +36,7 @@ void Print(const char* what) {
 int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
-               "[--load FILE]\n");
+               "[--load FILE] [--repeat R]\n");
   return 2;
 }
 
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string level = "demo.lfl", save, load;
-  long ticks = 3000, frameTicks = 32;
+  long ticks = 3000, frameTicks = 32, repeat = 1;
   std::set<long> hashAt;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--frame-ticks" && hasValue && ReadCount(argv[i + 1], &value) && value > 0) {
       frameTicks = value;
       ++i;
+    } else if (arg == "--repeat" && hasValue && ReadCount(argv[i + 1], &value) && value > 0 && value <= 100) {
+      repeat = value;
+      ++i;
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
       hashAt.insert(value);
       ++i;
@@ -87,30 +92,32 @@ int main(int argc, char** argv) {
   }
 
   if (!levelrun::StartHeadlessGame()) return 1;
-  if (!levelrun::EnterHeadlessLevel(level.c_str(), load.empty() ? nullptr : load.c_str())) {
-    levelrun::StopHeadlessGame();
-    return 1;
-  }
-  Print("start");
-  const long end = long(gGameTick) + ticks;
-  while (gGameTick < end) {
-    long to = std::min(end, long(gGameTick) + frameTicks);
-    auto next = hashAt.upper_bound(long(gGameTick));
-    if (next != hashAt.end() && *next < to) to = *next;
-    levelrun::RunFrameTo(int32_t(to));
-    if (hashAt.count(gGameTick)) Print("at");
-  }
   bool ok = true;
-  if (!save.empty()) {
-    ok = SaveGame(save.c_str());
-    if (ok) {
-      Print("saved");
-    } else {
-      std::fprintf(stderr, "levelrun: the save failed: %s\n", SaveGameError());
+  for (long pass = 0; ok && pass < repeat; ++pass) {
+    if (!levelrun::EnterHeadlessLevel(level.c_str(), load.empty() ? nullptr : load.c_str())) {
+      levelrun::StopHeadlessGame();
+      return 1;
     }
+    Print("start");
+    const long end = long(gGameTick) + ticks;
+    while (gGameTick < end) {
+      long to = std::min(end, long(gGameTick) + frameTicks);
+      auto next = hashAt.upper_bound(long(gGameTick));
+      if (next != hashAt.end() && *next < to) to = *next;
+      levelrun::RunFrameTo(int32_t(to));
+      if (hashAt.count(gGameTick)) Print("at");
+    }
+    if (!save.empty()) {
+      ok = SaveGame(save.c_str());
+      if (ok) {
+        Print("saved");
+      } else {
+        std::fprintf(stderr, "levelrun: the save failed: %s\n", SaveGameError());
+      }
+    }
+    Print("end");
+    levelrun::LeaveHeadlessLevel();
   }
-  Print("end");
-  levelrun::LeaveHeadlessLevel();
   levelrun::StopHeadlessGame();
   return ok ? 0 : 1;
 }
