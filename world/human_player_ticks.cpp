@@ -19,6 +19,9 @@ namespace {
 
 // The input layer's respawn request state while the player is asked to respawn.
 constexpr int kRespawnRequested = 2;
+// What a "respawn here" leaves: neither 0 (at start) nor 1 (here), so a further request sends
+// nothing until the state is set again.
+constexpr int kRespawnStateAfterRespawnHere = 45;
 constexpr int kUnitPriority = 2;
 constexpr int kSelectSound = 60;
 
@@ -197,7 +200,7 @@ void HumanPlayer::ExecuteTickInstruction(TickInstruction* node) {
 
 void HumanPlayer::ExecuteRespawn(TickInstruction* node, bool atStart) {
   if (this == gLocalPlayer && View().RespawnRequestState() == kRespawnRequested)
-    View().SetRespawnRequestState(atStart ? 0 : TI_RESPAWN_HERE);
+    View().SetRespawnRequestState(atStart ? 0 : kRespawnStateAfterRespawnHere);
   if (!m_tank) return;
   if (Net().IsNetworkGame() && m_tank->m_hitPoints > 0) {
     DebugPrintf("Forcing hitpoints to 0\n");

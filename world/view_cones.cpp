@@ -1,6 +1,9 @@
 // The view-cone table of the world grid and the visible-cell list built from it.
 
+#include <cmath>
+
 #include "app/lookup_tables.h"
+#include "world/game_object.h"
 #include "world/world_grid.h"
 
 ViewConeSector gViewCones[kViewConeSectors] = {};
@@ -38,12 +41,24 @@ void WorldGrid::BuildViewCones() {
   }
 }
 
+namespace {
+
+// The cell column of a coordinate, also outside the world (below 0 or past 31): a camera
+// there still sees the grid's cells in its cone. False when no cell of the grid can be in a
+// cone from there (more than 16 cells off, or not a number).
+bool ConeCellCoord(float v, int* cell) {
+  constexpr float kMargin = 16.0f * (1 << kGridCellShift);
+  if (!(v > -kMargin && v < kWorldSize + kMargin)) return false;
+  *cell = static_cast<int>(std::floor(v)) >> kGridCellShift;
+  return true;
+}
+
+}  // namespace
+
 void WorldGrid::BuildVisibleCells(float x, float z, int heading) {
   gVisibleCells.count = 0;
-  const int cell = CellIndex(x, z);
-  if (cell < 0) return;
-  const int cx = cell / kGridCellsPerSide;
-  const int cz = cell % kGridCellsPerSide;
+  int cx = 0, cz = 0;
+  if (!ConeCellCoord(x, &cx) || !ConeCellCoord(z, &cz)) return;
   const ViewConeSector& sector = gViewCones[(heading & 2047) >> 6];
   int n = 0;
   for (int i = 0; i < sector.count; ++i) {

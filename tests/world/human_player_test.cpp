@@ -66,10 +66,10 @@ TEST_F(PlayersTest, RespawnStates) {
     bool levelEnds;
   };
   const Case cases[] = {
-      {"here with respawns left", false, 0, 2, TI_RESPAWN_HERE, 2, 44, true, 1, false},
+      {"here with respawns left", false, 0, 2, TI_RESPAWN_HERE, 2, 45, true, 1, false},
       {"at start with respawns left", false, 0, 1, TI_RESPAWN_AT_START, 2, 0, true, 0, false},
       {"unlimited respawns", false, 0, -1, TI_RESPAWN_HERE, 0, 0, true, -1, false},
-      {"none left: the game ends", false, 0, 0, TI_RESPAWN_HERE, 2, 44, false, 0, true},
+      {"none left: the game ends", false, 0, 0, TI_RESPAWN_HERE, 2, 45, false, 0, true},
       {"a live tank outside a network game", false, 100, 3, TI_RESPAWN_HERE, 1, 1, false, 3, false},
       {"a live tank in a network game is destroyed first", true, 100, -1, TI_RESPAWN_HERE, 0, 0, true, -1, false},
   };

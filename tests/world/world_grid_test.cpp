@@ -125,8 +125,10 @@ TEST_F(WorldGridTest, VisibleCellsKeepToTheGrid) {
   }
   WorldGrid::BuildVisibleCells(16 * 4096.0f, 16 * 4096.0f, 2047);  // sector 31
   EXPECT_EQ(gVisibleCells.count, gViewCones[31].count);
+  // A camera just outside the grid still sees the cone's cells that lie inside it.
   WorldGrid::BuildVisibleCells(-5.0f, 100.0f, 0);
-  EXPECT_EQ(gVisibleCells.count, 0);
+  EXPECT_GT(gVisibleCells.count, 0);
+  for (int i = 0; i < gVisibleCells.count; ++i) EXPECT_GE(gVisibleCells.cells[i][0], 0);
 }
 
 TEST_F(WorldGridTest, CountObjectsByTypeAndOwner) {
