@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/first_run_fixture.h"
 
@@ -55,6 +56,17 @@ TEST(FirstRunLevelRun, ADamagedLevelNameInASaveIsRefusedAsDamagedAndTheSaveKept)
   EXPECT_EQ(stat(save.c_str(), &after), 0);
   EXPECT_EQ(after.st_size, before.st_size);
   std::remove(save.c_str());
+}
+
+TEST(FirstRunLevelRun, AMissingLevelEndsWithItsMessageNeverBySignal) {
+  std::vector<first_run::Child> children;
+  for (int i = 0; i < 16; ++i) children.push_back(first_run::Start(LEVELRUN_EXE, {"--level", "nope.lfl", "--ticks", "5"}));
+  for (const first_run::Child& child : children) {
+    const Outcome out = first_run::Wait(child);
+    ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n" << out.err;
+    EXPECT_EQ(out.status, 1) << out.err;
+    EXPECT_NE(out.err.find("Could not open lfl file grids\\nope.lfl"), std::string::npos) << out.err;
+  }
 }
 
 TEST(FirstRunLevelRun, AHeadlessRunPrintsNothingButItsOwnLines) {
