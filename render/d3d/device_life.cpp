@@ -43,6 +43,8 @@ void ReleaseDeviceObjects() {
     gViewport = nullptr;
   }
   if (gZBuffer) {
+    // The back buffer lets go of it too, so that the next device can attach its own.
+    if (gBackBuffer && gBackBuffer->AttachedZBuffer() == gZBuffer) gBackBuffer->DeleteAttachedSurface(0, gZBuffer);
     gZBuffer->Release();
     gZBuffer = nullptr;
   }

@@ -35,6 +35,7 @@ TEST_F(D3dDeviceBackend, TheHalDevicesZBufferLiesInVideoMemoryAnyOtherInSystemMe
     EXPECT_EQ(gTextureImages, 1);
     EXPECT_EQ(Close3DDisplay(1), 1);
     EXPECT_EQ(D3dDevice(), nullptr);
+    EXPECT_EQ(gBackBuffer->AttachedZBuffer(), nullptr);
     EXPECT_EQ(g3DDisplayOpen, 0);
     EXPECT_EQ(g3DLevelActive, 0);
   }
@@ -52,9 +53,9 @@ TEST_F(D3dDeviceBackend, AFailingDeviceLeavesNothingOpen) {
       {"no viewport", [] { FailNext(FailPoint::CreateViewport, 1, dd::DDERR_OUTOFMEMORY); }, dd::DDERR_OUTOFMEMORY},
   };
   const ResolutionMode& mode = CurrentResolution();
+  ASSERT_TRUE(SetVideoMode(mode.width, mode.height, 16));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(SetVideoMode(mode.width, mode.height, 16));
     c.inject();
     EXPECT_EQ(Create3DDevice(), c.created);
     EXPECT_EQ(D3dDevice(), nullptr);
