@@ -4,7 +4,7 @@
 
 #include "app/display.h"
 #include "app/memory.h"
-#include "app/palette_flash.h"
+#include "app/screen_flash.h"
 #include "app/screen_state.h"
 #include "platform/os/clock.h"
 #include "world/game_clock.h"
@@ -46,7 +46,7 @@ int BuildFlashPalettesFrom(const dd::PaletteEntry* pal) {
       }
     }
   }
-  gPaletteFlash = PaletteFlash{};
+  gScreenFlash = ScreenFlashRequest{};
   return 1;
 }
 
@@ -66,18 +66,19 @@ void FreeFlashPalettes() {
       MemFree(p);
       p = nullptr;
     }
-  gPaletteFlash = PaletteFlash{};
+  gScreenFlash = ScreenFlashRequest{};
 }
 
 void StepPaletteFlash() {
-  PaletteFlash& f = gPaletteFlash;
-  if (f.stepsLeft <= 0) return;
+  // The request's start tick becomes the tick of the last step shown.
+  ScreenFlashRequest& f = gScreenFlash;
+  if (f.steps <= 0) return;
   const uint32_t now = (os::GetTimeMs() - gLevelStartTime) / 32;
-  if (now <= uint32_t(f.lastTick) + 1) return;
-  const uint32_t gone = now - (uint32_t(f.lastTick) + 1);
-  f.stepsLeft -= int32_t(gone < uint32_t(f.stepsLeft) ? gone : uint32_t(f.stepsLeft));
-  f.lastTick = int32_t(now);
-  const dd::PaletteEntry* palette = FlashPalette(f.set, f.stepsLeft);
+  if (now <= uint32_t(f.startTick) + 1) return;
+  const uint32_t gone = now - (uint32_t(f.startTick) + 1);
+  f.steps -= int32_t(gone < uint32_t(f.steps) ? gone : uint32_t(f.steps));
+  f.startTick = int32_t(now);
+  const dd::PaletteEntry* palette = FlashPalette(f.kind, f.steps);
   if (!palette) return;
   if (gScreenPaletteObject) gScreenPaletteObject->SetEntries(0, 0, 256, palette);
   std::memcpy(gScreenPalette, palette, sizeof gScreenPalette);

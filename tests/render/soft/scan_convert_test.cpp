@@ -257,6 +257,14 @@ TEST_F(SoftScanConvert, RemapTranslucencyAndDepthOffset) {
     EXPECT_EQ(g.At(x, 1), x < 8 ? 0x66 : 0) << x;
     EXPECT_EQ(g.Z(x, 1), x < 8 ? 480 : 500) << x;
   }
+  // With no pass to run, the offset's polygon draws straight into the frame and its depth never
+  // reaches the depth buffer.
+  Frame k(16, 3);
+  Poly alone(kSoftDepthOffset, c, nullptr, 0x67);
+  alone.poly.secondTexture = &second.handle;
+  k.Draw(&alone);
+  EXPECT_EQ(k.Count(0x67), 16);
+  EXPECT_EQ(k.Z(3, 1), 0xFFFF);
   // Without a second texture the offset is ignored.
   Frame h(16, 3);
   Poly bare(kSoftDepthOffset | kPolyDepthWrite, Rect(0, 1, 16, 1, 520.0f), nullptr, 0x66);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/palette_flash.h"
+#include "app/screen_flash.h"
 #include "platform/os/clock.h"
 #include "render/soft/flash_palettes.h"
 #include "soft_fixture.h"
@@ -142,19 +142,20 @@ TEST_F(SoftScanTables, AFlashStepsAtMostEverySecondTick) {
   ASSERT_EQ(BuildFlashPalettesFrom(palette.data()), 1);
   os::UseVirtualClock(true);
   gLevelStartTime = os::GetTimeMs();
-  gPaletteFlash = PaletteFlash{3, 1, 0};
+  StartAltFlash();
+  EXPECT_EQ(gScreenFlash.steps, 3);
   StepPaletteFlash();  // tick 0
-  EXPECT_EQ(gPaletteFlash.stepsLeft, 3);
+  EXPECT_EQ(gScreenFlash.steps, 3);
   os::AdvanceVirtualClock(32);  // tick 1
   StepPaletteFlash();
-  EXPECT_EQ(gPaletteFlash.stepsLeft, 3);
+  EXPECT_EQ(gScreenFlash.steps, 3);
   os::AdvanceVirtualClock(32);  // tick 2
   StepPaletteFlash();
-  EXPECT_EQ(gPaletteFlash.stepsLeft, 2);
-  EXPECT_EQ(gPaletteFlash.lastTick, 2);
+  EXPECT_EQ(gScreenFlash.steps, 2);
+  EXPECT_EQ(gScreenFlash.startTick, 2);
   os::AdvanceVirtualClock(32 * 10);  // far on: down to the unchanged palette
   StepPaletteFlash();
-  EXPECT_EQ(gPaletteFlash.stepsLeft, 0);
+  EXPECT_EQ(gScreenFlash.steps, 0);
   os::UseVirtualClock(false);
   FreeFlashPalettes();
 }

@@ -1,3 +1,0 @@
-#include "app/palette_flash.h"
-
-PaletteFlash gPaletteFlash;
