@@ -210,6 +210,14 @@ TEST_F(DisplayTest, AScreenshotThatCannotBeTakenWritesNothingAndOneNotWrittenAns
   EXPECT_EQ(SaveScreenShot("settings\\ok.tga"), 1);
 }
 
+using FirstRunGlideScreenshot = DisplayTest;
+
+TEST_F(FirstRunGlideScreenshot, AFrameBufferThatCannotBeLockedWritesNothingAndAnswersOne) {
+  ASSERT_FALSE(g3DDisplayOpen);  // no Glide window: the lock fails
+  EXPECT_EQ(SaveScreenShot("settings\\locked.tga"), 1);
+  EXPECT_FALSE(fs::Exists("settings\\locked.tga"));
+}
+
 TEST_F(DisplayTest, TheLevelPaletteTakesRowsFourThirteenAndFourteen) {
   std::vector<uint8_t> base(1024), level(1024);
   for (int i = 0; i < 256; ++i) {
