@@ -37,16 +37,19 @@ void WriteText(const stdfs::path& path, const std::string& text) { std::ofstream
 const char* const kBroken = "START_SCRIPT_FILE\nPLAY_SOUND SILENCE\nIF ( IS_DEAD tank1 ) THEN ( PLAY_SOUND SILENCE )\nEND_SCRIPT_FILE\n";
 
 // A game folder of links to the built one, with its own grids folder holding a level "brokn"
-// whose script is broken.
+// whose script is broken, and its own settings folder (the game writes there).
 class ScriptParseBrokenLevel : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = stdfs::temp_directory_path() / ("sarnhold_scriptparse_" + std::to_string(::getpid()));
     stdfs::remove_all(dir_);
     stdfs::create_directories(dir_ / "grids");
+    stdfs::create_directories(dir_ / "settings" / "saves");
+    stdfs::create_directories(dir_ / "settings" / "scrshts");
     const stdfs::path game = SARNHOLD_GAME_DIR;
     for (const auto& e : stdfs::directory_iterator(game))
-      if (e.path().filename() != "grids") stdfs::create_symlink(e.path(), dir_ / e.path().filename());
+      if (e.path().filename() != "grids" && e.path().filename() != "settings")
+        stdfs::create_symlink(e.path(), dir_ / e.path().filename());
     for (const auto& e : stdfs::directory_iterator(game / "grids"))
       stdfs::create_symlink(e.path(), dir_ / "grids" / e.path().filename());
     std::ifstream in(game / "grids" / "demo.lfl", std::ios::binary);
