@@ -87,8 +87,7 @@ int Op(uint32_t op, int a1, int a2, int diffuseAlpha, int textureAlpha, int disa
   }
 }
 
-int Factor(uint32_t blend, int channel, int srcChannel, int srcAlpha, int destChannel, int destAlpha) {
-  (void)channel;
+int Factor(uint32_t blend, int srcChannel, int srcAlpha, int destChannel, int destAlpha) {
   switch (blend) {
     case D3DBLEND_ZERO: return 0;
     case D3DBLEND_SRCCOLOR: return srcChannel;
@@ -325,7 +324,7 @@ uint32_t BlendPixel(uint32_t srcBlend, uint32_t destBlend, uint32_t src, uint32_
   for (int i = 0; i < 4; ++i) {
     const int shift = 24 - 8 * i;
     const int sc = Channel(src, shift), dc = Channel(dest, shift);
-    const int f = Factor(srcBlend, i, sc, sa, dc, dA), g = Factor(destBlend, i, sc, sa, dc, dA);
+    const int f = Factor(srcBlend, sc, sa, dc, dA), g = Factor(destBlend, sc, sa, dc, dA);
     out[i] = std::min(255, Mul255(sc, f) + Mul255(dc, g));
   }
   return raster::Argb(out[0], out[1], out[2], out[3]);
