@@ -84,6 +84,8 @@ NamedScriptUnit* BindScriptUnit(const char* name, GameObject* object) {
 }
 
 void FlagScriptUnit(int32_t guid, uint8_t bits) {
+  // Identity 0 is no object's: it would mark the sentinel and every record never bound.
+  if (guid == 0) return;
   for (NamedScriptUnit* unit = gSentinel; unit; unit = unit->m_next)
     if (unit->m_GUID == guid) unit->m_flags |= bits;
 }

@@ -27,7 +27,8 @@ constexpr uint8_t kScriptUnitLeftInOrder = 1;
 NamedScriptUnit* BindScriptUnit(const char* name, GameObject* object);
 // The record of the name (any case), or null.
 NamedScriptUnit* FindScriptUnit(const char* name);
-// ORs the bits into the flags of every record (the sentinel too) bound to the identity.
+// ORs the bits into the flags of every record (the sentinel too) bound to the identity; identity
+// 0 (no object's) marks nothing.
 void FlagScriptUnit(int32_t guid, uint8_t bits);
 // HTANK0 ... HTANK7, each bound to its slot's current tank; a name the list already holds
 // keeps its record.

@@ -256,8 +256,12 @@ TEST(ScriptParseRun, FlagScriptUnitMarksEveryRecordOfTheIdentity) {
   EXPECT_EQ(BindScriptUnit("NuLL", nullptr), nullptr);
   FlagScriptUnit(77, kScriptUnitLeftInOrder);
   FlagScriptUnit(78, 2);
+  NamedScriptUnit* unbound = BindScriptUnit("c", nullptr);
+  FlagScriptUnit(0, kScriptUnitLeftInOrder);
   EXPECT_EQ(a->m_flags, 1);
   EXPECT_EQ(b->m_flags, 1);
+  EXPECT_EQ(unbound->m_flags, 0);
+  EXPECT_EQ(ScriptUnitList()->m_flags, 0);
   FreeScriptUnits();
 }
 
