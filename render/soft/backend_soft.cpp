@@ -93,14 +93,10 @@ void LoadEffectTextures() {}
 // level's palette on it, the depth buffer of its size and the colour tables of the palette.
 int Open3DDisplay(int) {
   const ResolutionMode& mode = CurrentResolution();
-  if (!gPrimarySurface || !gBackBuffer || gLockedPixels) {
-    if (!SetVideoMode(mode.width, mode.height, 8)) return 0;
-  } else {
-    dd::SurfaceDesc desc;
-    if (gBackBuffer->GetSurfaceDesc(&desc) != dd::DD_OK || desc.width != mode.width || desc.height != mode.height) {
-      if (!SetVideoMode(mode.width, mode.height, 8)) return 0;
-    }
-  }
+  dd::SurfaceDesc desc;
+  const bool sized = gBackBuffer && gBackBuffer->GetSurfaceDesc(&desc) == dd::DD_OK && desc.width == mode.width &&
+                     desc.height == mode.height && desc.pixelFormat.bitCount == 8;
+  if (!sized && !SetVideoMode(mode.width, mode.height, 8)) return 0;
   if (!ReapplySoftPalette()) FatalExit(1, "The level palette could not be put on the screen");
   if (!AllocScreenBuffer16(mode.width, mode.height)) FatalExit(1, "No memory for the %dx%d depth buffer", mode.width, mode.height);
   SetScanTargetSize(mode.width, mode.height);
