@@ -12,7 +12,7 @@ HumanTankObject* LocalTank() {
 
 CommandQueue* LocalTankCommands() {
   HumanTankObject* tank = LocalTank();
-  return tank ? &tank->m_commands : nullptr;
+  return tank;
 }
 
 void IssueTankCommand(int kind, int32_t cycleSlot) {

@@ -148,7 +148,7 @@ void SelectCamera(Camera* camera) {
       break;
   }
   if (gCurrentCamera && camera != gCurrentCamera && gCameraTank && gCameraTank->m_hitPoints > 0) {
-    gCameraTank->m_commands.PostByte(kCommandSelectCamera, camera->m_mode);
+    gCameraTank->PostByte(kCommandSelectCamera, camera->m_mode);
   }
   gCurrentCamera = camera;
   if (gSoundMan) gSoundMan->SelectEnvironment();

@@ -1,9 +1,12 @@
 // Stand-ins for the player tank's operations that the rendering core calls before the code
-// that owns them exists. Each is replaced (and removed from here) when its own code is written.
+// that owns them exists, and the makers of the tank subsystem's object types. Each stand-in is
+// replaced (and removed from here) when its own code is written.
 
 #include "app/memory.h"
 #include "render/model_node.h"
-#include "tank/command_queue.h"
+#include "tank/explosion.h"
+#include "tank/projectile_kinds.h"
+#include "tank/splash.h"
 #include "tank/hmntank.h"
 #include "tank/tank_makers.h"
 #include "tank/wreckage_models.h"
@@ -11,26 +14,6 @@
 #include "world/obbank.h"
 #include "world/object_types.h"
 #include "world/stand_on_ground.h"
-
-void CommandQueue::Post(int code) { PostByte(code, -1); }
-
-void CommandQueue::PostByte(int code, int byte) {
-  ++m_postedCount;
-  m_lastCode = code;
-  m_lastByte = byte;
-}
-
-HumanTankObject::HumanTankObject(const HumanTankObject& prototype) : MobileObject(prototype) {}
-
-bool HumanTankObject::IsKindOf(const int& id) const {
-  return id == kClassHumanTank || MobileObject::IsKindOf(id);
-}
-
-int HumanTankObject::ClassId() const { return kClassHumanTank; }
-
-float HumanTankObject::GetDriveSpeed() const { return m_hull.ForwardSpeed(); }
-void HumanTankObject::IssueCommand(int, int32_t*) {}
-void HumanTankObject::StopEngineSounds() {}
 
 namespace {
 
@@ -53,7 +36,17 @@ class StandingHumanTank : public StandOnGround<HumanTankObject> {
 
 void RegisterTankMakers() {
   ObBank::SetMakers(kTypeHumanTank, &MakePrototypeOf<StandingHumanTank>, &MakeCloneOf<StandingHumanTank>);
+  ObBank::SetMakers(kTypeLaser, &MakePrototypeOf<LaserObject>, &MakeCloneOf<LaserObject>);
+  ObBank::SetMakers(kTypeStickyProjectile, &MakePrototypeOf<StickyProjectileObject>,
+                    &MakeCloneOf<StickyProjectileObject>);
+  ObBank::SetMakers(kTypeHeatSeekingMissile, &MakePrototypeOf<HeatSeekingMissileObject>,
+                    &MakeCloneOf<HeatSeekingMissileObject>);
+  ObBank::SetMakers(kTypeExplosion, &MakePrototypeOf<ExplosionObject>, &MakeCloneOf<ExplosionObject>);
+  InstallTankBattleServices();
 }
+
+// Splashes belong to the battlefield effects; until they exist water swallows the round.
+void SplashAt(GameObject*, const Vector3&) {}
 
 namespace {
 ModelNode** gWreckModels = nullptr;
@@ -100,7 +93,6 @@ void FreeWreckageBanks() {
 
 #include <cstring>
 
-#include "tank/explosion_flash.h"
 #include "tank/powerup.h"
 #include "tank/strike.h"
 
@@ -130,5 +122,3 @@ int GetPowerupSetting(int kind, int which) {
 }
 void SetStrikeMapEdgeByName(const char*) {}
 void ClearPendingStrike() {}
-void UpdateExplosionFlashes() {}
-void ResetExplosionFlashes() {}

@@ -13,6 +13,7 @@ class Player;
 class SaveStream;
 class TickInstruction;
 class UnitAttrib;
+class WeaponAttrib;
 
 // How a wreckage piece is started (the wreckage class's spawn operation).
 struct WreckageSpawn {
@@ -32,6 +33,10 @@ constexpr uint32_t kWreckHarmless = 0x8000;    // does no damage
 // The explosion flag bit that spares the explosion's own owner.
 constexpr uint32_t kExplosionSparesOwner = 0x4;
 
+// Mode bits of an explosion launch: set it on the ground; spare the objects of its own player.
+constexpr int kExplosionModeOnGround = 1;
+constexpr int kExplosionModeSparesOwner = 2;
+
 class BattleServices {
  public:
   virtual ~BattleServices() = default;
@@ -39,6 +44,15 @@ class BattleServices {
   virtual float LookupDamageFactor(int damageType, int armourType);
   // Starts a multi-effect (and its flash light) at a position.
   virtual void SpawnEffectAndFlash(int multiEffect, const Vector3& position);
+  // Starts an EXPLOSION of the explosion unit at the point for the player of the slot (the mode
+  // bits above), following the attached object while it keeps its identity; the explosion, in
+  // that player's objects, or null.
+  virtual GameObject* LaunchExplosion(int slot, const Vector3& point, UnitAttrib* explosion, int effectKind,
+                                      GameObject* attached, int mode);
+  // Launches a heat-seeking missile of the weapon from the launcher at the placement (it goes
+  // for the launcher's current target, or searches); the missile, in the launcher's player's
+  // objects, or null.
+  virtual GameObject* SpawnMissile(WeaponAttrib* weapon, GameObject* launcher, const Placement& placement);
   // Starts a WRECKAGE object that the bank made.
   virtual void SpawnWreckage(GameObject* wreck, const WreckageSpawn& spawn);
   // Level end, before the bank deletes its objects: the explosion templates, the smoke

@@ -64,11 +64,12 @@ constexpr uint32_t OF_SHAPES_DONE = 0x800000;
 constexpr uint32_t OF_FIXED_HULL = 0x800000;
 // Registered in the air layer of the world grid (except a TELEPORTER).
 constexpr uint32_t OF_AIR = 0x1000000;
-// Mine collision; also read as "small hit sphere".
+// Mine collision.
 constexpr uint32_t OF_MINE_COLLISION = 0x2000000;
-constexpr uint32_t OF_SMALL_HIT_SPHERE = 0x2000000;
 // The second link is also registered, in the second-node layer of the world grid.
 constexpr uint32_t OF_SECOND_NODE = 0x4000000;
+// A projectile's sweep meets the object as a sphere of 0.3 of its radius.
+constexpr uint32_t OF_SMALL_HIT_SPHERE = 0x8000000;
 
 // The bits that leaving the world clears; all others are kept.
 constexpr uint32_t OF_TRANSIENT_MASK = 0x20000 | 0x40000 | 0x80000 | 0x200000 | 0x400000 | 0x800000;

@@ -81,15 +81,15 @@ void CheckLocalSightTarget() {
 GameObject* LocalPlayerTank() { return gLocalPlayer ? gLocalPlayer->m_tank : nullptr; }
 
 void PostLocalTankCommand(int code) {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.Post(code);
+  if (HumanTankObject* tank = LiveLocalTank()) tank->Post(code);
 }
 
 void AverageLocalTankAim(int ticks) {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.AverageAim(ticks);
+  if (HumanTankObject* tank = LiveLocalTank()) tank->AverageAim(ticks);
 }
 
 void ClearLocalTankAim() {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->m_commands.ClearAim();
+  if (HumanTankObject* tank = LiveLocalTank()) tank->ClearAim();
 }
 
 HumanTankObject* LocalHumanTank() {

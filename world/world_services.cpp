@@ -51,6 +51,8 @@ Vector3 RenderServices::CameraPosition() { return gZeroVector3; }
 
 float BattleServices::LookupDamageFactor(int, int) { return 1.0f; }
 void BattleServices::SpawnEffectAndFlash(int, const Vector3&) {}
+GameObject* BattleServices::LaunchExplosion(int, const Vector3&, UnitAttrib*, int, GameObject*, int) { return nullptr; }
+GameObject* BattleServices::SpawnMissile(WeaponAttrib*, GameObject*, const Placement&) { return nullptr; }
 void BattleServices::SpawnWreckage(GameObject*, const WreckageSpawn&) {}
 void BattleServices::FreeBankResources() {}
 

@@ -113,6 +113,7 @@ class InputTest : public ::testing::Test {
     player_->m_tank = nullptr;
     delete player_;
     gLocalPlayer = nullptr;
+    tank_.Clear();
     PurgeNodePools();
     gPlayerProfile = nullptr;
     gInputMode = kInputModeShell;
@@ -158,7 +159,7 @@ class InputTest : public ::testing::Test {
     PollInput(window_);
   }
 
-  CommandQueue& Q() { return tank_.m_commands; }
+  CommandQueue& Q() { return tank_; }
 
   // Paused as the play loop pauses: the first paused frame notes the clock.
   static void PauseForTest() {

@@ -8,6 +8,7 @@
 #include "app/lookup_tables.h"
 #include "app/transform.h"
 #include "platform/os/crand.h"
+#include "app/node_pool.h"
 #include "render/camera.h"
 #include "render/camera_chase.h"
 #include "render/camera_cinematic.h"
@@ -26,6 +27,7 @@
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/sim_ticks.h"
+#include "world/tick_instruction.h"
 #include "world/world_grid.h"
 
 namespace {
@@ -58,6 +60,8 @@ class CameraTest : public ::testing::Test {
     gGameTick = gFrameTick = 0;
     gGamePaused = 0;
     gViewResetRequested = 0;
+    InstallTickInstructionMakers();
+    InitNodePools();
     tank.m_hitPoints = 100;
     tank.m_GUID = 64;
     MoveTank({20000, 0, 20000}, 0, {0, 0, 0});
@@ -70,6 +74,8 @@ class CameraTest : public ::testing::Test {
   void TearDown() override {
     DestroyCameras();
     DestroySight();
+    tank.Clear();
+    PurgeNodePools();
     gGameTick = gFrameTick = 0;
     gViewResetRequested = 0;
   }
@@ -101,7 +107,7 @@ class CameraTest : public ::testing::Test {
 TEST_F(CameraTest, TheChaseCameraIsSelectedAtLevelStartWithoutACommand) {
   ASSERT_NE(gCurrentCamera, nullptr);
   EXPECT_EQ(gCurrentCamera->m_mode, kCameraChase);
-  EXPECT_EQ(tank.m_commands.m_postedCount, 0);
+  EXPECT_EQ(tank.QueuedCount(), 0);
   EXPECT_EQ(gCurrentCamera->m_pitch, 0);  // the selection levels it
 }
 
@@ -145,15 +151,16 @@ TEST_F(CameraTest, TheChaseCameraNeverGoesBelowItsGroundClearance) {
 
 TEST_F(CameraTest, SelectingAnotherCameraPostsItsModeOnTheTanksQueueOnce) {
   SelectCamera(kCameraCockpit);
-  EXPECT_EQ(tank.m_commands.m_postedCount, 1);
-  EXPECT_EQ(tank.m_commands.m_lastCode, kCommandSelectCamera);
-  EXPECT_EQ(tank.m_commands.m_lastByte, kCameraCockpit);
+  ASSERT_EQ(tank.QueuedCount(), 1);
+  EXPECT_EQ(tank.Head()->m_code, kCommandSelectCamera);
+  ASSERT_NE(AsMedium(tank.Head()), nullptr);
+  EXPECT_EQ(AsMedium(tank.Head())->m_param, kCameraCockpit);
   SelectCamera(kCameraCockpit);
-  EXPECT_EQ(tank.m_commands.m_postedCount, 1);
+  EXPECT_EQ(tank.QueuedCount(), 1);
   EXPECT_TRUE(IsCockpitCameraCurrent());
   tank.m_hitPoints = 0;
   SelectChaseCamera();
-  EXPECT_EQ(tank.m_commands.m_postedCount, 1);
+  EXPECT_EQ(tank.QueuedCount(), 1);
   EXPECT_EQ(gCurrentCamera->m_mode, kCameraChase);
 }
 

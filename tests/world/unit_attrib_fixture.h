@@ -12,6 +12,17 @@
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 
+// The attribute set of the two texts, read as a level start reads its files.
+inline void LoadAttribTexts(const std::string& weapons, const std::string& units) {
+  FreeAttribs();
+  ReadSettingsText(weapons.data(), weapons.size(), "attribs\\Weapon.txt(LOCAL)", kSettingsDeclarePass);
+  ReadSettingsText(units.data(), units.size(), "attribs\\Unit.txt(LOCAL)", kSettingsDeclarePass);
+  ReadSettingsText(weapons.data(), weapons.size(), "attribs\\Weapon.txt(LOCAL)", kSettingsDefinePass);
+  ReadSettingsText(units.data(), units.size(), "attribs\\Unit.txt(LOCAL)", kSettingsDefinePass);
+  PatchUnitAttribPointers();
+  PatchWeaponAttribPointers();
+}
+
 class AttribsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,15 +34,7 @@ class AttribsTest : public ::testing::Test {
     FreeAttribs();
   }
 
-  void Load(const std::string& weapons, const std::string& units) {
-    FreeAttribs();
-    ReadSettingsText(weapons.data(), weapons.size(), "attribs\\Weapon.txt(LOCAL)", kSettingsDeclarePass);
-    ReadSettingsText(units.data(), units.size(), "attribs\\Unit.txt(LOCAL)", kSettingsDeclarePass);
-    ReadSettingsText(weapons.data(), weapons.size(), "attribs\\Weapon.txt(LOCAL)", kSettingsDefinePass);
-    ReadSettingsText(units.data(), units.size(), "attribs\\Unit.txt(LOCAL)", kSettingsDefinePass);
-    PatchUnitAttribPointers();
-    PatchWeaponAttribPointers();
-  }
+  void Load(const std::string& weapons, const std::string& units) { LoadAttribTexts(weapons, units); }
 
   int Count(const std::string& needle) const {
     int n = 0;
