@@ -29,6 +29,13 @@ void HumanTankObject::RemoveFromWorld() {
   MobileObject::RemoveFromWorld();
 }
 
+bool HumanTankObject::Load(SaveStream& file) {
+  if (!MobileObject::Load(file)) return false;
+  for (int32_t& request : m_fireRequests) request = 0;
+  BuildWeapons();
+  return true;
+}
+
 void HumanTankObject::Update() {
   MobileObject::Update();
   if (m_hitPoints <= 0) return;

@@ -55,6 +55,8 @@ class HumanTankObject : public MobileObject, public CommandQueue {
   void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override;
   void RemoveFromWorld() override;
   void Update() override;
+  // The saved tank carries its weapons again (their rounds start full).
+  bool Load(SaveStream& file) override;
   bool IsKindOf(const int& id) const override;
   int ClassId() const override;
   uint32_t TankStateFlags() const override { return m_stateFlags; }

@@ -44,7 +44,11 @@ WeaponSystem::WeaponSystem(GameObject* owner, WeaponAttrib* attrib) : m_owner(ow
   m_ammo = ammo == -1 ? -1 : ammo;
 }
 
-WeaponSystem::~WeaponSystem() { delete m_muzzleFlash; }
+WeaponSystem::~WeaponSystem() {
+  // Off the gun first: the gun's model tree must not keep a freed node.
+  if (m_muzzleFlash && m_muzzleFlashAttached) m_muzzleFlash->Unlink();
+  delete m_muzzleFlash;
+}
 
 int WeaponSystem::IntAttrib(int key) const { return m_attrib ? *m_attrib->IntAttrib(key) : 0; }
 

@@ -57,6 +57,33 @@ constexpr int kRoadRow = 200;
 
 bool IsFordRow(int row) { return row == kRoadRow || row == kRoadRow + 1; }
 
+// The start lane of the first start slot: level ground at the slot's own height along its
+// heading, 2 cells either side, from 15 cells behind to 30 ahead, so that the tank runs drive
+// and fire along it (and the forward outpost is in sight of a level gun). It blends into the
+// land around over a few cells.
+constexpr double kLaneColumn = 200.0, kLaneRow = 60.0, kLaneYawDegrees = 310.0;
+constexpr double kLaneBehind = 15.0, kLaneAhead = 30.0, kLaneHalfWidth = 2.5, kLaneBlend = 4.0;
+
+void LevelStartLane(std::vector<int16_t>& heights) {
+  const double a = kLaneYawDegrees * kTwoPi / 360.0;
+  const double sa = std::sin(a), ca = std::cos(a);
+  const double level = heights[static_cast<std::size_t>(int(kLaneRow) * N + int(kLaneColumn))];
+  const int reach = int(kLaneAhead + kLaneBlend) + 1;
+  for (int r = int(kLaneRow) - reach; r <= int(kLaneRow) + reach; ++r) {
+    for (int c = int(kLaneColumn) - reach; c <= int(kLaneColumn) + reach; ++c) {
+      if (r < 0 || r >= N || c < 0 || c >= N) continue;
+      const double dx = c - kLaneColumn, dz = r - kLaneRow;
+      const double along = dx * sa + dz * ca, lateral = dx * ca - dz * sa;
+      const double outAlong = std::max({0.0, -kLaneBehind - along, along - kLaneAhead});
+      const double outSide = std::max(0.0, std::fabs(lateral) - kLaneHalfWidth);
+      const double w = 1.0 - std::min(1.0, std::max(outAlong, outSide) / kLaneBlend);
+      if (w <= 0.0) continue;
+      int16_t& h = heights[static_cast<std::size_t>(r * N + c)];
+      h = static_cast<int16_t>(std::lround(h + (level - h) * Smooth(w)));
+    }
+  }
+}
+
 DemoTerrain Make() {
   DemoTerrain t;
   t.heights.resize(N * N);
@@ -84,6 +111,7 @@ DemoTerrain Make() {
       t.heights[i] = static_cast<int16_t>(std::clamp(h, 0.0, 4000.0));
     }
   }
+  LevelStartLane(t.heights);
 
   for (int r = 0; r < N; ++r) {
     for (int c = 0; c < N; ++c) {

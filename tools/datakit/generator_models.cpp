@@ -101,6 +101,8 @@ DemoModel PlayerTank(const std::string& name, const std::string& camo, float s) 
   b.Point("Hinge", {0, 140 * s, -10 * s});
   b.Point("gunport00", {-28 * s, 148 * s, 350 * s});
   b.Point("gunport01", {28 * s, 148 * s, 350 * s});
+  // The rockets' second gunport: over the turret's middle.
+  b.Point("gunport02", {0, 190 * s, 200 * s});
   for (float z : {-140.0f, 0.0f, 140.0f}) b.Sphere({0, 70 * s, z * s}, 150 * s);
   b.Sphere({0, 140 * s, -10 * s}, 100 * s);
   b.Sphere({-28 * s, 148 * s, 250 * s}, 40 * s);

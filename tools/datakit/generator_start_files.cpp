@@ -78,12 +78,19 @@ std::string StartSections() {
       {"SOLDIER", 8, 100, 202, 90, "NULL", "NULL"},
       {"SOLDIER", 8, 101, 203, 90, "NULL", "NULL"},
       {"CONVOY_TRUCK", 8, 120, 201, 270, "convoy", "NULL"},
-      {"LIGHT_TANK", 0, 196, 66, 270, "wingman", "NULL"},
+      // The wingman waits right of the start lane, on the start flank.
+      {"LIGHT_TANK", 0, 201, 69, 270, "wingman", "NULL"},
       {"TREE", 8, 150, 100, 0, "NULL", "NULL"},
       {"TREE", 8, 154, 104, 40, "NULL", "NULL"},
       {"TREE", 8, 160, 98, 80, "NULL", "NULL"},
       {"CRATE", 8, 204, 100, 0, "NULL", "NULL"},
       {"FUEL_BARREL", 8, 206, 102, 0, "NULL", "NULL"},
+      // The forward outpost on the start lane, 19 to 22 cells ahead of the first slot: within
+      // reach of every weapon of the player's tank.
+      {"FIELD_BUNKER", 8, 183.9, 73.5, 310, "outpost", "NULL"},
+      {"CRATE", 8, 186.0, 73.0, 20, "NULL", "NULL"},
+      {"CRATE", 8, 184.8, 71.4, 70, "NULL", "NULL"},
+      {"FUEL_BARREL", 8, 182.1, 73.0, 0, "NULL", "NULL"},
   };
   s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
   s += Line("objects %d", int(sizeof objects / sizeof objects[0]));

@@ -11,37 +11,12 @@
 #include "world/obbank.h"
 #include "world/object_flags.h"
 #include "world/object_types.h"
+#include "world/stand_on_ground.h"
 #include "world/world_grid.h"
 
 namespace {
 
 constexpr float kStandInSpeed = 12.0f;  // world units per tick, for units without a SPEED
-
-// The player's tank: turns by a rate its identity chooses and drives forward; at the edge of
-// the world it turns about.
-class StandInTank : public MobileObject {
- public:
-  StandInTank() = default;
-  StandInTank(const StandInTank& prototype) : MobileObject(prototype) {}
-
-  void Move() override {
-    const int turn = int((uint32_t(m_GUID) >> 6) % 7u) - 3;
-    m_placement.yaw = int16_t((m_placement.yaw + turn) & kAngleMask);
-    Vector3 next = m_placement.position;
-    next.x += TableSin(m_placement.yaw) * kStandInSpeed;
-    next.z += TableCos(m_placement.yaw) * kStandInSpeed;
-    if (!IsPointInWorld(next)) {
-      m_placement.yaw = int16_t((m_placement.yaw + kAngleSteps / 2) & kAngleMask);
-      return;
-    }
-    WorldGrid::Unregister(this);
-    m_placement.position = next;
-    WorldGrid::Register(this);
-    BuildMatrix();
-    Contact* contacts = nullptr;
-    if (FindContacts(&contacts)) DispatchContacts(contacts);
-  }
-};
 
 // A computer unit: while it guards it gives itself a MOVE_TO order to a point a few cells
 // away (drawn from its own random stream), walks there in straight steps over walkable cells,
@@ -87,6 +62,7 @@ class StandInStructure : public GameObject {
  public:
   StandInStructure() { m_flags |= OF_ASSET; }
   StandInStructure(const StandInStructure& prototype) : GameObject(prototype) {}
+  void UpdateCollisionShapes() override { PlaceCollisionShapes(this); }
 };
 
 // A scenery object or a teleporter part: stands.
@@ -94,6 +70,7 @@ class StandInProp : public GameObject {
  public:
   StandInProp() = default;
   StandInProp(const StandInProp& prototype) : GameObject(prototype) {}
+  void UpdateCollisionShapes() override { PlaceCollisionShapes(this); }
 };
 
 // Only for a type whose own class is not there.
@@ -105,7 +82,6 @@ void Install(int type) {
 }  // namespace
 
 void RegisterStandInUnits() {
-  Install<StandInTank>(kTypeHumanTank);
   for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
   for (int type : {kTypeTurret, kTypeBasicBuilding}) Install<StandInStructure>(type);
   for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding}) Install<StandInProp>(type);

@@ -12,6 +12,9 @@
 //   end    after the last tick
 // With --repeat R the level is played R times in one process, each from its start (a level
 // start after a level end, as the front end does); the lines of each pass are printed.
+// With SARNHOLD_INPUT=FILE in the environment the input script is played as the game program
+// plays it, timed by the level's tick (tick x 32 ms; a run loaded at tick T plays the events
+// after T), in every pass; its "quit" ends the pass there.
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "tools/levelrun/headless_level.h"
+#include "tools/levelrun/input_replay.h"
 #include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
@@ -91,6 +95,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (const char* script = std::getenv("SARNHOLD_INPUT"); script && *script) {
+    std::string error;
+    if (!levelrun::LoadInputReplay(script, &error)) {
+      std::fprintf(stderr, "levelrun: SARNHOLD_INPUT: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!levelrun::StartHeadlessGame()) return 1;
   bool ok = true;
   for (long pass = 0; ok && pass < repeat; ++pass) {
@@ -99,11 +110,16 @@ int main(int argc, char** argv) {
       return 1;
     }
     Print("start");
+    levelrun::RewindInputReplay(gGameTick);
     const long end = long(gGameTick) + ticks;
     while (gGameTick < end) {
+      if (levelrun::PlayInputAt(gGameTick)) break;
       long to = std::min(end, long(gGameTick) + frameTicks);
       auto next = hashAt.upper_bound(long(gGameTick));
       if (next != hashAt.end() && *next < to) to = *next;
+      // A frame ends where the next input event is due.
+      const long input = levelrun::NextInputTick(gGameTick);
+      if (input > 0 && input < to) to = input;
       levelrun::RunFrameTo(int32_t(to));
       if (hashAt.count(gGameTick)) Print("at");
     }
