@@ -2,27 +2,14 @@
 // (as levelrun starts it) in the game folder beside the benchmark (build/game, or the folder in
 // SARNHOLD_GAME_DIR), then one simulation tick per iteration. items_per_second is the rate.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
 
 #include "tools/levelrun/headless_level.h"
 #include "world/sim_tick.h"
 
 namespace {
 
-bool StartDemoLevel() {
-  const std::string folder = levelrun::GameFolder();
-  if (chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "sim_ticks: no game folder at %s\n", folder.c_str());
-    return false;
-  }
-  return levelrun::StartHeadlessGame() && levelrun::EnterHeadlessLevel("demo.lfl", nullptr);
-}
-
 void BM_DemoLevelTicks(benchmark::State& state) {
-  static const bool ready = StartDemoLevel();
+  static const bool ready = levelrun::StartLevelInGameFolder("demo.lfl");
   if (!ready) {
     state.SkipWithError("the demo level did not start");
     return;

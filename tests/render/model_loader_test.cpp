@@ -86,9 +86,11 @@ TEST_F(ModelTest, PlayerTankHasHullTurretTwoGunsAndItsMountPoints) {
   const Vector3* hinge = model.FindPoint("hinge");
   ASSERT_NE(hinge, nullptr);
   EXPECT_FLOAT_EQ(hinge->y, 140.0f);
-  ASSERT_EQ(model.m_gunportCount, 2);
+  // The two guns' gunports and the rockets' one over the turret.
+  ASSERT_EQ(model.m_gunportCount, 3);
   EXPECT_FLOAT_EQ(model.m_gunports[0].x, -28.0f);
   EXPECT_FLOAT_EQ(model.m_gunports[1].x, 28.0f);
+  EXPECT_FLOAT_EQ(model.m_gunports[2].y, 190.0f);
   ASSERT_EQ(model.m_shapeCount, 3);
   const int spheres[3] = {3, 1, 2};
   for (int i = 0; i < 3; ++i) {

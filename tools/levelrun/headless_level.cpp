@@ -40,6 +40,15 @@ std::string GameFolder() {
   return path.substr(0, path.rfind('/')) + "/game";
 }
 
+bool StartLevelInGameFolder(const char* levelName) {
+  const std::string folder = GameFolder();
+  if (chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "levelrun: no game folder at %s\n", folder.c_str());
+    return false;
+  }
+  return StartHeadlessGame() && EnterHeadlessLevel(levelName, nullptr);
+}
+
 bool StartHeadlessGame() {
   if (!fs::Exists("xgame.cln") || !fs::Exists("grids")) {
     std::fprintf(stderr, "levelrun: no game data in the current folder\n");

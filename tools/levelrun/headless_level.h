@@ -12,6 +12,9 @@ namespace levelrun {
 // the "game" folder beside the folder of the program (build/bench/x -> build/game).
 std::string GameFolder();
 
+// In the game folder of GameFolder: the game's start and the level's; false (with a message)
+// when either fails (the benchmarks' set-up).
+bool StartLevelInGameFolder(const char* levelName);
 // The game's initialisation and the resource archives, the virtual clock, the local player
 // seated; false when the folder has no game data.
 bool StartHeadlessGame();
