@@ -1,8 +1,10 @@
 // Projectiles: the swept contact search, the damage table, lifetimes, the heat-seeking
 // missile's target and search, sticky rounds, explosions' blast steps and the flash lights.
 
+#include <algorithm>
 #include <cmath>
 
+#include "render/model_node.h"
 #include "render/point_lights.h"
 #include "tank/damage_table.h"
 #include "world/battle_services.h"
@@ -286,6 +288,50 @@ TEST_F(WeaponsProjectile, AStickyRoundOnTheGroundOrItsLauncherCallsNoStrike) {
   second->OnHit(&c);
   EXPECT_EQ(strikes.air + strikes.fam, 0);
   SetBattleServices(&TheTankBattleServices());
+}
+
+TEST_F(WeaponsProjectile, AStickyRoundOnAModelCallsTheStrikesOfItsFiringPlayer) {
+  struct Calls : TankBattleServices {
+    std::vector<std::string> made;
+    GameObject* CallAirStrike(Player* p, UnitAttrib* u, GameObject* t) override {
+      made.push_back("air " + std::string(u->Name()) + " " + std::to_string(p->Slot()) + (t ? " target" : ""));
+      return nullptr;
+    }
+    GameObject* CallFamStrike(Player* p, UnitAttrib* u, const Vector3& at) override {
+      made.push_back("fam " + std::string(u->Name()) + " " + std::to_string(p->Slot()) + " " + std::to_string(int(at.z)));
+      return nullptr;
+    }
+  } calls;
+  struct ModelRender : FakeRender {
+    bool IsModelNode(Visual*) override { return true; }
+  } models;
+  SetRenderServices(&models);
+  models.groundHeight = -1000.0f;
+  SetBattleServices(&calls);
+  LoadAttribs(kWeaponText, std::string(kUnitText) +
+                               "BEGIN UNIT FIGHTERS\r\n OBJECT_TYPE BOMBER\r\nEND\r\n"
+                               "BEGIN UNIT GUNSHIP\r\n OBJECT_TYPE AAV\r\nEND\r\n"
+                               "BEGIN UNIT DROP\r\n OBJECT_TYPE BOMB\r\nEND\r\n");
+  Unit("FLARE_A_MARK")->SetStringAttrib(kUAUnitToProduce, "FIGHTERS");
+  Unit("FLARE_A_MARK")->SetStringAttrib(kUAExtraUnitToProduce, "GUNSHIP");
+  Unit("FLARE_B_MARK")->SetStringAttrib(kUAUnitToProduce, "DROP");
+  Unit("FLARE_B_MARK")->SetStringAttrib(kUAExtraUnitToProduce, "GUNSHIP");
+  PatchUnitAttribPointers();
+  ModelNode root("target");
+  TestUnit* launcher = Enter(kTypeSoldier, 20000, 20000, 3);
+  TestUnit* target = Enter(kTypeAITank, 20000, 20100, 2, 1000);
+  target->m_rootNode = &root;
+  Fire("FLARE_A", launcher, 20000, 0, 20000);
+  Fire("FLARE_B", launcher, 20000, 0, 20000);
+  Tick();
+  // Every unit of the first list is an air strike on the object; a BOMB first is one drop at
+  // the contact point, whatever follows it.
+  std::sort(calls.made.begin(), calls.made.end());
+  EXPECT_EQ(calls.made, (std::vector<std::string>{"air FIGHTERS 3 target", "air GUNSHIP 3 target", "fam DROP 3 20090"}));
+  EXPECT_TRUE(Live(kTypeStickyProjectile).empty());
+  target->m_rootNode = nullptr;
+  SetBattleServices(&TheTankBattleServices());
+  SetRenderServices(&render);
 }
 
 TEST_F(WeaponsProjectile, FlashLightsShrinkOverTheirTicksAndThePoolHoldsTwenty) {
