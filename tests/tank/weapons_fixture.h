@@ -138,7 +138,7 @@ class WeaponsTest : public WorldTest {
 
   // A unit text for a tank carrying the named weapons in order.
   static std::string TankText(const std::vector<std::string>& weapons) {
-    std::string text = "BEGIN UNIT TEST_TANK\r\n OBJECT_TYPE HUMAN_TANK\r\n HIT_POINTS 1000\r\n";
+    std::string text = "BEGIN UNIT TEST_TANK\r\n OBJECT_TYPE HUMAN_TANK\r\n HIT_POINTS 1000\r\n ART_FILE models\\tank.bdm\r\n";
     for (size_t i = 0; i < weapons.size(); ++i)
       text += (i == 0 ? " WEAPON_SYSTEM " : " EXTRA_WEAPON_SYSTEM ") + weapons[i] + "\r\n";
     return text + "END\r\n";

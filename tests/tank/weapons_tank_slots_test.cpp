@@ -84,6 +84,25 @@ TEST_F(WeaponsTankSlots, ANonWeaponEntryIsEmptyAndSelectingItOrAnIndexOutsideGiv
   EXPECT_EQ(tank->m_slotWeapons[1], tank->WeaponAt(0));
 }
 
+TEST_F(WeaponsTankSlots, GunportOffsetsComeFromTheModelAndAMissingGunportReadsAsGunportZero) {
+  FakeModel model;
+  model.gunports = {{1, 2, 3}, {4, 5, 6}};
+  render.model = &model;
+  HumanTankObject* tank = MakeTank({"LASER_GUN", "ROCKETS"});
+  EXPECT_TRUE(tank->IsKindOf(kClassCommandQueue) && tank->IsKindOf(kClassHumanTank));
+  ASSERT_EQ(tank->m_numGunportParts, 2);
+  EXPECT_EQ(tank->m_gunportParts[0], 0);
+  EXPECT_EQ(tank->m_gunportParts[1], 1);
+  // The rockets name gunports 1 and 2; the model has no gunport 2.
+  WeaponAttrib* rockets = Weapon("ROCKETS");
+  EXPECT_EQ(rockets->Gunport(0)->Offset().x, 4.0f);
+  EXPECT_EQ(rockets->Gunport(1)->Offset().x, 1.0f);
+  EXPECT_EQ(rockets->Gunport(1)->Offset().z, 3.0f);
+  tank->QueueForRemoval();
+  FlushDeferredRemovals();
+  render.model = nullptr;
+}
+
 TEST_F(WeaponsTankSlots, RechargeStopsAtTheFullCount) {
   HumanTankObject* tank = MakeTank({"LASER_GUN", "CANNON"});
   WeaponAttrib* cannon = Weapon("CANNON");
