@@ -346,16 +346,3 @@ int AIObject::PlayDeathSound(int count) {
 }
 
 float AIObject::AimPivotHeight() { return 0.0f; }
-
-// --- targeting and combat: what the unit classes build on -----------------------------------
-
-void AIObject::OnAttacked(GameObject*, int) { m_ticksSinceAttacked = 0; }
-bool AIObject::FindApproachPoint() { return false; }
-bool AIObject::FindFlankPoint() { return false; }
-int AIObject::TargetPriority() { return 0; }
-GameObject* AIObject::FindTarget(uint32_t, bool) { return nullptr; }
-GameObject* AIObject::ScanCellForTarget(int, int, float*, int*, GameObject* best, uint32_t, bool) { return best; }
-uint32_t AIObject::TargetFlagsMask() { return OF_TARGETABLE_MASK; }
-int AIObject::DamageAgainst(GameObject*) { return 0; }
-bool AIObject::FindHidePoint() { return false; }
-bool AIObject::IsHidePointValid() { return false; }

@@ -55,6 +55,9 @@ class AIObject : public MobileObject {
   int ClassId() const override;
   void ResolveGUIDs() override;
   void Move() override;
+  // A damaging contact takes hit points (and may kill); any other contact is a bump that may
+  // make the unit wait or back off.
+  void OnHit(Contact* contact) override;
 
   // Orders (the handler of the head order's kind, once per tick before Update).
   virtual void DispatchOrder();

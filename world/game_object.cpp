@@ -185,6 +185,10 @@ void GameObject::GetPosition(Vector3* out) const { *out = m_placement.position; 
 void GameObject::ResolveGUIDs() {}
 
 GameObject* GameObject::Launcher() const { return nullptr; }
+int32_t GameObject::LauncherGUID() const {
+  const GameObject* launcher = Launcher();
+  return launcher ? launcher->m_GUID : 0;
+}
 int GameObject::WeaponDamageType() const { return ReadAttribInt(m_attrib, kUADamageType); }
 int GameObject::WeaponDamage() const { return ReadAttribInt(m_attrib, kUADamage); }
 uint32_t GameObject::ExplosionFlags() const { return 0; }

@@ -82,6 +82,9 @@ class GameObject : public GridEntry, public ObjectListLink {
   // and the weapons; each class family answers its own.
   // The object that launched a projectile (null when none).
   virtual GameObject* Launcher() const;
+  // The identity the launcher carried when it fired (a recycled launcher no longer matches);
+  // by default the launcher's present identity, 0 without one.
+  virtual int32_t LauncherGUID() const;
   // A projectile's damage type and damage (from its weapon).
   virtual int WeaponDamageType() const;
   virtual int WeaponDamage() const;

@@ -51,6 +51,25 @@ class NetServices {
   virtual void SendUnitTargetObject(int32_t guid, int priority, int32_t objectGUID);
   // A guard-position order.
   virtual void SendUnitMovePoint(int32_t guid, int priority, const Vector3& point);
+  // A machine that does not control the unit tells its controller that the unit was attacked.
+  virtual void SendUnitAttacked(int32_t guid, int32_t attackerGUID, int damage, int controllerSlot);
+  // The unit's new controlling slot.
+  virtual void SendUnitOwner(int32_t guid, int controllerSlot);
+  // The unit's periodic state report to one player.
+  virtual void SendUnitState(int slot, int32_t guid, const Vector3& destination, int moveState,
+                             const Placement& placement, uint16_t randomIndex);
+  // A hit seen on another machine, to the unit's controlling slot.
+  virtual void SendHitPoints(int slot, int32_t guid, int32_t attackerGUID, int32_t hitPoints);
+  // Hit points that rose (repairs), to every peer.
+  virtual void SendHitPointsUpToAll(int32_t guid, int32_t hitPoints);
+  // An AAV's movement: destination, movement state and target (0 = none).
+  virtual void SendAavOrder(int32_t guid, const Vector3& destination, int moveState, int32_t targetGUID);
+  // The player's tank touched a checkpoint of a route at a tick.
+  virtual void SendCheckpoint(int slot, int route, int32_t tick);
+  // The host is handing the game over to another machine.
+  virtual bool IsHostHandingOver();
+  // The peer's transport is busy (no transport state, or 10 or more queued messages).
+  virtual bool IsPeerQueueBusy(int slot);
 };
 
 // Non-zero while a message received from a peer is being applied: nothing is announced then.

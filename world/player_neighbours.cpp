@@ -61,6 +61,15 @@ void NetServices::SendUnitOrder(int32_t, int, int, GameObject*, const Vector3&, 
 void NetServices::SendUnitAttack(int32_t, int, int32_t, int) {}
 void NetServices::SendUnitTargetObject(int32_t, int, int32_t) {}
 void NetServices::SendUnitMovePoint(int32_t, int, const Vector3&) {}
+void NetServices::SendUnitAttacked(int32_t, int32_t, int, int) {}
+void NetServices::SendUnitOwner(int32_t, int) {}
+void NetServices::SendUnitState(int, int32_t, const Vector3&, int, const Placement&, uint16_t) {}
+void NetServices::SendHitPoints(int, int32_t, int32_t, int32_t) {}
+void NetServices::SendHitPointsUpToAll(int32_t, int32_t) {}
+void NetServices::SendAavOrder(int32_t, const Vector3&, int, int32_t) {}
+void NetServices::SendCheckpoint(int, int, int32_t) {}
+bool NetServices::IsHostHandingOver() { return false; }
+bool NetServices::IsPeerQueueBusy(int) { return true; }
 
 // --- tanks, strikes and power-ups ------------------------------------------------------------
 void BattleServices::KillTank(GameObject* tank) {
