@@ -34,6 +34,7 @@ class ProjectileObject : public BallisticObject {
   bool IsKindOf(const int& id) const override;
   int ClassId() const override;
   GameObject* Launcher() const override;
+  int32_t LauncherGUID() const override { return m_launcherGUID; }
   int WeaponDamageType() const override;
   int WeaponDamage() const override;
 

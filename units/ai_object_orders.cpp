@@ -251,20 +251,12 @@ bool AIObject::IsAttacking() {
                       m_orders->m_kind == kOrderAttackRockHop);
 }
 
-// The handlers of the unit classes; the base carries none of them out.
-void AIObject::DoMoveAt() {}
-void AIObject::DoMoveTo() {}
+// The handlers that the base leaves to the unit classes.
 void AIObject::DoFlee() {}
-void AIObject::DoGuardActive() {}
-void AIObject::ApproachOrderPoint() {}
 void AIObject::DoGuardLeash() {}
 void AIObject::DoAttack() {}
 void AIObject::DoAttackRange() {}
 void AIObject::DoReturnToBase() {}
-void AIObject::DoHide() {}
-void AIObject::DoAttackRockHop() {}
-void AIObject::DoWait() {}
 void AIObject::DoInRoute() {}
-void AIObject::DoAvoid() {}
 void AIObject::DoRabbleAdd() {}
 void AIObject::DoUnstick() {}

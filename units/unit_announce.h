@@ -10,3 +10,8 @@
 extern int32_t gSuppressAnnounce;
 
 bool UnitsMayAnnounce(int32_t guid);
+
+// The game clock reading (ms since the level start) of the last hit-point report of the
+// player's tank sent from this machine, and whether one was sent yet.
+extern uint32_t gLastHitPointReportMs;
+extern int32_t gHitPointReportSent;
