@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core
       libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-      xvfb xauth x11-apps imagemagick)
+      xvfb xauth x11-apps imagemagick libgtk-3-dev xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
