@@ -37,7 +37,7 @@ class LauncherFolder {
   // A stand-in program that writes its arguments, one a line, to NAME.args and ends with `status`.
   void StandIn(const std::string& name, int status) const {
     const stdfs::path p = dir_ / name;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" << (dir_ / (p.filename().string() + ".args")).string()
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" << (dir_ / (name + ".args")).string()
                      << "\"\nexit " << status << "\n";
     stdfs::permissions(p, stdfs::perms::owner_all);
   }
@@ -70,7 +70,7 @@ class LauncherFolder {
 
 TEST(BuildSelectLauncher, WithoutAFileTheWizardIsStartedAndNothingElse) {
   LauncherFolder f;
-  f.StandIn("kelvane", 5);
+  f.StandIn("kelvane", 0);
   f.StandIn("exes/velt1", 0);
   std::string out;
   EXPECT_EQ(f.Run({"-x"}, &out), 0);

@@ -8,6 +8,7 @@
 #include "fake_display.h"
 #include "platform/os/registry.h"
 #include "tools/wizard/driver_dialog.h"
+#include "tools/wizard/info_file.h"
 #include "tools/wizard/main_dialog.h"
 #include "tools/wizard/text_front_end.h"
 

@@ -41,7 +41,9 @@ TEST_P(BuildSelectInfoFileBuilds, TheFileOfEachBuildIsExactAndNamesItsProgram) {
   Machine m;
   wizard::Detection d(m.Sources());
   d.EnumerateDrivers();
-  if (b.vi == 1) ASSERT_TRUE(d.FillGfxGuts());
+  if (b.vi == 1) {
+    ASSERT_TRUE(d.FillGfxGuts());
+  }
   ::testing::internal::CaptureStdout();
   ASSERT_TRUE(wizard::WriteInfoFile("DravokInfo.cfg", b.ci, b.vi, d));
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");  // the read-back finds nothing wrong
