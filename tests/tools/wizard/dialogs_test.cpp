@@ -23,12 +23,20 @@ std::vector<std::string> Names(const wizard::MainDialog& d) {
   return out;
 }
 
-TEST(BuildSelectMainDialog, TheListIsSortedAndTheD3DButtonFollowsTheSelection) {
+// A main dialog on a made-up machine, in a folder of its own.
+struct MainDialogRun {
   fake_display::TempFolder folder;
-  Machine m;
-  wizard::Detection detection(m.Sources());
-  wizard::MainDialog dialog(&detection);
-  dialog.Init();
+  Machine machine;
+  wizard::Detection detection;
+  wizard::MainDialog dialog;
+  explicit MainDialogRun(Machine m = Machine()) : machine(std::move(m)), detection(machine.Sources()), dialog(&detection) {
+    dialog.Init();
+  }
+};
+
+TEST(BuildSelectMainDialog, TheListIsSortedAndTheD3DButtonFollowsTheSelection) {
+  MainDialogRun run;
+  wizard::MainDialog& dialog = run.dialog;
   EXPECT_EQ(Names(dialog), (std::vector<std::string>{"AMD----- D3D", "AMD----- Glide", "AMD----- Software", "Intel------ D3D",
                                                      "Intel------ Glide", "Intel------ Software"}));
   ASSERT_EQ(dialog.Selection(), dialog.EntryOfBuild(2));
@@ -40,40 +48,30 @@ TEST(BuildSelectMainDialog, TheListIsSortedAndTheD3DButtonFollowsTheSelection) {
 }
 
 TEST(BuildSelectMainDialog, CancelWritesNothing) {
-  fake_display::TempFolder folder;
-  Machine m;
-  wizard::Detection detection(m.Sources());
-  wizard::MainDialog dialog(&detection);
-  dialog.Init();
-  dialog.OnCancel();
+  MainDialogRun run;
+  run.dialog.OnCancel();
   EXPECT_FALSE(std::filesystem::exists("DravokInfo.cfg"));
   std::string value;
   EXPECT_FALSE(os::RegGetString(os::kBuildRegistryKey, "File", &value));
-  EXPECT_TRUE(detection.Drivers().empty());
+  EXPECT_TRUE(run.detection.Drivers().empty());
 }
 
 TEST(BuildSelectMainDialog, OkRecordsTheDirect3DChoiceWithItsRecord) {
-  fake_display::TempFolder folder;
-  Machine m;
-  wizard::Detection detection(m.Sources());
-  wizard::MainDialog dialog(&detection);
-  dialog.Init();
-  dialog.Select(dialog.EntryOfBuild(1));
-  dialog.OnOK();
+  MainDialogRun run;
+  run.dialog.Select(run.dialog.EntryOfBuild(1));
+  run.dialog.OnOK();
   const os::InfoRead read = os::ReadInfoFile("DravokInfo.cfg", os::InfoDepth::kDirect3D);
   ASSERT_EQ(read.status, os::InfoStatus::kOk);
   EXPECT_EQ(read.info.code, "EXE0001 ");
   EXPECT_EQ(read.info.guts.valid, 1);
-  EXPECT_TRUE(detection.Drivers().empty());  // the lists are freed
+  EXPECT_TRUE(run.detection.Drivers().empty());  // the lists are freed
 }
 
 TEST(BuildSelectMainDialog, OkWithNothingAvailableWritesNothing) {
-  fake_display::TempFolder folder;
   Machine m;
   m.cpuid.hasCpuid = false;
-  wizard::Detection detection(m.Sources());
-  wizard::MainDialog dialog(&detection);
-  dialog.Init();
+  MainDialogRun run(m);
+  wizard::MainDialog& dialog = run.dialog;
   EXPECT_TRUE(dialog.List().empty());
   EXPECT_EQ(dialog.Selection(), -1);
   EXPECT_FALSE(dialog.D3DButtonEnabled());
@@ -173,11 +171,8 @@ class BuildSelectText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BuildSelectText, TheTerminalFrontEndTakesOneLine) {
   const TextCase& c = GetParam();
-  fake_display::TempFolder folder;
-  Machine m;
-  wizard::Detection detection(m.Sources());
-  wizard::MainDialog dialog(&detection);
-  dialog.Init();
+  MainDialogRun run;
+  wizard::MainDialog& dialog = run.dialog;
   std::istringstream in(c.input);
   std::ostringstream out;
   EXPECT_EQ(wizard::RunTextWizard(dialog, in, out), c.outcome) << out.str();
