@@ -16,5 +16,7 @@ CommandQueue* LocalTankCommands() {
 }
 
 void IssueTankCommand(int kind, int32_t cycleSlot) {
-  if (HumanTankObject* tank = LocalTank()) tank->IssueCommand(kind, &cycleSlot);
+  // Two words, as the weapon selection reads (slot, index); the input selects weapon 0.
+  int32_t arguments[2] = {cycleSlot, 0};
+  if (HumanTankObject* tank = LocalTank()) tank->IssueCommand(kind, arguments);
 }

@@ -95,6 +95,7 @@ class WeaponsTest : public WorldTest {
     PurgeNodePools();
     InitNodePools();
     for (int slot = 0; slot < kNumPlayerSlots; ++slot) {
+      delete gPlayerArray[slot];  // a record an earlier test's game start made
       gPlayerArray[slot] = slot < kWorldPlayerSlot ? static_cast<Player*>(new HumanPlayer(slot)) : new WorldPlayer(slot);
       gPlayerArray[slot]->Activate();
     }
@@ -109,11 +110,15 @@ class WeaponsTest : public WorldTest {
   }
 
   void TearDown() override {
-    while (gDeferredRemovals) FlushDeferredRemovals();
+    // Everything still in the players' lists leaves the world (explosions, which the grid does
+    // not hold, among them), so that the bank frees it.
     for (Player*& p : gPlayerArray) {
       if (!p) continue;
       if (p->IsHuman()) static_cast<HumanPlayer*>(p)->m_tank = nullptr;
+      for (GameObject* head : {p->OrderedList(), p->MobileList(), p->StaticList()})
+        for (GameObject* o = head->NextLive(); o; o = o->NextLive()) o->QueueForRemoval();
     }
+    while (gDeferredRemovals) FlushDeferredRemovals();
     WorldTest::TearDown();
     ResetExplosionFlashes();
     for (Player*& p : gPlayerArray) {
