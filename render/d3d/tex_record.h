@@ -2,6 +2,7 @@
 // The Direct3D back-end's texture record. The game keeps pointers to it and ORs flag bits
 // into its first word; the rest is the back-end's.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/backend.h"
@@ -30,3 +31,11 @@ constexpr int kTextureTableSize = 4096;
 // The next free record (flags 0), or null when all are in use or there is no table.
 TexRecord* NextTexRecord();
 int TexRecordsInUse();
+
+// A texture from the ".bfx" form of the name (its last three characters replaced), first
+// from the resource archives, then as a loose file; trans (kTexTransFlag or 0) makes it a
+// texture of format B. A record without texture when the file is missing or damaged; null
+// when the table is full.
+TexRecord* LoadTextureFlagged(const char* path, uint32_t trans);
+// A loose file read whole (MemAlloc block, size to *size), or null.
+uint8_t* ReadBfxFile(const char* name, std::size_t* size);
