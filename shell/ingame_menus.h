@@ -13,3 +13,6 @@ void OpenPauseMenu();
 void ActivatePauseMenu();
 // Per frame while a menu is up: the event manager's idle handlers and the menu's update.
 void UpdateInGameMenu();
+// (0, -1, -1): switches between the current in-game menu and the empty menu state; the
+// key-binding list hands Escape to it during play.
+int SuspendInGameMenu(int key, int lParam, int value);

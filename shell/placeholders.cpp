@@ -101,3 +101,19 @@ int ForwardKeyToShell(int scanCode) {
   gPlaceholderShellKeys.push_back(scanCode);
   return 0;
 }
+
+#include "shell/ingame_menus.h"
+#include "shell/shell_input.h"
+
+// Until the shell's screens and the in-game menus exist the Escape hand-overs are counted
+// here (tests read them).
+int gPlaceholderShellEscapes = 0;
+int HandleShellEscape(int, int, int) {
+  ++gPlaceholderShellEscapes;
+  return 1;
+}
+int gPlaceholderMenuSuspends = 0;
+int SuspendInGameMenu(int, int, int) {
+  ++gPlaceholderMenuSuspends;
+  return 5;
+}

@@ -6,6 +6,7 @@
 #include "ui/shell_fonts.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"
+#include "ui/soft_text_box.h"
 
 namespace {
 
@@ -62,30 +63,16 @@ void TextLabelGadget::SetTextAligned(const char* newText, int xOffset, int yOffs
 int TextLabelGadget::Draw(dd::Surface*, int, int, const UiRect* clip) {
   UiRect visible;
   if (!clip || !IntersectUiRect(rect, *clip, &visible)) return 1;
-  SetSoftTextClip(visible.left, visible.top, visible.right, visible.bottom);
-  EnableSoftTextClip(1);
-  SetSoftTextColour(textColour);
-  SoftFont* previous = SetCurrentSoftFont(font);
-  const bool on3D = g3DDisplayOpen != 0;
-  if (on3D) Begin3DScene();
-  else LockBackBuffer();
-  if (bgColour != 254) {
-    if (on3D) Draw2DBox(visible.left, visible.top, visible.right, visible.bottom, bgColour);
-    else FillScreenRect(visible.left, visible.top, visible.right, visible.bottom, uint8_t(bgColour));
-  }
-  DrawSoftTextAt(rect.left + textX, rect.top + textY, text);
-  SetCurrentSoftFont(previous);
-  if (frameOn) {
-    if (on3D) {
-      Draw2DFrame(visible.left, visible.top, visible.right, visible.bottom, frameOuter);
-      Draw2DFrame(visible.left + 1, visible.top + 1, visible.right - 1, visible.bottom - 1, frameInner);
-    } else {
-      DrawRectOutline(RectOutline{visible.left, visible.top, visible.right, visible.bottom, uint8_t(frameOuter)});
-      DrawRectOutline(
-          RectOutline{visible.left + 1, visible.top + 1, visible.right - 1, visible.bottom - 1, uint8_t(frameInner)});
-    }
-  }
-  if (on3D) End3DScene();
-  else UnlockBackBuffer();
+  SoftTextBox box;
+  box.clip = visible;
+  box.textColour = textColour;
+  box.bgColour = bgColour;
+  box.font = font;
+  box.frameOn = frameOn;
+  box.frameOuter = frameOuter;
+  box.frameInner = frameInner;
+  const char* line = text;
+  const int x = rect.left + textX, y = rect.top + textY;
+  DrawSoftTextBox(box, &line, &x, &y, 1);
   return 1;
 }

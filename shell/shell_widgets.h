@@ -1,0 +1,48 @@
+#pragma once
+// The shell's small widget pieces that the UI toolkit's gadgets use: the framed panel (an
+// outlined or filled rectangle behind lists, sliders and menus), the three-part panel (the
+// frame of the spin control), and the router's record of the held left button and the gadget
+// that took the last mouse-down.
+
+#include <cstdint>
+
+#include "ui/ui_object.h"
+
+class ButtonGadgetBase;
+
+// Set by the router on 513 while the left button is held, cleared on 514.
+extern int32_t gShellMouseDown;
+// The gadget that received the last mouse-down (null when none); the router clears it on every
+// mouse up and a gadget's destructor clears it when it is that gadget.
+extern ButtonGadgetBase* gPressedGadget;
+
+class FramedPanel : public ScreenElement {
+ public:
+  FramedPanel() = default;
+  // Rectangle (0, 0, width - 1, height - 1) at depth 11.
+  FramedPanel(int width, int height, int colour, int filled);
+
+  // Outline (or filled box) of the rectangle, clipped to the clip widened by one pixel to the
+  // right and at the bottom.
+  int Draw(dd::Surface* surface, int, int, const UiRect* clip) override;
+
+  int32_t filled = 0;
+  int32_t innerFrame = 0;
+  int32_t innerColour = 0;
+  int32_t colour = 0;
+};
+
+// Part offsets inside the three-part panel, from the outer part's size.
+constexpr int kSpinFrameWidth = 90, kSpinFrameHeight = 105;
+
+class ThreePartPanel : public ScreenElement {
+ public:
+  // Three outlines: A 90 x 105, B 85 x 40, C 51 x 24; the panel's rectangle is A's.
+  explicit ThreePartPanel(int colour);
+
+  // A at (x, y), B at (x + 3, y + 4), C at (x + 21, y + 69).
+  int MoveTo(int x, int y, int newDepth) override;
+  int Draw(dd::Surface* surface, int, int, const UiRect* clip) override;
+
+  FramedPanel parts[3];
+};
