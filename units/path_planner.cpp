@@ -88,6 +88,23 @@ void PathPlanner::SetCellBlocked(int x, int z, bool blocked) {
   if (blocked) SetBit(m_walkable, x, z); else ClearBit(m_walkable, x, z);
 }
 
+int PathPlanner::SetWalkableAt(float x, float z, int mode) {
+  const int cx = (int(std::lround(x)) >> 9) & 255, cz = (int(std::lround(z)) >> 9) & 255;
+  return SetWalkableCell(cx, cz, mode);
+}
+
+int PathPlanner::SetWalkableCell(int cx, int cz, int mode) {
+  if (!Inside(cx, cz)) return 0;
+  if (mode == 0) {
+    ClearBit(m_walkable, cx, cz);
+  } else if (mode == 2) {
+    if (BitSet(m_walkable, cx, cz)) ClearBit(m_walkable, cx, cz); else SetBit(m_walkable, cx, cz);
+  } else {
+    SetBit(m_walkable, cx, cz);
+  }
+  return 1;
+}
+
 void PathPlanner::Abandon(int32_t search) {
   if (search != 0 && search == m_activeSearch) Finish();
 }

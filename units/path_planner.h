@@ -33,6 +33,12 @@ class PathPlanner {
   bool IsCellBlocked(int x, int z) const;
   // A building's footprint cells.
   void SetCellBlocked(int x, int z, bool blocked);
+  // The walkability setters of the buildings and gates: mode 0 clears the bit (walkable), 2
+  // toggles it, any other mode sets it (blocked). SetWalkableAt takes the cell of a world point
+  // (rounded, shifted right by 9, low 8 bits) and answers 1; SetWalkableCell answers 0 without
+  // change for a cell outside 0..255, else 1.
+  int SetWalkableAt(float x, float z, int mode);
+  int SetWalkableCell(int cx, int cz, int mode);
   // Non-zero (the search number) while a search runs.
   int32_t IsBusy() const { return m_activeSearch; }
   // A caller that gives up its search.

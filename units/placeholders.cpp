@@ -19,16 +19,12 @@ int AAVObject::ClassId() const { return kClassAAV; }
 #include "world/game_object.h"
 
 void ResetBomberGlobals() {}
-// Until the teleporter exists it only enters the world.
-void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3&, GameObject*) {
-  if (teleporter) teleporter->AddToWorld(guid, nullptr, placement);
-}
-void SetTeleporterOwner(GameObject*, Player*) {}
-void BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
-void CreateCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}
 
 #include <initializer_list>
 
+#include "units/gate.h"
+#include "units/prop.h"
+#include "units/static_object.h"
 #include "units/unit_makers.h"
 #include "units/unit_services_impl.h"
 #include "world/mobile_object.h"
@@ -62,7 +58,11 @@ void RegisterUnitMakers() {
   InstallUnitServices();
   for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck})
     InstallIfMissing<Standing<AIObject>>(type);
-  for (int type : {kTypeTurret, kTypeBasicBuilding}) InstallIfMissing<StandingStructure>(type);
-  for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding})
-    InstallIfMissing<Standing<GameObject>>(type);
+  for (int type : {kTypeTurret}) InstallIfMissing<StandingStructure>(type);
+  InstallIfMissing<BasicBuildingObject>(kTypeBasicBuilding);
+  InstallIfMissing<PropObject>(kTypeWorldObject);
+  InstallIfMissing<TeleporterObject>(kTypeTeleporter);
+  InstallIfMissing<GateObject>(kTypeGate);
+  InstallIfMissing<CheckpointObject>(kTypeCheckpoint);
+  InstallIfMissing<TeleporterBuildingObject>(kTypeTeleporterBuilding);
 }

@@ -4,6 +4,8 @@
 
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
+#include "units/checkpoint_route.h"
+#include "units/gate_chain.h"
 #include "units/path_planner.h"
 
 namespace {
@@ -39,6 +41,10 @@ bool AIUnitServices::HoldsTarget(GameObject* unit, GameObject* target) {
 
 void AIUnitServices::SavePathPlanner(SaveStream& file) { gPathPlanner.Save(file); }
 bool AIUnitServices::LoadPathPlanner(SaveStream& file) { return gPathPlanner.Load(file); }
+void AIUnitServices::SaveGateChains(SaveStream& file) { ::SaveGateChains(file); }
+bool AIUnitServices::LoadGateChains(SaveStream& file) { return ::LoadGateChains(file); }
+void AIUnitServices::SaveCheckpointRoutes(SaveStream& file) { ::SaveCheckpointRoutes(file); }
+bool AIUnitServices::LoadCheckpointRoutes(SaveStream& file) { return ::LoadCheckpointRoutes(file); }
 
 AIUnitServices& TheUnitServices() {
   static AIUnitServices services;

@@ -1,6 +1,5 @@
 #pragma once
-// The units' implementation of the world's UnitServices; the gate chains and checkpoint
-// routes keep the neutral records until their classes exist.
+// The units' implementation of the world's UnitServices.
 
 #include "world/unit_services.h"
 
@@ -14,6 +13,10 @@ class AIUnitServices : public UnitServices {
   bool HoldsTarget(GameObject* unit, GameObject* target) override;
   void SavePathPlanner(SaveStream& file) override;
   bool LoadPathPlanner(SaveStream& file) override;
+  void SaveGateChains(SaveStream& file) override;
+  bool LoadGateChains(SaveStream& file) override;
+  void SaveCheckpointRoutes(SaveStream& file) override;
+  bool LoadCheckpointRoutes(SaveStream& file) override;
 };
 
 AIUnitServices& TheUnitServices();

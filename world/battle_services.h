@@ -9,6 +9,8 @@
 #include "app/orientation.h"
 
 class GameObject;
+class Model;
+struct ParticleSpray;
 class Player;
 class SaveStream;
 class TickInstruction;
@@ -24,6 +26,15 @@ struct WreckageSpawn {
   uint32_t flags = 0;
   int32_t sourceGUID = 0;
   int16_t wreckModel = 0;  // index into the wreckage model registry
+  // A whole object falling or thrown as one wreck (a toppled building or prop): its bounce
+  // argument, its model, and the burst it makes when it comes to rest (the debris pieces, the
+  // sound, -1 none, and the offset of the burst from the wreck).
+  int32_t bounce = 0;
+  Model* model = nullptr;
+  int32_t burstCount = 0;
+  const void* burstPieces = nullptr;
+  int32_t burstSound = -1;
+  Vector3 burstOffset;
 };
 
 // Wreckage flag bits that the world core reads.
@@ -55,6 +66,15 @@ class BattleServices {
   virtual GameObject* SpawnMissile(WeaponAttrib* weapon, GameObject* launcher, const Placement& placement);
   // Starts a WRECKAGE object that the bank made.
   virtual void SpawnWreckage(GameObject* wreck, const WreckageSpawn& spawn);
+  // Starts a particle group of count particles from the point with the spray record's shape.
+  virtual void SpawnParticleGroup(const Vector3& point, const Vector3& velocity, float count, ParticleSpray* spray,
+                                  int a, int b, int c);
+  // The teleporters' column of the spray table (null when the effects have none), and the
+  // setter of a record's two yaw limits (degrees).
+  virtual ParticleSpray* TeleporterSpray();
+  virtual void SetSprayYawLimits(ParticleSpray* spray, float low, float high);
+  // Puts out a fire burning on a building.
+  virtual void Extinguish(GameObject* fire);
   // Level end, before the bank deletes its objects: the explosion templates, the smoke
   // sequences, the flash pools, the multi-effect table, the fire sprites, the debris
   // templates and the wreckage banks, in this order.

@@ -48,12 +48,12 @@ constexpr uint32_t OF_TARGET_KIND_2 = 0x10000;
 // Script and network: never removed by REMOVE_UNIT nor by the network removal messages.
 constexpr uint32_t OF_NOT_SAVED = 0x20000;
 constexpr uint32_t OF_NOT_REMOVABLE = 0x20000;
-// Units: the matrix has been built this tick (transient).
-constexpr uint32_t OF_MATRIX_BUILT = 0x40000;
+// Units: the matrix has been copied to the model (a gate at rest copies it no more).
+constexpr uint32_t OF_MATRIX_COPIED = 0x40000;
 // World core: collision shapes are transformed once only (transient).
-// Units: the matrix has been copied to the model.
+// Units: the matrix has been built (the shapes follow it once).
 constexpr uint32_t OF_SHAPES_ONCE = 0x80000;
-constexpr uint32_t OF_MATRIX_COPIED = 0x80000;
+constexpr uint32_t OF_MATRIX_BUILT = 0x80000;
 // Never the second object of a contact pair (transient).
 constexpr uint32_t OF_NEVER_HIT = 0x200000;
 // Transient, no further meaning given.

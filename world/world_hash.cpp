@@ -1,5 +1,7 @@
 #include "world/world_hash.h"
 
+#include <cstdio>
+
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -12,6 +14,8 @@
 #include "world/save_game.h"
 #include "world/script_services.h"
 #include "world/sim_ticks.h"
+#include "world/unit_services.h"
+#include "app/save_stream.h"
 
 void HashBytes(uint64_t* hash, const void* bytes, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(bytes);
@@ -45,6 +49,24 @@ void HashObject(uint64_t* hash, const GameObject* o, void (*extra)(const GameObj
 
 }  // namespace
 
+namespace {
+
+// The path planner, gate and marker records as the mission save writes them.
+void HashUnitRecords(uint64_t* hash) {
+  FILE* file = std::tmpfile();
+  if (!file) return;
+  SaveStream stream(file);
+  Units().SavePathPlanner(stream);
+  Units().SaveGateChains(stream);
+  Units().SaveCheckpointRoutes(stream);
+  std::rewind(file);
+  unsigned char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) HashBytes(hash, block, n);
+  std::fclose(file);
+}
+
+}  // namespace
+
 uint64_t HashSavedWorldState(void (*extra)(const GameObject*, uint64_t*)) {
   uint64_t hash = 14695981039346656037ull;
   HashInt(&hash, gGameTick);
@@ -61,6 +83,8 @@ uint64_t HashSavedWorldState(void (*extra)(const GameObject*, uint64_t*)) {
     const PlayerStats& s = p->m_stats;
     HashInt(&hash, s.objective);
     HashInt(&hash, s.bonus);
+    HashInt(&hash, s.checkpoint);
+    HashInt(&hash, s.checkpointTick);
     HashBytes(&hash, s.entries, sizeof s.entries);
     HashBytes(&hash, s.killsWithType, sizeof s.killsWithType);
     HashBytes(&hash, s.alliedTotals, sizeof s.alliedTotals);
@@ -106,5 +130,6 @@ uint64_t HashSavedWorldState(void (*extra)(const GameObject*, uint64_t*)) {
     HashInt(&hash, u.guid);
     HashInt(&hash, u.flag);
   }
+  HashUnitRecords(&hash);
   return hash;
 }

@@ -3,7 +3,8 @@
 // names and multiplayer settings, the alliance matrix, each player's identity counter,
 // statistics and saved objects (type, identity, position, angles, hit points, armour) in list
 // order, the human players' names, tanks, area counts and debrief texts, and the mission
-// script's globals, variables and named units. Two worlds that save alike hash alike.
+// script's globals, variables and named units, and the units' path planner, gate and checkpoint
+// marker records. Two worlds that save alike hash alike.
 
 #include <cstdint>
 

@@ -54,6 +54,10 @@ void BattleServices::SpawnEffectAndFlash(int, const Vector3&) {}
 GameObject* BattleServices::LaunchExplosion(int, const Vector3&, UnitAttrib*, int, GameObject*, int) { return nullptr; }
 GameObject* BattleServices::SpawnMissile(WeaponAttrib*, GameObject*, const Placement&) { return nullptr; }
 void BattleServices::SpawnWreckage(GameObject*, const WreckageSpawn&) {}
+void BattleServices::SpawnParticleGroup(const Vector3&, const Vector3&, float, ParticleSpray*, int, int, int) {}
+ParticleSpray* BattleServices::TeleporterSpray() { return nullptr; }
+void BattleServices::SetSprayYawLimits(ParticleSpray*, float, float) {}
+void BattleServices::Extinguish(GameObject*) {}
 void BattleServices::FreeBankResources() {}
 
 bool NetServices::IsNetworkGame() { return false; }

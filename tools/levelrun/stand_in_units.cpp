@@ -65,14 +65,6 @@ class StandInStructure : public GameObject {
   void UpdateCollisionShapes() override { PlaceCollisionShapes(this); }
 };
 
-// A scenery object or a teleporter part: stands.
-class StandInProp : public GameObject {
- public:
-  StandInProp() = default;
-  StandInProp(const StandInProp& prototype) : GameObject(prototype) {}
-  void UpdateCollisionShapes() override { PlaceCollisionShapes(this); }
-};
-
 // Only for a type whose own class is not there.
 template <class T>
 void Install(int type) {
@@ -83,6 +75,6 @@ void Install(int type) {
 
 void RegisterStandInUnits() {
   for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
-  for (int type : {kTypeTurret, kTypeBasicBuilding}) Install<StandInStructure>(type);
-  for (int type : {kTypeWorldObject, kTypeTeleporter, kTypeTeleporterBuilding}) Install<StandInProp>(type);
+  // Buildings, props and teleporter parts are the units' own classes.
+  Install<StandInStructure>(kTypeTurret);
 }
