@@ -7,6 +7,7 @@
 
 #include "app/detail_settings.h"
 #include "app/lookup_tables.h"
+#include "bench/grid_mesh.h"
 #include "render/clip_polys_z.h"
 #include "render/render_pools.h"
 #include "render/transform_points.h"
@@ -15,54 +16,6 @@
 #include "render/view_projection.h"
 
 namespace {
-
-// A grid of cells x cells squares, two triangles each, 40 units apart, lying 30 units below
-// the eye and starting 150 units behind it: its near rows cross the near plane and its sides
-// run off the screen.
-struct GridMesh {
-  int side;
-  std::vector<Vector3> points;
-  std::vector<RenderVertex> vertices;
-  std::vector<int> corners;  // three per triangle
-  std::vector<RenderVertex*> pointers;
-  std::vector<float> uvs;
-  std::vector<RenderPoly> polys;
-
-  explicit GridMesh(int cells) : side(cells + 1) {
-    for (int r = 0; r < side; ++r) {
-      for (int c = 0; c < side; ++c) {
-        points.push_back(Vector3{(c - cells / 2) * 40.0f, -30.0f, r * 40.0f - 150.0f});
-      }
-    }
-    vertices.resize(points.size());
-    for (int r = 0; r < cells; ++r) {
-      for (int c = 0; c < cells; ++c) {
-        const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
-        const int tris[2][3] = {{a, d, b}, {b, d, e}};
-        for (const auto& t : tris) corners.insert(corners.end(), t, t + 3);
-      }
-    }
-    pointers.resize(corners.size());
-    uvs.resize(2 * corners.size());
-    polys.resize(corners.size() / 3);
-  }
-
-  // The per-frame rebuild of the polygons that the model code does before a submission.
-  void Prepare() {
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-      pointers[i] = &vertices[corners[i]];
-      uvs[2 * i] = static_cast<float>(i % 3) * 16.0f;
-      uvs[2 * i + 1] = 8.0f;
-    }
-    for (std::size_t p = 0; p < polys.size(); ++p) {
-      polys[p] = RenderPoly{};
-      polys[p].vertexCount = 3;
-      polys[p].vertices = &pointers[3 * p];
-      polys[p].vertexData = &uvs[6 * p];
-      polys[p].flags = kPolyTextured | kPolyPerspective;
-    }
-  }
-};
 
 void BM_TransformClipProject(benchmark::State& state) {
   BuildTrigTables();
@@ -77,7 +30,7 @@ void BM_TransformClipProject(benchmark::State& state) {
   std::size_t kept = 0;
   for (auto _ : state) {
     ResetRenderPools();
-    mesh.Prepare();
+    mesh.Prepare(kPolyTextured | kPolyPerspective);
     RenderVertex* const added = gRenderPools.vertices.current;
     TransformPoints(worldToCamera, mesh.points.data(), mesh.points.data() + mesh.points.size(),
                     mesh.vertices.data());

@@ -1,0 +1,56 @@
+#pragma once
+// The ground-like mesh the pipeline benchmarks run: a grid seen from just above it.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/orientation.h"
+#include "render/render_poly.h"
+
+// A grid of cells x cells squares, two triangles each, 40 units apart, lying 30 units below
+// the eye and starting 150 units behind it: its near rows cross the near plane and its sides
+// run off the screen.
+struct GridMesh {
+  int side;
+  std::vector<Vector3> points;
+  std::vector<RenderVertex> vertices;
+  std::vector<int> corners;  // three per triangle
+  std::vector<RenderVertex*> pointers;
+  std::vector<float> uvs;
+  std::vector<RenderPoly> polys;
+
+  explicit GridMesh(int cells) : side(cells + 1) {
+    for (int r = 0; r < side; ++r) {
+      for (int c = 0; c < side; ++c) {
+        points.push_back(Vector3{(c - cells / 2) * 40.0f, -30.0f, r * 40.0f - 150.0f});
+      }
+    }
+    vertices.resize(points.size());
+    for (int r = 0; r < cells; ++r) {
+      for (int c = 0; c < cells; ++c) {
+        const int a = r * side + c, b = a + 1, d = a + side, e = d + 1;
+        const int tris[2][3] = {{a, d, b}, {b, d, e}};
+        for (const auto& t : tris) corners.insert(corners.end(), t, t + 3);
+      }
+    }
+    pointers.resize(corners.size());
+    uvs.resize(2 * corners.size());
+    polys.resize(corners.size() / 3);
+  }
+
+  // The per-frame rebuild of the polygons that the model code does before a submission.
+  void Prepare(uint32_t flags) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      pointers[i] = &vertices[corners[i]];
+      uvs[2 * i] = static_cast<float>(i % 3) * 16.0f;
+      uvs[2 * i + 1] = 8.0f;
+    }
+    for (std::size_t p = 0; p < polys.size(); ++p) {
+      polys[p] = RenderPoly{};
+      polys[p].vertexCount = 3;
+      polys[p].vertices = &pointers[3 * p];
+      polys[p].vertexData = &uvs[6 * p];
+      polys[p].flags = flags;
+    }
+  }
+};

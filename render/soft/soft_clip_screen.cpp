@@ -1,0 +1,107 @@
+// The last stage of the software pipeline: clipping to the screen rectangle and the rotation
+// that puts a usable corner at vertex 1, from which the scan converter takes its gradients.
+
+#include <cmath>
+#include <cstring>
+
+#include "render/soft/soft_clip_work.h"
+#include "render/soft/soft_pipeline.h"
+
+namespace soft {
+
+namespace {
+
+constexpr int kLeft = 8, kRight = 4, kTop = 2, kBottom = 1;
+
+int32_t Bits(float f) {
+  int32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+int OutcodeUnion(const RenderPoly& poly, float xMin, float yMin, int32_t xMaxBits, int32_t yMaxBits) {
+  int all = 0;
+  for (int i = 0; i < poly.vertexCount; ++i) {
+    const RenderVertex& v = *poly.vertices[i];
+    if (v.x < xMin) all |= kLeft;
+    else if (Bits(v.x) > xMaxBits) all |= kRight;
+    if (v.y < yMin) all |= kTop;
+    else if (Bits(v.y) > yMaxBits) all |= kBottom;
+  }
+  return all;
+}
+
+bool Usable(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c) {
+  return (std::fabs(c.x - b.x) > 0.1f && std::fabs(a.y - b.y) > 0.1f) ||
+         (std::fabs(a.x - b.x) > 0.1f && std::fabs(c.y - b.y) > 0.1f);
+}
+
+// Rotates n elements of `size` floats (or pointers) so that element k comes first.
+template <typename T>
+void Rotate(T* items, int n, int k, int size) {
+  T copy[kMaxClipCorners * kMaxClipUVSets * 2];
+  const int total = n * size;
+  for (int j = 0; j < total; ++j) copy[j] = items[j];
+  for (int j = 0; j < n; ++j)
+    for (int e = 0; e < size; ++e) items[j * size + e] = copy[((k + j) % n) * size + e];
+}
+
+// Puts the first usable corner at vertex 1, turning every array with the corners; false when
+// the polygon has none.
+bool RotateToUsableCorner(RenderPoly& poly, const ClipAttributes& attrs) {
+  const int n = poly.vertexCount;
+  if (n <= 0) return false;
+  RenderVertex** v = poly.vertices;
+  for (int k = 0; k < n; ++k) {
+    if (!Usable(*v[k], *v[(k + 1) % n], *v[(k + 2) % n])) continue;
+    if (k == 0) return true;
+    Rotate(v, n, k, 1);
+    for (int s = 0; s < attrs.uvSets; ++s) Rotate(poly.vertexData + 2 * s * n, n, k, 2);
+    if (attrs.shade) Rotate(poly.vertexData, n, k, 1);
+    if (attrs.second) Rotate(poly.secondCoords, n, k, 2);
+    return true;
+  }
+  return false;
+}
+
+// Cuts the polygon by the edges its corners cross; false when it is gone.
+bool ClipToRectangle(RenderPoly& poly, const ClipAttributes& attrs, int outcodes, float xMin,
+                     float yMin, float xMax, float yMax, const ClipPools& pools) {
+  const struct {
+    int bit;
+    ClipPlane plane;
+  } edges[] = {{kLeft, {0, xMin, true, false}},
+               {kTop, {1, yMin, true, false}},
+               {kRight, {0, xMax, false, true}},
+               {kBottom, {1, yMax, false, true}}};
+  ClipPlane planes[4];
+  int count = 0;
+  for (const auto& edge : edges)
+    if (outcodes & edge.bit) planes[count++] = edge.plane;
+  return CutAndCommit(poly, attrs, planes, count, pools);
+}
+
+}  // namespace
+
+void ClipPolysToViewport(RenderPoly** list, RenderPoly** tail, float xMin, float yMin, float xMax,
+                         float yMax, const ClipPools& pools) {
+  RenderPoly* result = nullptr;
+  RenderPoly* last = nullptr;
+  const int32_t xMaxBits = Bits(xMax), yMaxBits = Bits(yMax);
+  for (RenderPoly *poly = *list, *next = nullptr; poly; poly = next) {
+    next = poly->next;
+    const ClipAttributes attrs = AttributesOf(*poly);
+    if (!FitsClipWork(*poly, attrs)) continue;
+    const int outcodes = OutcodeUnion(*poly, xMin, yMin, xMaxBits, yMaxBits);
+    if (outcodes && !ClipToRectangle(*poly, attrs, outcodes, xMin, yMin, xMax, yMax, pools))
+      continue;
+    if (!RotateToUsableCorner(*poly, attrs)) continue;
+    poly->next = result;
+    result = poly;
+    if (!last) last = poly;
+  }
+  *list = result;
+  *tail = last;
+}
+
+}  // namespace soft
