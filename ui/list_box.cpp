@@ -496,11 +496,11 @@ int ListBoxGadget::Draw(dd::Surface* surface, int a, int b, const UiRect* clip) 
   if (columnFrame && IntersectUiRect(columnFrame->rect, c, &part)) columnFrame->Draw(surface, a, b, &part);
   if (scrollBarOn && vThumbPicture) {
     vThumbPicture->MoveTo(vThumb.left, vThumb.top, depth);
-    vThumbPicture->Draw(surface, a, b, &c);
+    if (IntersectUiRect(vThumbPicture->rect, c, &part)) vThumbPicture->Draw(surface, a, b, &part);
   }
   if (hRange > 0 && hThumbPicture) {
     hThumbPicture->MoveTo(hThumb.left, hThumb.top, depth);
-    hThumbPicture->Draw(surface, a, b, &c);
+    if (IntersectUiRect(hThumbPicture->rect, c, &part)) hThumbPicture->Draw(surface, a, b, &part);
   }
   contentChanged = 0;
   return 1;

@@ -155,7 +155,8 @@ int SliderGadget::DragRelease(int, int, int, int) {
 int SliderGadget::Draw(dd::Surface* surface, int a, int b, const UiRect* clip) {
   if (knobPicture) {
     knobPicture->MoveTo(knob.left, knob.top, 0);
-    knobPicture->Draw(surface, a, b, clip);
+    UiRect part;
+    if (clip && IntersectUiRect(knobPicture->rect, *clip, &part)) knobPicture->Draw(surface, a, b, &part);
   }
   if (trackFrame) trackFrame->Draw(surface, a, b, clip);
   contentChanged = 0;

@@ -30,6 +30,8 @@ void LoadSpinArrowBitmaps() {
   for (int i = 0; i < 4; ++i) {
     if (gSpinArt[i]) continue;
     gSpinArt[i] = new PictureGadget(kSpinArtNames[i], kPictureSurface, 0);
+    // The arrows' top-left pixel, the transparent index of the front end's art.
+    gSpinArt[i]->colourKey = 254;
     gSpinArt[i]->SetBlitMode(kBlitColourKeyed);
   }
   if (!gSpinBackground) gSpinBackground = new ThreePartPanel(164);

@@ -244,7 +244,8 @@ int TextEntryGadget::Draw(dd::Surface*, int, int, const UiRect* clip) {
 int TextEntryGadget::DrawGdi(const UiRect& clip) {
   if (picture) {
     picture->MoveTo(rect.left, rect.top, depth);
-    picture->Draw(nullptr, 0, 0, &clip);
+    UiRect part;
+    if (IntersectUiRect(picture->rect, clip, &part)) picture->Draw(nullptr, 0, 0, &part);
   }
   LockBackBuffer();
   DrawRectOutline(RectOutline{clip.left + 1, clip.top + 1, clip.right - 1, clip.bottom - 1, 164});
