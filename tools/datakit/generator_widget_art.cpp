@@ -20,12 +20,14 @@ std::vector<uint8_t> GreyTable() {
   return table;
 }
 
-// pixel(x, y) with y from the top; the bitmap stores the bottom row first.
+// pixel(x, y) with y from the top; the bitmap stores the bottom row first, in rows padded to
+// four bytes.
 template <typename F>
 std::vector<uint8_t> Bitmap(int w, int h, F pixel) {
-  std::vector<uint8_t> rows(size_t(w) * h);
+  const size_t rowBytes = size_t((w + 3) & ~3);
+  std::vector<uint8_t> rows(rowBytes * h, kClear);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) rows[size_t(h - 1 - y) * w + x] = pixel(x, y);
+    for (int x = 0; x < w; ++x) rows[size_t(h - 1 - y) * rowBytes + x] = pixel(x, y);
   const std::vector<uint8_t> table = GreyTable();
   return datakit::EncodeBmp(w, h, rows.data(), table.data());
 }
