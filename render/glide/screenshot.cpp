@@ -7,6 +7,7 @@
 #include "platform/glide/glide.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
+#include "render/tga24_header.h"
 
 int SaveScreenShot(const char* path) {
   if (!path) return 0;
@@ -27,12 +28,8 @@ int SaveScreenShot(const char* path) {
     grLfbUnlock(GR_LFB_READ_ONLY, GR_BUFFER_FRONTBUFFER);
     return 0;
   }
-  uint8_t header[18] = {0, 0, 2};
-  header[12] = uint8_t(width);
-  header[13] = uint8_t(width >> 8);
-  header[14] = uint8_t(height);
-  header[15] = uint8_t(height >> 8);
-  header[16] = 24;
+  uint8_t header[18];
+  Tga24Header(header, width, height);
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
   std::vector<uint8_t> row(std::size_t(width) * 3);
   const auto* base = static_cast<const uint8_t*>(info.lfbPtr);
