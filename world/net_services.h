@@ -70,6 +70,9 @@ class NetServices {
   virtual bool IsHostHandingOver();
   // The peer's transport is busy (no transport state, or 10 or more queued messages).
   virtual bool IsPeerQueueBusy(int slot);
+
+  // A nav point added (add 1) or removed (add 0) at its index; the name is not sent.
+  virtual void SendNavPoint(int index, const char* name, int style, int add, int32_t guid, float x, float z);
 };
 
 // Non-zero while a message received from a peer is being applied: nothing is announced then.

@@ -70,6 +70,7 @@ void NetServices::SendAavOrder(int32_t, const Vector3&, int, int32_t) {}
 void NetServices::SendCheckpoint(int, int, int32_t) {}
 bool NetServices::IsHostHandingOver() { return false; }
 bool NetServices::IsPeerQueueBusy(int) { return true; }
+void NetServices::SendNavPoint(int, const char*, int, int, int32_t, float, float) {}
 
 // --- tanks, strikes and power-ups ------------------------------------------------------------
 void BattleServices::KillTank(GameObject* tank) {

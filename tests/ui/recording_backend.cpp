@@ -70,3 +70,7 @@ void End3DScene() { Record("End3DScene"); }
 
 void BuildSoftFontTextures(SoftFont*) { Record("BuildSoftFontTextures"); }
 void FreeSoftFontTextures(SoftFont*) {}
+
+void Draw2DLine(int x0, int y0, int x1, int y1, int colour) { RecordRect("Draw2DLine", x0, y0, x1, y1, colour); }
+void SwapBuffers() { Record("SwapBuffers"); }
+void SwapAndClear() { Record("SwapAndClear"); }
