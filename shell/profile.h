@@ -18,6 +18,7 @@ struct PlayerProfile {
   float chaseEnvironment[3] = {0.0f, 0.0f, 0.0f};
   int32_t stickLayout = 1;  // the stick's button layout (0 to 2); 0 once a built-in key map is chosen
   int32_t difficulty = 1;   // 0 easy, 1 normal, 2 hard
+  int32_t hudDisplay = 1;   // the HUD display level: 0 off, else shown
 };
 
 // Null while no profile is loaded.

@@ -8,26 +8,9 @@
 #include "ui/hud_panels.h"
 #include "ui/nav_points.h"
 
-namespace {
-int gHudDisplay = 0;
-}  // namespace
-
-void SetHudDisplay(int level) { gHudDisplay = (level < 0 || level > 2) ? 0 : level; }
-int GetHudDisplay() { return gHudDisplay; }
-void CycleHudDisplay() {
-  gHudDisplay = gHudDisplay ? 0 : 1;
-  RestoreFullViewport();
-}
 int32_t gOverheadMapLarge = 0;
 void ResizeOverheadMapPanel() {}
 
-namespace {
-int gHudCameraMode = 0;
-}  // namespace
-
-void SetHudCameraMode(int mode) { gHudCameraMode = mode; }
-int GetHudCameraMode() { return gHudCameraMode; }
-void RestoreFullViewport() {}
 
 void InitHeadsup(int row) {
   InitNavPoints();
