@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/headsup.h"
+#include "ui/hud_flashes.h"
 #include "ui/hud_layout.h"
 #include "ui/hud_panels.h"
 #include "ui/nav_points.h"
@@ -11,10 +12,10 @@
 int32_t gOverheadMapLarge = 0;
 void ResizeOverheadMapPanel() {}
 
-
 void InitHeadsup(int row) {
   InitNavPoints();
   SetHudRow(row);
+  InitPowerUpFlashes();
 }
 void FreeHeadsup() {
   FreeNavPoints();
