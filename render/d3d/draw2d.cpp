@@ -62,6 +62,5 @@ void Draw2DFrame(int x0, int y0, int x1, int y1, int colour) {
 // No Direct3D work: the callers' DirectDraw blit paths stay in use for bitmaps.
 void DrawFlatPolyList(RenderPoly*) {}
 void DrawSunFlare() {}
-void BlitBitmap(const int*, const int*, ImageRecord*, float, int) {}
 void InitSpareBlitTexture() {}
 int InitBlitTexture() { return 1; }

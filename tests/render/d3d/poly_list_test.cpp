@@ -215,3 +215,28 @@ TEST_F(D3dBackendPolyLists, TheScreenshotIsTheBackBufferBottomRowFirst) {
 
 }  // namespace
 }  // namespace d3d_backend_test
+
+namespace d3d_backend_test {
+namespace {
+
+TEST_F(D3dBackendPolyLists, BlitsScaleThePictureAndKeepKeyedPixelsClear) {
+  // A 40 x 8 picture (two tiles across) of index 9 with index 254 on the left half.
+  std::vector<uint8_t> pixels(40 * 8, 9);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 20; ++x) pixels[std::size_t(y) * 40 + x] = 254;
+  ImageRecord image{40, 8, 40, pixels.data()};
+  ClearFrame(0);
+  const int src[4] = {0, 0, 40, 8}, dst[4] = {100, 100, 180, 116};
+  BlitBitmap(src, dst, &image, 0.5f, 1);
+  EXPECT_EQ(Back(170, 110), As565(PaletteArgb(9)));
+  EXPECT_EQ(Back(150, 110), As565(PaletteArgb(9)));   // the second tile, scaled
+  EXPECT_EQ(Back(120, 110), As565(FogArgb()));        // keyed: the frame shows through
+  uint32_t z = 1;
+  D3dDevice()->GetRenderState(D3DRENDERSTATE_ZENABLE, &z);
+  EXPECT_EQ(z, 1u);
+  BlitBitmap(src, dst, &image, 0.5f, 0);
+  EXPECT_EQ(Back(120, 110), As565(PaletteArgb(254)));
+}
+
+}  // namespace
+}  // namespace d3d_backend_test
