@@ -8,6 +8,7 @@
 #include "platform/d3d/texture.h"
 #include "platform/display/surface.h"
 #include "render/backend.h"
+#include "render/blit_tiles.h"
 #include "render/d3d/d3d_backend.h"
 #include "render/d3d/texels.h"
 
@@ -77,20 +78,9 @@ void BlitBitmap(const int src[4], const int dst[4], ImageRecord* image, float, i
   dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   dev->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
   dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  const float scaleX = float(dst[2] - dst[0]) / float(sw), scaleY = float(dst[3] - dst[1]) / float(sh);
-  float y = float(dst[1]);
-  for (int by = src[1]; by < src[3]; by += kTile) {
-    const int rows = src[3] - by < kTile ? src[3] - by : kTile;
-    const float yEnd = rows < kTile ? float(dst[3]) : y + kTile * scaleY;
-    float x = float(dst[0]);
-    for (int bx = src[0]; bx < src[2]; bx += kTile) {
-      const int cols = src[2] - bx < kTile ? src[2] - bx : kTile;
-      const float xEnd = cols < kTile ? float(dst[2]) : x + kTile * scaleX;
-      DrawTile(dev, *image, bx, by, rows, cols, chromaKey != 0, x, y, xEnd, yEnd);
-      x = xEnd;
-    }
-    y = yEnd;
-  }
+  ForEachBlitTile(src, dst, kTile, [&](int bx, int by, int rows, int cols, float x0, float y0, float x1, float y1) {
+    DrawTile(dev, *image, bx, by, rows, cols, chromaKey != 0, x0, y0, x1, y1);
+  });
   for (int i = 0; i < 5; ++i) dev->SetRenderState(kRenderStates[i], saved.render[i]);
   for (int i = 0; i < 6; ++i) dev->SetTextureStageState(0, kStageStates[i], saved.stage[i]);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/glide/glide.h"
 #include "render/backend.h"
+#include "render/blit_tiles.h"
 #include "render/glide/draw_common.h"
 #include "render/glide/tex_record.h"
 #include "render/glide/texture_manager.h"
@@ -96,21 +97,9 @@ void BlitBitmap(const int src[4], const int dst[4], ImageRecord* image, float de
   const GrTexInfo info = TexInfoOf(gBlit.record);
   grTexSource(GR_TMU0, gBlit.record.address, GR_MIPMAPLEVELMASK_BOTH, &info);
 
-  const float scaleX = float(dst[2] - dst[0]) / float(sw);
-  const float scaleY = float(dst[3] - dst[1]) / float(sh);
-  float y = float(dst[1]);
-  for (int by = src[1]; by < src[3]; by += kTile) {
-    const int rows = src[3] - by < kTile ? src[3] - by : kTile;
-    const float yEnd = rows < kTile ? float(dst[3]) : y + kTile * scaleY;
-    float x = float(dst[0]);
-    for (int bx = src[0]; bx < src[2]; bx += kTile) {
-      const int cols = src[2] - bx < kTile ? src[2] - bx : kTile;
-      const float xEnd = cols < kTile ? float(dst[2]) : x + kTile * scaleX;
-      CopyBlitTile(*image, bx, by, rows, cols);
-      DrawBlitTile(x, y, xEnd, yEnd, 8.0f * cols, 8.0f * rows, depth);
-      x = xEnd;
-    }
-    y = yEnd;
-  }
+  ForEachBlitTile(src, dst, kTile, [&](int bx, int by, int rows, int cols, float x0, float y0, float x1, float y1) {
+    CopyBlitTile(*image, bx, by, rows, cols);
+    DrawBlitTile(x0, y0, x1, y1, 8.0f * cols, 8.0f * rows, depth);
+  });
   grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
 }
