@@ -138,16 +138,16 @@ bool TeleporterObject::IsKindOf(const int& id) const { return id == kClassTelepo
 int TeleporterObject::ClassId() const { return kClassTeleporter; }
 
 void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3& destination,
-                     GameObject* building) {
+                     GameObject* building, UnitAttrib* attrib) {
   if (!teleporter) return;
   auto* tower = building && building->IsKindOf(kClassTeleporterBuilding)
                     ? static_cast<TeleporterBuildingObject*>(building)
                     : nullptr;
   if (!teleporter->IsKindOf(kClassTeleporter)) {
-    teleporter->AddToWorld(guid, nullptr, placement);
+    teleporter->AddToWorld(guid, attrib, placement);
     return;
   }
-  static_cast<TeleporterObject*>(teleporter)->Setup(guid, nullptr, placement, destination, tower);
+  static_cast<TeleporterObject*>(teleporter)->Setup(guid, attrib, placement, destination, tower);
 }
 
 void SetTeleporterOwner(GameObject* teleporter, Player* owner) {

@@ -66,6 +66,6 @@ extern const uint8_t kNeutralTeleporterColours[4];
 // Sets the teleporter up with its identity, placement, destination and building, and enters
 // it into the world.
 void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3& destination,
-                     GameObject* building);
+                     GameObject* building, UnitAttrib* attrib = nullptr);
 // The player the teleporter works for (none: everybody).
 void SetTeleporterOwner(GameObject* teleporter, Player* owner);

@@ -47,6 +47,9 @@ extern int gNumStartLocations;
 // records until FreeSlkTables.
 extern MovementPath** gMovementPaths;
 extern int gNumMovementPaths;
+// Builds the gate chains and checkpoint routes the start file named (their segments and markers
+// enter the world), in file order; run once the model templates exist, before the start objects.
+void BuildPendingPaths();
 extern GateChain** gGateChains;
 extern int gNumGateChains;
 extern CheckpointRoute** gCheckpointRoutes;

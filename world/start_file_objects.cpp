@@ -9,6 +9,7 @@
 #include "script/script_units.h"
 #include "shell/shell_state.h"
 #include "units/ai_links.h"
+#include "units/structure_attribs.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
@@ -167,8 +168,10 @@ void CreateTeleporter(const PendingTeleporter& t) {
     if (teleporter) ObBank::Recycle(teleporter);
     return;
   }
-  building->AddToWorld(t.buildingGUID, building->m_prototype ? building->m_prototype->m_attrib : nullptr, t.placement);
-  SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building);
+  UnitAttrib* tower = StructureAttrib(kTypeTeleporterBuilding);
+  if (!tower && building->m_prototype) tower = building->m_prototype->m_attrib;
+  building->AddToWorld(t.buildingGUID, tower, t.placement);
+  SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building, StructureAttrib(kTypeTeleporter));
   AddPlayerObject(owner, building);
   AddPlayerObject(owner, teleporter);
   SetTeleporterOwner(teleporter, nullptr);
@@ -191,6 +194,10 @@ bool ReadSlkTeleporters(SlkReader& r) {
   int n = 0;
   if (!r.Next() || std::sscanf(r.line, "teleporters %d", &n) != 1) return true;  // none
   if (!r.CountFits(n, kMinTeleporterLineBytes)) return r.Fail("teleporters %d");
+  if (n > 0) {
+    MarkStructureAttribNeeded(kTypeTeleporterBuilding);
+    MarkStructureAttribNeeded(kTypeTeleporter);
+  }
   const int owner = TeleporterOwner();
   for (int i = 0; i < n; ++i) {
     char name[kSlkNameSize] = "";
@@ -216,6 +223,7 @@ bool ReadSlkTeleporters(SlkReader& r) {
 }
 
 void CreateSlkObjects() {
+  BuildPendingPaths();
   for (PendingSlkObject* p = gPendingObjects.head; p; p = p->next) {
     GameObject* object = CreateUnit(p->attribName, p->placement, PlayerAt(p->ownerIndex));
     if (object && object->IsKindOf(kClassAIObject)) p->unit = object;

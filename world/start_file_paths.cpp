@@ -11,6 +11,8 @@
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "world/game_object.h"
+#include "world/object_types.h"
+#include "world/unit_attrib.h"
 #include "world/level_file.h"
 #include "world/start_file.h"
 #include "world/start_file_reader.h"
@@ -25,6 +27,16 @@ GateChain** gGateChains = nullptr;
 int gNumGateChains = 0;
 CheckpointRoute** gCheckpointRoutes = nullptr;
 int gNumCheckpointRoutes = 0;
+
+// The first unit record of the object type joins the level's needed units.
+void MarkStructureAttribNeeded(int objectType) {
+  for (int i = 0; i < NumUnitAttribs(); ++i) {
+    if (ReadAttribInt(UnitAttribAt(i), kUAObjectType) == objectType) {
+      AddNeededUnit(i);
+      return;
+    }
+  }
+}
 
 namespace {
 
@@ -47,6 +59,39 @@ void FreeTable(T*** table, int* count) {
   MemFree(*table);
   *table = nullptr;
   *count = 0;
+}
+
+// A gate chain or checkpoint route of the file, built once the model templates exist (before
+// the start objects, also for a load), in file order.
+struct PendingPath {
+  GateChain* chain;
+  CheckpointRoute* route;
+  Vector3* points;
+  int count;
+  char name[kSlkPathNameSize];
+};
+PendingPath* gPendingPaths = nullptr;
+int gNumPendingPaths = 0;
+
+void AddPendingPath(GateChain* chain, CheckpointRoute* route, Vector3* points, int count, const char* name) {
+  auto* grown = static_cast<PendingPath*>(MemAlloc(sizeof(PendingPath) * std::size_t(gNumPendingPaths + 1)));
+  if (gNumPendingPaths) std::memcpy(grown, gPendingPaths, sizeof(PendingPath) * std::size_t(gNumPendingPaths));
+  PendingPath& p = grown[gNumPendingPaths];
+  p.chain = chain;
+  p.route = route;
+  p.points = points;
+  p.count = count;
+  std::snprintf(p.name, sizeof p.name, "%s", name);
+  MemFree(gPendingPaths);
+  gPendingPaths = grown;
+  ++gNumPendingPaths;
+}
+
+void FreePendingPaths() {
+  for (int i = 0; i < gNumPendingPaths; ++i) MemFree(gPendingPaths[i].points);
+  MemFree(gPendingPaths);
+  gPendingPaths = nullptr;
+  gNumPendingPaths = 0;
 }
 
 bool ReadPathHeader(SlkReader& r, char* name, int* points, int* flags) {
@@ -76,14 +121,14 @@ bool ReadPath(SlkReader& r) {
   const bool scripted = gMultiplayerSettings[kMpHasScript] != 0;
   if (scripted && strncasecmp(name, "gate", 4) == 0) {
     auto* chain = new GateChain;
-    BuildGateChain(chain, points, count, name);
-    MemFree(points);
     AppendRecord(&gGateChains, &gNumGateChains, chain);
+    AddPendingPath(chain, nullptr, points, count, name);
+    MarkStructureAttribNeeded(kTypeGate);
   } else if (scripted && strncasecmp(name, "cp_", 3) == 0) {
     auto* route = new CheckpointRoute;
-    CreateCheckpointRoute(route, points, count, name);
-    MemFree(points);
     AppendRecord(&gCheckpointRoutes, &gNumCheckpointRoutes, route);
+    AddPendingPath(nullptr, route, points, count, name);
+    MarkStructureAttribNeeded(kTypeCheckpoint);
   } else {
     AppendRecord(&gMovementPaths, &gNumMovementPaths, new MovementPath(points, count, flags, name));
   }
@@ -103,7 +148,17 @@ bool ReadSlkMovementPaths(SlkReader& r) {
   return true;
 }
 
+void BuildPendingPaths() {
+  for (int i = 0; i < gNumPendingPaths; ++i) {
+    PendingPath& p = gPendingPaths[i];
+    if (p.chain) BuildGateChain(p.chain, p.points, p.count, p.name);
+    if (p.route) CreateCheckpointRoute(p.route, p.points, p.count, p.name);
+  }
+  FreePendingPaths();
+}
+
 void FreeSlkTables() {
+  FreePendingPaths();
   FreeSlkQueues();
   FreeTable(&gMovementPaths, &gNumMovementPaths);
   FreeTable(&gGateChains, &gNumGateChains);

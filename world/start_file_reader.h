@@ -37,3 +37,7 @@ bool ReadSlkMovementPaths(SlkReader& reader);
 bool ReadSlkTeleporters(SlkReader& reader);
 // Frees the queued objects and teleporters.
 void FreeSlkQueues();
+
+// The first unit record of the object type joins the level's needed units (the records of the
+// gate segments, checkpoint markers and teleporter parts).
+void MarkStructureAttribNeeded(int objectType);

@@ -82,8 +82,8 @@ TEST_F(DemoLevelTest, TheStartFileReadsWholeWithEverythingInsideTheWorld) {
   EXPECT_EQ(gNumStartLocations, 5);
   for (const StartLocation& l : gStartLocations) EXPECT_TRUE(GameObject::IsPointInWorld(l.position));
   // The level has a script: the gate and checkpoint paths are chains, the others paths.
-  EXPECT_EQ(gNumGateChains, 1);
-  EXPECT_EQ(gNumCheckpointRoutes, 1);
+  EXPECT_EQ(gNumGateChains, 2);  // gate_ford and the start flank's
+  EXPECT_EQ(gNumCheckpointRoutes, 2);
   EXPECT_EQ(gNumMovementPaths, 2);
   // Every unit the start file names is an attribute record of the demo set.
   EXPECT_FALSE(Logged("Unknown unit attrib")) << debug_;

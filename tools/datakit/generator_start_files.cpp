@@ -91,6 +91,8 @@ std::string StartSections() {
       {"CRATE", 8, 186.0, 73.0, 20, "NULL", "NULL"},
       {"CRATE", 8, 184.8, 71.4, 70, "NULL", "NULL"},
       {"FUEL_BARREL", 8, 182.1, 73.0, 0, "NULL", "NULL"},
+      // A land mine on the start flank, right of the lane.
+      {"LAND_MINE", 8, 205.7, 67.1, 0, "NULL", "NULL"},
   };
   s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
   s += Line("objects %d", int(sizeof objects / sizeof objects[0]));
@@ -109,6 +111,10 @@ std::string StartSections() {
       {"gate_ford", 0, {{104, 194}, {104, 208}}},
       {"cp_1", 0, {{190, 200}, {160, 200}, {130, 200}, {100, 201}}},
       {"convoy_road", 0, {{120, 201}, {60, 201}, {24, 201}}},
+      // On the start flank, right of the lane and ahead of the first slot: a short gate chain
+      // and a short checkpoint route.
+      {"gate_flank", 0, {{195.8, 69.9}, {197.9, 72.0}}},
+      {"cp_2", 0, {{200.7, 65.0}, {202.8, 67.1}}},
   };
   s += "# name points flags, then x z y per point; gate... and cp_... paths need the script.\n";
   s += Line("movement_paths %d", int(sizeof paths / sizeof paths[0]));
