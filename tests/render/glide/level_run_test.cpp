@@ -55,8 +55,9 @@ constexpr const char* kScript =
     "1312 key 183 up\n"
     "1400 quit\n";
 
-// The game builds that draw through the Glide back-end. The fourth build's vertex pipeline is
-// the generic one, so its frames are the first build's to the pixel.
+// The game builds that draw through the Glide back-end. Each has golden images of its own; the
+// fourth build's 3DNow! vertex routines (the reciprocal estimate of the projection) move a few
+// pixels, so its frames are also held close to the first build's.
 class DemoLevelBuild : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoLevelBuild, HeadlessRunMatchesTheGoldenScreenshots) {
@@ -82,14 +83,21 @@ TEST_P(DemoLevelBuild, HeadlessRunMatchesTheGoldenScreenshots) {
     EXPECT_EQ(image.height, 480);
     // The chase camera behind the player's tank at its start slot: sky above, ground below.
     EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken << " does not show the ground under the sky";
-    const std::string golden = kGoldenDir + "/demo_level_" + std::to_string(shot) + ".tga";
+    const std::string firstBuildGolden = kGoldenDir + "/demo_level_" + std::to_string(shot) + ".tga";
+    const std::string golden =
+        build == "velt1" ? firstBuildGolden
+                         : kGoldenDir + "/demo_level_" + build + "_" + std::to_string(shot) + ".tga";
     if (UpdateGolden()) {
-      // The first build's frames are the golden ones.
-      if (build == "velt1") {
-        stdfs::create_directories(kGoldenDir);
-        ASSERT_TRUE(golden_tga::WriteRle(golden, image));
-      }
+      stdfs::create_directories(kGoldenDir);
+      ASSERT_TRUE(golden_tga::WriteRle(golden, image));
       continue;
+    }
+    if (build != "velt1") {
+      golden_tga::Image first;
+      ASSERT_TRUE(golden_tga::Read(firstBuildGolden, &first)) << "missing golden image " << firstBuildGolden;
+      const int apart = golden_tga::DifferingPixels(first, image, 8);
+      EXPECT_LE(apart * 200, image.width * image.height)
+          << apart << " pixels of " << build << "'s screenshot " << shot << " differ from velt1's by more than 8";
     }
     golden_tga::Image want;
     ASSERT_TRUE(golden_tga::Read(golden, &want)) << "missing golden image " << golden
