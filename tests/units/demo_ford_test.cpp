@@ -6,8 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/datakit/demo_terrain.h"
-#include "units_fixture.h"
+#include "demo_terrain_cells.h"
 
 namespace {
 
@@ -15,21 +14,10 @@ class UnitsCoreDemoFord : public UnitsTest {
  protected:
   void SetUp() override {
     UnitsTest::SetUp();
-    // The demo cells as the game reads them: the file holds each height as trunc(h * 1.953),
-    // read back times 0.512.
-    const datakit::DemoTerrain& demo = datakit::DemoTerrainData();
-    for (int i = 0; i < kTerrainCellCount; ++i) {
-      const int file = int16_t((demo.heights[size_t(i)] * 125 + 63) / 64);
-      terrain.cells[size_t(i)].height = int16_t(float(file) * 0.512f);
-      terrain.cells[size_t(i)].flags = demo.flags[size_t(i)];
-    }
-    gPathPlanner.BuildWalkabilityMap();
+    LoadDemoTerrainCells(terrain);
   }
   // The river's middle column on a row (as the kit winds it).
-  static int RiverColumn(int row) {
-    const double t = 6.283185307179586 * row / 256.0;
-    return int(64.0 + 20.0 * std::sin(t) + 7.0 * std::sin(3.0 * t + 1.0));
-  }
+  static int RiverColumn(int row) { return DemoRiverColumn(row); }
   // Every cell that a ground unit reaches from the cell by the planner's steps.
   std::vector<char> Flood(int x, int z) {
     std::vector<char> seen(kTerrainCellCount, 0);

@@ -19,8 +19,7 @@ namespace {
 constexpr float kStandInSpeed = 12.0f;  // world units per tick, for units without a SPEED
 
 // A computer unit: while it guards it gives itself a MOVE_TO order to a point a few cells
-// away (drawn from its own random stream), walks there in straight steps over walkable cells,
-// and ends the order where it arrives or where a blocked cell stops it.
+// away (drawn from its own random stream), which the base handler carries out.
 class StandInUnit : public AIObject {
  public:
   StandInUnit() = default;
@@ -35,25 +34,16 @@ class StandInUnit : public AIObject {
     AddOrder(0, kOrderMoveTo, nullptr, target, 0, 0, 0);
   }
 
-  void DoMoveTo() override {
-    if (m_moveState != kMoveIdle) return;  // a step is under way
-    // Started toward the goal already: it arrived, or a blocked cell stopped it.
-    if (m_destination.x == m_goal.x && m_destination.z == m_goal.z) {
-      FinishOrder();
-      return;
-    }
-    const float dx = m_goal.x - m_placement.position.x, dz = m_goal.z - m_placement.position.z;
+  // The base MOVE_TO handler plans the way; each leg is walked in straight steps.
+  void SetMoveTarget(float x, float z) override {
+    AIObject::SetMoveTarget(x, z);
+    const float dx = x - m_placement.position.x, dz = z - m_placement.position.z;
     const float length = std::sqrt(dx * dx + dz * dz);
-    if (length < 1.0f) {
-      FinishOrder();
-      return;
-    }
+    if (m_moveState != kMoveToPoint || length < 1.0f) return;
     const float speed = m_speed > 0.0f ? m_speed : kStandInSpeed;
     m_stepX = dx / length * speed;
     m_stepZ = dz / length * speed;
     m_placement.yaw = int16_t(AngleTo(dx, dz));
-    SetMoveTarget(m_goal.x, m_goal.z);
-    m_destination = m_goal;
   }
 };
 
