@@ -18,6 +18,7 @@
 #include "world/object_types.h"
 #include "world/play_level.h"
 #include "world/play_level_players.h"
+#include "world/player.h"
 #include "world/start_file.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
@@ -36,6 +37,7 @@ struct PendingSlkObject : MemObject {
   Placement placement;
   int ownerIndex = 0;
   GameObject* unit = nullptr;          // the created object when it is an AI unit
+  int32_t unitGUID = 0;                // its identity
   NamedScriptUnit* binding = nullptr;
 };
 
@@ -226,14 +228,22 @@ void CreateSlkObjects() {
   BuildPendingPaths();
   for (PendingSlkObject* p = gPendingObjects.head; p; p = p->next) {
     GameObject* object = CreateUnit(p->attribName, p->placement, PlayerAt(p->ownerIndex));
-    if (object && object->IsKindOf(kClassAIObject)) p->unit = object;
+    if (object && object->IsKindOf(kClassAIObject)) {
+      p->unit = object;
+      p->unitGUID = object->m_GUID;
+    }
     Bind(p->binding, object);
   }
   for (PendingTeleporter* t = gPendingTeleporters.head; t; t = t->next) CreateTeleporter(*t);
+  // Objects made above may already have left the world (a prop destroyed by a contact as the
+  // next object entered), so both ends of a link are found again by their identities.
   for (PendingSlkObject* p = gPendingObjects.head; p; p = p->next) {
     if (!p->unit || !p->linkedName[0]) continue;
     NamedScriptUnit* linked = FindScriptUnit(p->linkedName);
-    if (linked && linked->m_object) LinkAIUnits(p->unit, linked->m_object);
+    if (!linked || linked->m_GUID == 0) continue;
+    GameObject* unit = FindObjectByGUID(p->unitGUID);
+    GameObject* leader = FindObjectByGUID(linked->m_GUID);
+    if (unit && leader) LinkAIUnits(unit, leader);
   }
   gPendingObjects.Free();
   gPendingTeleporters.Free();
