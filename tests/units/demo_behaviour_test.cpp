@@ -39,7 +39,7 @@ TEST_F(UnitsBehaviourDemo, AUnitFromTheEastBankPlansThroughTheFordAndArrives) {
   const float gx = (ford - 12) * 512.0f + 256.0f, gz = 190 * 512.0f + 256.0f;
   ASSERT_FALSE(gPathPlanner.IsCellBlocked(WorldToCell(sx), WorldToCell(sz)));
   ASSERT_FALSE(gPathPlanner.IsCellBlocked(WorldToCell(gx), WorldToCell(gz)));
-  AIObject* u = Unit(sx, sz, kWorldPlayerSlot, kTypeAITank);
+  AIObject* u = PlaceUnit(sx, sz, kWorldPlayerSlot, kTypeAITank);
   u->AddMoveOrder(0, Vector3{gx, 0.0f, gz});
   int crossedAtRow = -1;
   int ticks = 0;

@@ -66,7 +66,11 @@ class UnitsTest : public WorldTest {
 
   // A walking unit of the slot at (x, z), speed 10.
   WalkingUnit* Unit(float x, float z, int slot = kWorldPlayerSlot, int type = kTypeSoldier) {
-    auto* u = static_cast<WalkingUnit*>(ObBank::CreateObject(type));
+    return static_cast<WalkingUnit*>(PlaceUnit(x, z, slot, type));
+  }
+  // A unit of whatever class the type's makers make, placed as Unit places its walkers.
+  AIObject* PlaceUnit(float x, float z, int slot, int type) {
+    auto* u = static_cast<AIObject*>(ObBank::CreateObject(type));
     u->AddToWorld(slot | (++guidCounter << 6), nullptr, At(x, z));
     u->m_hitPoints = 100;
     u->m_speed = 10.0f;
