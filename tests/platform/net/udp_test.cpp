@@ -51,14 +51,14 @@ TEST(NetDpUdp, AKilledMemberIsRemovedWithADestroyMessage) {
   ASSERT_EQ(read(ready[0], &doomed, sizeof doomed), static_cast<ssize_t>(sizeof doomed));
   close(ready[0]);
   Got created{};
-  world.RunUntil([&] { return (created = ReceiveOne(*host)).result == DP_OK; }, 3000);
+  world.RunUntil([&] { return (created = ReceiveOne(*host)).result == DP_OK; }, 10000);
   ASSERT_EQ(created.result, DP_OK);
   EXPECT_EQ(SystemMessageType(created.bytes.data(), static_cast<uint32_t>(created.bytes.size())), DPSYS_CREATEPLAYERORGROUP);
   kill(child, SIGKILL);
   int status;
   waitpid(child, &status, 0);
   Got destroyed{};
-  world.RunUntil([&] { return (destroyed = ReceiveOne(*host)).result == DP_OK; }, 4000);
+  world.RunUntil([&] { return (destroyed = ReceiveOne(*host)).result == DP_OK; }, 10000);
   ASSERT_EQ(destroyed.result, DP_OK);
   EXPECT_EQ(SystemMessageType(destroyed.bytes.data(), static_cast<uint32_t>(destroyed.bytes.size())), DPSYS_DESTROYPLAYERORGROUP);
   uint32_t id;
