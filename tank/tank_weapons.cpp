@@ -50,15 +50,15 @@ void HumanTankObject::BuildWeapons() {
     }
     const int used = *w->IntAttrib(kWANumGunports) < w->NumGunports() ? *w->IntAttrib(kWANumGunports) : w->NumGunports();
     for (int g = 0; g < used; ++g) {
-      GunportSpec* spec = w->Gunport(g);
+      GunportSpec* port = w->Gunport(g);
       // A gunport the model lacks reads as gunport 0.
-      int index = spec->Index();
+      int index = port->Index();
       if (index < 0 || index >= gunports) index = 0;
       const Vector3 at = gunports > 0 ? GetGunportPosition(index) : Vector3{};
       const int part = index >= 1 ? 1 : 0;
       // Relative to the pivot of the gun part that carries the gunport.
       const Vector3& pivot = m_parts[part].vectors[0];
-      spec->SetOffset({at.x - pivot.x, at.y - pivot.y, at.z - pivot.z});
+      port->SetOffset({at.x - pivot.x, at.y - pivot.y, at.z - pivot.z});
     }
     if (*w->IntAttrib(kWASystemType) == kProjectileWeaponSystem) m_weapons[i] = new ProjectileWeaponSystem(this, w);
   }

@@ -29,17 +29,17 @@ constexpr const char* kSoftFontFiles[kShellSoftFonts] = {"fonts\\nasal8.cst", "f
 constexpr uint8_t kDefaultCharset = 1, kOutTtOnlyPrecis = 7, kClipDefaultPrecis = 0, kDefaultQuality = 0,
                   kDefaultPitch = 0;
 
-dd::Font* MakeGdiFont(const GdiFontSpec& spec) {
+dd::Font* MakeGdiFont(const GdiFontSpec& font) {
   dd::LogFont lf;
-  lf.height = spec.height;
+  lf.height = font.height;
   lf.width = 0;
-  lf.weight = spec.weight;
+  lf.weight = font.weight;
   lf.charSet = kDefaultCharset;
   lf.outPrecision = kOutTtOnlyPrecis;
   lf.clipPrecision = kClipDefaultPrecis;
   lf.quality = kDefaultQuality;
   lf.pitchAndFamily = kDefaultPitch;
-  std::strncpy(lf.faceName, spec.face, sizeof lf.faceName - 1);
+  std::strncpy(lf.faceName, font.face, sizeof lf.faceName - 1);
   return dd::CreateFontIndirect(lf);
 }
 

@@ -21,14 +21,14 @@ void MakeTestPalette(dd::PaletteEntry* out) {
 }
 
 void WritePicture(const std::filesystem::path& path, int w, int h, uint8_t (*pixel)(int, int)) {
-  display_test::BmpSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.declared = 256;
-  for (int i = 0; i < 256; ++i) spec.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+  display_test::BmpSpec bmp;
+  bmp.width = w;
+  bmp.height = h;
+  bmp.declared = 256;
+  for (int i = 0; i < 256; ++i) bmp.table.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) spec.rowsTopFirst.push_back(pixel(x, y));
-  display_test::WriteFile(path, display_test::MakeBmp(spec));
+    for (int x = 0; x < w; ++x) bmp.rowsTopFirst.push_back(pixel(x, y));
+  display_test::WriteFile(path, display_test::MakeBmp(bmp));
 }
 
 void UiTest::SetUp() {
