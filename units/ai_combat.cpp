@@ -60,7 +60,31 @@ Vector3 EyeOf(const GameObject* object) {
 
 bool Draw100Below(int value) { return NextRandom() * 100.0f < float(value); }
 
+// The nearest point of the unit's rings (its travel in 32, 48 and 64 ticks, eight directions
+// each) that `accept` takes, the inner rings first; `height` sets a point's height.
+template <typename Height, typename Accept>
+bool NearestRingPoint(AIObject& unit, Height height, Accept accept, Vector3* pick) {
+  const Vector3& own = unit.m_placement.position;
+  for (int ticks : kRingTicks) {
+    const float ring = unit.TravelDistance(ticks);
+    bool found = false;
+    float nearest = 0.0f;
+    for (const auto& dir : kRingDirections) {
+      Vector3 c{own.x + ring * float(dir[0]), 0.0f, own.z + ring * float(dir[1])};
+      c.y = height(c);
+      const float d = Approx(own, c);
+      if ((found && d >= nearest) || !accept(c, d)) continue;
+      found = true;
+      nearest = d;
+      *pick = c;
+    }
+    if (found) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
 
 // --- hits and bumps -------------------------------------------------------------------------
 
@@ -300,28 +324,9 @@ bool AIObject::FindHidePoint() {
     m_hidePoint.x += 0.1f;
     return true;
   }
-  for (int ticks : kRingTicks) {
-    const float ring = TravelDistance(ticks);
-    bool found = false;
-    float nearest = 0.0f;
-    Vector3 pick;
-    for (const auto& dir : kRingDirections) {
-      Vector3 c{own.x + ring * float(dir[0]), 0.0f, own.z + ring * float(dir[1])};
-      c.y = CellHeight(c.x, c.z) + 2.0f * m_extents.y;
-      if (HasTerrainLineOfSight(c, eye) || !IsPathClear(c.x, c.z)) continue;
-      const float d = Approx(own, c);
-      if (!found || d < nearest) {
-        found = true;
-        nearest = d;
-        pick = c;
-      }
-    }
-    if (found) {
-      m_hidePoint = pick;
-      return true;
-    }
-  }
-  return false;
+  return NearestRingPoint(
+      *this, [&](const Vector3& c) { return CellHeight(c.x, c.z) + 2.0f * m_extents.y; },
+      [&](const Vector3& c, float) { return !HasTerrainLineOfSight(c, eye) && IsPathClear(c.x, c.z); }, &m_hidePoint);
 }
 
 bool AIObject::IsHidePointValid() {
@@ -336,29 +341,19 @@ bool AIObject::FindFlankPoint() {
   const Vector3& own = m_placement.position;
   const Vector3 eye = EyeOf(m_orderObject);
   const float toObject = Approx(own, m_orderObject->m_placement.position);
-  for (int ticks : kRingTicks) {
-    const float ring = TravelDistance(ticks);
-    bool found = false;
-    float nearest = 0.0f;
-    Vector3 pick;
-    for (const auto& dir : kRingDirections) {
-      Vector3 c{own.x + ring * float(dir[0]), 0.0f, own.z + ring * float(dir[1])};
-      c.y = Render().GroundHeight(c.x, c.z) + m_extents.y;
-      Vector3 mid{(own.x + c.x) * 0.5f, 0.0f, (own.z + c.z) * 0.5f};
-      mid.y = Render().GroundHeight(mid.x, mid.z) + m_extents.y;
-      const float d = Approx(own, c);
-      if (HasTerrainLineOfSight(c, eye) || !HasTerrainLineOfSight(mid, eye) || !IsPathClear(c.x, c.z)) continue;
-      if ((found && d >= nearest) || toObject < d) continue;
-      found = true;
-      nearest = d;
-      pick = c;
-    }
-    if (found) {
-      SetMoveTarget(pick.x, pick.z);
-      return true;
-    }
-  }
-  return false;
+  const auto ground = [&](const Vector3& c) { return Render().GroundHeight(c.x, c.z) + m_extents.y; };
+  Vector3 pick;
+  const bool found = NearestRingPoint(
+      *this, ground,
+      [&](const Vector3& c, float d) {
+        Vector3 mid{(own.x + c.x) * 0.5f, 0.0f, (own.z + c.z) * 0.5f};
+        mid.y = ground(mid);
+        return !HasTerrainLineOfSight(c, eye) && HasTerrainLineOfSight(mid, eye) && IsPathClear(c.x, c.z) &&
+               d <= toObject;
+      },
+      &pick);
+  if (found) SetMoveTarget(pick.x, pick.z);
+  return found;
 }
 
 bool AIObject::FindApproachPoint() {
@@ -369,26 +364,12 @@ bool AIObject::FindApproachPoint() {
   const float dx = target.x - own.x, dz = target.z - own.z;
   const float flat2 = dx * dx + dz * dz;
   if (flat2 > 3.0f * m_visualRange * m_visualRange) return false;
-  for (int ticks : kRingTicks) {
-    const float ring = TravelDistance(ticks);
-    bool found = false;
-    float nearest = 0.0f;
-    Vector3 pick;
-    for (const auto& dir : kRingDirections) {
-      Vector3 c{own.x + ring * float(dir[0]), 0.0f, own.z + ring * float(dir[1])};
-      c.y = CellHeight(c.x, c.z) + m_extents.y;
-      if (!HasTerrainLineOfSight(c, eye) || !IsPathClear(c.x, c.z)) continue;
-      const float d = Approx(own, c);
-      if (!found || d < nearest) {
-        found = true;
-        nearest = d;
-        pick = c;
-      }
-    }
-    if (found) {
-      SetMoveTarget(pick.x, pick.z);
-      return true;
-    }
+  Vector3 pick;
+  if (NearestRingPoint(
+          *this, [&](const Vector3& c) { return CellHeight(c.x, c.z) + m_extents.y; },
+          [&](const Vector3& c, float) { return HasTerrainLineOfSight(c, eye) && IsPathClear(c.x, c.z); }, &pick)) {
+    SetMoveTarget(pick.x, pick.z);
+    return true;
   }
   std::vector<Vector3> points;
   if (PlanUnitPath(this, target.x, target.z, &points) != UnitPlan::kFound) return false;
