@@ -1,11 +1,15 @@
 #pragma once
 // The ground-like mesh the pipeline benchmarks run: a grid seen from just above it.
 
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "app/orientation.h"
 #include "render/render_poly.h"
+#include "render/render_pools.h"
 
 // A grid of cells x cells squares, two triangles each, 40 units apart, lying 30 units below
 // the eye and starting 150 units behind it: its near rows cross the near plane and its sides
@@ -54,3 +58,16 @@ struct GridMesh {
     }
   }
 };
+
+// The rates of a run over the mesh, the polygons that came through and those the pools dropped;
+// the pools are freed after.
+inline void ReportMeshRun(benchmark::State& state, const GridMesh& mesh, std::size_t kept) {
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["vertices/s"] = benchmark::Counter(
+      iterations * static_cast<double>(mesh.points.size()), benchmark::Counter::kIsRate);
+  state.counters["polygons/s"] = benchmark::Counter(
+      iterations * static_cast<double>(mesh.polys.size()), benchmark::Counter::kIsRate);
+  state.counters["kept"] = static_cast<double>(kept);
+  state.counters["dropped"] = static_cast<double>(DroppedPolyCount());
+  FreeRenderPools();
+}

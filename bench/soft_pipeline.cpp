@@ -49,14 +49,7 @@ void BM_SoftMeshPath(benchmark::State& state) {
     for (RenderPoly* p = list; p; p = p->next) ++kept;
     benchmark::DoNotOptimize(list);
   }
-  const double iterations = static_cast<double>(state.iterations());
-  state.counters["vertices/s"] = benchmark::Counter(
-      iterations * static_cast<double>(mesh.points.size()), benchmark::Counter::kIsRate);
-  state.counters["polygons/s"] = benchmark::Counter(
-      iterations * static_cast<double>(mesh.polys.size()), benchmark::Counter::kIsRate);
-  state.counters["kept"] = static_cast<double>(kept);
-  state.counters["dropped"] = static_cast<double>(DroppedPolyCount());
-  FreeRenderPools();
+  ReportMeshRun(state, mesh, kept);
 }
 BENCHMARK(BM_SoftMeshPath)->Arg(16)->Arg(32)->Arg(48);
 
