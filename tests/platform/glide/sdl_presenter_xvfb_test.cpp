@@ -36,34 +36,14 @@ bool ReadGolden(const std::string& path, std::vector<uint8_t>* rgb) {
 
 TEST(SdlPresenterOnX, ScreenShowsTheFrontBuffer) {
   if (!OnPath("xvfb-run") || !OnPath("import")) GTEST_SKIP() << "xvfb-run or ImageMagick import is not installed";
-  const std::string tag = std::to_string(::getpid());
-  const std::string dir = std::filesystem::temp_directory_path();
-  const std::string ready = dir + "/glide_show_ready_" + tag, shot = dir + "/glide_show_" + tag + ".ppm";
-  std::filesystem::remove(ready);
-  // The picture fills the 320 x 240 screen (full-screen desktop window, logical size 320 x 240).
-  const std::string script = "SDL_VIDEODRIVER=x11 " + std::string(SARNHOLD_GLIDE_SHOW) + " " + ready +
-                             " & pid=$!; n=0; while [ ! -f " + ready + " ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done;"
-                             " sleep 0.5; import -window root -depth 8 ppm:" + shot + " 2>/dev/null; kill $pid";
-  const std::string cmd = "xvfb-run -a -s '-screen 0 320x240x24 -nolisten tcp' sh -c '" + script + "' >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  (void)status;
   int w = 0, h = 0;
   std::vector<uint8_t> screen, golden;
-  bool taken = ReadPpm(shot, &w, &h, &screen);
-  std::filesystem::remove(shot);
-  std::filesystem::remove(ready);
+  const bool taken = x_screenshot::ShootProgramOnX(std::string(SARNHOLD_GLIDE_SHOW), "glide_show", &w, &h, &screen);
   if (!taken) GTEST_SKIP() << "no X screenshot could be taken";
   ASSERT_EQ(w, 320);
   ASSERT_EQ(h, 240);
   ASSERT_TRUE(ReadGolden(std::string(SARNHOLD_SOURCE_DIR) + "/tests/platform/glide/golden/demo_scene.tga", &golden));
-  int off = 0;
-  for (size_t i = 0; i < screen.size(); i += 3)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(screen[i + c]) - int(golden[i + c])) > 8) {
-        ++off;
-        break;
-      }
-  EXPECT_LT(off, 320 * 240 / 100) << "pixels of the screen that differ from the scene";
+  EXPECT_LT(x_screenshot::PixelsApart(screen, golden, 8), 320 * 240 / 100) << "pixels of the screen that differ from the scene";
 }
 
 }  // namespace
