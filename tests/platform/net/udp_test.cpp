@@ -20,21 +20,20 @@ namespace {
 TEST(NetDpUdp, AKilledMemberIsRemovedWithADestroyMessage) {
   NetSettings settings = TestSettings();
   settings.silenceMs = 1500;
-  UdpWorld world(settings);
-  auto host = world.Make();
-  ASSERT_EQ(host->Open(Desc("K"), DPOPEN_CREATE), DP_OK);
-  DPID hostPlayer;
-  PlayerName hostName{"", "host"};
-  ASSERT_EQ(host->CreatePlayer(&hostPlayer, &hostName, nullptr, nullptr, 0, DPPLAYER_SERVERPLAYER), DP_OK);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // The member process: joins, makes its player, says so, and waits to be killed.
+    // The member process: joins, makes its player, says so, and waits to be killed. It is
+    // forked before the host opens, so that it holds no copy of the host's socket (a copy
+    // read by the member's own receiver would take the host's messages away from it), and
+    // asks for sessions until the host answers (up to 10 s).
+    close(ready[0]);
     UdpWorld own(settings);
     auto member = own.Make();
-    std::vector<SessionDesc> found = Enumerate(*member, DPENUMSESSIONS_AVAILABLE);
+    std::vector<SessionDesc> found;
+    for (int i = 0; i < 30 && found.empty(); ++i) found = Enumerate(*member, DPENUMSESSIONS_AVAILABLE);
     if (found.empty()) _exit(2);
     SessionDesc d = Desc("K");
     d.instance = found[0].instance;
@@ -47,6 +46,12 @@ TEST(NetDpUdp, AKilledMemberIsRemovedWithADestroyMessage) {
     _exit(0);
   }
   close(ready[1]);
+  UdpWorld world(settings);
+  auto host = world.Make();
+  ASSERT_EQ(host->Open(Desc("K"), DPOPEN_CREATE), DP_OK);
+  DPID hostPlayer;
+  PlayerName hostName{"", "host"};
+  ASSERT_EQ(host->CreatePlayer(&hostPlayer, &hostName, nullptr, nullptr, 0, DPPLAYER_SERVERPLAYER), DP_OK);
   DPID doomed = 0;
   ASSERT_EQ(read(ready[0], &doomed, sizeof doomed), static_cast<ssize_t>(sizeof doomed));
   close(ready[0]);
