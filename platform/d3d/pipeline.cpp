@@ -7,6 +7,7 @@
 #include "platform/d3d/viewport.h"
 #include "platform/display/surface.h"
 #include "platform/raster/raster_pixel.h"
+#include "platform/raster/raster_simd.h"
 
 namespace d3d {
 namespace {
@@ -118,28 +119,6 @@ RASTER_INLINE uint32_t ReadTarget(const RenderTarget& t, const uint8_t* p) {
   return raster::Argb(255, raster::Expand5((v >> 10) & 31), raster::Expand5((v >> 5) & 31), raster::Expand5(v & 31));
 }
 
-RASTER_INLINE void WriteTarget(const PixelSetup& s, uint8_t* p, int x, int y, uint32_t c) {
-  const RenderTarget& t = s.target;
-  if (t.kind == TargetKind::k8888) {
-    std::memcpy(p, &c, 4);
-    return;
-  }
-  const int r = ArgbR(c), g = ArgbG(c), b = ArgbB(c);
-  uint16_t v;
-  if (!s.dither) {
-    v = uint16_t(PackPlain(t.kind, c));
-  } else {
-    const int d = raster::kBayer4[y & 3][x & 3];
-    if (t.kind == TargetKind::k565) {
-      v = raster::Pack565Dither(r, g, b, d);
-    } else {
-      const auto& to5 = raster::kDitherTables.to5[d];
-      v = uint16_t((to5[r] << 10) | (to5[g] << 5) | to5[b]);
-    }
-  }
-  std::memcpy(p, &v, 2);
-}
-
 RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
   switch (func) {
     case D3DCMP_LESS: return value < reference;
@@ -207,42 +186,204 @@ RASTER_INLINE uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
   }
 }
 
-// One pixel through the pipeline at row pointers p (colour) and zp (depth, or null); values
-// as interpolated (u and v in texels).
-template <TargetKind kKind, bool kSampling>
-RASTER_INLINE void ShadeAt(const PixelSetup& s, uint8_t* p, uint16_t* zp, int x, int y, float z, uint32_t diffuse,
-                           float u, float v) {
-  uint16_t depth = 0;
-  if (zp) {
-    depth = DepthValue(z);
-    if (s.zTest && !Passes(s.zFunc, depth, *zp)) return;
+// Spans are shaded in runs of up to eight pixels: the attributes are stepped pixel by pixel
+// (the same additions as one pixel at a time, so the same values), then depth, texture
+// coordinates, the tests, blending, dithering and the writes are done for the whole run.
+constexpr int kLanes = 8;
+
+RASTER_INLINE __m128i AllOnes() { return _mm_set1_epi32(-1); }
+RASTER_INLINE __m128i Not(__m128i v) { return _mm_xor_si128(v, AllOnes()); }
+
+// Lane masks of func(value, reference) for 32-bit lanes, by the rules of Compare.
+RASTER_INLINE __m128i CompareLanes(uint32_t func, __m128i value, __m128i reference) {
+  switch (func) {
+    case D3DCMP_NEVER: return _mm_setzero_si128();
+    case D3DCMP_LESS: return _mm_cmplt_epi32(value, reference);
+    case D3DCMP_EQUAL: return _mm_cmpeq_epi32(value, reference);
+    case D3DCMP_LESSEQUAL: return Not(_mm_cmpgt_epi32(value, reference));
+    case D3DCMP_GREATER: return _mm_cmpgt_epi32(value, reference);
+    case D3DCMP_NOTEQUAL: return Not(_mm_cmpeq_epi32(value, reference));
+    case D3DCMP_GREATEREQUAL: return Not(_mm_cmplt_epi32(value, reference));
+    default: return AllOnes();  // ALWAYS
   }
-  uint32_t texel = 0xFFFFFFFFu;
-  if constexpr (kSampling) {
-    const int32_t u8 = raster::ToFixed8(u), v8 = raster::ToFixed8(v);
-    texel = s.bilinear ? raster::SampleBilinear(s.level, u8, v8, s.clampU, s.clampV)
-                       : raster::SamplePoint(s.level, u8, v8, s.clampU, s.clampV);
+}
+
+// DepthValue of four values.
+RASTER_INLINE __m128i DepthLanes(__m128 z) {
+  const __m128i scaled = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(z, _mm_set1_ps(65535.f)), _mm_set1_ps(0.5f)));
+  const __m128i inside = _mm_castps_si128(_mm_cmpgt_ps(z, _mm_setzero_ps()));  // false for not-a-number
+  const __m128i far = _mm_castps_si128(_mm_cmpge_ps(z, _mm_set1_ps(1.f)));
+  return _mm_or_si128(_mm_and_si128(far, _mm_set1_epi32(0xFFFF)), _mm_andnot_si128(far, _mm_and_si128(inside, scaled)));
+}
+
+// The lane bits of two groups of four 32-bit masks.
+RASTER_INLINE int LaneBits(__m128i low, __m128i high) {
+  return _mm_movemask_ps(_mm_castsi128_ps(low)) | (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4);
+}
+
+// Eight 32-bit values below 65536 as 16-bit lanes.
+RASTER_INLINE __m128i Narrow16(__m128i low, __m128i high) {
+  const __m128i bias = _mm_set1_epi32(32768);
+  return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(low, bias), _mm_sub_epi32(high, bias)), _mm_set1_epi16(short(0x8000)));
+}
+
+// Writes the 16-bit lanes whose bits are set; lanes past the span are never touched.
+RASTER_INLINE void StoreLanes16(void* to, __m128i v, int bits) {
+  if (bits == 0xFF) {
+    _mm_storeu_si128(static_cast<__m128i*>(to), v);
+    return;
   }
-  uint32_t out = Combine(s, diffuse, texel);
-  if (s.alphaTest && !Passes(s.alphaFunc, ArgbA(out), s.alphaRef)) return;
-  RenderTarget t = s.target;
-  t.kind = kKind;
-  if (s.blend) out = Blend(s, out, ReadTarget(t, p));
-  if constexpr (kKind == TargetKind::k8888) {
-    std::memcpy(p, &out, 4);
+  alignas(16) uint16_t lanes[kLanes];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+  for (; bits; bits &= bits - 1) {
+    const int i = __builtin_ctz(bits);
+    std::memcpy(static_cast<uint8_t*>(to) + 2 * i, &lanes[i], 2);
+  }
+}
+
+// Reads n (1 ... 8) 16-bit values; the lanes past them hold 0.
+RASTER_INLINE __m128i LoadLanes16(const void* from, int n) {
+  if (n == kLanes) return _mm_loadu_si128(static_cast<const __m128i*>(from));
+  alignas(16) uint16_t lanes[kLanes] = {};
+  std::memcpy(lanes, from, size_t(n) * 2);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+
+// Mul255 of eight 16-bit lanes.
+RASTER_INLINE __m128i Mul255x8(__m128i a, __m128i b) { return Mul255x4(a, b); }
+
+// The 16-bit target pixels of eight ARGB words (two groups of four), blended over the
+// pixels already there by the fast blend kinds, dithered or not.
+template <TargetKind kKind>
+RASTER_INLINE __m128i PackLanes(const PixelSetup& s, __m128i low, __m128i high, const uint8_t* p, int n, int x, int y) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  auto channel = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(low, shift), byte), _mm_and_si128(_mm_srli_epi32(high, shift), byte));
+  };
+  __m128i r = channel(16), g = channel(8), b = channel(0);
+  if (s.blend && s.blendKind != PixelSetup::kBlendGeneral) {
+    const __m128i old = LoadLanes16(p, n);
+    __m128i dr, dg, db;
+    auto widen5 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
+    const __m128i five = _mm_set1_epi16(31);
+    if constexpr (kKind == TargetKind::k565) {
+      dr = widen5(_mm_srli_epi16(old, 11));
+      const __m128i g6 = _mm_and_si128(_mm_srli_epi16(old, 5), _mm_set1_epi16(63));
+      dg = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+    } else {
+      dr = widen5(_mm_and_si128(_mm_srli_epi16(old, 10), five));
+      dg = widen5(_mm_and_si128(_mm_srli_epi16(old, 5), five));
+    }
+    db = widen5(_mm_and_si128(old, five));
+    const __m128i top = _mm_set1_epi16(255);
+    if (s.blendKind == PixelSetup::kBlendAlpha) {
+      const __m128i a = channel(24), inverse = _mm_sub_epi16(top, a);
+      r = _mm_add_epi16(Mul255x8(r, a), Mul255x8(dr, inverse));
+      g = _mm_add_epi16(Mul255x8(g, a), Mul255x8(dg, inverse));
+      b = _mm_add_epi16(Mul255x8(b, a), Mul255x8(db, inverse));
+    } else {  // additive
+      r = _mm_min_epi16(_mm_add_epi16(r, dr), top);
+      g = _mm_min_epi16(_mm_add_epi16(g, dg), top);
+      b = _mm_min_epi16(_mm_add_epi16(b, db), top);
+    }
+  }
+  if constexpr (kKind == TargetKind::k565) {
+    if (s.dither) return raster::Pack565Dither8(r, g, b, raster::OddThresholds8(raster::Dither::k4x4, x, y));
+    return raster::Pack565x8(r, g, b);
   } else {
-    WriteTarget(s, p, x, y, out);
+    if (s.dither) {
+      const __m128i odd = raster::OddThresholds8(raster::Dither::k4x4, x, y);
+      r = raster::DitherLevel8<5>(r, odd);
+      g = raster::DitherLevel8<5>(g, odd);
+      b = raster::DitherLevel8<5>(b, odd);
+    } else {
+      r = _mm_srli_epi16(r, 3);
+      g = _mm_srli_epi16(g, 3);
+      b = _mm_srli_epi16(b, 3);
+    }
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 10), _mm_slli_epi16(g, 5)), b);
   }
-  if (zp && s.zWrite) *zp = depth;
+}
+
+// Texel indices wrapped or clamped to a power-of-two size, four lanes.
+RASTER_INLINE __m128i WrapLanes(__m128i i, int size, bool clamp) {
+  const __m128i top = _mm_set1_epi32(size - 1);
+  if (!clamp) return _mm_and_si128(i, top);
+  i = _mm_andnot_si128(_mm_srai_epi32(i, 31), i);
+  const __m128i over = _mm_cmpgt_epi32(i, top);
+  return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+}
+
+// (a (256 - f) + b f) >> 8 in 16-bit lanes: every product and sum stays below 65536.
+RASTER_INLINE __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
+  const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+}
+
+// The texels of four pixels at 24.8 texel coordinates: the same bits as SamplePoint and
+// SampleBilinear, the channels weighed in pairs (blue with red, green with alpha).
+RASTER_INLINE __m128i SampleLanes(const PixelSetup& s, int widthShift, __m128i u8, __m128i v8) {
+  const raster::MipLevel& l = s.level;
+  alignas(16) int32_t offset[4][4];
+  auto gather = [&](const int32_t* at) {
+    return _mm_setr_epi32(int(l.texels[at[0]]), int(l.texels[at[1]]), int(l.texels[at[2]]), int(l.texels[at[3]]));
+  };
+  if (!s.bilinear) {
+    const __m128i x = WrapLanes(_mm_srai_epi32(u8, 8), l.width, s.clampU);
+    const __m128i y = WrapLanes(_mm_srai_epi32(v8, 8), l.height, s.clampV);
+    _mm_store_si128(reinterpret_cast<__m128i*>(offset[0]), _mm_add_epi32(_mm_sll_epi32(y, _mm_cvtsi32_si128(widthShift)), x));
+    return gather(offset[0]);
+  }
+  const __m128i u = _mm_sub_epi32(u8, _mm_set1_epi32(128)), v = _mm_sub_epi32(v8, _mm_set1_epi32(128));
+  const __m128i one = _mm_set1_epi32(1), shift = _mm_cvtsi32_si128(widthShift);
+  const __m128i x0 = _mm_srai_epi32(u, 8), y0 = _mm_srai_epi32(v, 8);
+  const __m128i xa = WrapLanes(x0, l.width, s.clampU), xb = WrapLanes(_mm_add_epi32(x0, one), l.width, s.clampU);
+  const __m128i ya = _mm_sll_epi32(WrapLanes(y0, l.height, s.clampV), shift);
+  const __m128i yb = _mm_sll_epi32(WrapLanes(_mm_add_epi32(y0, one), l.height, s.clampV), shift);
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset[0]), _mm_add_epi32(ya, xa));
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset[1]), _mm_add_epi32(ya, xb));
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset[2]), _mm_add_epi32(yb, xa));
+  _mm_store_si128(reinterpret_cast<__m128i*>(offset[3]), _mm_add_epi32(yb, xb));
+  const __m128i a = gather(offset[0]), b = gather(offset[1]), c = gather(offset[2]), d = gather(offset[3]);
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  __m128i fu = _mm_and_si128(u, byte), fv = _mm_and_si128(v, byte);
+  fu = _mm_or_si128(fu, _mm_slli_epi32(fu, 16));
+  fv = _mm_or_si128(fv, _mm_slli_epi32(fv, 16));
+  const __m128i pair = _mm_set1_epi32(0x00FF00FF);
+  auto even = [&](__m128i t) { return _mm_and_si128(t, pair); };
+  auto odd = [](__m128i t) { return _mm_srli_epi16(t, 8); };
+  const __m128i rb = Lerp16(Lerp16(even(a), even(b), fu), Lerp16(even(c), even(d), fu), fv);
+  const __m128i ag = Lerp16(Lerp16(odd(a), odd(b), fu), Lerp16(odd(c), odd(d), fu), fv);
+  return _mm_or_si128(rb, _mm_slli_epi16(ag, 8));
+}
+
+// Combine of four pixels for the common cases (neither kind general).
+RASTER_INLINE __m128i CombineLanes(const PixelSetup& s, __m128i diffuse, __m128i texel) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i modulated = diffuse;
+  if (s.colourKind == PixelSetup::kModulate || s.alphaKind == PixelSetup::kModulate)
+    modulated = _mm_packus_epi16(Mul255x4(_mm_unpacklo_epi8(diffuse, zero), _mm_unpacklo_epi8(texel, zero)),
+                                 Mul255x4(_mm_unpackhi_epi8(diffuse, zero), _mm_unpackhi_epi8(texel, zero)));
+  auto pick = [&](PixelSetup::ColourKind k) {
+    switch (k) {
+      case PixelSetup::kTexture: return texel;
+      case PixelSetup::kModulate: return modulated;
+      default: return diffuse;
+    }
+  };
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  return _mm_or_si128(_mm_andnot_si128(alphaMask, pick(s.colourKind)), _mm_and_si128(alphaMask, pick(s.alphaKind)));
 }
 
 // Pixels x0 ... x1 - 1 of row y, the attributes starting at `val` and stepping by `step`.
 template <TargetKind kKind, bool kSampling, bool kPerspective>
 void ShadeSpan(const PixelSetup& s, int y, int x0, int x1, float* val, const float* step) {
   const bool depth = s.zTest || s.zWrite;
-  uint8_t* p = s.target.PixelAt(x0, y);
-  uint16_t* zp = depth ? s.target.ZAt(x0, y) : nullptr;
-  const int bytes = kKind == TargetKind::k8888 ? 4 : 2;
+  constexpr int kBytes = kKind == TargetKind::k8888 ? 4 : 2;
+  RenderTarget target = s.target;
+  target.kind = kKind;
+  uint8_t* const row = s.target.PixelAt(x0, y);
+  uint16_t* const zrow = depth ? s.target.ZAt(x0, y) : nullptr;
   // The colour in lanes blue, green, red, alpha (the byte order of an ARGB word), the rest in
   // lanes z, u, v, w; both stepped in registers.
   __m128 colour = _mm_set_ps(val[kA], val[kR], val[kG], val[kB]);
@@ -250,25 +391,114 @@ void ShadeSpan(const PixelSetup& s, int y, int x0, int x1, float* val, const flo
   __m128 rest = _mm_set_ps(val[kW], val[kV], val[kU], val[kZ]);
   const __m128 restStep = _mm_set_ps(step[kW], step[kV], step[kU], step[kZ]);
   const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.f), half = _mm_set1_ps(0.5f);
-  for (int x = x0; x < x1; ++x) {
-    alignas(16) float r[4];
-    _mm_store_ps(r, rest);
-    float u = r[1], v = r[2];
-    if constexpr (kPerspective) {
-      const float inv = 1.f / r[3];
-      u *= inv;
-      v *= inv;
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  alignas(16) float attrs[kLanes][4], colours[kLanes][4];
+  alignas(16) uint32_t diffuse[kLanes] = {}, out[kLanes] = {};
+  alignas(16) int32_t u8[kLanes] = {}, v8[kLanes] = {};
+  const int widthShift = __builtin_ctz(unsigned(s.level.width));
+  const bool common = s.colourKind != PixelSetup::kGeneral && s.alphaKind != PixelSetup::kGeneral;
+  // One run of n pixels from x on; inlined twice, so that full runs have n fixed.
+  auto run = [&](int x, int n) __attribute__((always_inline)) {
+    uint8_t* const p = row + (x - x0) * kBytes;
+    uint16_t* const zp = zrow ? zrow + (x - x0) : nullptr;
+    for (int i = 0; i < n; ++i) {
+      _mm_store_ps(attrs[i], rest);
+      _mm_store_ps(colours[i], colour);
+      colour = _mm_add_ps(colour, colourStep);
+      rest = _mm_add_ps(rest, restStep);
     }
-    // round(clamp(c, 0, 255)) per channel (not-a-number to 0), packed to an ARGB word.
-    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(colour, zero), top), half));
-    const __m128i w = _mm_packs_epi32(i, i);
-    const uint32_t diffuse = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
-    ShadeAt<kKind, kSampling>(s, p, zp, x, y, r[0], diffuse, u, v);
-    colour = _mm_add_ps(colour, colourStep);
-    rest = _mm_add_ps(rest, restStep);
-    p += bytes;
-    if (zp) ++zp;
-  }
+    for (int i = n; i < kLanes; ++i) {
+      _mm_store_ps(attrs[i], zero);
+      _mm_store_ps(colours[i], zero);
+    }
+    // round(clamp(c, 0, 255)) per channel (not-a-number to 0), packed to ARGB words.
+    for (int group = 0; group < 2; ++group) {
+      __m128i c[4];
+      for (int k = 0; k < 4; ++k)
+        c[k] = _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(_mm_load_ps(colours[4 * group + k]), zero), top), half));
+      _mm_store_si128(reinterpret_cast<__m128i*>(diffuse + 4 * group),
+                      _mm_packus_epi16(_mm_packs_epi32(c[0], c[1]), _mm_packs_epi32(c[2], c[3])));
+    }
+    // Which pixels are drawn: those of the span passing the depth test.
+    const __m128i old = zp ? LoadLanes16(zp, n) : _mm_setzero_si128();
+    __m128i live[2], depthLanes[2];
+    for (int group = 0; group < 2; ++group) {
+      __m128 z = _mm_load_ps(attrs[4 * group]), u = _mm_load_ps(attrs[4 * group + 1]);
+      __m128 v = _mm_load_ps(attrs[4 * group + 2]), w = _mm_load_ps(attrs[4 * group + 3]);
+      _MM_TRANSPOSE4_PS(z, u, v, w);
+      live[group] = _mm_cmplt_epi32(_mm_add_epi32(lane, _mm_set1_epi32(4 * group)), _mm_set1_epi32(n));
+      depthLanes[group] = _mm_setzero_si128();
+      if (zp) {
+        depthLanes[group] = DepthLanes(z);
+        if (s.zTest) {
+          const __m128i held = group == 0 ? _mm_unpacklo_epi16(old, _mm_setzero_si128())
+                                          : _mm_unpackhi_epi16(old, _mm_setzero_si128());
+          live[group] = _mm_and_si128(live[group], CompareLanes(s.zFunc, depthLanes[group], held));
+        }
+      }
+      if constexpr (kSampling) {
+        if constexpr (kPerspective) {
+          const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.f), w);
+          u = _mm_mul_ps(u, inverse);
+          v = _mm_mul_ps(v, inverse);
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(u8 + 4 * group), raster::ToFixed8x4(u));
+        _mm_store_si128(reinterpret_cast<__m128i*>(v8 + 4 * group), raster::ToFixed8x4(v));
+      }
+    }
+    int bits = LaneBits(live[0], live[1]);
+    if (!bits) return;
+    __m128i texels[2] = {AllOnes(), AllOnes()};
+    if constexpr (kSampling) {
+      for (int group = 0; group < 2; ++group)
+        texels[group] = SampleLanes(s, widthShift, _mm_load_si128(reinterpret_cast<const __m128i*>(u8 + 4 * group)),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(v8 + 4 * group)));
+    }
+    __m128i low, high;
+    if (common) {
+      low = CombineLanes(s, _mm_load_si128(reinterpret_cast<const __m128i*>(diffuse)), texels[0]);
+      high = CombineLanes(s, _mm_load_si128(reinterpret_cast<const __m128i*>(diffuse + 4)), texels[1]);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out), low);
+      _mm_store_si128(reinterpret_cast<__m128i*>(out + 4), high);
+    } else {
+      alignas(16) uint32_t texel[kLanes];
+      _mm_store_si128(reinterpret_cast<__m128i*>(texel), texels[0]);
+      _mm_store_si128(reinterpret_cast<__m128i*>(texel + 4), texels[1]);
+      for (int b = bits; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        out[i] = CombineStage(s, diffuse[i], texel[i]);
+      }
+      low = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+      high = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4));
+    }
+    if (s.alphaTest) {
+      const __m128i reference = _mm_set1_epi32(s.alphaRef);
+      bits &= LaneBits(CompareLanes(s.alphaFunc, _mm_srli_epi32(low, 24), reference),
+                       CompareLanes(s.alphaFunc, _mm_srli_epi32(high, 24), reference));
+    }
+    if constexpr (kKind == TargetKind::k8888) {
+      for (int b = bits; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        uint32_t c = out[i];
+        if (s.blend) c = Blend(s, c, ReadTarget(target, p + 4 * i));
+        std::memcpy(p + 4 * i, &c, 4);
+      }
+    } else if (bits) {
+      if (s.blend && s.blendKind == PixelSetup::kBlendGeneral) {
+        for (int b = bits; b; b &= b - 1) {
+          const int i = __builtin_ctz(b);
+          out[i] = BlendPixel(s.srcBlend, s.destBlend, out[i], ReadTarget(target, p + 2 * i));
+        }
+        low = _mm_load_si128(reinterpret_cast<const __m128i*>(out));
+        high = _mm_load_si128(reinterpret_cast<const __m128i*>(out + 4));
+      }
+      StoreLanes16(p, PackLanes<kKind>(s, low, high, p, n, x, y), bits);
+    }
+    if (zp && s.zWrite && bits) StoreLanes16(zp, Narrow16(depthLanes[0], depthLanes[1]), bits);
+  };
+  int x = x0;
+  for (; x + kLanes <= x1; x += kLanes) run(x, kLanes);
+  if (x < x1) run(x, x1 - x);
 }
 
 using SpanFunction = void (*)(const PixelSetup&, int, int, int, float*, const float*);
