@@ -16,22 +16,8 @@
 #include "world/human_player.h"
 #include "world/play_level.h"
 
-PlayerProfile* gPlayerProfile = nullptr;
-char gPlayerName[kPlayerNameSize] = "Unset player name";
-
 ShellScreenManager* gShellScreenManager = nullptr;
 void UpdateSoundSliders(float, float, float) {}
-
-namespace {
-PlayerProfile gDefaultProfile;
-}  // namespace
-
-void LoadPlayerProfile() {
-  gDefaultProfile = PlayerProfile{};
-  gPlayerProfile = &gDefaultProfile;
-}
-
-void SaveAndFreePlayerProfile() { gPlayerProfile = nullptr; }
 
 // There are no front-end screens yet. A level named on the command line ("demo.lfl", or
 // "grids\demo.lfl" with its folder) is played once and the program ends. Otherwise, with a

@@ -5,6 +5,7 @@
 #include "app/display.h"
 #include "app/draw8.h"
 #include "render/backend.h"
+#include "shell/timed_elements.h"
 
 int32_t gShellMouseDown = 0;
 ButtonGadgetBase* gPressedGadget = nullptr;
@@ -73,4 +74,61 @@ int ThreePartPanel::MoveTo(int x, int y, int newDepth) {
 int ThreePartPanel::Draw(dd::Surface* surface, int a, int b, const UiRect* clip) {
   for (FramedPanel& part : parts) part.Draw(surface, a, b, clip);
   return 1;
+}
+
+GridBox::GridBox(int lineColour, int cell) : cellSize(cell), colour(lineColour) {}
+
+GridBox::~GridBox() {
+  if (timerMode != 0) UnregisterTimedElement(this);
+  Hide();
+}
+
+bool GridBox::Update() {
+  if (timerMode != 0 && !Advance(0)) return false;
+  StopTimer();
+  return true;
+}
+
+bool GridBox::Advance(int step) {
+  TimedScreenElement::Advance(step);
+  int32_t* const draw[4] = {&drawRect.left, &drawRect.top, &drawRect.right, &drawRect.bottom};
+  const int32_t from[4] = {startRect.left, startRect.top, startRect.right, startRect.bottom};
+  const int32_t to[4] = {targetRect.left, targetRect.top, targetRect.right, targetRect.bottom};
+  for (int i = 0; i < 4; ++i)
+    if (to[i] != from[i]) *draw[i] = from[i] + static_cast<int32_t>(float(to[i] - from[i]) * progress);
+  Invalidate();
+  return progress == 1.0f;
+}
+
+int GridBox::Draw(dd::Surface*, int, int, const UiRect* clip) {
+  const UiRect r = drawRect;
+  if (r.left > r.right || r.top > r.bottom || cellSize <= 0) return 1;
+  // The lines on the right and bottom edges lie on the clip's edge.
+  const ClipRect saved = gClipRect;
+  if (clip) SetClipRect(clip->left, clip->top, clip->right + 1, clip->bottom + 1);
+  if (g3DDisplayOpen) {
+    Begin3DScene();
+    for (int y = r.top; y <= r.bottom; y += cellSize) Draw2DLine(r.left, y, r.right, y, colour);
+    for (int x = r.left; x <= r.right; x += cellSize) Draw2DLine(x, r.top, x, r.bottom, colour);
+    End3DScene();
+  } else {
+    LockBackBuffer();
+    for (int y = r.top; y <= r.bottom; y += cellSize) DrawHLine(r.left, r.right, y, uint8_t(colour));
+    for (int x = r.left; x <= r.right; x += cellSize) DrawVLine(x, r.top, r.bottom + 1, uint8_t(colour));
+    UnlockBackBuffer();
+  }
+  gClipRect = saved;
+  return 1;
+}
+
+void DrawOutlineRect(const UiRect& r, int colour) {
+  if (g3DDisplayOpen) {
+    Begin3DScene();
+    Draw2DFrame(r.left, r.top, r.right, r.bottom, colour);
+    End3DScene();
+    return;
+  }
+  LockBackBuffer();
+  DrawRectOutline(RectOutline{r.left, r.top, r.right, r.bottom, uint8_t(colour)});
+  UnlockBackBuffer();
 }

@@ -46,3 +46,30 @@ class ThreePartPanel : public ScreenElement {
 
   FramedPanel parts[3];
 };
+
+// A rectangle filled with a grid of thin lines: the shell's frame decoration. Its drawn
+// rectangle moves from a start rectangle to a target rectangle while its timer runs.
+class GridBox : public TimedScreenElement {
+ public:
+  GridBox(int colour, int cellSize);
+  ~GridBox() override;
+
+  // Horizontal then vertical lines every cellSize pixels over drawRect (nothing when it is
+  // empty).
+  int Draw(dd::Surface* surface, int, int, const UiRect* clip) override;
+  // While the timer runs: advance, and stop the timer once the animation is complete.
+  bool Update() override;
+  // Moves each edge whose target differs from its start by the progress; true at progress 1.
+  bool Advance(int step) override;
+
+  int32_t cellSize = 10;
+  int32_t colour = 240;
+  int32_t spare = 0;
+  int32_t kind = 2;
+  UiRect drawRect{0, 0, -1, -1};
+  UiRect targetRect{0, 0, -1, -1};
+  UiRect startRect{0, 0, -1, -1};
+};
+
+// One outline rectangle in a palette colour (the modal dialogs' frame).
+void DrawOutlineRect(const UiRect& rect, int colour);
