@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The name of a DirectDraw or DirectInput result (some names carry blanks, kept as they
-// are); any other code is looked up among the DirectPlay results.
+// The name of a DirectDraw, DirectInput or Direct3D result (some names carry blanks, kept as
+// they are); any other code is looked up among the DirectPlay results.
 const char* DirectXErrorName(uint32_t code);
 // The DirectPlay name of a result ("DP_OK" for 0), or "unknown".
 const char* DirectPlayErrorName(uint32_t code);
