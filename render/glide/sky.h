@@ -7,10 +7,9 @@
 #include "app/orientation.h"
 #include "render/glide/tex_record.h"
 #include "render/render_poly.h"
+#include "render/sky_mesh.h"
 #include "render/texture_handle.h"
 
-constexpr int kSkyPolys = 18;
-constexpr int kSkyPoints = 33;
 constexpr int kStarCount = 512;
 // The sky picture of a TGA file: 256 x 256 RGB 565.
 constexpr int kSkyTgaSide = 256;
@@ -26,26 +25,14 @@ struct SkyState {
   TextureHandle skyHandle, sky2Handle, hazeHandle;
   Vector3 starDirections[kStarCount];
   uint8_t starColours[kStarCount][4] = {};
-  // The mesh for SubmitMesh.
-  RenderPoly* polys = nullptr;
-  Vector3* points = nullptr;
-  RenderVertex* vertices = nullptr;
-  RenderVertex** vertexPointers = nullptr;
-  float* pairs = nullptr;
+  SkyMesh mesh;  // for SubmitMesh
   // The sun's last screen position and depth.
   float sunX = 0.0f, sunY = 0.0f, sunDepth = 0.0f;
 };
 
 extern SkyState gSky;
-// The three scroll offsets (they run on across levels).
-extern float gSkyScroll[3];
 
 // A 256 x 256 picture of 24-bit pixels from an open TGA file into the record (its own buffer
 // of RGB 565 texels); 0 when the header is not such a picture, the file is cut short or no
 // memory is left.
 int LoadSkyTga(FILE* file, TexRecord* record);
-// Links the sky's polygons to their own corner and texture-coordinate arrays again (the
-// pipeline's clippers hand a clipped polygon arrays of the frame's pools).
-void LinkSkyMesh();
-// Whether a name from a level file stays in its folder: not empty, no separators, no "..".
-bool SafeDataName(const char* name);

@@ -23,30 +23,6 @@
 
 namespace {
 
-constexpr int kSkyTilt = 50;  // the sky is turned this many angle steps about the camera's x axis
-
-Matrix34 RotationX(int a) {
-  Matrix34 m;
-  const float c = TableCos(a), s = TableSin(a);
-  m.m[0][0] = 1.0f;
-  m.m[1][1] = c;
-  m.m[1][2] = -s;
-  m.m[2][1] = s;
-  m.m[2][2] = c;
-  return m;
-}
-
-Matrix34 RotationZ(int a) {
-  Matrix34 m;
-  const float c = TableCos(a), s = TableSin(a);
-  m.m[0][0] = c;
-  m.m[0][1] = -s;
-  m.m[1][0] = s;
-  m.m[1][1] = c;
-  m.m[2][2] = 1.0f;
-  return m;
-}
-
 void SetPairs(RenderPoly& poly, const float (&uv)[8]) {
   for (int k = 0; k < 8; ++k) poly.vertexData[k] = uv[k];
 }
@@ -120,7 +96,7 @@ void StarsAndSun() {
 void DrawSky() {
   SetTmu0Local();
   const int detail = GetSkyDetail();
-  if (detail == 0 || !gSky.polys || !gCurrentCamera) return;
+  if (detail == 0 || !gSky.mesh.polys || !gCurrentCamera) return;
   grChromakeyMode(GR_CHROMAKEY_DISABLE);
   grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
   grDepthBufferFunction(GR_CMP_LESS);
@@ -131,41 +107,25 @@ void DrawSky() {
   grTexClampMode(GR_TMU0, GR_TEXTURECLAMP_WRAP, GR_TEXTURECLAMP_WRAP);
 
   // Scroll (per frame, not per unit of time).
-  const float speed = gLevelVars.skySpeed;
-  gSkyScroll[0] += speed / 150.0f;
-  gSkyScroll[1] += speed * gLevelVars.skyDriftStep;
-  gSkyScroll[2] += speed / 300.0f;
-  for (float& o : gSkyScroll)
-    if (o > 256.0f) o -= 256.0f;
+  AdvanceSkyScroll(gLevelVars.skySpeed, gLevelVars.skyDriftStep);
 
-  LinkSkyMesh();
+  SkyMesh& mesh = gSky.mesh;
+  LinkSkyMesh(&mesh);
   const Vector3 eye = gCurrentCamera->m_position;
   const float X = eye.x, Y = eye.y, Z = eye.z;
-  // The cloud grid.
-  for (int i = 0; i < 5; ++i)
-    for (int n = 0; n < 5; ++n)
-      gSky.points[i * 5 + n] = {X - 8000.0f + 4000.0f * n, Y + 1500.0f, Z - 8000.0f + 4000.0f * i};
-  const float uBase = (X - std::floor(X / 266665.6f) * 266665.6f) * 0.00096f + gSkyScroll[0];
-  const float vBase = (Z - std::floor(Z / 266665.6f) * 266665.6f) * 0.00096f + gSkyScroll[1];
-  const float cloud[8] = {uBase, vBase, uBase + 256.0f, vBase, uBase + 256.0f, vBase + 256.0f, uBase, vBase + 256.0f};
-  for (int p = 1; p < kSkyPolys - 1; ++p) SetPairs(gSky.polys[p], cloud);
+  PlaceSkyClouds(&mesh, eye);
   // The high layer.
-  gSky.points[29] = {X - 16000.0f, Y + 3000.0f, Z - 16000.0f};
-  gSky.points[30] = {X + 16000.0f, Y + 3000.0f, Z - 16000.0f};
-  gSky.points[31] = {X + 16000.0f, Y + 3000.0f, Z + 16000.0f};
-  gSky.points[32] = {X - 16000.0f, Y + 3000.0f, Z + 16000.0f};
+  mesh.points[29] = {X - 16000.0f, Y + 3000.0f, Z - 16000.0f};
+  mesh.points[30] = {X + 16000.0f, Y + 3000.0f, Z - 16000.0f};
+  mesh.points[31] = {X + 16000.0f, Y + 3000.0f, Z + 16000.0f};
+  mesh.points[32] = {X - 16000.0f, Y + 3000.0f, Z + 16000.0f};
   const float u = std::fmod(X, 133332.8f) * 0.00048f + gSkyScroll[2];
   const float v = std::fmod(Z, 133332.8f) * 0.00048f;
   const float high[8] = {u, v, u + 768.0f, v, u + 768.0f, v + 768.0f, u, v + 768.0f};
-  SetPairs(gSky.polys[kSkyPolys - 1], high);
+  SetPairs(mesh.polys[kSkyHighPoly], high);
   // The horizon band, turned with the camera.
   const int yaw = gCurrentCamera->m_yaw;
-  const float s = TableSin(yaw), c = TableCos(yaw);
-  const float h = float(gSky.bandHeight);
-  gSky.points[25] = {X + 2048.0f * (s + c), Y + h - 256.0f, Z + 2048.0f * (c - s)};
-  gSky.points[26] = {X + 2048.0f * (s - c), Y + h - 256.0f, Z + 2048.0f * (s + c)};
-  gSky.points[27] = {gSky.points[26].x, Y + h + 256.0f, gSky.points[26].z};
-  gSky.points[28] = {gSky.points[25].x, Y + h + 256.0f, gSky.points[25].z};
+  PlaceSkyHaze(&mesh, eye, yaw, float(gSky.bandHeight));
   float band[8];
   if (gSky.horizonMap) {
     const float c0 = -1.5f * float(yaw), c1 = c0 + 977.848f;
@@ -175,19 +135,14 @@ void DrawSky() {
     const float b[8] = {0.5f, 240.0f, 255.5f, 240.0f, 255.5f, 16.0f, 0.5f, 16.0f};
     for (int k = 0; k < 8; ++k) band[k] = b[k];
   }
-  SetPairs(gSky.polys[0], band);
+  SetPairs(mesh.polys[kSkyHazePoly], band);
 
   // Camera space, tilted 50 steps about the camera's x axis.
-  const int roll = gCurrentCamera->m_roll;
-  Matrix34 t = RotationZ(-roll);
-  const Matrix34 rx = RotationX(kSkyTilt), rz = RotationZ(roll);
-  MultiplyTransforms(&t, t, rx);
-  MultiplyTransforms(&t, t, rz);
-  MultiplyTransforms(&t, t, gWorldToCamera);
+  const Matrix34 t = SkyMatrix(gWorldToCamera, gCurrentCamera->m_roll);
   const int* viewDistance = GetViewDistance();
   const float far = float(viewDistance ? *viewDistance : 22000) - 512.0f;
   gMeshPolyList = nullptr;
-  SubmitMesh(t, kPolyTextured | kPolyPerspective, far, nullptr, gSky.points, gSky.vertices, kSkyPoints, gSky.polys,
+  SubmitMesh(t, kPolyTextured | kPolyPerspective, far, nullptr, mesh.points, mesh.vertices, kSkyPoints, mesh.polys,
              kSkyPolys, nullptr, nullptr, nullptr);
 
   TextureColourCombine();

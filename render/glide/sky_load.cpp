@@ -18,7 +18,6 @@
 #include "world/level_file.h"
 
 SkyState gSky;
-float gSkyScroll[3] = {0.0f, 0.0f, 0.0f};
 
 namespace {
 
@@ -106,21 +105,6 @@ void TryPicture(const char* name) {
   gSky.sky.size *= 2;
 }
 
-bool AllocMesh() {
-  gSky.polys = static_cast<RenderPoly*>(MemAlloc(sizeof(RenderPoly) * kSkyPolys));
-  gSky.points = static_cast<Vector3*>(MemAlloc(sizeof(Vector3) * kSkyPoints));
-  gSky.vertices = static_cast<RenderVertex*>(MemAlloc(sizeof(RenderVertex) * kSkyPoints));
-  gSky.vertexPointers = static_cast<RenderVertex**>(MemAlloc(sizeof(RenderVertex*) * kSkyPolys * 4));
-  gSky.pairs = static_cast<float*>(MemAlloc(sizeof(float) * kSkyPolys * 8));
-  if (!gSky.polys || !gSky.points || !gSky.vertices || !gSky.vertexPointers || !gSky.pairs) return false;
-  for (int i = 0; i < kSkyPolys; ++i) new (&gSky.polys[i]) RenderPoly();
-  for (int i = 0; i < kSkyPoints; ++i) {
-    new (&gSky.points[i]) Vector3();
-    new (&gSky.vertices[i]) RenderVertex();
-  }
-  return true;
-}
-
 void StarField() {
   for (int i = 0; i < kStarCount - 1; ++i) {
     float x, y, z, d;
@@ -143,37 +127,6 @@ void StarField() {
 }
 
 }  // namespace
-
-void LinkSkyMesh() {
-  if (!gSky.polys) return;
-  // Polygon 0 the horizon band, 1 to 16 the cloud quads of the 5 x 5 grid, 17 the high layer.
-  RenderVertex** vp = gSky.vertexPointers;
-  for (int p = 0; p < kSkyPolys; ++p) {
-    int corners[4];
-    if (p == 0) {
-      corners[0] = 25, corners[1] = 26, corners[2] = 27, corners[3] = 28;
-    } else if (p == kSkyPolys - 1) {
-      corners[0] = 29, corners[1] = 30, corners[2] = 31, corners[3] = 32;
-    } else {
-      const int i = (p - 1) / 4, n = (p - 1) % 4;
-      corners[0] = i * 5 + n, corners[1] = i * 5 + n + 1, corners[2] = (i + 1) * 5 + n + 1, corners[3] = (i + 1) * 5 + n;
-    }
-    RenderPoly& poly = gSky.polys[p];
-    poly.vertexCount = 4;
-    poly.flags = 0;
-    poly.next = nullptr;
-    poly.vertices = vp + 4 * p;
-    for (int k = 0; k < 4; ++k) poly.vertices[k] = &gSky.vertices[corners[k]];
-    poly.vertexData = gSky.pairs + 8 * p;
-  }
-}
-
-bool SafeDataName(const char* name) {
-  if (!name || !*name) return false;
-  if (std::strchr(name, '\\') || std::strchr(name, '/') || std::strchr(name, ':')) return false;
-  if (std::strstr(name, "..")) return false;
-  return std::strlen(name) < 64;
-}
 
 int LoadSkyTga(FILE* file, TexRecord* record) {
   uint8_t header[18];
@@ -243,8 +196,7 @@ int LoadSky(const char* skyName) {
     }
   }
 
-  if (!AllocMesh()) return 0;
-  LinkSkyMesh();
+  if (!AllocSkyMesh(&gSky.mesh)) return 0;
 
   // The haze band.
   const char* horizon = gLevelVars.horizonMap;
@@ -287,7 +239,7 @@ int LoadSky(const char* skyName) {
   gSky.hazeHandle = TextureHandle{};
   gSky.hazeHandle.record = gSky.haze;
   for (int p = 0; p < kSkyPolys; ++p)
-    gSky.polys[p].texture = p == 0 ? &gSky.hazeHandle : p == kSkyPolys - 1 ? &gSky.sky2Handle : &gSky.skyHandle;
+    gSky.mesh.polys[p].texture = p == 0 ? &gSky.hazeHandle : p == kSkyPolys - 1 ? &gSky.sky2Handle : &gSky.skyHandle;
 
   StarField();
   return 1;
@@ -302,14 +254,7 @@ void FreeSky() {
   if (gSky.sky2.data && !shared) MemFree(gSky.sky2.data);
   gSky.sky.data = nullptr;
   gSky.sky2.data = nullptr;
-  void* buffers[] = {gSky.polys, gSky.points, gSky.vertices, gSky.vertexPointers, gSky.pairs};
-  for (void* b : buffers)
-    if (b) MemFree(b);
-  gSky.polys = nullptr;
-  gSky.points = nullptr;
-  gSky.vertices = nullptr;
-  gSky.vertexPointers = nullptr;
-  gSky.pairs = nullptr;
+  FreeSkyMesh(&gSky.mesh);
   gSky.haze = nullptr;
   gSky.sun = nullptr;
 }
