@@ -111,12 +111,16 @@ void TintTexture(TexRecord* record, uint32_t rgb) {
 int LoadSkyTga(FILE* file, TexRecord* record) {
   if (!file || !record) return 0;
   constexpr int kSide = 256;
+  // An uncompressed true-colour picture of 256 x 256 BGR pixels, without ID or colour map.
+  uint8_t header[18];
+  if (std::fread(header, 1, sizeof header, file) != sizeof header) return 0;
+  const int width = header[12] | header[13] << 8, height = header[14] | header[15] << 8;
+  if (header[0] != 0 || header[1] != 0 || header[2] != 2 || header[16] != 24 || width != kSide || height != kSide)
+    return 0;
   record->width = record->height = kSide;
   record->uScale = 1.f / kSide;
   record->texture = CreateD3DTexture(kSide, kSide, &record->surface, kTexTypeStandard);
   if (!record->texture) return 1;
-  uint8_t header[18];
-  if (std::fread(header, 1, sizeof header, file) != sizeof header) return 0;
   std::vector<uint8_t> bgr(std::size_t(kSide) * kSide * 3);
   const bool whole = std::fread(bgr.data(), 1, bgr.size(), file) == bgr.size();
   WriteTexels(record->surface, kSide, kSide, [&](int x, int y, uint32_t) {

@@ -43,6 +43,7 @@ void FillTexture(dd::Surface* surface, const uint8_t* indices, uint32_t palette[
 // Every texel keeps its alpha bits of format A and takes the RGB colour.
 void TintTexture(TexRecord* record, uint32_t rgb);
 // A 256 x 256 picture of (blue, green, red) texels after an 18-byte TGA header. 1, or 0 when
+// the header is not that of such a picture without ID or colour map (nothing made), or when
 // the file is cut short (the texture is then left as it was written so far).
 int LoadSkyTga(FILE* file, TexRecord* record);
 

@@ -1,10 +1,13 @@
 // The skies of the demo data set, loose under grids\skies\ (and the default haze in bitmaps\):
 // - tempsky.tga: the default cloud layer (256 x 256, 24 bits, tiling), and clouds.tga, a high
-//   layer of thin streaks for a level's second sky;
+//   layer of thin streaks for a level's second sky; tempsky2.tga, the same clouds for the
+//   Direct3D sky (which reads "<name>2.tga");
 // - duskp.bmp with its alpha picture duska.bmp: a picture-and-alpha sky of its own palette;
 // - horizon.3df: a horizon map (distant hills against a clear band, 4-4-4-4 with alpha);
 // - tempskyt.3df and bitmaps\haze.3df: the haze band (alpha only, clear at the top);
-// - tempskys.3df (the default sun) and sun.bfx in xgame.cln (the demo level's sun).
+// - tempskys.3df (the default sun) and sun.bfx in xgame.cln (the demo level's sun);
+// - the .bfx forms of the haze textures and the horizon map, which the Direct3D back-end
+//   loads (the Glide one finds the 3DF files first).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -138,6 +141,7 @@ void MakeSkies(KitOutput& out) {
   const std::vector<uint8_t> palette = GamePaletteTable(out);
   out.Add("loose", "grids\\skies\\tempsky.tga", Tga(Clouds()));
   out.Add("loose", "grids\\skies\\clouds.tga", Tga(Streaks()));
+  out.Add("loose", "grids\\skies\\tempsky2.tga", Tga(Clouds()));
   std::vector<uint8_t> picture, alpha;
   Dusk(&picture, &alpha);
   out.Add("loose", "grids\\skies\\duskp.bmp", picture);
@@ -145,6 +149,9 @@ void MakeSkies(KitOutput& out) {
   out.Add("loose", "grids\\skies\\horizon.3df", Encode3dfPicture(Horizon(), GR_TEXFMT_ARGB_4444, palette, 1));
   out.Add("loose", "grids\\skies\\tempskyt.3df", Encode3dfPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
   out.Add("loose", "bitmaps\\haze.3df", Encode3dfPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
+  out.Add("loose", "grids\\skies\\horizon.bfx", EncodeBfxPicture(Horizon(), GR_TEXFMT_AYIQ_8422, palette, 1));
+  out.Add("loose", "grids\\skies\\tempskyt.bfx", EncodeBfxPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
+  out.Add("loose", "bitmaps\\haze.bfx", EncodeBfxPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
   out.Add("loose", "grids\\skies\\tempskys.3df", Encode3dfPicture(Sun(64, 255, 250, 220), GR_TEXFMT_ARGB_4444, palette, 1));
   out.Add("xgame.cln", "grids\\skies\\sun.bfx", EncodeBfxPicture(Sun(64, 255, 235, 190), GR_TEXFMT_ARGB_1555, palette, 1));
 }
