@@ -1,0 +1,79 @@
+#pragma once
+// The demo level of the game folder (the data kit's) started headless in the test's own
+// process, as levelrun plays it: frames of one tick on the virtual clock, the computer units
+// of levelrun, and helpers that find and add the level's objects.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+
+#include "tools/levelrun/headless_level.h"
+#include "units/ai_object.h"
+#include "world/game_object.h"
+#include "world/obbank.h"
+#include "world/player.h"
+#include "world/sim_ticks.h"
+#include "world/unit_attrib.h"
+
+class DemoLevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
+    if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
+    ASSERT_TRUE(levelrun::StartHeadlessGame());
+    m_started = true;
+    ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+    m_entered = true;
+  }
+  void TearDown() override {
+    if (m_entered) levelrun::LeaveHeadlessLevel();
+    if (m_started) levelrun::StopHeadlessGame();
+  }
+
+  // Plays tick by tick until the condition holds after a tick (true) or the ticks are played.
+  template <class Condition>
+  static bool PlayUntil(int ticks, Condition holds) {
+    for (int i = 0; i < ticks; ++i) {
+      levelrun::RunFrame();
+      if (holds()) return true;
+    }
+    return false;
+  }
+
+  // World units of a cell position (the middle of the cell for whole numbers plus 0.5).
+  static float At(double cell) { return float(cell * 512.0); }
+
+  // A unit of the attribute record entered at (x, z) for the player of the slot, as the start
+  // file enters its objects.
+  static GameObject* AddUnit(const char* attribName, float x, float z, int slot) {
+    UnitAttrib* attrib = UnitNameToUnitAttrib(attribName);
+    Player* owner = slot >= 0 && slot < kNumPlayerSlots ? gPlayerArray[slot] : nullptr;
+    if (!attrib || !owner) return nullptr;
+    GameObject* object = ObBank::CreateObject(*attrib->IntAttrib(kUAObjectType));
+    if (!object) return nullptr;
+    Placement placement;
+    placement.position = Vector3{x, 0.0f, z};
+    object->AddToWorld(owner->AllocLocalGUID(), attrib, placement);
+    owner->AddObject(object);
+    object->SettleOnTerrain();
+    return object;
+  }
+
+  // The first live object of the type of any player, or null.
+  static GameObject* FindOfType(int type) {
+    for (Player* p : gPlayerArray) {
+      if (!p) continue;
+      for (GameObject* head : {p->StaticList(), p->OrderedList(), p->MobileList()})
+        for (GameObject* o = head->NextLive(); o; o = o->NextLive())
+          if (o->m_type == type) return o;
+    }
+    return nullptr;
+  }
+
+ private:
+  bool m_started = false;
+  bool m_entered = false;
+};
