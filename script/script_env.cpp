@@ -12,6 +12,7 @@
 #include "script/script_compile.h"
 #include "script/movement_path.h"
 #include "tank/powerup.h"
+#include "units/gate_chain.h"
 #include "units/unit_order.h"
 #include "world/level_file.h"
 #include "world/start_file.h"
@@ -87,8 +88,8 @@ int GameScriptEnv::PowerupKind(const std::string& name) { return GetPowerupIndex
 int GameScriptEnv::OrderIndex(const std::string& name) { return OrderNameToIndex(name.c_str()); }
 int GameScriptEnv::PriorityIndex(const std::string& name) { return OrderPriorityFromName(name.c_str()); }
 
-// Gate chains carry no names until the units' gate code gives them one: no chain is found.
-GateChain* GameScriptEnv::FindGateChain(const std::string&) { return nullptr; }
+// The level's gate chain of the name, compared without regard to case.
+GateChain* GameScriptEnv::FindGateChain(const std::string& name) { return ::FindGateChain(name.c_str()); }
 
 MovementPath* GameScriptEnv::FindMovementPath(const std::string& name) {
   for (int i = 0; i < gNumMovementPaths; ++i)

@@ -69,7 +69,7 @@ void PropObject::Die(GameObject* attacker) {
     if (attacker->IsKindOf(kClassAITank) || attacker->IsKindOf(kClassConvoyTruck) ||
         attacker->IsKindOf(kClassHumanTank)) {
       if (ExtraInfoHas(this, "TOPPLE_OVER")) {
-        BurstIntoWreckage(kPropBurstFlags);
+        BurstIntoWreckage(kPropBurstOffset, kPropBurstFlags);
         return;
       }
       if (ExtraInfoHas(this, "PUSH_AROUND")) {
@@ -81,7 +81,7 @@ void PropObject::Die(GameObject* attacker) {
       }
     }
   }
-  BurstIntoWreckage(kPropBurstFlags);
+  BurstIntoWreckage(kPropBurstOffset, kPropBurstFlags);
 }
 
 bool PropObject::IsKindOf(const int& id) const { return id == kClassProp || StaticObject::IsKindOf(id); }

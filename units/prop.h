@@ -16,5 +16,6 @@ class PropObject : public StaticObject {
   int ClassId() const override;
 };
 
-// The burst of a prop or building that goes to pieces where it stands.
+// The burst of a prop that goes to pieces where it stands: its pieces start 30 units up.
 constexpr uint32_t kPropBurstFlags = uint32_t(int32_t(-32752));
+constexpr Vector3 kPropBurstOffset{0.0f, 30.0f, 0.0f};

@@ -62,8 +62,10 @@ class GameObject : public GridEntry, public ObjectListLink {
   // Statistics and network report of a kill.
   virtual void CreditKill(GameObject* attacker);
   virtual void PlayDeathEffect();
-  // Throws the model's debris pieces as WRECKAGE objects.
-  virtual void BurstIntoWreckage(uint32_t wreckFlags);
+  // Throws the model's debris pieces as WRECKAGE objects, each piece started the offset away
+  // from where it sits on the model (props lift theirs clear of the ground).
+  virtual void BurstIntoWreckage(const Vector3& offset, uint32_t wreckFlags);
+  void BurstIntoWreckage(uint32_t wreckFlags) { BurstIntoWreckage(Vector3{}, wreckFlags); }
   virtual void Reserved22();
   // Draws the object; 0 when it is not drawn.
   virtual int UpdateVisual();

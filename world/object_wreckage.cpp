@@ -34,7 +34,7 @@ Matrix34 PieceTransform(const DebrisPieceInfo& piece) {
 
 }  // namespace
 
-void GameObject::BurstIntoWreckage(uint32_t wreckFlags) {
+void GameObject::BurstIntoWreckage(const Vector3& offset, uint32_t wreckFlags) {
   if (m_debrisCount <= 0 || !m_model) return;
   const float r = NextRandom();
   const float high = r * 380.0f + 120.0f;
@@ -67,6 +67,7 @@ void GameObject::BurstIntoWreckage(uint32_t wreckFlags) {
       spawn.placement.velocity.z = dir.z * speed * 0.2f;
       spawn.placement.velocity.y = mobile ? dir.y * 0.3f * speed : 0.0f;
     }
+    spawn.placement.position = Add(spawn.placement.position, offset);
     if (buildingWreckage) {
       if (i == 0) flags |= kWreckBuildingPiece;
     } else {

@@ -83,8 +83,6 @@ uint64_t HashSavedWorldState(void (*extra)(const GameObject*, uint64_t*)) {
     const PlayerStats& s = p->m_stats;
     HashInt(&hash, s.objective);
     HashInt(&hash, s.bonus);
-    HashInt(&hash, s.checkpoint);
-    HashInt(&hash, s.checkpointTick);
     HashBytes(&hash, s.entries, sizeof s.entries);
     HashBytes(&hash, s.killsWithType, sizeof s.killsWithType);
     HashBytes(&hash, s.alliedTotals, sizeof s.alliedTotals);

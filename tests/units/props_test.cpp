@@ -84,6 +84,13 @@ TEST_F(UnitsStructuresProps, ThePlayersTankBurstsAToppleProp) {
   EXPECT_TRUE(prop->m_removalQueued);
   ASSERT_EQ(battle.wrecks.size(), 2u);
   EXPECT_EQ(battle.wrecks[0].flags & 0x8010u, 0x8010u);
+  // The pieces start 30 units above where they sit on the model (the test model's pieces sit at
+  // its origin, and its matrix is the identity).
+  for (const WreckageSpawn& w : battle.wrecks) {
+    EXPECT_FLOAT_EQ(w.placement.position.x, 0.0f);
+    EXPECT_FLOAT_EQ(w.placement.position.y, 30.0f);
+    EXPECT_FLOAT_EQ(w.placement.position.z, 0.0f);
+  }
 }
 
 struct PushCase {
