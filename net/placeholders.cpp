@@ -24,26 +24,5 @@ int HostWaitForClients() { return 0; }
 int ClientWaitForHost() { return 0; }
 uint32_t gNetworkStartDelay = 0;
 
-NetManager* gNetManager = nullptr;
-UdpNetManager::UdpNetManager(int32_t, int32_t) {}
-void CheckPeerTimeouts() {}
-int CountActivePeers() { return 0; }
-int IsClient() { return 0; }
-void SendHostQuitting() {}
 void DrawRosterPanel() {}
 void ClearRosterPanelState() {}
-
-#include <string>
-#include <vector>
-
-#include "net/chat.h"
-
-// Until the network game exists the chat lines are kept here (tests read them).
-struct PlaceholderChat {
-  std::string text;
-  int32_t networkId;
-};
-std::vector<PlaceholderChat> gPlaceholderChats;
-void SendChat(NetManager*, const char* text, int32_t networkId) {
-  gPlaceholderChats.push_back({text ? text : "", networkId});
-}

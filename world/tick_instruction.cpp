@@ -15,6 +15,7 @@ void TickInstruction::Reset() {
 void TickInstruction32::Reset() {
   TickInstruction::Reset();
   m_param = 0;
+  m_param2 = 0;
   m_shorts[0] = m_shorts[1] = 0;
 }
 

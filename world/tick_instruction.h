@@ -56,6 +56,8 @@ class TickInstruction32 : public TickInstruction {
   void Reset() override;
   // The argument of a one-argument code: a byte, an int16 or an int32 as the code says.
   int32_t m_param = 0;
+  // The second argument word of the two-word codes.
+  int32_t m_param2 = 0;
   // The two int16 arguments of the tank's aimed commands.
   int16_t m_shorts[2] = {};
 };

@@ -18,6 +18,7 @@
 #include "app/keymap.h"
 #include "app/node_pool.h"
 #include "app/typed_codes.h"
+#include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/input/device.h"
 #include "platform/os/messages.h"
@@ -34,13 +35,19 @@
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 
-// What the stand-ins of the shell and the network keep of their calls until those exist.
+// What the stand-ins of the shell keep of their calls until those exist.
 extern std::vector<int> gPlaceholderShellKeys;
-struct PlaceholderChat {
-  std::string text;
-  int32_t networkId;
+
+// A network manager that keeps the chat lines it is given.
+class ChatRecordingNetManager : public NetManager {
+ public:
+  struct Line {
+    std::string text;
+    int32_t networkId;
+  };
+  void SendChat(const char* text, int32_t networkId) override { lines.push_back({text ? text : "", networkId}); }
+  std::vector<Line> lines;
 };
-extern std::vector<PlaceholderChat> gPlaceholderChats;
 
 namespace input_test {
 
@@ -102,7 +109,6 @@ class InputTest : public ::testing::Test {
     gRespawnState = kRespawnAtStart;
     gInputMode = kInputModeGame;
     gPlaceholderShellKeys.clear();
-    gPlaceholderChats.clear();
   }
 
   void TearDown() override {

@@ -13,12 +13,15 @@ class ChatTest : public InputTest {
   void SetUp() override {
     InputTest::SetUp();
     InitMessageLines();
+    gNetManager = &chats_;
   }
   void TearDown() override {
+    gNetManager = nullptr;
     FreeMessageLines();
     InputTest::TearDown();
   }
   void Open() { Tap(input::kKeyEnter); }  // Enter opens the line (action 24)
+  ChatRecordingNetManager chats_;
   void Shifted(uint32_t code) {
     Key(input::kKeyLeftShift, true);
     Tap(code);
@@ -51,7 +54,7 @@ TEST_F(ChatTest, OpeningTypingAndSending) {
   EXPECT_FALSE(IsChatLineOpen());
   EXPECT_EQ(Newest(), "Ann: HI 2!");
   EXPECT_EQ(MessageLineCount(), 1);
-  EXPECT_TRUE(gPlaceholderChats.empty());  // single play sends nothing
+  EXPECT_TRUE(chats_.lines.empty());  // single play sends nothing
   // Closed again: keys drive the tank.
   Key(input::kKeyUp, true);
   EXPECT_EQ(Q().m_moveY, 1.0f);
@@ -140,9 +143,9 @@ TEST_F(ChatTest, ANetworkGameSendsTheLineToTheOtherPlayers) {
   const int difficulty = profile_.difficulty;
   Tap(input::kKeyEnter);
   EXPECT_EQ(profile_.difficulty, difficulty);
-  ASSERT_EQ(gPlaceholderChats.size(), 1u);
-  EXPECT_EQ(gPlaceholderChats[0].text, "Ann: QUIMBO%");
-  EXPECT_EQ(gPlaceholderChats[0].networkId, 77);
+  ASSERT_EQ(chats_.lines.size(), 1u);
+  EXPECT_EQ(chats_.lines[0].text, "Ann: QUIMBO%");
+  EXPECT_EQ(chats_.lines[0].networkId, 77);
   gPlayerArray[0] = saved0;
   gPlayerArray[3] = saved3;
   gPlayerArray[4] = saved4;

@@ -124,7 +124,7 @@ TEST_F(CodesTest, SupportStrikesAndThePauseKey) {
 
 class RecordingNetManager : public NetManager {
  public:
-  void RequestClock() override { ++clockRequests; }
+  void RequestClock(int) override { ++clockRequests; }
   int clockRequests = 0;
 };
 
