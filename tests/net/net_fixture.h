@@ -169,14 +169,23 @@ inline int32_t NetIdOf(int slot) { return 100 + slot; }
 
 // One machine: seats 0..count-1 occupied (network ids 100 + slot), this one at `slot`.
 struct Machine {
-  Machine(int slot, int count, net::DatagramPort* port, const uint32_t* now) : hooks(now, &seats) {
-    for (int s = 0; s < count; ++s) seats.Occupy(s, NetIdOf(s));
+  Machine(int slot, int count, net::DatagramPort* port, const uint32_t* now)
+      : Machine(slot, DefaultIds(count), 0, port, now) {}
+  // Seats with the given ids (slot order); the host at hostSlot.
+  Machine(int slot, const std::vector<int32_t>& ids, int hostSlot, net::DatagramPort* port, const uint32_t* now)
+      : hooks(now, &seats) {
+    for (size_t s = 0; s < ids.size(); ++s) seats.Occupy(static_cast<int>(s), ids[s]);
     seats.local = slot;
     context = std::make_unique<net::NetContext>(port, &seats, &hooks, [now] { return *now; });
-    context->localId = NetIdOf(slot);
-    context->hostSlot = 0;
-    context->hostFlag = slot == 0 ? net::kSessionHost : net::kClient;
+    context->localId = ids[slot];
+    context->hostSlot = hostSlot;
+    context->hostFlag = slot == hostSlot ? net::kSessionHost : net::kClient;
     manager = context->StartManager();
+  }
+  static std::vector<int32_t> DefaultIds(int count) {
+    std::vector<int32_t> ids;
+    for (int s = 0; s < count; ++s) ids.push_back(NetIdOf(s));
+    return ids;
   }
   // One frame: the network step and the delivery, as the play loop runs them.
   void Frame() {
