@@ -99,3 +99,5 @@ MovementPath* GameScriptEnv::FindMovementPath(const std::string& name) {
 
 // The HUD's layout and the soft fonts' word wrap are not there yet: the literal stays as it is.
 void GameScriptEnv::LayoutBillboard(std::string&) {}
+
+const char* StrikeEdgeName(int index) { return index >= 0 && index < 8 ? kStrikeEdgeNames[index] : ""; }

@@ -63,3 +63,6 @@ class GameScriptEnv : public ScriptCompileEnv {
   struct SoundRows;
   SoundRows* m_sounds = nullptr;
 };
+
+// The strike map edge's name of an index 0..7 ("" for any other).
+const char* StrikeEdgeName(int index);

@@ -156,6 +156,13 @@ class EndMissionAction : public ScriptAction {
   StringValuePtr m_text;
 };
 
+// The built-in rules every script runs last: a win for the last one standing (once the
+// script switched it on) and a loss for a player out of lives; nothing before tick 312.
+class DefaultVictoryStatement : public ScriptAction {
+ public:
+  SCRIPT_NODE_METHODS
+};
+
 class SetUseDefaultVictoryAction : public ScriptAction {
  public:
   SCRIPT_NODE_METHODS

@@ -19,10 +19,10 @@
 #include "world/player.h"
 #include "world/sim_ticks.h"
 
-namespace {
-
 // The campaign's variable block until the shell keeps it.
-int32_t gCampaignBlock[100] = {};
+int32_t gCampaignBlock[kCampaignBlockWords] = {};
+
+namespace {
 
 std::string FormatFloat(float v) {
   char text[48];

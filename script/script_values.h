@@ -17,6 +17,10 @@ class HumanPlayer;
 class ScriptCompileEnv;
 class NamedScriptUnit;
 
+// The campaign variable block (CAMPAIGN_VBL 0..99), changed in place by the script.
+constexpr int kCampaignBlockWords = 100;
+extern int32_t gCampaignBlock[kCampaignBlockWords];
+
 // --- integers --------------------------------------------------------------------------------
 
 class ScriptIntValue : public MemObject {

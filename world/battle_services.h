@@ -108,6 +108,10 @@ class BattleServices {
   virtual GameObject* CallFamStrike(Player* player, UnitAttrib* unit, const Vector3& target);
   virtual GameObject* CallMlrsStrike(Player* player, UnitAttrib* unit, const Vector3& target);
 
+  // A power-up of a kind (1..4) resting at the point, carrying the argument; the power-up, or
+  // null (the neutral services make none).
+  virtual GameObject* CreatePowerup(int kind, const Vector3& point, int argument);
+
   // The power-up settings pairs of a mission save; Load answers false (changing nothing)
   // when the record is damaged.
   virtual void SavePowerupSettings(SaveStream& file);

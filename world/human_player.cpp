@@ -198,12 +198,14 @@ void HumanPlayer::AbortMission() {
 }
 
 void HumanPlayer::EndMission(int objective, const char* text, int delayTicks, int left) {
-  if (!TankAlive() || m_missionEnding) return;
+  // A player whose tank is lost ends too (the mission script's out-of-lives rule); only a
+  // live tank gets the death view.
+  if (m_missionEnding) return;
   m_missionEnding = 1;
   m_missionEndTick = gGameTick + delayTicks;
   m_stats.objective = objective;
   m_stats.left = left;
-  Battle().BeginDeathView(m_tank);
+  if (TankAlive()) Battle().BeginDeathView(m_tank);
   if (this == gLocalPlayer) {
     SetLevelEndMessage(text);
     if (delayTicks <= 0) {

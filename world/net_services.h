@@ -8,6 +8,7 @@
 #include "app/orientation.h"
 
 class GameObject;
+class Player;
 class TickInstruction;
 
 class NetServices {
@@ -73,6 +74,26 @@ class NetServices {
 
   // A nav point added (add 1) or removed (add 0) at its index; the name is not sent.
   virtual void SendNavPoint(int index, const char* name, int style, int add, int32_t guid, float x, float z);
+
+  // What the host's mission script tells the peers (the neutral services send nothing). A
+  // player index of -1 means every player.
+  virtual void SendPlayMessage(int player, const char* text);             // kind 3
+  virtual void SendBillboard(int player, int seconds, const char* text);  // kind 4
+  virtual void SendPlaySound(int player, int sound);                      // kind 5
+  virtual void SendSetMovementPath(const char* unitName, const char* pathName);  // kind 8
+  virtual void SendSetGate(const char* chainName, int value);                    // kind 9
+  virtual void SendSetTeleporter(const char* name, int value);                   // kind 10
+  virtual void SendRefreshWeapons(int player);                                   // kind 11
+  // The owner travels as its slot; -1 takes the owner away.
+  virtual void SendSetTeleporterOwner(const char* name, int ownerSlot);  // kind 12
+  virtual void SendIntVariable(int32_t id, int32_t value);               // kind 25
+  virtual void SendLocVariable(int32_t id, const float* xyz);            // kind 26
+  virtual void SendDefaultVictory(int32_t value);                        // kind 27
+  virtual void SendNuke(int player, const float* xyz);                   // kind 35
+  // Slot -1 is the par-time text; value -1 keeps the stored value.
+  virtual void SendDebrief(int slot, const char* text, int32_t value);  // kind 38
+  // A row (0..7) of the multiplayer roster panel: the player and its text.
+  virtual void SetRosterRow(int row, Player* player, const char* text);
 };
 
 // Non-zero while a message received from a peer is being applied: nothing is announced then.

@@ -71,6 +71,20 @@ void NetServices::SendCheckpoint(int, int, int32_t) {}
 bool NetServices::IsHostHandingOver() { return false; }
 bool NetServices::IsPeerQueueBusy(int) { return true; }
 void NetServices::SendNavPoint(int, const char*, int, int, int32_t, float, float) {}
+void NetServices::SendPlayMessage(int, const char*) {}
+void NetServices::SendBillboard(int, int, const char*) {}
+void NetServices::SendPlaySound(int, int) {}
+void NetServices::SendSetMovementPath(const char*, const char*) {}
+void NetServices::SendSetGate(const char*, int) {}
+void NetServices::SendSetTeleporter(const char*, int) {}
+void NetServices::SendRefreshWeapons(int) {}
+void NetServices::SendSetTeleporterOwner(const char*, int) {}
+void NetServices::SendIntVariable(int32_t, int32_t) {}
+void NetServices::SendLocVariable(int32_t, const float*) {}
+void NetServices::SendDefaultVictory(int32_t) {}
+void NetServices::SendNuke(int, const float*) {}
+void NetServices::SendDebrief(int, const char*, int32_t) {}
+void NetServices::SetRosterRow(int, Player*, const char*) {}
 
 // --- tanks, strikes and power-ups ------------------------------------------------------------
 void BattleServices::KillTank(GameObject* tank) {
@@ -85,6 +99,7 @@ void BattleServices::SetTankTarget(GameObject*, GameObject*, int32_t) {}
 void BattleServices::QueueTankCommand(GameObject*, TickInstruction* node) { ReleaseTickInstruction(node); }
 int BattleServices::SupportStrikeUnits(GameObject*, int, UnitAttrib**, int) { return 0; }
 GameObject* BattleServices::CallAirStrike(Player*, UnitAttrib*, GameObject*) { return nullptr; }
+GameObject* BattleServices::CreatePowerup(int, const Vector3&, int) { return nullptr; }
 GameObject* BattleServices::CallFamStrike(Player*, UnitAttrib*, const Vector3&) { return nullptr; }
 GameObject* BattleServices::CallMlrsStrike(Player*, UnitAttrib*, const Vector3&) { return nullptr; }
 void BattleServices::SavePowerupSettings(SaveStream&) {}
@@ -142,6 +157,9 @@ bool ScriptServices::GetVariable(int, int, ScriptVariableRef*) { return false; }
 int ScriptServices::NamedUnitCount() { return 0; }
 bool ScriptServices::GetNamedUnit(int, NamedUnitRef*) { return false; }
 void ScriptServices::BindNamedUnit(int, GameObject*, uint8_t) {}
+void ScriptServices::RestoreNamedUnit(int index, int32_t, GameObject* object, uint8_t flag) {
+  BindNamedUnit(index, object, flag);
+}
 void ScriptServices::FlagScriptUnit(int32_t, uint8_t) {}
 void ScriptServices::BindTankScriptUnit(int, GameObject*) {}
 

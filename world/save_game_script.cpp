@@ -213,7 +213,7 @@ bool LoadScriptVariables(SaveStream& file) {
   });
   for (int i = 0; i < currentUnits; ++i) {
     const int32_t guid = savedUnits[i].guid;
-    Script().BindNamedUnit(i, guid ? FindObjectByGUID(guid) : nullptr, static_cast<uint8_t>(savedUnits[i].flag));
+    Script().RestoreNamedUnit(i, guid, guid ? FindObjectByGUID(guid) : nullptr, static_cast<uint8_t>(savedUnits[i].flag));
   }
   MemFree(savedUnits);
   return true;

@@ -60,6 +60,9 @@ class ScriptServices {
   virtual bool GetNamedUnit(int index, NamedUnitRef* out);
   // Binds an entry to an object (or none) and sets its flag byte.
   virtual void BindNamedUnit(int index, GameObject* object, uint8_t flag);
+  // A mission save's entry back: the saved identity, the object that carries it now (null
+  // when it is gone) and the flag byte. The neutral form binds the object.
+  virtual void RestoreNamedUnit(int index, int32_t guid, GameObject* object, uint8_t flag);
 
   // Ors the bits into every named unit bound to the identity (bit 0: the object left the
   // world in good order: an expired power-up, a bomber off the map, a removed unit).
