@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class RecordingUnit : public AIObject {
   void SetSquadLeader(AIObject*) override { log->push_back("SetSquadLeader"); }
   void SetSquadFollower(AIObject*) override { log->push_back("SetSquadFollower"); }
   float GetRadius() override { return radius; }
+  bool IsKindOf(const int& id) const override {
+    return (m_type == kTypeAITank && id == kClassAITank) || AIObject::IsKindOf(id);
+  }
   static inline Log* log = nullptr;
   static inline float radius = 150.0f;
 };
@@ -90,10 +94,10 @@ class RecordingNet : public mission::FakeNet {
 
 // Unit types of the tests: a ground tank, a soldier, an AAV and a building.
 inline const char* const kTestUnitTypes =
-    "BEGIN UNIT LightTank\r\n OBJECT_TYPE AI_TANK\r\n HIT_POINTS 200\r\nEND\r\n"
-    "BEGIN UNIT Trooper\r\n OBJECT_TYPE SOLDIER\r\n HIT_POINTS 20\r\nEND\r\n"
-    "BEGIN UNIT Hawk\r\n OBJECT_TYPE AAV\r\n HIT_POINTS 80\r\nEND\r\n"
-    "BEGIN UNIT Depot\r\n OBJECT_TYPE BASIC_BLDG\r\n HIT_POINTS 500\r\nEND\r\n";
+    "BEGIN UNIT LIGHT_TANK\r\n OBJECT_TYPE AI_TANK\r\n HIT_POINTS 200\r\nEND\r\n"
+    "BEGIN UNIT TROOPER\r\n OBJECT_TYPE SOLDIER\r\n HIT_POINTS 20\r\nEND\r\n"
+    "BEGIN UNIT HAWK\r\n OBJECT_TYPE AAV\r\n HIT_POINTS 80\r\nEND\r\n"
+    "BEGIN UNIT DEPOT\r\n OBJECT_TYPE BASIC_BLDG\r\n HIT_POINTS 500\r\nEND\r\n";
 
 class ScriptRunTest : public ::testing::Test {
  protected:
@@ -114,7 +118,7 @@ class ScriptRunTest : public ::testing::Test {
     InitScriptRuntime();
   }
   void TearDown() override {
-    script_.actions.clear();
+    script_.reset();
     FreeScriptRuntime();
     FreeNavPoints();
     FreeDebriefTexts();
@@ -127,16 +131,17 @@ class ScriptRunTest : public ::testing::Test {
   // Compiles the body (its declarations first) into the test's script; the named units made
   // stay until the test ends.
   void Compile(const std::string& body) {
+    script_ = std::make_unique<MissionScript>();
     ResetScriptUnits();
     MakeTankScriptUnits();
     std::vector<ScriptDiagnostic> diagnostics;
-    ASSERT_TRUE(CompileMissionScript(Script(body), env, script_, diagnostics))
+    ASSERT_TRUE(CompileMissionScript(Script(body), env, *script_, diagnostics))
         << FormatScriptDiagnostics(diagnostics, "t");
   }
   // Runs every top-level statement once; their results.
   std::vector<int> Run() {
     std::vector<int> results;
-    for (const ActionPtr& a : script_.actions) results.push_back(a->Execute());
+    for (const ActionPtr& a : script_->actions) results.push_back(a->Execute());
     return results;
   }
   int RunOne(const std::string& body) {
@@ -145,10 +150,10 @@ class ScriptRunTest : public ::testing::Test {
     return r.empty() ? -99 : r.back();
   }
   int32_t Int(const char* name) {
-    const int i = script_.variables.FindInt(name);
-    return i < 0 ? -12345 : script_.variables.ints[std::size_t(i)]->value;
+    const int i = script_->variables.FindInt(name);
+    return i < 0 ? -12345 : script_->variables.ints[std::size_t(i)]->value;
   }
-  void SetInt(const char* name, int32_t v) { script_.variables.ints[std::size_t(script_.variables.FindInt(name))]->value = v; }
+  void SetInt(const char* name, int32_t v) { script_->variables.ints[std::size_t(script_->variables.FindInt(name))]->value = v; }
 
   // Binds a named unit to an object as the start file would.
   void Bind(const char* name, GameObject* object) {
@@ -182,7 +187,7 @@ class ScriptRunTest : public ::testing::Test {
   mission::MissionWorld world;
   RecordingNet net;
   TestScriptEnv env;
-  MissionScript script_;
+  std::unique_ptr<MissionScript> script_;
   Log calls;
 };
 
