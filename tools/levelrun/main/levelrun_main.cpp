@@ -12,6 +12,11 @@
 //   end    after the last tick
 // With --repeat R the level is played R times in one process, each from its start (a level
 // start after a level end, as the front end does); the lines of each pass are printed.
+// When the local player's mission ends (won or lost), the pass stops there and prints
+//   mission tick <T> victory <V> <TEXT>      the tick, the victory flag and the end text
+//   debrief <SLOT> <VALUE> <TEXT>            each debrief slot (0..6) that holds a text
+//   debrief par <TEXT>                       the par-time text, when there is one
+// before its "end" line.
 // With SARNHOLD_INPUT=FILE in the environment the input script is played as the game program
 // plays it, timed by the level's tick (tick x 32 ms; a run loaded at tick T plays the events
 // after T), in every pass; its "quit" ends the pass there.
@@ -25,6 +30,8 @@
 
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
+#include "world/human_player.h"
+#include "world/script_services.h"
 #include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
@@ -35,6 +42,19 @@ void Print(const char* what) {
   std::printf("%s tick %d hash %016llx\n", what, int(gGameTick),
               static_cast<unsigned long long>(levelrun::WorldStateHash()));
   std::fflush(stdout);
+}
+
+// The local player's mission ended: its lines, and true so that the pass stops.
+bool PrintMissionEnd() {
+  HumanPlayer* local = gLocalPlayer;
+  if (!local || !local->m_missionEnding) return false;
+  std::printf("mission tick %d victory %d %s\n", int(gGameTick), int(local->m_stats.objective), GetLevelEndMessage());
+  for (int slot = 0; slot < kNumDebriefLines; ++slot)
+    if (const char* text = Script().DebriefText(slot))
+      std::printf("debrief %d %d %s\n", slot, int(Script().DebriefValue(slot)), text);
+  if (const char* par = Script().DebriefSummary()) std::printf("debrief par %s\n", par);
+  std::fflush(stdout);
+  return true;
 }
 
 int Usage() {
@@ -122,6 +142,7 @@ int main(int argc, char** argv) {
       if (input > 0 && input < to) to = input;
       levelrun::RunFrameTo(int32_t(to));
       if (hashAt.count(gGameTick)) Print("at");
+      if (PrintMissionEnd()) break;
     }
     if (!save.empty()) {
       ok = SaveGame(save.c_str());
