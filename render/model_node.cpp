@@ -155,20 +155,20 @@ void SubmitNode(const ModelNode* root, const ModelNode* node, const Matrix34& wo
   const float farDistance = (root->m_drawFlags & kDrawFixedFar)
                                 ? 61000.0f
                                 : static_cast<float>(*GetModelDrawDistance() - 1024);
-  const uint32_t base = (root->m_drawFlags & kDrawUnlit) ? kPolyUnlit : kPolyDepthWrite;
-  constexpr uint32_t kMeshFlags = kPolyTextured | kPolyPerspective | kPolyPassThrough;
+  const float depth = toCamera.m[2][3];
   if (root->m_drawFlags & kDrawNoColourTable) {
-    SubmitMesh(toCamera, base | kMeshFlags, farDistance, &position, mesh->m_vertices,
-               mesh->m_transformed, mesh->m_vertexCount, mesh->m_polys, mesh->m_faceCount, nullptr,
-               nullptr, &world);
+    SubmitMesh(toCamera, ModelMeshFlags(root->m_drawFlags, 0, false, depth, mesh->m_radius), farDistance,
+               &position, mesh->m_radius, mesh->m_vertices, mesh->m_transformed, mesh->m_vertexCount,
+               mesh->m_polys, mesh->m_faceCount, nullptr, nullptr, &world);
   } else if (root->m_groundFlag) {
     SubmitGroundMesh(toCamera, mesh->m_vertices, mesh->m_transformed, mesh->m_vertexCount,
                      mesh->m_polys, mesh->m_faceCount);
   } else {
-    const uint32_t tint = static_cast<uint32_t>(root->m_tintIndex) << kPolyTeamColourShift;
-    SubmitMesh(toCamera, base | kMeshFlags | kPolyTeamColour | tint, farDistance, &position,
-               mesh->m_vertices, mesh->m_transformed, mesh->m_vertexCount, mesh->m_polys,
-               mesh->m_faceCount, root->m_colourTable2, nullptr, &world);
+    const uint32_t flags = ModelMeshFlags(root->m_drawFlags, static_cast<uint32_t>(root->m_tintIndex), true,
+                                          depth, mesh->m_radius);
+    SubmitMesh(toCamera, flags, farDistance, &position, mesh->m_radius, mesh->m_vertices,
+               mesh->m_transformed, mesh->m_vertexCount, mesh->m_polys, mesh->m_faceCount,
+               root->m_colourTable2, nullptr, &world);
   }
 }
 

@@ -8,10 +8,8 @@
 #include "platform/os/debug.h"
 #include "render/backend_effects.h"
 #include "render/render_pools.h"
-#include "render/vertex_pipeline.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
-#include "render/submit_mesh.h"
 
 namespace {
 
@@ -101,12 +99,12 @@ void SetBillboardHeading(float cosine, float sine) {
   gBillboardSin = sine;
 }
 
-void DrawSprite3D(const Vector3& p, Sprite3D* sprite) {
-  if (!sprite || !HandleRecord(sprite->texture)) return;
+bool BuildBillboardQuad(const Vector3& p, Sprite3D* sprite, float* depth) {
+  if (!sprite || !HandleRecord(sprite->texture)) return false;
   const ViewProjection& view = gViewProjection;
   const Matrix34& cam = gWorldToCamera;
   const float z = Dot(cam.m[2], p);
-  if (!(z > kNearPlaneZ && z < float(*GetViewDistance()) + 512.0f)) return;
+  if (!(z > kNearPlaneZ && z < float(*GetViewDistance()) + 512.0f)) return false;
   const float w = 1.0f / z;
   const float k = view.scale * w;
   const float h = k / 2.0f;
@@ -134,15 +132,6 @@ void DrawSprite3D(const Vector3& p, Sprite3D* sprite) {
   c[2].y = cy - (sy + m - kk);
   c[3].x = cx - (sx - n + l);
   c[3].y = cy - (sy - m - kk);
-  for (int i = 0; i < 4; ++i) c[i].z = w;
-
-  if (!(sprite->poly.flags & kPolyUnshaded)) {
-    if (sprite->poly.flags & kPolyUnlit) {
-      for (int i = 0; i < 4; ++i) c[i].shade = 0.0f;
-    } else {
-      LightSprite3D(sprite, p);
-    }
-  }
 
   const float tw = float(sprite->texture.width), th = float(sprite->texture.height);
   float* uv = sprite->uvs;
@@ -153,20 +142,14 @@ void DrawSprite3D(const Vector3& p, Sprite3D* sprite) {
     const float pairs[8] = {tw - 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, th - 0.5f, tw - 0.5f, th - 0.5f};
     for (int i = 0; i < 8; ++i) uv[i] = pairs[i] * w;
   }
-
   sprite->LinkPolygon();
-  RenderPoly* list = &sprite->poly;
-  RenderPoly* last = nullptr;
-  ClipPolysToViewport(&list, &last, view.left, view.top, view.right, view.bottom, FrameClipPools());
-  if (list) {
-    list->flags &= ~kPolyFogged;
-    AddSortedPoly(list);
-  }
+  *depth = z;
+  return true;
 }
 
-void DrawScreenSprite(const ScreenSpriteRequest& request) {
+bool BuildScreenSpriteQuad(const ScreenSpriteRequest& request, float uvScale) {
   Sprite3D* sprite = request.sprite;
-  if (!sprite || !HandleRecord(sprite->texture) || !request.position) return;
+  if (!sprite || !HandleRecord(sprite->texture) || !request.position) return false;
   const float x = request.position[0], y = request.position[1];
   const float c = TableCos(request.angle), s = TableSin(request.angle);
   const float l = c * sprite->scale / 2.0f;
@@ -178,18 +161,11 @@ void DrawScreenSprite(const ScreenSpriteRequest& request) {
   k[1] = RenderVertex{x + l + m, y + v - u, request.depth, 0.0f};
   k[2] = RenderVertex{x - l + m, y - v - u, request.depth, 0.0f};
   k[3] = RenderVertex{x - l - m, y + u - v, request.depth, 0.0f};
-  const float d = request.depth;
-  const float tw = (float(sprite->texture.width) - 0.1f) * d, th = (float(sprite->texture.height) - 0.1f) * d;
+  const float tw = (float(sprite->texture.width) - 0.1f) * uvScale;
+  const float th = (float(sprite->texture.height) - 0.1f) * uvScale;
   const float pairs[8] = {0.0f, 0.0f, 0.0f, th, tw, th, tw, 0.0f};
   for (int i = 0; i < 8; ++i) sprite->uvs[i] = pairs[i];
   sprite->LinkPolygon();
   sprite->poly.flags = kPolyAlphaTested | kPolyTextured;
-  const ViewProjection& view = gViewProjection;
-  RenderPoly* list = &sprite->poly;
-  RenderPoly* last = nullptr;
-  ClipPolysToViewport(&list, &last, view.left, view.top, view.right, view.bottom, FrameClipPools());
-  if (list) {
-    list->flags |= kPolyPerspective;
-    DrawPolyList(list);
-  }
+  return true;
 }

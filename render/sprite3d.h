@@ -71,9 +71,15 @@ Sprite3D* LoadNewSprite3DData(Sprite3D* sprite, float scale, const char* name);
 void SetBillboardHeading(float cosine, float sine);
 
 // Draws the sprite as a camera-facing billboard centred at the world position, through the
-// viewport clip and the back-end's depth-sorted list. Nothing for a null sprite, one without
-// a texture, or one nearer than 10 or beyond the view distance + 512.
+// viewport clip and the back-end's depth-sorted list (the software builds: fogged unless
+// translucent when deeper than gFogStartDepth, clipped to the standard rectangle and hung on the
+// terrain blocks under it). Nothing for a null sprite, one without a texture, or one nearer than
+// 10 or beyond the view distance + 512.
 void DrawSprite3D(const Vector3& position, Sprite3D* sprite);
+// The drawers' common part: the billboard's screen corners (x and y only) and its texture
+// coordinates, already multiplied by 1/depth, with the polygon linked to them; *depth receives
+// the camera depth. False, with nothing written, when the sprite is not to be drawn (as above).
+bool BuildBillboardQuad(const Vector3& position, Sprite3D* sprite, float* depth);
 
 // A flat quad at a screen position, drawn at once.
 struct ScreenSpriteRequest {
@@ -85,7 +91,12 @@ struct ScreenSpriteRequest {
   float depth = 0.0f;  // the 1/w of the quad
 };
 inline void ClearScreenSpriteRequest(ScreenSpriteRequest* request) { *request = ScreenSpriteRequest{}; }
+// Clipped to the viewport and drawn at once (the software builds: without the depth buffer).
 void DrawScreenSprite(const ScreenSpriteRequest& request);
+// The screen quad's corners (depth slot = the request's depth, shade 0), texture coordinates
+// (the texture's corners less 0.1, times uvScale) and flags 0x101, the polygon linked to them;
+// false for a request without a sprite, texture or position.
+bool BuildScreenSpriteQuad(const ScreenSpriteRequest& request, float uvScale);
 
 // The dynamic point lights: the four corner shades of a sprite at a world position.
 void LightSprite3D(Sprite3D* sprite, const Vector3& position);

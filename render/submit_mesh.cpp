@@ -46,8 +46,8 @@ void AddToMeshList(RenderPoly* head, RenderPoly* last, bool inFront) {
 }  // namespace
 
 void SubmitMesh(const Matrix34& objectToCamera, uint32_t flags, float farDistance,
-                const Vector3* lightPosition, const Vector3* points, RenderVertex* vertices,
-                int pointCount, RenderPoly* polys, int polyCount, const uint8_t* colourTable,
+                const Vector3* lightPosition, float /*radius*/, const Vector3* points,
+                RenderVertex* vertices, int pointCount, RenderPoly* polys, int polyCount, const uint8_t* colourTable,
                 const uint8_t* shadeTable, const Matrix34* objectToWorld) {
   if (pointCount < 0) pointCount = 0;
   TransformPoints(objectToCamera, points, points + pointCount, vertices);

@@ -10,7 +10,9 @@
 #include "render/render_poly.h"
 
 // Runs a mesh through the whole pipeline: transform by objectToCamera, lighting (when
-// lightPosition is given and flags has neither kPolyUnshaded nor kPolyUnlit), near-plane clip
+// lightPosition, the mesh's world centre, is given and flags has neither kPolyUnshaded nor
+// kPolyUnlit; radius is the mesh's bounding radius, which the software builds' form uses to
+// find the terrain blocks under it), near-plane clip
 // (z = 10, fog beyond farDistance), table and flag stamping (each polygon keeps its own
 // kPolyTextureRepeat, kPolyFogged and kPolyAlphaTested; the rest comes from flags, without
 // kPolyConstant; colourTable defaults to gIdentityColourTable under kPolyTeamColour, shadeTable
@@ -20,7 +22,8 @@
 // translucent ones go one by one to AddSortedPoly. The polygons are the caller's, prepared for
 // this frame; the vertices receive one camera-space then screen-space record per point.
 void SubmitMesh(const Matrix34& objectToCamera, uint32_t flags, float farDistance,
-                const Vector3* lightPosition, const Vector3* points, RenderVertex* vertices,
+                const Vector3* lightPosition, float radius, const Vector3* points,
+                RenderVertex* vertices,
                 int pointCount, RenderPoly* polys, int polyCount, const uint8_t* colourTable,
                 const uint8_t* shadeTable, const Matrix34* objectToWorld);
 
@@ -30,6 +33,14 @@ void SubmitMesh(const Matrix34& objectToCamera, uint32_t flags, float farDistanc
 // top − 0.5, right − 1, bottom − 1) go in front of gMainPolyList.
 void SubmitGroundMesh(const Matrix34& objectToCamera, const Vector3* points,
                       RenderVertex* vertices, int pointCount, RenderPoly* polys, int polyCount);
+
+// The flags the model drawer submits a node's mesh with: drawFlags are the root's draw flags
+// (render/visual.h), tint its team colour index, withColourTable whether a colour table goes
+// along, depth the node's camera depth and radius its mesh's. Textured, perspective, 0x10 and
+// depth writes (kPolyUnlit in their place under kDrawUnlit), with kPolyTeamColour and the tint
+// when a colour table goes along. The software builds link their own form: 0x19, and fog
+// (0x20400) when depth + radius exceeds gFogStartDepth.
+uint32_t ModelMeshFlags(uint8_t drawFlags, uint32_t tint, bool withColourTable, float depth, float radius);
 
 // --- What the mesh path calls in the subsystems around it ---------------------------------------
 // (The renderer back-end's depth-sorted list, AddSortedPoly, is in render/backend.h.)

@@ -37,8 +37,3 @@ void BuildRotationMatrix(Matrix34* worldToCamera, Matrix34* cameraToWorld, const
     worldToCamera->m[i][3] = -((r[0][i] * e[0] + r[1][i] * e[1]) + r[2][i] * e[2]);
   }
 }
-
-void SetViewAxisFlag(int16_t yaw) {
-  const bool nearerX = (yaw > 256 && yaw < 768) || (yaw > 1280 && yaw < 1792);
-  gViewAxisFlag = nearerX ? 0 : 1;
-}

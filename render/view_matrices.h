@@ -27,4 +27,7 @@ void CameraRotation(int16_t roll, int16_t pitch, int16_t yaw, Matrix34* out);
 void BuildRotationMatrix(Matrix34* worldToCamera, Matrix34* cameraToWorld, const Vector3& eye,
                          int16_t roll, int16_t pitch, int16_t yaw);
 
+// Sets gViewAxisFlag from the camera yaw (the camera calls it each frame). The software builds
+// link their form (SetWalkAxisFlag, render/soft/block_buckets.h), which reduces the yaw to one
+// turn first.
 void SetViewAxisFlag(int16_t yaw);

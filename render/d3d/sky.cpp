@@ -161,8 +161,8 @@ void DrawSky() {
   const float far = float(viewDistance ? *viewDistance : BackendDefaultViewDistance()) - 512.0f;
   gMeshPolyList = nullptr;
   // The high layer has neither texture nor corners in this back-end: it is left out.
-  SubmitMesh(m, kPolyTextured | kPolyPerspective, far, nullptr, mesh.points, mesh.vertices, kSkyPoints, mesh.polys,
-             kSkyHighPoly, nullptr, nullptr, nullptr);
+  SubmitMesh(m, kPolyTextured | kPolyPerspective, far, nullptr, 0.0f, mesh.points, mesh.vertices, kSkyPoints,
+             mesh.polys, kSkyHighPoly, nullptr, nullptr, nullptr);
 
   SkyState(dev);
   Texture* bound = nullptr;

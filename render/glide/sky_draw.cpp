@@ -142,8 +142,8 @@ void DrawSky() {
   const int* viewDistance = GetViewDistance();
   const float far = float(viewDistance ? *viewDistance : 22000) - 512.0f;
   gMeshPolyList = nullptr;
-  SubmitMesh(t, kPolyTextured | kPolyPerspective, far, nullptr, mesh.points, mesh.vertices, kSkyPoints, mesh.polys,
-             kSkyPolys, nullptr, nullptr, nullptr);
+  SubmitMesh(t, kPolyTextured | kPolyPerspective, far, nullptr, 0.0f, mesh.points, mesh.vertices, kSkyPoints,
+             mesh.polys, kSkyPolys, nullptr, nullptr, nullptr);
 
   TextureColourCombine();
   SetAlphaBlend();

@@ -14,6 +14,7 @@
 #include "platform/os/fatal.h"
 #include "render/backend.h"
 #include "render/pooled_list.h"
+#include "render/soft/block_buckets.h"
 #include "render/soft/flash_palettes.h"
 #include "render/soft/light_points.h"
 #include "render/soft/palette_tables.h"
@@ -129,7 +130,9 @@ void InitHudTexture() {}
 
 // --- Each frame ----------------------------------------------------------------------------
 
+// The world render's start: the block buckets are emptied here, before any object draws.
 void ResetSortedPolys() {
+  ResetBlockPolys();
   gUnsortedPolyList = nullptr;
   gSortedCount = 0;
   ClearLightPoints();
@@ -163,8 +166,11 @@ void End3DScene() {
   if (gSceneDepth > 0 && --gSceneDepth == 0) UnlockBackBuffer();
 }
 
-void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, true); }
-void DrawPolyList(RenderPoly* list) { DrawSoftList(list, true); }
+// Until the software terrain walk makes these lists, they come from the generic terrain, whose
+// corners hold 1/z where depths belong: they are drawn without the depth buffer, which then holds
+// only the objects' depths.
+void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, false); }
+void DrawPolyList(RenderPoly* list) { DrawSoftList(list, false); }
 
 // The glows follow the polygon lists; the flat list has no producer.
 void DrawFlatPolyList(RenderPoly*) {
@@ -176,7 +182,27 @@ void DrawFlatPolyList(RenderPoly*) {
   DrawLightPoints(gLockedPixels, gLockedPitch, z, mode.width);
 }
 
+namespace {
+
+// Until the software terrain walk takes the objects' polygons block by block, they are drawn
+// here after the terrain, every block in turn (each object once).
+void DrawBlockPolys() {
+  for (int column = 0; column < 64; ++column) {
+    for (int row = 0; row < 64; ++row) {
+      RenderPoly* head = nullptr;
+      RenderPoly* tail = nullptr;
+      TakeBlockPolys(&head, &tail, column, row);
+      if (!head) continue;
+      tail->next = nullptr;
+      DrawSoftList(head, true);
+    }
+  }
+}
+
+}  // namespace
+
 void FlushSortedPolys() {
+  DrawBlockPolys();
   DrawSoftList(gUnsortedPolyList, true);
   for (int i = 0; i < gSortedCount; ++i) {
     RenderPoly* poly = gSortedPolys[i];

@@ -46,6 +46,13 @@ void ScaleUVsByW(RenderPoly* list);
 // (C.y − B.y)·(A.x − B.x) − (A.y − B.y)·(C.x − B.x) > 0. Fewer than three corners drop.
 RenderPoly* CullBackFacesScreen(RenderPoly* list);
 
+// The mesh path's stamping of a clipped list: flags lose kPolyConstant; kPolyTeamColour without
+// a colour table takes gIdentityColourTable, either shade-table bit without a shade table takes
+// gZeroShadeTable; every polygon then gets both tables and the flags plus its own
+// kSoftColourKey.
+void StampMeshPolys(uint32_t flags, const uint8_t* colourTable, const uint8_t* shadeTable,
+                    RenderPoly* list);
+
 // Makes the corner where the edge from corner `start` to corner `end` crosses z = planeZ: x and
 // y at t = (planeZ − start.z) / (end.z − start.z), z = planeZ exactly, and every attribute the
 // polygon carries at the same t, stored where the arguments point (uv receives every set, one

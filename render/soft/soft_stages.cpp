@@ -64,6 +64,18 @@ void ScaleUVsByW(RenderPoly* list) {
   }
 }
 
+void StampMeshPolys(uint32_t flags, const uint8_t* colourTable, const uint8_t* shadeTable,
+                    RenderPoly* list) {
+  flags &= ~kPolyConstant;
+  if ((flags & kPolyTeamColour) && !colourTable) colourTable = gIdentityColourTable;
+  if ((flags & (kPolyShadeTable | kPolyShadeTableAlt)) && !shadeTable) shadeTable = gZeroShadeTable;
+  for (RenderPoly* poly = list; poly; poly = poly->next) {
+    poly->colourTable = colourTable;
+    poly->shadeTable = shadeTable;
+    poly->flags = flags | (poly->flags & kSoftColourKey);
+  }
+}
+
 RenderPoly* CullBackFacesScreen(RenderPoly* list) {
   RenderPoly* result = nullptr;
   for (RenderPoly *poly = list, *next = nullptr; poly; poly = next) {

@@ -76,7 +76,7 @@ class Submission : public FramePools {
               const Vector3* light = nullptr, const uint8_t* colours = nullptr,
               const uint8_t* shades = nullptr, float far = 20000.0f) {
     static const Matrix34 world = IdentityMatrix34();
-    SubmitMesh(Placed(z), flags, far, light, mesh.points.data(), mesh.vertices.data(),
+    SubmitMesh(Placed(z), flags, far, light, 0.0f, mesh.points.data(), mesh.vertices.data(),
                static_cast<int>(mesh.points.size()), mesh.polys.data(), polyCount, colours,
                shades, &world);
   }

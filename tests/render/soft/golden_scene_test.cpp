@@ -1,13 +1,11 @@
 // A golden scene of the software back-end: polygon lists of every span kind and pass, a point
 // list and two glows drawn into 320 × 240 and 640 × 480 frames with the demo palette, compared
-// byte for byte with the images kept in the source tree (SARNHOLD_UPDATE_GOLDEN=1 writes them
-// instead).
+// byte for byte with the images kept in the source tree.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/detail_settings.h"
@@ -19,17 +17,11 @@
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
 #include "soft_fixture.h"
+#include "soft_golden.h"
 
 using namespace soft_test;
 
 namespace {
-
-const std::string kGoldenDir = std::string(SARNHOLD_SOURCE_DIR) + "/tests/render/soft/golden";
-
-bool UpdateGolden() {
-  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
-  return update && *update == '1';
-}
 
 uint8_t Bricks(int u, int v) {
   const bool mortar = (v % 16) < 2 || ((u + (v / 16 % 2) * 16) % 32) < 2;
@@ -149,36 +141,7 @@ TEST_P(SoftScanGoldenScene, TheSceneIsTheGoldenImage) {
   DrawScene(again, float(width) / 320.0f);
   ASSERT_EQ(f.pixels, again.pixels) << "the same scene drew differently";
 
-  uint8_t table[1024];
-  for (int i = 0; i < 256; ++i) {
-    table[4 * i] = palette[i].blue;
-    table[4 * i + 1] = palette[i].green;
-    table[4 * i + 2] = palette[i].red;
-    table[4 * i + 3] = 0;
-  }
-  // Rows bottom first, as the file keeps them.
-  std::vector<uint8_t> rows(f.pixels.size());
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rows.data() + size_t(height - 1 - y) * width, f.pixels.data() + size_t(y) * width, size_t(width));
-  const std::string golden = kGoldenDir + "/scene_" + std::to_string(width) + ".tga";
-  if (UpdateGolden()) {
-    std::filesystem::create_directories(kGoldenDir);
-    ASSERT_EQ(WriteTgaWithPalette(width, height, rows.data(), table, golden.c_str()), 1);
-    GTEST_SKIP() << "golden image written to " << golden;
-  }
-  int w = 0, h = 0;
-  uint8_t* want = nullptr;
-  ASSERT_EQ(ReadTga(&w, &h, &want, golden.c_str()), 1) << "missing " << golden << " (SARNHOLD_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(w, width);
-  ASSERT_EQ(h, height);
-  int differing = 0;
-  for (size_t i = 0; i < rows.size(); ++i) differing += rows[i] != want[i];
-  MemFree(want);
-  if (differing) {
-    const std::string kept = (std::filesystem::temp_directory_path() / ("soft_scene_" + std::to_string(width) + ".tga")).string();
-    WriteTgaWithPalette(width, height, rows.data(), table, kept.c_str());
-    ADD_FAILURE() << differing << " pixels differ from " << golden << "; the frame is kept as " << kept;
-  }
+  ExpectGoldenFrame(f.pixels, width, height, palette, "scene_" + std::to_string(width));
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftScanGoldenScene, SoftScanGoldenScene, ::testing::Values(320, 640));
