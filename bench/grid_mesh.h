@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/detail_settings.h"
+#include "app/lookup_tables.h"
 #include "app/orientation.h"
 #include "render/render_poly.h"
 #include "render/render_pools.h"
+#include "render/view_matrices.h"
+#include "render/view_projection.h"
 
 // A grid of cells x cells squares, two triangles each, 40 units apart, lying 30 units below
 // the eye and starting 150 units behind it: its near rows cross the near plane and its sides
@@ -58,6 +62,18 @@ struct GridMesh {
     }
   }
 };
+
+// What a mesh run needs before its first frame: the tables, the frame's pools, a 640 × 480
+// projection and the view from the origin pitched 40 steps down; the matrix goes to
+// worldToCamera.
+inline void SetUpMeshFrame(Matrix34* worldToCamera) {
+  BuildTrigTables();
+  ResetDetailSettings();
+  AllocRenderPools();
+  SetupProjection(&gViewProjection, 320, 240, 640, 480, 0, 480, 0, 640);
+  Matrix34 cameraToWorld;
+  BuildRotationMatrix(worldToCamera, &cameraToWorld, Vector3{0, 0, 0}, 0, 40, 0);
+}
 
 // The rates of a run over the mesh, the polygons that came through and those the pools dropped;
 // the pools are freed after.

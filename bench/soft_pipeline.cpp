@@ -6,24 +6,17 @@
 
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
 #include "bench/grid_mesh.h"
 #include "render/render_pools.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/soft_pipeline.h"
-#include "render/view_matrices.h"
 #include "render/view_projection.h"
 
 namespace {
 
 void BM_SoftMeshPath(benchmark::State& state) {
-  BuildTrigTables();
-  ResetDetailSettings();
-  AllocRenderPools();
-  SetupProjection(&gViewProjection, 320, 240, 640, 480, 0, 480, 0, 640);
-  Matrix34 worldToCamera, cameraToWorld;
-  BuildRotationMatrix(&worldToCamera, &cameraToWorld, Vector3{0, 0, 0}, 0, 40, 0);
+  Matrix34 worldToCamera;
+  SetUpMeshFrame(&worldToCamera);
   GridMesh mesh(static_cast<int>(state.range(0)));
   const ViewProjection& v = gViewProjection;
   const ClipPools pools = FrameClipPools();
