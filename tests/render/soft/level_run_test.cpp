@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -14,42 +11,22 @@
 
 #include "app/image_tga.h"
 #include "app/memory.h"
+#include "soft_level_run.h"
 
 namespace {
-
-namespace stdfs = std::filesystem;
-
-const std::string kGameDir = SARNHOLD_GAME_DIR;
-
-std::string ReadText(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SoftScanDemoLevel : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SoftScanDemoLevel, PlaysToTheScriptsEndWritingEightBitScreenshots) {
   const std::string build = GetParam();
-  if (!stdfs::exists(kGameDir + "/exes/" + build) || !stdfs::exists(kGameDir + "/grids/demo.lfl"))
-    GTEST_SKIP() << "no " << build << " or demo level in " << kGameDir;
-  // A game folder of its own: the built one's entries linked in, its own settings folder.
-  const stdfs::path dir = stdfs::temp_directory_path() / ("softscan_level_" + build + "_" + std::to_string(::getpid()));
-  stdfs::remove_all(dir);
-  stdfs::create_directories(dir / "settings" / "scrshts");
-  stdfs::create_directories(dir / "settings" / "saves");
-  for (const stdfs::directory_entry& e : stdfs::directory_iterator(kGameDir))
-    if (e.path().filename() != "settings") stdfs::create_symlink(e.path(), dir / e.path().filename());
-  std::ofstream(dir / "input.txt") << "320 key 183 down\n352 key 183 up\n1280 key 183 down\n1312 key 183 up\n1400 quit\n";
-  const std::string command = "cd '" + dir.string() +
-                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SARNHOLD_FIXED_FRAME_MS=32 "
-                              "SARNHOLD_INPUT=input.txt SARNHOLD_DEBUG=1 timeout 240 ./exes/" +
-                              build + " 'grids\\demo.lfl' > run.log 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadText(dir / "run.log");
+  if (!soft_test::CanRunDemoLevel(build)) GTEST_SKIP() << "no " << build << " or demo level in " << SARNHOLD_GAME_DIR;
+  soft_test::LevelRun run;
+  soft_test::RunDemoLevel(build, "softscan_level", "320 key 183 down\n352 key 183 up\n1280 key 183 down\n1312 key 183 up\n1400 quit\n", &run);
+  ASSERT_EQ(run.status, 0) << run.Log();
   for (int shot = 0; shot < 2; ++shot) {
-    const stdfs::path taken = dir / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
-    const std::string bytes = ReadText(taken);
+    const std::filesystem::path taken = run.Screenshot(shot);
+    std::ifstream in(taken, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GE(bytes.size(), kTgaHeaderSize + kTgaColorMapSize) << taken;
     EXPECT_EQ(bytes[1], 1) << "colour-mapped";
     EXPECT_EQ(bytes[2], 1) << "uncompressed colour-mapped image";
@@ -66,7 +43,6 @@ TEST_P(SoftScanDemoLevel, PlaysToTheScriptsEndWritingEightBitScreenshots) {
     EXPECT_EQ(pixels[size_t(h - 1) * w + w / 2], 216) << "the top row is the fog colour";
     MemFree(pixels);
   }
-  stdfs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(SoftScanDemoLevel, SoftScanDemoLevel, ::testing::Values("velt3", "velt6"),
