@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "memory_level.h"
 #include "net_fixture.h"
-#include "platform/net/net_world.h"
 
 using namespace net;
 using namespace nettest;
@@ -19,52 +19,8 @@ constexpr int kNumbered = 53;  // a player code carrying an int32
 
 class MemoryGame {
  public:
-  MemoryGame(int n, const dp::Impairment& impairment, uint64_t seed) : world_(seed, impairment) {
-    members_.push_back(world_.Make());
-    EXPECT_EQ(members_[0]->Open(Desc("Level", 8), dp::DPOPEN_CREATE), dp::DP_OK);
-    for (int i = 1; i < n; ++i) {
-      auto member = world_.Make();
-      uint32_t result = dp::DPERR_NOSESSIONS;
-      for (int attempt = 0; attempt < 40 && result != dp::DP_OK; ++attempt) {
-        std::vector<dp::SessionDesc> found = Enumerate(*member, dp::DPENUMSESSIONS_AVAILABLE);
-        if (found.empty()) continue;
-        dp::SessionDesc d = Desc("Level");
-        d.instance = found[0].instance;
-        result = member->Open(d, dp::DPOPEN_JOIN);
-      }
-      EXPECT_EQ(result, dp::DP_OK) << "member " << i;
-      members_.push_back(std::move(member));
-    }
-    std::vector<int32_t> ids;
-    for (int i = 0; i < n; ++i) {
-      dp::DPID id = 0;
-      dp::PlayerName name{"", "p" + std::to_string(i)};
-      EXPECT_EQ(members_[i]->CreatePlayer(&id, &name, nullptr, nullptr, 0, 0), dp::DP_OK);
-      ids.push_back(static_cast<int32_t>(id));
-    }
-    // Everyone knows everyone's player before the level starts.
-    world_.RunUntil([&] {
-      for (auto& m : members_) {
-        int players = 0;
-        m->EnumPlayers(nullptr, [](dp::DPID, uint32_t, const dp::PlayerName&, uint32_t, void* c) {
-          ++*static_cast<int*>(c);
-          return true;
-        }, &players, 0);
-        if (players != n) return false;
-      }
-      return true;
-    }, 20000);
-    // Seated in id order; the session's creator hosts.
-    std::vector<int32_t> sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < n; ++i) slotOf_.push_back(static_cast<int>(std::find(sorted.begin(), sorted.end(), ids[i]) - sorted.begin()));
-    now_ = world_.net().Now();
-    machines_.resize(n);
-    for (int i = 0; i < n; ++i) {
-      ports_.push_back(std::make_unique<DirectPlayPort>(members_[i].get()));
-      machines_[slotOf_[i]] = std::make_unique<Machine>(slotOf_[i], sorted, slotOf_[0], ports_.back().get(), &now_);
-    }
-    for (auto& m : machines_) m->hooks.levelStart = now_;
+  MemoryGame(int n, const dp::Impairment& impairment, uint64_t seed) : level_(n, impairment, seed) {
+    EXPECT_TRUE(level_.ok);
     sent_.assign(n, 0);
     sentH_.assign(n, 0);
     next_.assign(n, std::vector<int32_t>(n, 0));
@@ -74,10 +30,9 @@ class MemoryGame {
   // Frames of 20 ms; traffic while `talk` holds.
   void Run(uint32_t ms, bool talk) {
     for (uint32_t t = 0; t < ms; t += 20) {
-      world_.Run(20);
-      now_ = world_.net().Now();
-      for (size_t s = 0; s < machines_.size(); ++s) {
-        Machine& m = *machines_[s];
+      level_.Advance(20);
+      for (size_t s = 0; s < level_.machines.size(); ++s) {
+        Machine& m = *level_.machines[s];
         if (cut_ == static_cast<int>(s)) continue;
         if (talk) Talk(static_cast<int>(s));
         m.Frame();
@@ -91,7 +46,7 @@ class MemoryGame {
   // The demo load of one machine: a state update every tick, a numbered instruction every
   // 300 ms, a numbered reliable message every 500 ms and 10 unit reports a second.
   void Talk(int slot) {
-    Machine& m = *machines_[slot];
+    Machine& m = *level_.machines[slot];
     const int32_t tick = m.hooks.CurrentTick();
     if (m.hooks.paused) return;
     TickInstruction* state = TakeTickInstruction(kTickLarge);
@@ -100,33 +55,33 @@ class MemoryGame {
     static_cast<TickInstruction40*>(state)->m_flags = 0x3F;
     m.manager->SendTankTick(state);
     ReleaseTickInstruction(state);
-    if (now_ % 300 < 20) {
+    if (level_.now % 300 < 20) {
       TickInstruction* numbered = TakeTickInstruction(kTickMedium);
       numbered->m_code = kNumbered;
       AsMedium(numbered)->m_param = sent_[slot]++;
       m.manager->SendTankTick(numbered);
       ReleaseTickInstruction(numbered);
     }
-    if (now_ % 500 < 20) {
+    if (level_.now % 500 < 20) {
       KindMessage h;
       h.kind = kIntVariable;
       h.values[0] = 1;
       h.values[1] = sentH_[slot]++;
       SendKind(*m.context, h, kToAll);
     }
-    if (now_ % 100 < 20) {
+    if (level_.now % 100 < 20) {
       KindMessage u;
       u.kind = kUnitState;
       u.guid = kTankGuidBase + slot;
       u.position[0] = u.position[2] = 500.0f;
       u.position2[0] = u.position2[2] = 600.0f;
-      SendKind(*m.context, u, (slot + 1 + tick % 7) % static_cast<int>(machines_.size()));
+      SendKind(*m.context, u, (slot + 1 + tick % 7) % static_cast<int>(level_.machines.size()));
     }
   }
 
   // Numbered instructions and messages arrive once each, in order.
   void Check(int slot) {
-    TestHooks& h = machines_[slot]->hooks;
+    TestHooks& h = level_.machines[slot]->hooks;
     for (const DeliveredTick& d : h.ticks) {
       if (d.code != kNumbered) continue;
       EXPECT_EQ(d.param, next_[slot][d.slot]) << "at " << slot << " from " << d.slot;
@@ -144,8 +99,8 @@ class MemoryGame {
   }
 
   bool AllArrived() const {
-    for (size_t r = 0; r < machines_.size(); ++r)
-      for (size_t s = 0; s < machines_.size(); ++s)
+    for (size_t r = 0; r < level_.machines.size(); ++r)
+      for (size_t s = 0; s < level_.machines.size(); ++s)
         if (r != s && (next_[r][s] != sent_[s] || nextH_[r][s] != sentH_[s])) return false;
     return true;
   }
@@ -153,26 +108,20 @@ class MemoryGame {
   // Numbered items and messages each machine sent.
   int32_t SentItems(int slot) const { return sent_[slot]; }
   int32_t SentMessages(int slot) const { return sentH_[slot]; }
-  Machine& M(int slot) { return *machines_[slot]; }
-  int Count() const { return static_cast<int>(machines_.size()); }
-  int HostSlot() const { return slotOf_[0]; }
+  Machine& M(int slot) { return *level_.machines[slot]; }
+  int Count() const { return static_cast<int>(level_.machines.size()); }
+  int HostSlot() const { return level_.HostSlot(); }
   void Cut(int slot) {
     cut_ = slot;
-    for (size_t i = 0; i < slotOf_.size(); ++i)
-      if (slotOf_[i] == slot) world_.net().Partition(static_cast<uint8_t>(i + 1));
+    for (size_t i = 0; i < level_.slotOf.size(); ++i)
+      if (level_.slotOf[i] == slot) level_.world.net().Partition(static_cast<uint8_t>(i + 1));
   }
-  uint64_t Trace() { return world_.net().TraceHash(); }
-  uint32_t Now() const { return now_; }
+  uint64_t Trace() { return level_.world.net().TraceHash(); }
 
   size_t longestQueue = 0;
 
  private:
-  MemoryWorld world_;
-  std::vector<std::unique_ptr<dp::DirectPlay>> members_;
-  std::vector<std::unique_ptr<DirectPlayPort>> ports_;
-  std::vector<std::unique_ptr<Machine>> machines_;
-  std::vector<int> slotOf_;
-  uint32_t now_ = 0;
+  MemoryLevel level_;
   int cut_ = -1;
   std::vector<int32_t> sent_, sentH_;
   std::vector<std::vector<int32_t>> next_, nextH_;

@@ -4,6 +4,11 @@
 // messages arrived in order. A joiner then tells the host it is done; the host closes once
 // everyone is, and each joiner prints "dp left ID" for the host and ends. Exit status 0 when
 // all of that happened within the time limit, 1 otherwise, 2 for a bad command line.
+//
+// netpeer --host|--join --players N --stream COUNT
+// The players meet as above and are seated in id order; then each streams COUNT numbered
+// reliable messages to every peer through a network level's transport and prints
+// "net stream SLOT COUNT in order" for each peer whose messages all arrived in order.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +21,7 @@
 
 #include "platform/net/directplay.h"
 #include "platform/net/system_messages.h"
+#include "tools/netpeer/stream.h"
 
 using namespace dp;
 
@@ -23,6 +29,7 @@ namespace {
 
 const Guid kNetpeerApp = {0x5A524E53, 0x4E50, 0x4545, {'n', 'e', 't', 'p', 'e', 'e', 'r', 1}};
 constexpr uint32_t kLimitMs = 60000;
+constexpr uint32_t kStreamLimitMs = 90000;  // the meeting and the stream under heavy loss
 
 uint32_t NowMs() {
   using namespace std::chrono;
@@ -30,7 +37,7 @@ uint32_t NowMs() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: netpeer --host|--join --players N --messages M\n");
+  std::fprintf(stderr, "usage: netpeer --host|--join --players N (--messages M | --stream COUNT)\n");
   return 2;
 }
 
@@ -47,7 +54,7 @@ struct Peer {
   bool reported = false;
 };
 
-int Run(bool host, int players, int messages) {
+int Run(bool host, int players, int messages, int stream) {
   const uint32_t start = NowMs();
   auto expired = [&] { return NowMs() - start > kLimitMs; };
   std::unique_ptr<DirectPlay> dp;
@@ -84,6 +91,7 @@ int Run(bool host, int players, int messages) {
   r = dp->CreatePlayer(&me, &name, nullptr, nullptr, 0, host ? DPPLAYER_SERVERPLAYER : 0);
   if (r != DP_OK) return std::fprintf(stderr, "netpeer: no player (%08x)\n", r), 1;
 
+  if (stream > 0) return RunStream(*dp, me, host, players, stream, start + kStreamLimitMs);
   std::map<DPID, Peer> peers;  // every other player
   DPID hostPlayer = host ? me : 0;
   bool sent = false, doneSent = false, hostLeft = false;
@@ -174,7 +182,7 @@ int Run(bool host, int players, int messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int role = -1, players = 0, messages = 0;
+  int role = -1, players = 0, messages = 0, stream = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--host") role = 1;
@@ -183,12 +191,14 @@ int main(int argc, char** argv) {
       if (!ParseCount(argv[++i], 8, &players)) return Usage();
     } else if (a == "--messages" && i + 1 < argc) {
       if (!ParseCount(argv[++i], 100000, &messages)) return Usage();
+    } else if (a == "--stream" && i + 1 < argc) {
+      if (!ParseCount(argv[++i], 100000, &stream)) return Usage();
     } else {
       return Usage();
     }
   }
-  if (role < 0 || players < 2 || messages < 1) return Usage();
-  int status = Run(role == 1, players, messages);
+  if (role < 0 || players < 2 || (messages < 1) == (stream < 1)) return Usage();
+  int status = Run(role == 1, players, messages, stream);
   std::fflush(stdout);
   return status;
 }

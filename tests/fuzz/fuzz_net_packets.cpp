@@ -1,0 +1,90 @@
+// Datagrams from a seated peer into a network level's machine: the transport's framing,
+// acknowledgements and compressed runs, then the delivered messages (tick packets, chat lines,
+// 'H' kinds, pause and resume requests). The first input byte picks the sender (the host or a
+// client) and whether the rest is a whole datagram or one delivered message.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "app/node_pool.h"
+#include "net/net_context.h"
+#include "net/net_manager.h"
+#include "world/tick_instruction.h"
+
+namespace {
+
+class InboxPort : public net::DatagramPort {
+ public:
+  uint32_t Send(uint32_t, uint32_t, uint32_t, const void*, uint32_t) override { return 0; }
+  uint32_t Receive(uint32_t* from, uint32_t* to, uint32_t, void* data, uint32_t* size) override {
+    if (inbox.empty() || inbox.front().second.size() > *size) return 1;
+    *from = inbox.front().first;
+    *to = 100;
+    *size = static_cast<uint32_t>(inbox.front().second.size());
+    std::memcpy(data, inbox.front().second.data(), *size);
+    inbox.pop_front();
+    return 0;
+  }
+  std::deque<std::pair<uint32_t, std::vector<uint8_t>>> inbox;
+};
+
+class PausingHooks : public net::NetHooks {
+ public:
+  int32_t CurrentTick() override { return static_cast<int32_t>(*now >> 5); }
+  bool IsPaused() override { return paused; }
+  void PauseGame() override { paused = true; }
+  void ResumeGame(uint32_t) override { paused = false; }
+  uint32_t PausedTime() override { return paused ? 500 : 0; }
+  const uint32_t* now = nullptr;
+  bool paused = false;
+};
+
+struct Level {
+  Level() {
+    InstallTickInstructionMakers();
+    InitNodePools();
+    for (int s = 0; s < 4; ++s) seats.Occupy(s, 100 + s);
+    seats.local = 0;
+    hooks.now = &now;
+    context = std::make_unique<net::NetContext>(&port, &seats, &hooks, [this] { return now; });
+    context->localId = 100;
+    context->hostSlot = 1;
+    context->StartManager();
+  }
+  InboxPort port;
+  net::TableSeats seats;
+  PausingHooks hooks;
+  uint32_t now = 1;
+  std::unique_ptr<net::NetContext> context;
+  int inputs = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Level* level = new Level;
+  if (size < 1) return 0;
+  // A fresh level now and then, so that state built by earlier inputs stays bounded.
+  if (++level->inputs % 500 == 0) {
+    delete level;
+    level = new Level;
+  }
+  const uint32_t sender = 100 + 1 + (data[0] >> 1) % 3;
+  std::vector<uint8_t> rest(data + 1, data + size);
+  level->now += 40;
+  if (data[0] & 1) {
+    level->context->HandlePlayerToHost(rest.data(), static_cast<int>(rest.size()), static_cast<int32_t>(sender));
+  } else {
+    level->port.inbox.emplace_back(sender, std::move(rest));
+    level->context->ReadUDP();
+  }
+  UdpNetManager* manager = level->context->Manager();
+  manager->DeliverTankTicks();
+  manager->ProcessMainQueue();
+  level->context->SendPendingUdp(false);
+  level->context->CheckPeerTimeouts();
+  return 0;
+}
