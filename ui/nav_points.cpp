@@ -172,3 +172,23 @@ void RemoveNavPoint(int index) {
   point->Clear();
   if (Net().IsNetworkGame() && Net().IsHost()) Net().SendNavPoint(index, "", 0, 0, 0, 0.0f, 0.0f);
 }
+
+int ForgetGoneNavPointObjects(int index) {
+  if (!ValidIndex(index) || !gNavPoints || !gNavPoints[index] || !gNavPoints[index]->IsInUse()) return 0;
+  NavPoint* point = gNavPoints[index];
+  bool cleared = false, left = false;
+  for (int i = 0; i < kMaxNavPointRefs; ++i) {
+    if (!point->m_refObjects[i]) continue;
+    if (Alive(point->m_refObjects[i], point->m_refGUIDs[i])) {
+      left = true;
+      continue;
+    }
+    point->m_refObjects[i] = nullptr;
+    point->m_refGUIDs[i] = 0;
+    cleared = true;
+  }
+  if (!cleared || left) return 0;
+  point->Clear();
+  if (numActiveNavPoints > 0) --numActiveNavPoints;
+  return 1;
+}

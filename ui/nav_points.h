@@ -28,6 +28,9 @@ class NavPoint {
   GameObject* FirstLiveObject() const;
   // 1 when the nav point refers to objects and none of them is alive.
   int AllObjectsGone() const;
+  // The map icon of the style (styles outside 0..2 show icon 0) centred at (x, y); on the
+  // large map also the name beside it.
+  void Draw(int x, int y, int large) const;
 
   int32_t m_refGUIDs[kMaxNavPointRefs];
   GameObject* m_refObjects[kMaxNavPointRefs];
@@ -56,3 +59,8 @@ void SetNavPointAtLocation(const char* name, int style, const float position[3],
 void AddObjReferenceToNavPoint(int index, GameObject* object);
 // Frees the slot; a free slot is left alone. The host tells the peers.
 void RemoveNavPoint(int index);
+
+// The map's check of a nav point in use: references whose objects no longer carry their
+// identities are forgotten; when that left none, the nav point is freed (and no longer
+// counted) and 1 comes back.
+int ForgetGoneNavPointObjects(int index);
