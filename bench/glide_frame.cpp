@@ -2,9 +2,10 @@
 // and 800 x 600: the level started as levelrun starts it in the game folder beside the
 // benchmark (build/game, or SARNHOLD_GAME_DIR), seen through the fixed camera flying a fixed
 // circle over the valley. Each iteration is one frame (one simulation tick, the world render,
-// the Glide back-end's drawing on our software device, the swap). items_per_second is the
-// frame rate; device_share is the part of a frame that the device's drawing takes, measured
-// as the time the same frames lose when the device draws nothing (no window open).
+// the Glide back-end's drawing on our software device, the head-up display over it, the swap).
+// items_per_second is the frame rate; hud is 1 when the HUD was drawn over the frames;
+// device_share is the part of a frame that the device's drawing takes, measured as the time
+// the same frames lose when the device draws nothing (no window open).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,12 +17,15 @@
 #include <string>
 
 #include "app/detail_settings.h"
+#include "app/input.h"
 #include "app/lookup_tables.h"
 #include "platform/glide/glide.h"
 #include "render/camera.h"
 #include "render/glide/display3d.h"
 #include "render/terrain_grid.h"
 #include "tools/levelrun/headless_level.h"
+#include "ui/headsup.h"
+#include "ui/hud_layout.h"
 
 namespace {
 
@@ -86,6 +90,10 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.SetItemsProcessed(state.iterations());
+  // The frame renderer draws the HUD in the game input mode while a HUD is set up and shown.
+  const bool hud = GetInputMode() == kInputModeGame && GetHudRow() != kHudNoRow && GetHudDisplay() != 0 &&
+                   GetHudCameraMode() == 0;
+  state.counters["hud"] = hud ? 1.0 : 0.0;
   // The same path again with no window: the device takes the calls and draws nothing.
   const int frames = frame < 200 ? frame : 200;
   grSstWinClose();
