@@ -91,6 +91,11 @@ void FreeSky();
 int Close3DDisplay(int ignored);
 // The HUD's texture record (nothing reads it).
 void InitHudTexture();
+// The level end's fade, before the level's textures go: kLevelEndFadeFrames presented frames
+// blending black at alpha 0, 1, ... over the picture. Only the Direct3D back-end fades, and
+// not in a network game or while the application is inactive.
+constexpr int kLevelEndFadeFrames = 128;
+void LevelEndFade();
 
 // --- Each frame, in the order a frame calls them -------------------------------------------
 

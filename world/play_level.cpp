@@ -264,6 +264,7 @@ int PlayLevel() {
     ReportAllocator("After MainLoop()");
     PopInGameMenus();
     WaitForNewHost();
+    LevelEndFade();
   }
   LeaveLevel();
   return played;

@@ -56,3 +56,11 @@ extern uint8_t gD3dLevelPalette[1024];
 uint32_t PaletteArgb(int index);
 // The level's fog colour as ARGB with alpha 0xFF.
 uint32_t FogArgb();
+
+// The level-end fade's steps (LevelEndFade runs them): two flat triangles over the screen
+// (none when the screen-triangle stock cannot spare both), their colour (alpha truncated),
+// queued for the next flush, and given back.
+void CreateFadeQuads();
+void SetFadeColor(int red, int green, int blue, double alpha);
+void QueueFadeQuads();
+void FreeFadeQuads();

@@ -26,6 +26,7 @@ NULL_BACKEND int Release3DDevice() {
 }
 
 NULL_BACKEND int InitTextureManager() { return 1; }
+NULL_BACKEND void LevelEndFade() {}
 NULL_BACKEND void InitSpareBlitTexture() {}
 NULL_BACKEND int InitBlitTexture() { return 1; }
 NULL_BACKEND int LoadBasePalette(const char*) { return 1; }
