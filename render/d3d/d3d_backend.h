@@ -57,6 +57,12 @@ uint32_t PaletteArgb(int index);
 // The level's fog colour as ARGB with alpha 0xFF.
 uint32_t FogArgb();
 
+// Blending by the source alpha (with the modulating texture blend), and stage 0 taking colour
+// and alpha alike by `op` of the texture and the diffuse colour: the states the lists, the sky,
+// the text and the sprites share.
+void SetSourceAlphaBlend(d3d::Device* dev);
+void SetTextureStage(d3d::Device* dev, uint32_t op);
+
 // The level-end fade's steps (LevelEndFade runs them): two flat triangles over the screen
 // (none when the screen-triangle stock cannot spare both), their colour (alpha truncated),
 // queued for the next flush, and given back.

@@ -101,12 +101,7 @@ void DrawParticleSprites(PooledList* list) {
   if (dev) {
     dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
     dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    SetTextureStage(dev, D3DTOP_MODULATE);
   }
   bool first = true;
   TexRecord* previous = nullptr;

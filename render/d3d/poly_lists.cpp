@@ -64,16 +64,8 @@ void SetCorner(TLVertex& out, const RenderPoly& poly, int i, int set, float uSca
 bool Drawable(const RenderPoly* p) { return p->vertexCount >= 3 && p->vertexCount <= kVertexScratchSize && p->vertices; }
 
 void ListState(Device* dev, bool depthWrites) {
-  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-  dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  SetSourceAlphaBlend(dev);
+  SetTextureStage(dev, D3DTOP_MODULATE);
   dev->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
   dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
   dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, depthWrites ? 1 : 0);

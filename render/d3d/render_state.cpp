@@ -66,6 +66,22 @@ int Reset3DState(int) {
   return 1;
 }
 
+void SetSourceAlphaBlend(Device* dev) {
+  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  dev->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+}
+
+void SetTextureStage(Device* dev, uint32_t op) {
+  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, op);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  dev->SetTextureStageState(0, D3DTSS_COLOROP, op);
+  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+}
+
 void Begin3DScene() {
   if (D3dDevice()) D3dDevice()->BeginScene();
 }

@@ -82,16 +82,8 @@ TexRecord* LoadHaze() {
 }
 
 void SkyState(Device* dev) {
-  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-  dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-  dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  SetSourceAlphaBlend(dev);
+  SetTextureStage(dev, D3DTOP_SELECTARG1);
   dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
   dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
   dev->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_WRAP);

@@ -29,10 +29,7 @@ bool ValidGlyph(const SoftFont* font, int glyph) { return glyph >= 0 && glyph < 
 void TextState(Device* dev) {
   dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
   dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
-  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-  dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  dev->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE);
+  SetSourceAlphaBlend(dev);
   dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
   dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
   dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
