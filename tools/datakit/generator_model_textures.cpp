@@ -98,11 +98,16 @@ const std::vector<ModelTextureSpec>& ModelTextures() {
   return textures;
 }
 
-std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& blueprint) {
+std::vector<uint8_t> ModelTextureIndices(const ModelTextureSpec& blueprint) {
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = Texel(blueprint.pattern, x, y, blueprint.seed);
   }
+  return pixels;
+}
+
+std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& blueprint) {
+  const std::vector<uint8_t> pixels = ModelTextureIndices(blueprint);
   std::vector<uint8_t> palette(1024);
   for (int i = 0; i < 256; ++i) {
     palette[i * 4 + 0] = palette[i * 4 + 1] = palette[i * 4 + 2] = static_cast<uint8_t>(i);

@@ -19,6 +19,9 @@ struct ModelTextureSpec {
 };
 
 const std::vector<ModelTextureSpec>& ModelTextures();
+// The 64 x 64 palette indices of a texture, rows top first.
+constexpr int kModelTextureSide = 64;
+std::vector<uint8_t> ModelTextureIndices(const ModelTextureSpec& blueprint);
 // The 64 x 64 8-bit bitmap of a texture.
 std::vector<uint8_t> EncodeModelTexture(const ModelTextureSpec& blueprint);
 
