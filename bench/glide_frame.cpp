@@ -7,75 +7,23 @@
 // device_share is the part of a frame that the device's drawing takes, measured as the time
 // the same frames lose when the device draws nothing (no window open).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <climits>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "app/detail_settings.h"
 #include "app/input.h"
-#include "app/lookup_tables.h"
+#include "bench/demo_level_path.h"
 #include "platform/glide/glide.h"
-#include "render/camera.h"
 #include "render/glide/display3d.h"
-#include "render/terrain_grid.h"
-#include "tools/levelrun/headless_level.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
 
 namespace {
 
-std::string GameFolder() {
-  if (const char* dir = std::getenv("SARNHOLD_GAME_DIR")) return dir;
-  char exe[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "game";
-  exe[n] = '\0';
-  std::string path = exe;
-  path = path.substr(0, path.rfind('/'));  // .../bench
-  return path.substr(0, path.rfind('/')) + "/game";
-}
-
-bool StartGame() {
-  const std::string folder = GameFolder();
-  if (chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "glide_frame: no game folder at %s\n", folder.c_str());
-    return false;
-  }
-  return levelrun::StartHeadlessGame();
-}
-
-// The level at a resolution row (2: 640 x 480, 3: 800 x 600), with the fixed camera current.
-bool EnterAt(int row) {
-  static int entered = 0;
-  if (entered == row) return true;
-  if (entered) levelrun::LeaveHeadlessLevel();
-  entered = 0;
-  SetDetailOption(15, row);
-  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return false;
-  SelectCamera(kCameraFixed);
-  entered = row;
-  return true;
-}
-
-// The camera path: a circle of 16000 units around the middle of the world, 700 units above
-// the ground, looking along the circle and a little down.
-void PlaceCamera(int frame) {
-  Camera* camera = GetCamera(kCameraFixed);
-  if (!camera) return;
-  const int angle = (frame * 4) & 2047;
-  const float x = 65536.0f + 16000.0f * TableSin(angle), z = 65536.0f + 16000.0f * TableCos(angle);
-  camera->m_position = {x, GroundHeight(x, z) + 700.0f, z};
-  camera->m_yaw = int16_t((angle + 512) & 2047);
-  camera->m_pitch = 60;
-}
+using demo_level_path::EnterAt;
+using demo_level_path::PlaceCamera;
 
 void BM_DemoLevelFrame(benchmark::State& state) {
-  static const bool started = StartGame();
+  static const bool started = demo_level_path::StartGame("glide_frame");
   const int row = int(state.range(0));
   if (!started || !EnterAt(row)) {
     state.SkipWithError("the demo level did not start");

@@ -1,0 +1,53 @@
+#pragma once
+// The demo level as the frame benchmarks of the 3D game builds play it: started in the game
+// folder beside the benchmark (build/game, or SARNHOLD_GAME_DIR) as levelrun starts it, at a
+// resolution row, seen through the fixed camera flying a fixed circle over the valley.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/detail_settings.h"
+#include "app/lookup_tables.h"
+#include "render/camera.h"
+#include "render/terrain_grid.h"
+#include "tools/levelrun/headless_level.h"
+
+namespace demo_level_path {
+
+inline bool StartGame(const char* bench) {
+  const std::string folder = levelrun::GameFolder();
+  if (chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "%s: no game folder at %s\n", bench, folder.c_str());
+    return false;
+  }
+  return levelrun::StartHeadlessGame();
+}
+
+// The level at a resolution row (2: 640 x 480, 3: 800 x 600), with the fixed camera current.
+inline bool EnterAt(int row) {
+  static int entered = 0;
+  if (entered == row) return true;
+  if (entered) levelrun::LeaveHeadlessLevel();
+  entered = 0;
+  SetDetailOption(15, row);
+  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return false;
+  SelectCamera(kCameraFixed);
+  entered = row;
+  return true;
+}
+
+// The camera path: a circle of 16000 units around the middle of the world, 700 units above
+// the ground, looking along the circle and a little down.
+inline void PlaceCamera(int frame) {
+  Camera* camera = GetCamera(kCameraFixed);
+  if (!camera) return;
+  const int angle = (frame * 4) & 2047;
+  const float x = 65536.0f + 16000.0f * TableSin(angle), z = 65536.0f + 16000.0f * TableCos(angle);
+  camera->m_position = {x, GroundHeight(x, z) + 700.0f, z};
+  camera->m_yaw = int16_t((angle + 512) & 2047);
+  camera->m_pitch = 60;
+}
+
+}  // namespace demo_level_path
