@@ -3,7 +3,6 @@
 // its bitmaps), in the colours of the game palette. Opaque textures are NCC (format 1); those
 // whose name holds "trans" or "Trans" carry an alpha from their brightness (format 9), as the
 // Glide back-end makes theirs. Runs after the palettes.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,16 +24,9 @@ std::string BfxName(const std::string& bmp) { return bmp.substr(0, bmp.size() - 
 void MakeTextureBfx(KitOutput& out) {
   const std::vector<uint8_t> palette = GamePaletteTable(out);
   for (const ModelTextureSpec& t : ModelTextures()) {
-    const std::vector<uint8_t> indices = ModelTextureIndices(t);
     const bool trans = Translucent(t.name);
-    ArgbPicture picture(kModelTextureSide, kModelTextureSide);
-    for (std::size_t i = 0; i < indices.size(); ++i) {
-      const int k = indices[i];
-      const int b = palette[4 * k], g = palette[4 * k + 1], r = palette[4 * k + 2];
-      // Index 254 is the transparent colour.
-      const int alpha = !trans ? 255 : k == 254 ? 0 : std::min(255, (r * r + g * g + b * b) / 510);
-      picture.texels[i] = Argb(alpha, r, g, b);
-    }
+    const ArgbPicture picture = PalettePicture(ModelTextureIndices(t), kModelTextureSide, kModelTextureSide, palette,
+                                               trans ? IndexAlpha::kBrightness : IndexAlpha::kOpaque);
     out.Add("loose", "bitmaps\\" + BfxName(t.name),
             EncodeBfxPicture(picture, trans ? GR_TEXFMT_AYIQ_8422 : GR_TEXFMT_YIQ_422, palette, 1));
   }

@@ -3,7 +3,9 @@
 // weapon icons (WepIcons\, only in the 320x240 and 640x480 folders: the two larger layouts
 // take 640x480's) and the strike icon (640x480 only), the nav point map icons (overhead\), the
 // text backdrop, the mission-boundary banner, the objective marker and the health bar and
-// meter. 8-bit pictures in the game palette with index 254 where they are clear.
+// meter. 8-bit pictures in the game palette with index 254 where they are clear; the textures
+// of the sprites among them (the objective marker, the health bar and meter) also in the
+// Direct3D back-end's .bfx form.
 //
 // Also the demo level's topographic map grids\gohs\demo_TOPO.tga: an 8-bit colour-mapped TGA
 // of the terrain cells, above 32 where there is land.
@@ -14,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/glide/glide.h"
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/demo_terrain.h"
 #include "tools/datakit/generator.h"
+#include "tools/datakit/glide_textures.h"
 
 namespace {
 
@@ -59,6 +63,14 @@ std::vector<uint8_t> Bmp(const Picture& p, const std::vector<uint8_t>& palette) 
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) rows[size_t(p.h - 1 - y) * rowBytes + x] = p.px[size_t(y) * p.w + x];
   return datakit::EncodeBmp(p.w, p.h, rows.data(), palette.data());
+}
+
+// The Direct3D back-end's form of a HUD sprite's texture: a loose .bfx beside the game (the
+// Glide back-end reads .bfx entries from the archives only and keeps the bitmap).
+std::vector<uint8_t> Bfx(const Picture& p, const std::vector<uint8_t>& palette, bool clear254) {
+  const datakit::ArgbPicture picture = datakit::PalettePicture(
+      p.px, p.w, p.h, palette, clear254 ? datakit::IndexAlpha::kClear254 : datakit::IndexAlpha::kOpaque);
+  return datakit::EncodeBfxPicture(picture, clear254 ? GR_TEXFMT_AYIQ_8422 : GR_TEXFMT_YIQ_422, palette, 1);
 }
 
 int Scaled(int v, int percent) { return std::max(4, (v * percent / 100 + 3) & ~3); }
@@ -250,6 +262,9 @@ void MakeHudArt(datakit::KitOutput& out) {
     out.Add("xgame.cln", a + "objicontrans.bmp", Bmp(ObjectiveMarker(16), palette));
     out.Add("xgame.cln", a + "health_bar.bmp", Bmp(HealthBar(64, 8), palette));
     out.Add("xgame.cln", a + "health_meter.bmp", Bmp(HealthBar(64, 8), palette));
+    out.Add("loose", a + "objicontrans.bfx", Bfx(ObjectiveMarker(16), palette, true));
+    out.Add("loose", a + "health_bar.bfx", Bfx(HealthBar(64, 8), palette, false));
+    out.Add("loose", a + "health_meter.bfx", Bfx(HealthBar(64, 8), palette, false));
   }
   out.Add("loose", "grids\\gohs\\demo_TOPO.tga", TopoTga(palette));
 }

@@ -143,6 +143,20 @@ std::vector<uint8_t> Encode3dfPicture(const ArgbPicture& picture, int format, co
   return glide::Encode3df(e.image);
 }
 
+ArgbPicture PalettePicture(const std::vector<uint8_t>& indices, int width, int height,
+                           const std::vector<uint8_t>& palette, IndexAlpha alpha) {
+  ArgbPicture picture(width, height);
+  for (std::size_t i = 0; i < picture.texels.size() && i < indices.size(); ++i) {
+    const int k = indices[i];
+    const int b = palette[4 * k], g = palette[4 * k + 1], r = palette[4 * k + 2];
+    int a = 255;
+    if (alpha != IndexAlpha::kOpaque && k == 254) a = 0;
+    else if (alpha == IndexAlpha::kBrightness) a = std::min(255, (r * r + g * g + b * b) / 510);
+    picture.texels[i] = Argb(a, r, g, b);
+  }
+  return picture;
+}
+
 std::vector<uint8_t> EncodeBfxPicture(const ArgbPicture& picture, int format, const std::vector<uint8_t>& palette,
                                       int levels) {
   Encoded e = Encode(picture, format, palette, levels);

@@ -22,6 +22,15 @@ struct ArgbPicture {
 // 0xAARRGGBB from channels 0 ... 255 (clamped).
 uint32_t Argb(double a, double r, double g, double b);
 
+// How a picture of palette indices takes its alpha: opaque; index 254 (the transparent index)
+// clear and the rest opaque; or index 254 clear and the rest by brightness,
+// min(255, (r^2 + g^2 + b^2) / 510), as the Glide back-end makes its "trans" textures.
+enum class IndexAlpha { kOpaque, kClear254, kBrightness };
+// A picture of width x height palette indices (rows top first) in the colours of a palette of
+// (blue, green, red, reserved) entries.
+ArgbPicture PalettePicture(const std::vector<uint8_t>& indices, int width, int height,
+                           const std::vector<uint8_t>& palette, IndexAlpha alpha);
+
 
 // The 3DF file of a picture in a texel format, with its mip levels (levels >= 1: that many;
 // 0: down to the smallest the shape allows). Empty when the picture's size is not a texture
