@@ -114,7 +114,7 @@ std::string StartSections() {
       // On the start flank, right of the lane and ahead of the first slot: a short gate chain
       // and a short checkpoint route.
       {"gate_flank", 0, {{195.8, 69.9}, {197.9, 72.0}}},
-      {"cp_2", 0, {{200.7, 65.0}, {202.8, 67.1}}},
+      {"cp_2", 0, {{194.0, 67.9}, {195.1, 68.9}}},
   };
   s += "# name points flags, then x z y per point; gate... and cp_... paths need the script.\n";
   s += Line("movement_paths %d", int(sizeof paths / sizeof paths[0]));
@@ -125,8 +125,8 @@ std::string StartSections() {
 
   s += "# name yaw x z y destx destz desty\n";
   s += "teleporters 2\n";
-  s += Line("tp_east 0 190 120 %d 120 160 %d", GroundAt(190, 120), GroundAt(120, 160));
-  s += Line("tp_west 180 120 160 %d 190 120 %d", GroundAt(120, 160), GroundAt(190, 120));
+  s += Line("tp_east 0 192.6 74.4 %d 120 160 %d", GroundAt(192.6, 74.4), GroundAt(120, 160));
+  s += Line("tp_west 180 120 160 %d 192.6 74.4 %d", GroundAt(120, 160), GroundAt(192.6, 74.4));
   return s;
 }
 
