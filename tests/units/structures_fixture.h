@@ -66,6 +66,11 @@ class UnitsStructuresTest : public UnitsTest {
       if (!o->m_removalQueued) o->RemoveFromWorld();
     }
     placed.clear();
+    // The wrecks the structures started: the recording battle services never entered them,
+    // so they go back to the bank here.
+    for (GameObject* o : players.added)
+      if (o->m_type == kTypeWreckage) ObBank::Recycle(o);
+    players.added.clear();
     render.model = nullptr;
     UnitsTest::TearDown();
     FreeAttribs();
