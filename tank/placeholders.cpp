@@ -1,5 +1,5 @@
-// Stand-ins for the player tank's operations that the rendering core calls before the code
-// that owns them exists, and the makers of the tank subsystem's object types. Each stand-in is
+// The makers of the tank subsystem's object types, and stand-ins for the battlefield effects
+// that the tank and its weapons call before the code that owns them exists. Each stand-in is
 // replaced (and removed from here) when its own code is written.
 
 #include "app/memory.h"
@@ -8,39 +8,22 @@
 #include "tank/projectile_kinds.h"
 #include "tank/splash.h"
 #include "tank/hmntank.h"
+#include "tank/powerup.h"
 #include "tank/tank_makers.h"
 #include "tank/wreckage_models.h"
 #include "world/class_ids.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/stand_on_ground.h"
 
-namespace {
-
-// Until the tank drives, the player's tank stands where it is placed: its hull is its
-// placement, set down on the ground, so that the cameras that follow the hull see the level
-// from the start slot.
-class StandingHumanTank : public StandOnGround<HumanTankObject> {
- public:
-  StandingHumanTank() = default;
-  StandingHumanTank(const StandingHumanTank& prototype) : StandOnGround<HumanTankObject>(prototype) {}
-
-  void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement) override {
-    StandOnGround<HumanTankObject>::AddToWorld(guid, attrib, placement);
-    m_hull = m_placement;
-    CopyMatrixToModel();
-  }
-};
-
-}  // namespace
 
 void RegisterTankMakers() {
-  ObBank::SetMakers(kTypeHumanTank, &MakePrototypeOf<StandingHumanTank>, &MakeCloneOf<StandingHumanTank>);
+  ObBank::SetMakers(kTypeHumanTank, &MakePrototypeOf<HumanTankObject>, &MakeCloneOf<HumanTankObject>);
   ObBank::SetMakers(kTypeLaser, &MakePrototypeOf<LaserObject>, &MakeCloneOf<LaserObject>);
   ObBank::SetMakers(kTypeStickyProjectile, &MakePrototypeOf<StickyProjectileObject>,
                     &MakeCloneOf<StickyProjectileObject>);
   ObBank::SetMakers(kTypeHeatSeekingMissile, &MakePrototypeOf<HeatSeekingMissileObject>,
                     &MakeCloneOf<HeatSeekingMissileObject>);
+  ObBank::SetMakers(kTypePowerup, &MakePrototypeOf<PowerupObject>, &MakeCloneOf<PowerupObject>);
   ObBank::SetMakers(kTypeExplosion, &MakePrototypeOf<ExplosionObject>, &MakeCloneOf<ExplosionObject>);
   InstallTankBattleServices();
 }
@@ -91,34 +74,7 @@ void FreeWreckageBanks() {
   gWreckCapacity = 0;
 }
 
-#include <cstring>
-
-#include "tank/powerup.h"
 #include "tank/strike.h"
 
-namespace {
-constexpr int kNumPowerupKinds = 5;
-int gPowerupSettings[kNumPowerupKinds][2];
-}  // namespace
-
-int GetPowerupIndex(const char* name) {
-  static const char* const kNames[kNumPowerupKinds] = {"PU_NONE", "PU_LIVES", "PU_HEALTH", "PU_AMMO", "PU_STRIKE"};
-  for (int i = 0; i < kNumPowerupKinds; ++i) {
-    if (name && std::strcmp(name, kNames[i]) == 0) return i;
-  }
-  return 0;
-}
-void ResetPowerupSettings() {
-  for (auto& pair : gPowerupSettings) {
-    pair[0] = 1;
-    pair[1] = 100;
-  }
-}
-void SetPowerupSetting(int kind, int which, int value) {
-  if (kind >= 0 && kind < kNumPowerupKinds && (which == 0 || which == 1)) gPowerupSettings[kind][which] = value;
-}
-int GetPowerupSetting(int kind, int which) {
-  return (kind >= 0 && kind < kNumPowerupKinds && (which == 0 || which == 1)) ? gPowerupSettings[kind][which] : 0;
-}
 void SetStrikeMapEdgeByName(const char*) {}
 void ClearPendingStrike() {}

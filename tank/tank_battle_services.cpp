@@ -6,6 +6,7 @@
 #include "tank/explosion.h"
 #include "tank/explosion_flash.h"
 #include "tank/hmntank.h"
+#include "tank/powerup.h"
 #include "tank/projectile_kinds.h"
 #include "tank/tank_makers.h"
 #include "world/battle_services.h"
@@ -63,6 +64,56 @@ void TankBattleServices::QueueTankCommand(GameObject* tank, TickInstruction* nod
   node->m_tick = gGameTick;
   static_cast<HumanTankObject*>(tank)->InsertByTick(node);
 }
+
+namespace {
+
+HumanTankObject* AsTank(GameObject* tank) {
+  return tank && tank->IsKindOf(kClassHumanTank) ? static_cast<HumanTankObject*>(tank) : nullptr;
+}
+
+}  // namespace
+
+void TankBattleServices::KillTank(GameObject* tank) {
+  if (HumanTankObject* t = AsTank(tank)) {
+    t->Kill();
+  } else if (tank) {
+    tank->m_hitPoints = 0;
+  }
+}
+
+void TankBattleServices::RespawnTank(GameObject* tank, const Vector3& point, int16_t yaw) {
+  if (HumanTankObject* t = AsTank(tank)) t->RespawnAt(point, yaw);
+}
+
+void TankBattleServices::BeginDeathView(GameObject* tank) {
+  if (HumanTankObject* t = AsTank(tank)) t->BeginDeathView();
+}
+
+int32_t TankBattleServices::TankDeathTick(GameObject* tank) {
+  // The players read 0 as "not lost"; a loss at tick 0 still reads as a loss.
+  HumanTankObject* t = AsTank(tank);
+  if (!t || t->m_deathTick == -1) return 0;
+  return t->m_deathTick > 0 ? t->m_deathTick : 1;
+}
+
+Vector3 TankBattleServices::TankRespawnPoint(GameObject* tank) {
+  if (HumanTankObject* t = AsTank(tank)) return t->m_lastLandPosition;
+  return tank ? tank->m_placement.position : Vector3{};
+}
+
+void TankBattleServices::ResetPrediction(GameObject* tank) {
+  if (HumanTankObject* t = AsTank(tank)) t->ResetPrediction();
+}
+
+void TankBattleServices::SetTankTarget(GameObject* tank, GameObject* target, int32_t targetGUID) {
+  if (HumanTankObject* t = AsTank(tank)) {
+    t->m_target = target;
+    t->m_targetGUID = target ? targetGUID : 0;
+  }
+}
+
+void TankBattleServices::SavePowerupSettings(SaveStream& file) { ::SavePowerupSettings(file); }
+bool TankBattleServices::LoadPowerupSettings(SaveStream& file) { return ::LoadPowerupSettings(file); }
 
 TankBattleServices& TheTankBattleServices() {
   static TankBattleServices services;

@@ -18,12 +18,6 @@ float Dot3(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + 
 
 }  // namespace
 
-Matrix34 HumanTankObject::GunMatrix(int) const {
-  // Until the turret and the gun parts are bound to the model, the body, turret and gun
-  // matrices are the identity: the gun fires along the hull.
-  return m_matrix;
-}
-
 void HumanTankObject::RequestFire(int slot) {
   if (slot >= 0 && slot < kNumCycleSlots) m_fireRequests[slot] = 1;
 }
@@ -52,7 +46,7 @@ void HumanTankObject::FireSlot(int slot) {
   const int part = (m_gunportParts && g >= 0 && g < m_numGunportParts) ? m_gunportParts[g] : 0;
   const Matrix34 gun = GunMatrix(part);
   if (weapon->Aim(gun) != kFireFired) return;
-  if (weapon->IntAttrib(kWARecoils) != 0) m_bodyPitch = int16_t(m_bodyPitch - weapon->IntAttrib(kWARecoilAmount));
+  if (weapon->IntAttrib(kWARecoils) != 0) m_body.pitch = int16_t(m_body.pitch - weapon->IntAttrib(kWARecoilAmount));
   if (Net().IsNetworkGame() && OwnerSlot() == Players().LocalSlot()) {
     int16_t yaw = 0, pitch = 0;
     MatrixToYawPitch(gun, &yaw, &pitch);
@@ -68,7 +62,9 @@ void HumanTankObject::RemoteFire(TimedCommand* command, int slot) {
     const int pitch = aimed->m_shorts[1];
     const float cy = TableCos(yaw), sy = TableSin(yaw);
     const float cp = TableCos(pitch), sp = TableSin(pitch);
-    const Vector3 x = Column(m_matrix, 0), y = Column(m_matrix, 1), z = Column(m_matrix, 2);
+    Matrix34 frame;
+    MultiplyTransforms(&frame, m_matrix, m_bodyMatrix);
+    const Vector3 x = Column(frame, 0), y = Column(frame, 1), z = Column(frame, 2);
     const Vector3 r{cy, 0.0f, -sy};
     const Vector3 d{sy * cp, -sp, cy * cp};
     const Vector3 u{sy * sp, cp, cy * sp};
@@ -78,10 +74,10 @@ void HumanTankObject::RemoteFire(TimedCommand* command, int slot) {
     int q = TableAsin(-Dot3(y, d));
     if (Dot3(y, u) < 0.0f) q = 1024 - q;
     q = SignedAngle(q);
-    for (ArticulatedPart& part : m_parts) {
-      part.angles[3] = kGunPitchMax;
-      part.angles[1] = int16_t(q < kGunPitchMin ? kGunPitchMin : q > kGunPitchMax ? kGunPitchMax : q);
-      part.angles[0] = 0;
+    for (int i = 0; i < 2; ++i) {
+      m_gunPitchLimits[i] = kGunPitchMax;
+      m_parts[i].angles[kGunPitch] = int16_t(q < kGunPitchMin ? kGunPitchMin : q > kGunPitchMax ? kGunPitchMax : q);
+      m_parts[i].angles[kGunYaw] = 0;
     }
   }
   m_fireRequests[slot] = 1;

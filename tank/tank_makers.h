@@ -7,7 +7,8 @@
 
 void RegisterTankMakers();
 
-// The damage table, effects and flashes, explosions, missiles and the tanks' received commands;
+// The damage table, effects and flashes, explosions, missiles, the human players' tanks (their
+// received commands, destruction, respawn and death view) and the power-up settings;
 // every other service is the neutral one.
 class TankBattleServices : public BattleServices {
  public:
@@ -17,6 +18,15 @@ class TankBattleServices : public BattleServices {
                               GameObject* attached, int mode) override;
   GameObject* SpawnMissile(WeaponAttrib* weapon, GameObject* launcher, const Placement& placement) override;
   void QueueTankCommand(GameObject* tank, TickInstruction* node) override;
+  void KillTank(GameObject* tank) override;
+  void RespawnTank(GameObject* tank, const Vector3& point, int16_t yaw) override;
+  void BeginDeathView(GameObject* tank) override;
+  int32_t TankDeathTick(GameObject* tank) override;
+  Vector3 TankRespawnPoint(GameObject* tank) override;
+  void ResetPrediction(GameObject* tank) override;
+  void SetTankTarget(GameObject* tank, GameObject* target, int32_t targetGUID) override;
+  void SavePowerupSettings(SaveStream& file) override;
+  bool LoadPowerupSettings(SaveStream& file) override;
 };
 
 TankBattleServices& TheTankBattleServices();

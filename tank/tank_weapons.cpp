@@ -57,8 +57,9 @@ void HumanTankObject::BuildWeapons() {
       const Vector3 at = gunports > 0 ? GetGunportPosition(index) : Vector3{};
       const int part = index >= 1 ? 1 : 0;
       // Relative to the pivot of the gun part that carries the gunport.
-      const Vector3& pivot = m_parts[part].vectors[0];
-      port->SetOffset({at.x - pivot.x, at.y - pivot.y, at.z - pivot.z});
+      const Vector3& pivot = m_parts[part].pivot;
+      port->SetOffset({at.x - pivot.x - m_turretOffset.x - m_turretPivot.x, at.y - pivot.y - m_turretOffset.y - m_turretPivot.y,
+                       at.z - pivot.z - m_turretOffset.z - m_turretPivot.z});
     }
     if (*w->IntAttrib(kWASystemType) == kProjectileWeaponSystem) m_weapons[i] = new ProjectileWeaponSystem(this, w);
   }

@@ -72,6 +72,13 @@ class NetServices {
   // The peer's transport is busy (no transport state, or 10 or more queued messages).
   virtual bool IsPeerQueueBusy(int slot);
 
+  // The player's tank picked up a power-up (the power-up's index byte names it).
+  virtual void SendPowerUp(int32_t netId, int kind, int amount, int indexByte);
+  // A power-up entered the world: its identity, placement, unit attribute, kind, amount and
+  // state bits.
+  virtual void SendObjectSpawn(int32_t guid, const Placement& placement, int attribIndex, int kind, int amount,
+                               int stateBits);
+
   // A nav point added (add 1) or removed (add 0) at its index; the name is not sent.
   virtual void SendNavPoint(int index, const char* name, int style, int add, int32_t guid, float x, float z);
 

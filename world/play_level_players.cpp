@@ -46,7 +46,11 @@ void ResetPlayersForLevel(bool networkGame) {
       player->m_lives = 5;
     }
     player->m_stats.Reset();
-    if (HumanPlayer* human = HumanAt(i)) human->m_respawns = 0;
+    if (HumanPlayer* human = HumanAt(i)) {
+      human->m_respawns = 0;
+      // The tank's play-area count belongs to the level (the world hash reads it).
+      human->m_areaCount = 0;
+    }
   }
 }
 

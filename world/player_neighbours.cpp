@@ -70,6 +70,8 @@ void NetServices::SendAavOrder(int32_t, const Vector3&, int, int32_t) {}
 void NetServices::SendCheckpoint(int, int, int32_t) {}
 bool NetServices::IsHostHandingOver() { return false; }
 bool NetServices::IsPeerQueueBusy(int) { return true; }
+void NetServices::SendPowerUp(int32_t, int, int, int) {}
+void NetServices::SendObjectSpawn(int32_t, const Placement&, int, int, int, int) {}
 void NetServices::SendNavPoint(int, const char*, int, int, int32_t, float, float) {}
 void NetServices::SendPlayMessage(int, const char*) {}
 void NetServices::SendBillboard(int, int, const char*) {}

@@ -168,8 +168,9 @@ TEST_P(WeaponsIssueCommand, AppliesAtOnceAndSendsItsCode) {
       EXPECT_EQ(tank->CurrentWeaponIndex(c.args[0]), c.args[1] < 5 ? c.args[1] : 0);
       break;
     case kTankToggleControl:
-      EXPECT_EQ(tank->m_turretFollow, 1);
-      EXPECT_EQ(gTurretFollowSetting, 1);
+      // The tank starts with turret-follow steering; the toggle turns it off and remembers.
+      EXPECT_EQ(tank->m_stateFlags & kTankTurretFollow, 0u);
+      EXPECT_EQ(gTurretFollowSetting, 0);
       tank->IssueCommand(kTankToggleControl, nullptr);
       break;
   }

@@ -22,8 +22,10 @@ bool UpdateGolden() {
 
 const std::string kGolden = std::string(SARNHOLD_SOURCE_DIR) + "/tests/tank/golden/demo_fire.tga";
 
-// Fire from the tenth frame on, the screenshot key at frame 60, the end.
+// The sight lowered onto the lane (the guns aim at what lies under it), fire from the tenth
+// frame on, the screenshot key at frame 60, the end.
 constexpr const char* kScript =
+    "100 mouse 0 60\n"
     "320 button 0 down\n"
     "320 button 1 down\n"
     "1920 key 183 down\n"

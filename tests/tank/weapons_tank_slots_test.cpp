@@ -131,12 +131,12 @@ TEST_F(WeaponsTankSlots, EachCannonShotKicksTheBodyBack) {
   gGameTick = 1000;
   tank->RequestFire(1);
   tank->FireRequestedSlots();
-  EXPECT_EQ(tank->m_bodyPitch, -40);
+  EXPECT_EQ(tank->m_body.pitch, -40);
   tank->FireRequestedSlots();  // not ready: no kick
-  EXPECT_EQ(tank->m_bodyPitch, -40);
+  EXPECT_EQ(tank->m_body.pitch, -40);
   gGameTick += 24;
   tank->FireRequestedSlots();
-  EXPECT_EQ(tank->m_bodyPitch, -80);
+  EXPECT_EQ(tank->m_body.pitch, -80);
   EXPECT_EQ(tank->WeaponAt(1)->m_ammo, 38);
 }
 
@@ -179,8 +179,8 @@ TEST_F(WeaponsTankSlots, ALocalShotInANetworkGameSendsTheGunsAimAndTheRemoteTank
   copy->ExecuteCommand(received);
   ReleaseTickInstruction(received);
   EXPECT_NEAR(copy->m_turretYaw, 200, 2);
-  EXPECT_NEAR(copy->m_parts[0].angles[1], -30, 2);
-  EXPECT_EQ(copy->m_parts[1].angles[3], 60);
+  EXPECT_NEAR(copy->m_parts[0].angles[kGunPitch], -30, 2);
+  EXPECT_EQ(copy->m_gunPitchLimits[1], 60);
   EXPECT_EQ(copy->m_fireRequests[1], 1);
   // A pitch beyond the gun's limits is held at them.
   received = TakeTickInstruction(kTickMedium);
@@ -189,7 +189,7 @@ TEST_F(WeaponsTankSlots, ALocalShotInANetworkGameSendsTheGunsAimAndTheRemoteTank
   AsMedium(received)->m_shorts[1] = int16_t(-500);
   copy->ExecuteCommand(received);
   ReleaseTickInstruction(received);
-  EXPECT_EQ(copy->m_parts[0].angles[1], -400);
+  EXPECT_EQ(copy->m_parts[0].angles[kGunPitch], -400);
   copy->QueueForRemoval();
 }
 
