@@ -105,8 +105,9 @@ int HumanTankObject::TakeDamage(int amount, GameObject* attacker) {
     if (sound != -1) PlaySoundPanned(sound, &centre, 0);
   }
   m_hitPoints -= amount;
-  if (Net().IsNetworkGame() && Net().HasNetManager() && !IsLocallyControlled()) {
-    Net().SendHitPoints(GetControllerSlot(), m_GUID, attacker ? attacker->m_GUID : 0, m_hitPoints);
+  if (Net().IsNetworkGame() && !IsLocallyControlled()) {
+    if (Net().HasNetManager())
+      Net().SendHitPoints(GetControllerSlot(), m_GUID, attacker ? attacker->m_GUID : 0, m_hitPoints);
     // The controlling machine decides the death.
     if (m_hitPoints < 1) m_hitPoints = 1;
   }

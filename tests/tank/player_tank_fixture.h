@@ -68,6 +68,20 @@ class PlayerTankTest : public WeaponsTest {
     return tank;
   }
 
+  // The same tank, with more unit attributes loaded beside it (power-ups).
+  HumanTankObject* DriverWith(const std::string& units, float x = 40000.0f, float z = 40000.0f) {
+    LoadAttribs(weapons_test::kWeaponText,
+                std::string(weapons_test::kUnitText) + TankText({"LASER_GUN", "CANNON"}) + units);
+    auto* tank = static_cast<HumanTankObject*>(ObBank::CreateObject(kTypeHumanTank));
+    tank->AddToWorld(0 | (++guidCounter << 6), Unit("TEST_TANK"), At(x, z, 100.0f));
+    tank->m_hitPoints = 1000;
+    tank->m_speed = 60.0f;
+    listPlayers.AddObject(0, tank);
+    static_cast<HumanPlayer*>(gPlayerArray[0])->m_tank = tank;
+    Tick();
+    return tank;
+  }
+
   // A terrain grid whose cells all carry the flags (the tests mark single cells after).
   void UseTerrainGrid(uint8_t flags = 0) {
     cells.assign(kTerrainCellCount, TerrainCell{0, 0, 0, flags, 0, 0});
