@@ -88,4 +88,58 @@ inline std::string ReadText(const stdfs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A game build played on the demo level in its folder on an X server of its own (Xvfb,
+// 640 x 480), on the real clock until the script's quit 8 s in, with an X screenshot of the
+// screen (binary PPM) taken into `shot` 4 s in. `skip` says why it could not run (no Xvfb or
+// import, no server); else `grabbed` is import's status and `status` the game's.
+struct XRun {
+  std::string skip;
+  int grabbed = -1, status = -1;
+};
+
+inline XRun RunLevelOnX(const GameFolder& folder, const std::string& build, const stdfs::path& shot) {
+  XRun run;
+  if (!OnPath("Xvfb") || !OnPath("import")) {
+    run.skip = "Xvfb or ImageMagick's import is not installed";
+    return run;
+  }
+  // Xvfb picks a free display and writes its number to a file.
+  const stdfs::path displayFile = folder.Dir() / "display.txt";
+  const pid_t server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
+                                              displayFile.string() + "'"},
+                             {}, {}, {});
+  if (server <= 0) {
+    run.skip = "Xvfb did not start";
+    return run;
+  }
+  std::string number;
+  for (int i = 0; i < 250 && number.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    number = ReadText(displayFile);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  }
+  if (number.empty()) {
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    run.skip = "Xvfb did not start";
+    return run;
+  }
+  const std::string display = ":" + number;
+  folder.Write("input.txt", "8000 quit\n");
+  const pid_t game = Spawn({(folder.Dir() / "exes" / build).string(), "grids\\demo.lfl"},
+                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
+                            "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
+                           folder.Dir(), folder.Dir() / "run.log");
+  if (game > 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const std::string grab =
+        "import -display " + display + " -window root -depth 8 'ppm:" + shot.string() + "' >/dev/null 2>&1";
+    run.grabbed = std::system(grab.c_str());
+    run.status = WaitFor(game, 60);
+  }
+  kill(server, SIGTERM);
+  WaitFor(server, 5);
+  return run;
+}
+
 }  // namespace game_run

@@ -121,6 +121,23 @@ TEST_P(D3dBackendDemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
   if (UpdateGolden()) GTEST_SKIP() << "golden images written to " << kGoldenDir;
 }
 
+// Through the window on a real X server: not blank, the ground under the sky.
+TEST(D3dBackendDemoLevelOnX, AnXScreenshotOfTheWindowShowsTheLevel) {
+  if (!stdfs::exists(kGameDir + "/exes/velt2") || !stdfs::exists(kGameDir + "/grids/demo.lfl"))
+    GTEST_SKIP() << "no velt2 or demo level in " << kGameDir;
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  const stdfs::path shot = folder.Dir() / "x.ppm";
+  const game_run::XRun run = game_run::RunLevelOnX(folder, "velt2", shot);
+  if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+  ASSERT_EQ(run.grabbed, 0) << "import failed";
+  EXPECT_EQ(run.status, 0) << ReadText(folder.Dir() / "run.log");
+  golden_tga::Image image;
+  ASSERT_TRUE(golden_tga::ReadPpm(shot.string(), &image));
+  EXPECT_GT(golden_tga::DistinctColours(image), 20u) << "the X screenshot is blank";
+  EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << "the X screenshot does not show the ground under the sky";
+}
+
 INSTANTIATE_TEST_SUITE_P(D3dBackendBuilds, D3dBackendDemoLevel, ::testing::Values("velt2", "velt5"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 

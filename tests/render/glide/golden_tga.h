@@ -3,6 +3,7 @@
 // screenshots, or run-length packed to keep the golden files small) and binary PPM files (X
 // screenshots), all read into rows top first.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,15 @@ inline MeanColour MeanOfRows(const Image& image, int top, int bottom) {
 
 // A level seen from the ground: the top of the frame is sky (clearly blue) and its bottom is
 // ground (no bluer than it is red), so the view is upright and not all sky.
+// The number of different colours (a blank picture has one).
+inline std::size_t DistinctColours(const Image& image) {
+  std::vector<uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    colours.push_back(uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]);
+  std::sort(colours.begin(), colours.end());
+  return std::size_t(std::unique(colours.begin(), colours.end()) - colours.begin());
+}
+
 inline bool SkyAboveGround(const Image& image) {
   const int band = image.height / 8;
   const MeanColour sky = MeanOfRows(image, 0, band);

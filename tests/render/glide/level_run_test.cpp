@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,50 +140,17 @@ TEST(UiCoreLevelRun, TheShellFontsLoadAndTheResolutionFontGetsGlyphTextures) {
 
 TEST(DemoLevel, AnXScreenshotOfTheWindowShowsTheLevel) {
   if (!GameBuilt()) GTEST_SKIP() << "no game build or demo level in " << kGameDir;
-  if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
-  // Xvfb picks a free display and writes its number to a file.
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
-  const stdfs::path displayFile = folder.Dir() / "display.txt";
-  const pid_t server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
-                                              displayFile.string() + "'"},
-                             {}, {}, {});
-  ASSERT_GT(server, 0);
-  std::string number;
-  for (int i = 0; i < 250 && number.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    number = ReadText(displayFile);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-  }
-  if (number.empty()) {
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
-    GTEST_SKIP() << "Xvfb did not start";
-  }
-  const std::string display = ":" + number;
-  // The real clock this time: the game runs until the script's quit, 8 seconds in.
-  folder.Write("input.txt", "8000 quit\n");
-  const pid_t game = Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\demo.lfl"},
-                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
-                            "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
-                           folder.Dir(), folder.Dir() / "run.log");
-  ASSERT_GT(game, 0);
-  std::this_thread::sleep_for(std::chrono::seconds(4));
   const stdfs::path shot = folder.Dir() / "x.ppm";
-  const std::string grab = "import -display " + display + " -window root -depth 8 'ppm:" + shot.string() + "' >/dev/null 2>&1";
-  const int grabbed = std::system(grab.c_str());
-  const int status = WaitFor(game, 60);
-  kill(server, SIGTERM);
-  WaitFor(server, 5);
-  ASSERT_EQ(grabbed, 0) << "import failed";
-  EXPECT_EQ(status, 0) << ReadText(folder.Dir() / "run.log");
+  const game_run::XRun run = game_run::RunLevelOnX(folder, "velt1", shot);
+  if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+  ASSERT_EQ(run.grabbed, 0) << "import failed";
+  EXPECT_EQ(run.status, 0) << ReadText(folder.Dir() / "run.log");
   golden_tga::Image image;
   ASSERT_TRUE(golden_tga::ReadPpm(shot.string(), &image));
   // Not blank: the sky and the ground give many colours, not one.
-  std::set<uint32_t> colours;
-  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    colours.insert(uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]);
-  EXPECT_GT(colours.size(), 20u) << "the X screenshot is blank";
+  EXPECT_GT(golden_tga::DistinctColours(image), 20u) << "the X screenshot is blank";
   EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << "the X screenshot does not show the ground under the sky";
 }
 
