@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "script/script_exec.h"
 #include "script/script_parse.h"
 #include "script/script_units.h"
+#include "units/gate_chain.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/object_ref.h"
@@ -326,7 +328,10 @@ int DiedViolentCondition::Evaluate() {
 }
 
 // Gate chains keep no state the script can read until the units' gate code gives them one.
-int GateUpCondition::Evaluate() { return 0; }
+int GateUpCondition::Evaluate() {
+  GateChain* chain = ScriptGateChain(m_unit.get());
+  return chain && chain->m_state == 1 ? 1 : 0;
+}
 
 std::string PlayerCondition::Describe() const { return std::string(m_keyword) + " " + m_player->Describe(); }
 

@@ -1,6 +1,7 @@
 #include "script/script_exec.h"
 
 #include "script/script_units.h"
+#include "units/gate_chain.h"
 #include "script/script_values.h"
 #include "world/game_object.h"
 #include "world/net_services.h"
@@ -39,4 +40,11 @@ std::string ScriptNameText(ScriptNameRef* name) {
   int32_t i = 0;
   if (!list->m_element || !list->m_element->Get(&i) || i < 0 || std::size_t(i) >= list->m_record->names.size()) return {};
   return list->m_record->names[std::size_t(i)];
+}
+
+GateChain* ScriptGateChain(ScriptNameRef* name) {
+  if (!name) return nullptr;
+  if (auto* chain = static_cast<GateChain*>(name->Target().object)) return chain;
+  const std::string text = ScriptNameText(name);
+  return text.empty() ? nullptr : FindGateChain(text.c_str());
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 class GameObject;
+class GateChain;
 class NamedScriptUnit;
 class ScriptNameRef;
 class ScriptStringValue;
@@ -22,5 +23,8 @@ GameObject* ScriptUnitObject(ScriptNameRef* name);
 // The text a name operand stands for now (a name list's element chosen when it runs); empty
 // when the element lies outside its list.
 std::string ScriptNameText(ScriptNameRef* name);
+// The gate chain a name operand names: the one bound when the statement was built, else the
+// level's chain of that name (the start file's gates are built after the script compiles).
+GateChain* ScriptGateChain(ScriptNameRef* name);
 // Binds the record to the object (its identity too) and clears its flag byte.
 void BindScriptUnitObject(NamedScriptUnit* unit, GameObject* object);

@@ -38,7 +38,7 @@ HumanTankObject* Tank(HumanPlayer* player) {
 int SetGateAction::Execute() {
   int32_t value = 0;
   if (!m_value->Get(&value)) return 0;
-  auto* chain = static_cast<GateChain*>(m_gate->Target().object);
+  GateChain* chain = ScriptGateChain(m_gate.get());
   if (!chain || value == chain->m_state) return 1;
   SetGateChain(chain, value);
   chain->m_state = value;

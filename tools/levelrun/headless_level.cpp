@@ -16,6 +16,7 @@
 #include "render/backend.h"
 #include "app/cln_archive.h"
 #include "app/init_game.h"
+#include "script/debrief.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
 #include "shell/shell_state.h"
@@ -92,7 +93,12 @@ void RunFrame() { RunFrameTo(gGameTick + 1); }
 
 uint64_t WorldStateHash() { return HashSavedWorldState(); }
 
-void LeaveHeadlessLevel() { LeaveLevel(); }
+void LeaveHeadlessLevel() {
+  LeaveLevel();
+  // The front end frees the debrief table once its debrief screen is done with it, so that
+  // the next level starts without the last mission's texts.
+  FreeDebriefTexts();
+}
 
 void StopHeadlessGame() {
   Shutdown3D();
