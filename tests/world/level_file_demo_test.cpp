@@ -69,7 +69,7 @@ TEST_F(DemoLevelTest, TheObjectivesTextHasItsRankingAndLines) {
   ASSERT_EQ(ParseLflFile("grids\\demo.lfl"), 1);
   ReadMissionObjectives();
   EXPECT_EQ(gCampaignRanking, 1);
-  EXPECT_NE(std::strstr(gLevelObjectives, "destroy the enemy factory."), nullptr);
+  EXPECT_NE(std::strstr(gLevelObjectives, "take the road west to the ford."), nullptr);
   EXPECT_NE(std::strchr(gLevelObjectives, '\n'), nullptr);
 }
 
