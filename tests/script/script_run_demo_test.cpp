@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <strings.h>
@@ -117,13 +118,13 @@ TEST_F(ScriptRunDemo, TheOutpostThenTheFordWinTheMission) {
 TEST_F(ScriptRunDemo, FallingBackBehindTheStartLosesIt) {
   RunTo(60);
   EXPECT_EQ(gLocalPlayer->m_missionEnding, 0);
-  // Seven cells straight back from the start is still in play; nine is over the line.
+  // Eleven cells straight back from the start is still in play; thirteen is over the line.
   const float backX = 0.766f, backZ = -0.643f;
-  MoveTank(200.0f + 7.0f * backX, 60.0f + 7.0f * backZ);
+  MoveTank(200.0f + 11.0f * backX, 60.0f + 11.0f * backZ);
   RunTo(65);
   EXPECT_EQ(gLocalPlayer->m_missionEnding, 0);
   RunTo(95);
-  MoveTank(200.0f + 9.0f * backX, 60.0f + 9.0f * backZ);
+  MoveTank(200.0f + 13.0f * backX, 60.0f + 13.0f * backZ);
   RunTo(97);
   EXPECT_EQ(gLocalPlayer->m_missionEnding, 1);
   EXPECT_EQ(gLocalPlayer->m_stats.objective, 0);
@@ -131,8 +132,9 @@ TEST_F(ScriptRunDemo, FallingBackBehindTheStartLosesIt) {
 }
 
 // levelrun's output lines for the arguments (an empty string when it failed).
-std::string LevelRun(const std::string& args) {
-  const std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && '" + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
+std::string LevelRun(const std::string& args, const std::string& environment = "") {
+  const std::string command =
+      std::string("cd '") + SARNHOLD_GAME_DIR + "' && " + environment + "'" + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "";
   std::string out;
@@ -147,6 +149,28 @@ TEST(ScriptRunDemoLevelRun, WithoutInputNothingEndsTheMissionAndRunsAgree) {
   ASSERT_NE(first.find("end tick 10000"), std::string::npos) << first;
   EXPECT_EQ(first.find("mission"), std::string::npos) << first;
   EXPECT_EQ(first, LevelRun("--ticks 10000 --hash-at 5000"));
+}
+
+TEST(ScriptRunDemoLevelRun, HoldingReverseFromTheStartLosesWithTheDebriefLines) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr")) GTEST_SKIP() << "no demo data";
+  char name[] = "/tmp/scriptrun_reverse_XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  const std::string hold = "100 key 208 down\n";  // the reverse key, held
+  ASSERT_EQ(write(fd, hold.data(), hold.size()), ssize_t(hold.size()));
+  close(fd);
+  const std::string args = std::string("--ticks 900");
+  const std::string input = std::string("SARNHOLD_INPUT='") + name + "' ";
+  const std::string first = LevelRun(args, input), second = LevelRun(args, input);
+  std::remove(name);
+  const std::size_t at = first.find("mission tick ");
+  ASSERT_NE(at, std::string::npos) << first;
+  EXPECT_NE(first.find(" victory 0 You retreated. Mission failed.\n", at), std::string::npos) << first;
+  EXPECT_LT(std::atoi(first.c_str() + at + 13), 625) << "crossed within 20 s";
+  EXPECT_NE(first.find("debrief 0 0 The tank fell back from the start.\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("debrief 2 0 Destroy the forward outpost\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("debrief par 5:00\n"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
 }
 
 TEST(ScriptRunDemoLevelRun, ASaveMidMissionReloadsToItsHashAndRunsOnAlike) {
