@@ -1,5 +1,6 @@
 #include "net/message_kinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -219,6 +220,32 @@ void SendKind(NetContext& context, const KindMessage& m, int destination) {
   } else {
     context.SendToSlot(destination, bytes, length, mode);
   }
+}
+
+namespace {
+
+int16_t HitPointsValue(int32_t guid, int32_t hitPoints) {
+  if (hitPoints >= 65536) DebugPrintf("%x:A Hitpoints = %d\n", static_cast<unsigned>(guid), hitPoints);
+  return static_cast<int16_t>(std::clamp(hitPoints, -32768, 32767));
+}
+
+}  // namespace
+
+void SendHitPoints(NetContext& context, int destination, int32_t guid, int32_t attackerGUID, int32_t hitPoints) {
+  KindMessage m;
+  m.kind = kHitPoints;
+  m.guid = guid;
+  m.other = attackerGUID;
+  m.shortValue = HitPointsValue(guid, hitPoints);
+  SendKind(context, m, destination);
+}
+
+void SendHitPointsUp(NetContext& context, int destination, int32_t guid, int32_t hitPoints) {
+  KindMessage m;
+  m.kind = kHitPointsUp;
+  m.guid = guid;
+  m.shortValue = HitPointsValue(guid, hitPoints);
+  SendKind(context, m, destination);
 }
 
 void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, int senderSlot) {

@@ -59,6 +59,11 @@ constexpr int kToHost = -2;
 // a slot (all when that player's network id is 0). Echo-suppressed kinds send nothing while a
 // received message is applied; nothing goes for an object whose identity is negative.
 void SendKind(NetContext& context, const KindMessage& message, int destination);
+// Hit points of an object (kind 6) and healed hit points (kind 20), to the player of a slot
+// or to all. The value travels as 16 bits: values beyond that range go as its ends (32767),
+// never as a wrapped, negative number.
+void SendHitPoints(NetContext& context, int destination, int32_t guid, int32_t attackerGUID, int32_t hitPoints);
+void SendHitPointsUp(NetContext& context, int destination, int32_t guid, int32_t hitPoints);
 // Handles one received 'H' message (the sender's slot, -1 when unknown).
 void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, int senderSlot);
 

@@ -70,7 +70,8 @@ void NetContext::HandlePlayerToHost(const uint8_t* message, int length, int32_t 
       DebugPrintf("HandlePlayerToHost:  Bad tick type %x\n", kind & 0xFF);
       return;
     }
-    HandleKindMessage(*this, message, length, slot);
+    // Kinds act on the world: only a seated player's count.
+    if (slot >= 0) HandleKindMessage(*this, message, length, slot);
     return;
   }
   if (senderId != 0 && slot < 0) return;  // no player's

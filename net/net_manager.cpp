@@ -110,6 +110,7 @@ void UdpNetManager::TakeMessage(const uint8_t* message, int length, int slot) {
     const int textLength = length - 1;
     if (net::NetContext::ValidSlot(slot) && textLength < net::kChatChars && seats.Active(slot)) {
       char* chat = seats.ChatText(slot);
+      if (!chat) return;
       std::memcpy(chat, message + 1, textLength);
       chat[textLength] = 0;
       m_context->Hooks().ShowChat(slot, chat);

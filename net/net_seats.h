@@ -27,9 +27,10 @@ class SeatView {
   virtual int LocalSlot() = 0;
 };
 
-// Seats held in a table of their own (tests and tools).
+// Seats held in a table of their own (tests and tools); the world player's is always there.
 class TableSeats : public SeatView {
  public:
+  TableSeats() { seats[kWorldSlot].exists = seats[kWorldSlot].inUse = seats[kWorldSlot].active = true; }
   struct Seat {
     bool exists = false;
     bool inUse = false;

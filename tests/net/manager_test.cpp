@@ -147,3 +147,48 @@ TEST_F(NetCoreManager, AQueueIsBusyWithoutStateOrWithTenMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetCoreManager, HitPointsBeyondSixteenBitsArriveAsTheHighestValue) {
+  Make(2);
+  SendHitPoints(*M(0).context, 1, 0x1000, 0x2000, 40000);
+  SendHitPointsUp(*M(0).context, kToAll, 0x1000, 70000);
+  SendHitPoints(*M(0).context, 1, -5, 0x2000, 10);  // a negative identity is not sent
+  Run(1000);
+  ASSERT_EQ(M(1).hooks.messages.size(), 2u);
+  EXPECT_EQ(M(1).hooks.messages[0].kind, kHitPoints);
+  EXPECT_EQ(M(1).hooks.messages[0].shortValue, 32767);
+  EXPECT_EQ(M(1).hooks.messages[0].other, 0x2000);
+  EXPECT_EQ(M(1).hooks.messages[1].kind, kHitPointsUp);
+  EXPECT_EQ(M(1).hooks.messages[1].shortValue, 32767);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetCoreManager, ChangedScoresGoOutAtMostEveryTwoSecondsAndTheHostSendsTheWorlds) {
+  Make(2);
+  M(0).hooks.scoreChanged[0] = M(0).hooks.scoreChanged[8] = true;
+  M(1).hooks.scoreChanged[1] = M(1).hooks.scoreChanged[8] = true;  // a client sends only its own
+  Run(500);
+  M(0).hooks.scoreChanged[0] = true;  // too soon: waits
+  Run(500);
+  auto scores = [](Machine& m) {
+    std::vector<int> slots;
+    for (const KindMessage& k : m.hooks.messages)
+      if (k.kind == kPlayerScore) slots.push_back(k.slot);
+    return slots;
+  };
+  EXPECT_EQ(scores(M(1)), (std::vector<int>{0, 8}));
+  EXPECT_EQ(scores(M(0)), std::vector<int>{1});
+  EXPECT_TRUE(M(0).hooks.scoreChanged[0]);
+  Run(2000);
+  EXPECT_EQ(scores(M(1)), (std::vector<int>{0, 8, 0}));
+  const KindMessage& last = M(1).hooks.messages.back();
+  EXPECT_EQ(last.values[0], 500);
+  EXPECT_EQ(last.stats[79], 1);
+}
+
+}  // namespace

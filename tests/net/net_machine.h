@@ -137,6 +137,13 @@ class TestHooks : public net::NetHooks {
     messages.push_back(m);
     senders.push_back(senderSlot);
   }
+  bool TakeScoreChange(int slot, int32_t* score, uint8_t* stats80) override {
+    if (!scoreChanged[slot]) return false;
+    scoreChanged[slot] = false;
+    *score = 500 + slot;
+    std::memset(stats80, slot + 1, 80);
+    return true;
+  }
   // The resume waits until its time has passed since the pause began.
   void Step() {
     if (!resumePending || *now_ - pauseStart < resumeShift) return;
@@ -146,6 +153,7 @@ class TestHooks : public net::NetHooks {
     ++resumes;
   }
 
+  bool scoreChanged[9] = {};
   uint32_t levelStart = 0;
   bool paused = false;
   uint32_t pauseStart = 0;
