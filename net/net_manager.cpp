@@ -27,8 +27,8 @@ NetBufferNode::NetBufferNode(int32_t capacity) : m_buffer(new uint8_t[capacity](
 
 NetBufferNode::~NetBufferNode() { delete[] m_buffer; }
 
+// The link stays: the pool resets a chain node by node while it walks it.
 void NetBufferNode::Reset() {
-  m_next = nullptr;
   std::memset(m_buffer, 0, m_capacity);
   m_used = 0;
   m_slot = -1;
@@ -52,6 +52,7 @@ UdpNetManager::~UdpNetManager() {
 NetBufferNode* UdpNetManager::TakeNode() {
   auto* node = static_cast<NetBufferNode*>(m_pool.Take());
   node->Reset();
+  node->m_next = nullptr;
   return node;
 }
 

@@ -24,7 +24,7 @@ class InboxPort : public net::DatagramPort {
     *from = inbox.front().first;
     *to = 100;
     *size = static_cast<uint32_t>(inbox.front().second.size());
-    std::memcpy(data, inbox.front().second.data(), *size);
+    if (*size > 0) std::memcpy(data, inbox.front().second.data(), *size);
     inbox.pop_front();
     return 0;
   }

@@ -42,7 +42,7 @@ class BusPort : public net::DatagramPort {
     *from = d.from;
     *to = d.to;
     *size = static_cast<uint32_t>(d.bytes.size());
-    std::memcpy(data, d.bytes.data(), d.bytes.size());
+    if (!d.bytes.empty()) std::memcpy(data, d.bytes.data(), d.bytes.size());
     return 0;
   }
   std::deque<Datagram> inbox;
