@@ -47,6 +47,7 @@ class UnitsStructuresCheckpoints : public UnitsStructuresTest {
     auto* r = new CheckpointRoute;
     CreateCheckpointRoute(r, points.data(), int(points.size()), name);
     routes.push_back(r);
+    MemFree(gCheckpointRoutes);  // the table of the routes before this one
     gCheckpointRoutes = static_cast<CheckpointRoute**>(MemAlloc(sizeof(CheckpointRoute*) * routes.size()));
     for (size_t i = 0; i < routes.size(); ++i) gCheckpointRoutes[i] = routes[i];
     gNumCheckpointRoutes = int(routes.size());

@@ -27,11 +27,15 @@ class RecordingStructureBattle : public BattleServices {
     float count;
   };
   std::vector<WreckageSpawn> wrecks;
+  std::vector<GameObject*> wreckObjects;  // never entered: the test gives them back
   std::vector<Explosion> explosions;
   std::vector<Spray> sprays;
   std::vector<float> sprayYaws;
   std::vector<GameObject*> extinguished;
-  void SpawnWreckage(GameObject*, const WreckageSpawn& spawn) override { wrecks.push_back(spawn); }
+  void SpawnWreckage(GameObject* wreck, const WreckageSpawn& spawn) override {
+    wrecks.push_back(spawn);
+    wreckObjects.push_back(wreck);
+  }
   GameObject* LaunchExplosion(int slot, const Vector3& p, UnitAttrib* unit, int effect, GameObject*, int) override {
     explosions.push_back({slot, p, unit, effect});
     return nullptr;
@@ -68,9 +72,8 @@ class UnitsStructuresTest : public UnitsTest {
     placed.clear();
     // The wrecks the structures started: the recording battle services never entered them,
     // so they go back to the bank here.
-    for (GameObject* o : players.added)
-      if (o->m_type == kTypeWreckage) ObBank::Recycle(o);
-    players.added.clear();
+    for (GameObject* o : battle.wreckObjects) ObBank::Recycle(o);
+    battle.wreckObjects.clear();
     render.model = nullptr;
     UnitsTest::TearDown();
     FreeAttribs();
