@@ -1,5 +1,5 @@
 #pragma once
-// The vertex routines of render/vertex_pipeline.h written with the 3DNow! and MMX
+// The five vertex routines of render/vertex_pipeline.h written with the 3DNow! and MMX
 // instructions: two floats per packed operation, the reciprocal estimate in place of the
 // division, the back-face choice without a branch. Arguments and results are the generic
 // forms'; each routine executes FEMMS once before it returns.
@@ -26,5 +26,12 @@ void ScaleUVsByW(RenderPoly* list);
 // polygon's next link, dropped or kept, is set to the head of the kept list as it stood when
 // the polygon was visited.
 RenderPoly* CullBackFacesScreen(RenderPoly* list);
+
+// The generic clipper with its outcodes found by packed comparisons: a corner lies beyond an
+// edge when left > x, top > y, x > right or y > bottom, so a corner on the right or bottom bound
+// (or at −0.0 on a bound of 0) counts as inside. The clip passes are the generic ones; FEMMS
+// runs before the passes of each polygon that needs them and once at the end.
+void ClipPolysToViewport(RenderPoly** list, RenderPoly** last, float left, float top, float right,
+                         float bottom, const ClipPools& pools);
 
 }  // namespace amd3dnow

@@ -1,5 +1,5 @@
 // The 3DNow! forms under the generic names: a build that links this library whole holds no
-// generic form of these four routines.
+// generic form of these five routines.
 
 #include "render/amd3dnow/amd3dnow_pipeline.h"
 
@@ -16,3 +16,8 @@ void ProjectPoints(RenderVertex* first, RenderVertex* last, float cx, float cy, 
 void ScaleUVsByW(RenderPoly* list) { amd3dnow::ScaleUVsByW(list); }
 
 RenderPoly* CullBackFacesScreen(RenderPoly* list) { return amd3dnow::CullBackFacesScreen(list); }
+
+void ClipPolysToViewport(RenderPoly** list, RenderPoly** last, float left, float top, float right,
+                         float bottom, const ClipPools& pools) {
+  amd3dnow::ClipPolysToViewport(list, last, left, top, right, bottom, pools);
+}
