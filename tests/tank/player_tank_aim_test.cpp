@@ -161,7 +161,8 @@ TEST_F(PlayerTankAimAtObject, AnObjectHalfHiddenByARidgeIsHitHigherUpInOneTick) 
 
 TEST_F(PlayerTankAimAtObject, TheOwnTankAndPowerUpsAreNeverPicked) {
   HumanTankObject* tank = Driver(40000.0f, 43000.0f);
-  TestUnit* powerup = Target(kTypePowerup);
+  TestUnit* powerup = Target();
+  powerup->m_type = kTypePowerup;  // a unit that reads as a power-up
   SeeEverything();
   // Looking along the ground through the tank and the power-up.
   UseCamera(Vector3{40000.0f, 100.0f, 41000.0f}, 0, 0);
