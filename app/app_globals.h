@@ -9,8 +9,10 @@ extern void* gAppInstance;
 // 1 once the main window exists; then the wParam of the last WM_ACTIVATEAPP.
 extern int gAppActive;
 
-// A level file named on the command line ("" otherwise), handed to the shell.
-constexpr int kLevelFileNameSize = 64;
+// The file name of the level to play: the one named on the command line ("" otherwise), later
+// the one the shell chose. The command line puts at most kCommandLineLevelChars into it.
+constexpr int kLevelFileNameSize = 128;
+constexpr int kCommandLineLevelChars = 63;
 extern char gLevelFileName[kLevelFileNameSize];
 
 extern int gAllAttribsFlag;    // "-allattribs": every attribute record is kept

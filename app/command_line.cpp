@@ -20,7 +20,7 @@ bool EndsWithLevelSuffix(const char* arg, size_t length) {
 
 // The level buffer holds 63 characters and the terminating zero; a longer name is cut.
 void SetLevelFileName(const char* name, size_t length) {
-  const size_t kept = length < kLevelFileNameSize ? length : kLevelFileNameSize - 1;
+  const size_t kept = length <= kCommandLineLevelChars ? length : kCommandLineLevelChars;
   if (kept < length) {
     DebugPrintf("level file name cut to %zu characters: \"%s\"\n", kept, name);
   }

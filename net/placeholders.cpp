@@ -26,3 +26,10 @@ uint32_t gNetworkStartDelay = 0;
 
 void DrawRosterPanel() {}
 void ClearRosterPanelState() {}
+
+#include "net/session.h"
+
+// Until the session layer's lobby start exists no lobby ever starts the program.
+int CheckDirectPlayReady() { return 0; }
+int ConnectFromLobby() { return 0; }
+int EnterSession(int) { return 0; }

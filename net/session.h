@@ -13,3 +13,9 @@ extern int32_t gSessionLinkSpeed;
 extern int32_t gSessionLatency;
 // Closes the session object (a session left with one player plays on as a single game).
 void CloseSession();
+
+// The lobby start: DirectPlay can be used, a lobby started this program for a session, and
+// that session was entered (1 host or join as the lobby said). Each 0 when not.
+int CheckDirectPlayReady();
+int ConnectFromLobby();
+int EnterSession(int fromLobby);

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-// Hands one window message to the front end's event manager; mouse messages (512, 513, 514)
-// are delivered at screen position (x, y).
+// Hands one window message to the current event manager: extended key-downs and characters
+// as keys, the mouse messages at the pointer (x, y) carried in the message record. Everything
+// else is ignored.
 void RouteShellInput(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam, uint32_t time, int x,
                      int y);
 
-// The front end's Escape action (back one screen): (27, -1, -1). A text entry field hands its
-// Escape key to it.
+// The front end's Escape action (back one screen) for screens without text entry: Escape (27)
+// runs ShellBack when the screen manager exists and answers its result; other keys 0.
 int HandleShellEscape(int key, int lParam, int value);

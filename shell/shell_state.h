@@ -20,3 +20,10 @@ extern int32_t gExtraUnitFlag;
 
 // Level end: the eight per-player choice words and three related words cleared.
 void ResetPlayerChoices();
+
+// The folder the level lists read ("grids" or "custom").
+constexpr int kLevelFolderSize = 8;
+extern char gLevelFolder[kLevelFolderSize];
+
+// 1 while a video screen shows its still picture (or moved on) because its video is missing.
+extern int32_t gVideoFallbackActive;

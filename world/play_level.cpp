@@ -145,7 +145,7 @@ void RouteLevelMessage(const os::Msg& msg, bool routeToShell) {
   const bool mouse = msg.message == os::WM_MOUSEMOVE || msg.message == os::WM_LBUTTONDOWN ||
                      msg.message == os::WM_LBUTTONUP;
   if (routeToShell && !mouse) {
-    RouteShellInput(msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.time, 0, 0);
+    RouteShellInput(msg.hwnd, msg.message, msg.wParam, msg.lParam, msg.time, msg.pt.x, msg.pt.y);
   }
   os::TranslateMessage(&msg);
   os::DispatchMessage(&msg);

@@ -5,7 +5,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <SDL.h>
+
 #include "platform/input/device.h"
+#include "platform/input/dinput_keys.h"
+#include "platform/os/cursor.h"
+#include "platform/os/window.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
@@ -21,6 +26,47 @@ uint32_t gStart = 0;
 bool gActive = false;
 
 void Listener() { PlayDueScriptEvents(); }
+
+uint32_t gButtonsHeld = 0;  // SDL button masks of the scripted buttons held
+
+// A key as the window sees it: the SDL key event of the key's place, translated into its
+// key message as the pump would.
+void PostKeyMessage(int code, bool down) {
+  const int scancode = ScancodeOfKeyCode(static_cast<uint32_t>(code));
+  if (scancode <= 0) return;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+  os::TranslateSdlEvent(event);
+}
+
+void PostButtonMessage(int button, bool down) {
+  static const uint8_t kSdlButton[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
+                                                         SDL_BUTTON_X1};
+  const uint8_t sdl = kSdlButton[button];
+  if (down) gButtonsHeld |= SDL_BUTTON(sdl);
+  else gButtonsHeld &= ~SDL_BUTTON(sdl);
+  int x = 0, y = 0;
+  os::GetCursorPos(&x, &y);
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = sdl;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.button.x = x;
+  event.button.y = y;
+  os::TranslateSdlEvent(event);
+}
+
+void MovePointer(int x, int y) {
+  os::SetCursorPos(x, y);
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.state = gButtonsHeld;
+  event.motion.x = x;
+  event.motion.y = y;
+  os::TranslateSdlEvent(event);
+}
 
 bool ParseDown(const std::string& word, bool* down) {
   if (word == "down") *down = true;
@@ -62,6 +108,12 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>* out, st
       } else if (what == "wheel") {
         e.kind = ScriptEvent::Kind::kWheel;
         ok = static_cast<bool>(in >> e.a);
+      } else if (what == "pointer") {
+        e.kind = ScriptEvent::Kind::kPointer;
+        ok = static_cast<bool>(in >> e.a >> e.b) && e.a >= -32768 && e.a < 32768 && e.b >= -32768 && e.b < 32768;
+      } else if (what == "text") {
+        e.kind = ScriptEvent::Kind::kText;
+        ok = static_cast<bool>(in >> e.text);
       } else if (what == "quit") {
         e.kind = ScriptEvent::Kind::kQuit;
       } else {
@@ -130,12 +182,20 @@ int PlayDueScriptEvents() {
     switch (e.kind) {
       case ScriptEvent::Kind::kKey:
         InjectKey(static_cast<uint32_t>(e.a), e.down);
+        PostKeyMessage(e.a, e.down);
         break;
       case ScriptEvent::Kind::kMouse:
         InjectMouseMotion(e.a, e.b);
         break;
       case ScriptEvent::Kind::kButton:
         InjectMouseButton(e.a, e.down);
+        PostButtonMessage(e.a, e.down);
+        break;
+      case ScriptEvent::Kind::kPointer:
+        MovePointer(e.a, e.b);
+        break;
+      case ScriptEvent::Kind::kText:
+        for (unsigned char c : e.text) os::PostMessage(os::MainWindowHandle(), os::WM_CHAR, c, 1);
         break;
       case ScriptEvent::Kind::kWheel:
         InjectMouseWheel(e.a);

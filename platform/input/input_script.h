@@ -7,7 +7,13 @@
 //   <ms> mouse <dx> <dy>         relative mouse motion
 //   <ms> button <0-3> down|up
 //   <ms> wheel <delta>
+//   <ms> pointer <x> <y>         the pointer to a place of the picture (a mouse-move message)
+//   <ms> text <word>             the word's characters typed (character messages)
 //   <ms> quit                    the program is asked to end (WM_QUIT)
+//
+// Keys and buttons reach the window's message queue too, as real input does: a key as its
+// key-down or key-up message (virtual key, scan code, extended bit), a button as its button
+// message at the pointer.
 //
 // Times are milliseconds of the program clock (platform/os/clock.h) since the script started,
 // in any order (they are played sorted, lines of one time in file order). The events are
@@ -20,11 +26,12 @@
 namespace input {
 
 struct ScriptEvent {
-  enum class Kind { kKey, kMouse, kButton, kWheel, kQuit };
+  enum class Kind { kKey, kMouse, kButton, kWheel, kPointer, kText, kQuit };
   uint32_t timeMs = 0;
   Kind kind = Kind::kKey;
   int a = 0, b = 0;   // key code / dx / button / delta; dy
   bool down = false;
+  std::string text;  // kText
 };
 
 // The events of a script text; false with a message naming the first bad line (nothing kept).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/clock.h"
+#include "platform/os/cursor.h"
 #include "platform/os/keycodes.h"
 #include "platform/os/window.h"
 
@@ -177,7 +178,16 @@ intptr_t DefWindowProc(void* hwnd, uint32_t message, uintptr_t, intptr_t) {
 }
 
 bool PostMessage(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  gQueue.push_back({hwnd, message, wParam, lParam, GetTimeMs()});
+  Msg m{hwnd, message, wParam, lParam, GetTimeMs()};
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) {
+    m.pt.x = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam)));
+    m.pt.y = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam)));
+  } else {
+    int x = 0, y = 0;
+    GetCursorPos(&x, &y);
+    m.pt = {x, y};
+  }
+  gQueue.push_back(m);
   return true;
 }
 

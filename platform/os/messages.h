@@ -12,12 +12,19 @@ union SDL_Event;
 
 namespace os {
 
+struct MsgPoint {
+  int32_t x = 0, y = 0;
+};
+
 struct Msg {
   void* hwnd;
   uint32_t message;
   uintptr_t wParam;
   intptr_t lParam;
   uint32_t time;
+  // The pointer when the message was posted, in picture coordinates (a mouse message's own
+  // position).
+  MsgPoint pt = {};
 };
 
 // Message numbers.

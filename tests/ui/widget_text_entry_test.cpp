@@ -10,10 +10,10 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
+#include "shell/screen_manager.h"
 #include "ui/text_entry.h"
+#include "ui/toggle_button.h"
 #include "widget_fixture.h"
-
-extern int gPlaceholderShellEscapes;
 
 namespace ui_test {
 namespace {
@@ -135,11 +135,20 @@ TEST_F(UiWidgetTextEntry, TheCursorBlinksEvery500Ms) {
   EXPECT_STREQ(field->text, "AB_");
 }
 
+// The shell's Escape presses the shown back button.
 TEST_F(UiWidgetTextEntry, EscapeGoesToTheShellsHandler) {
-  const int before = gPlaceholderShellEscapes;
+  ShellScreenManager screens;
+  gShellScreenManager = &screens;
+  screens.backButton = new RadioButtonGadget(85, 0, 2, "Back", 6, 20, 90, -1, -1, CountingCallback, 7, nullptr, 0,
+                                             nullptr);
+  screens.backButton->Show();
+  screens.backButton->Activate();
+  const int before = Reported().count;
   Type("a\x1b");
-  EXPECT_EQ(gPlaceholderShellEscapes, before + 1);
+  EXPECT_EQ(Reported().count, before + 1);
+  EXPECT_EQ(Reported().param, 7);
   EXPECT_EQ(Text(), "A");
+  gShellScreenManager = nullptr;
 }
 
 TEST_F(UiWidgetTextEntry, IgnoredKeys) {

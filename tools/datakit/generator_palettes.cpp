@@ -54,12 +54,34 @@ std::vector<uint8_t> MakePalette(Rgb tint) {
   return table;
 }
 
-std::vector<uint8_t> PaletteBitmap(Rgb tint) {
+// The front end's fixed colours, distinct from one another and from their neighbours: 166 the
+// text and highlight colour, 160-165 list and slider shades (164 their frames), 240 the grid
+// lines, 245 the button frames, 246 the dialog panels, 247-248 and 252-253 the button
+// backgrounds (hover, pressed).
+void SetShellColours(std::vector<uint8_t>& table) {
+  const struct {
+    int index;
+    Rgb c;
+  } fixed[] = {
+      {160, {20, 30, 60}},   {161, {30, 45, 85}},   {162, {45, 60, 110}},  {163, {60, 80, 135}},
+      {164, {110, 140, 200}}, {165, {150, 175, 225}}, {166, {255, 230, 90}}, {240, {60, 90, 150}},
+      {245, {140, 210, 230}}, {246, {30, 40, 70}},   {247, {70, 90, 40}},   {248, {90, 120, 50}},
+      {252, {40, 80, 110}},  {253, {20, 110, 140}},
+  };
+  for (const auto& f : fixed) {
+    table[f.index * 4 + 0] = Clamp(f.c.b);
+    table[f.index * 4 + 1] = Clamp(f.c.g);
+    table[f.index * 4 + 2] = Clamp(f.c.r);
+  }
+}
+
+std::vector<uint8_t> PaletteBitmap(Rgb tint, bool shell = false) {
   constexpr int kSide = 64;
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = static_cast<uint8_t>((y / 4) * 16 + x / 4);
   std::vector<uint8_t> table = MakePalette(tint);
+  if (shell) SetShellColours(table);
   return datakit::EncodeBmp(kSide, kSide, pixels.data(), table.data());
 }
 
@@ -74,7 +96,7 @@ void MakePalettes(datakit::KitOutput& out) {
       {"logoQ4Xpal", {0, 0, 0}},      {"camppal", {0, 4, 8}},
   };
   for (const Shell& s : shell)
-    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(s.tint));
+    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(s.tint, true));
 }
 
 }  // namespace

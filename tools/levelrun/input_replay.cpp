@@ -73,6 +73,10 @@ bool PlayInputAt(int32_t tick) {
       case input::ScriptEvent::Kind::kQuit:
         quit = true;
         break;
+      case input::ScriptEvent::Kind::kPointer:
+      case input::ScriptEvent::Kind::kText:
+        // Window messages for the front end: a level run has none.
+        break;
     }
   }
   if (played) PollInput(GetMainWindow());

@@ -1,0 +1,81 @@
+// The start-up sequence's video screens before the videos exist: the maker logo shows its
+// still picture (5 s, or until a click or a key), and the intro goes on to the title screen
+// at once.
+
+#include "app/display.h"
+#include "app/sound_manager.h"
+#include "shell/screen_manager.h"
+#include "shell/shell_goto.h"
+#include "shell/shell_state.h"
+#include "platform/os/clock.h"
+#include "ui/event_manager.h"
+#include "ui/picture_gadget.h"
+#include "ui/shell_screen.h"
+#include "ui/value_controls.h"
+
+int32_t gVideoFallbackActive = 0;
+
+namespace {
+
+constexpr int kIntroScreen = 88;
+constexpr int kTitleScreen = 73;
+
+void ShowStillPicture(ShellScreenManager* m, const char* palette, const char* picture, int next) {
+  LoadShellPalette(palette);
+  delete m->stillPicture;
+  m->stillPicture = new PictureGadget(picture, kPictureSurface, 0);
+  m->stillPicture->MoveTo(0, 0, 0);
+  m->stillPicture->Show();
+  CreateClickRegion(m, next);
+  gTimedGoToStart = os::GetTimeMs();
+  if (gEventManager) {
+    gEventManager->AddIdleFunction(TimedGoToIdle, next);
+    gEventManager->SetKeyFunction(GoToKeyFunction, next);
+  }
+  gVideoFallbackActive = 1;
+}
+
+// What a video screen's enter installed, removed again.
+void VideoExit(ShellScreenManager* m) {
+  if (gEventManager) {
+    gEventManager->RemoveIdleFunction(TimedGoToIdle);
+    gEventManager->RemoveIdleFunction(SingleUseGoToIdle);
+    gEventManager->ClearKeyFunction(0);
+  }
+  FreeClickRegion(m);
+  delete m->stillPicture;
+  m->stillPicture = nullptr;
+  gVideoFallbackActive = 0;
+}
+
+bool gIntroStarted = false;
+
+}  // namespace
+
+int MakerLogoEnter(ShellScreenManager* m) {
+  HideMouseCursor();
+  ShowStillPicture(m, "media\\palettes\\logoQ4Xpal.bmp", "media\\dibs\\intros\\logoQ4X.bmp", kIntroScreen);
+  return 1;
+}
+
+int LogoVideoLeave(ShellScreenManager* m) {
+  VideoExit(m);
+  ClearShellScreen();
+  return 1;
+}
+
+int IntroVideoEnter(ShellScreenManager*) {
+  if (gIntroStarted) return 1;
+  gIntroStarted = true;
+  if (gEventManager) gEventManager->AddIdleFunction(SingleUseGoToIdle, kTitleScreen);
+  return 1;
+}
+
+int IntroVideoLeave(ShellScreenManager* m) {
+  VideoExit(m);
+  LoadShellPalette("media\\palettes\\shellpal.bmp");
+  LoadSoundGroup(1);
+  LoadSpinArrowBitmaps();
+  gIntroStarted = false;
+  return 1;
+}
