@@ -76,7 +76,7 @@ struct TableEntry {
 };
 // The routines this front end has; every other entry is ReturnTrue.
 const TableEntry kRoutines[] = {
-    {2, StartupLeave},       {3, QuitEnter},          {6, MainMenuEnter},      {54, RunLevelEnter},
+    {0, RegisterShellController}, {2, StartupLeave},       {3, QuitEnter},          {6, MainMenuEnter},      {54, RunLevelEnter},
     {72, TitleScreenEnter},  {74, TitleScreenLeave},  {84, MakerLogoEnter},    {86, LogoVideoLeave},
     {87, IntroVideoEnter},   {89, IntroVideoLeave},
 };

@@ -15,9 +15,9 @@ ShellController* gShellController = nullptr;
 
 int ReturnTrue(ShellScreenManager*) { return 1; }
 
-namespace {
+int RegisterShellController(ShellScreenManager*) { return gShellController ? gShellController->Register() : 1; }
 
-int RegisterStep(ShellScreenManager*) { return gShellController ? gShellController->Register() : 1; }
+namespace {
 
 void NoteScreens(int previous, int current) {
   if (!gShellController) return;
@@ -82,7 +82,7 @@ void ScreenTransitionQueue::Clear() {
 ShellController::ShellController(int32_t objectId) : UiObject(objectId) {
   if (!gShellController) gShellController = this;
   if (!gShellScreenManager) gShellScreenManager = new ShellScreenManager();
-  gScreenTransitionQueue.Push(1, RegisterStep);
+  gScreenTransitionQueue.Push(1, gScreenTable[0]);
   gScreenTransitionQueue.Process();
   currentScreen = 1;
   gShellControllerState = 1;

@@ -27,6 +27,8 @@ using ScreenStepRoutine = int (*)(ShellScreenManager* manager);
 // missing enter or leave entry is ReturnTrue. Tests may replace entries (and put them back).
 extern ScreenStepRoutine gScreenTable[kScreenCodes];
 int ReturnTrue(ShellScreenManager*);
+// The start-up screen's enter step: ShellController::Register of gShellController.
+int RegisterShellController(ShellScreenManager*);
 
 struct ScreenStep {
   int32_t code = -1;

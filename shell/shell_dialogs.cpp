@@ -78,12 +78,11 @@ class DialogPanel {
   }
   // The panel, its outline, the text and the buttons into the back buffer, then presented.
   void DrawAndFlip() {
-    const UiRect screen{0, 0, CurrentResolution().width - 1, CurrentResolution().height - 1};
-    panel_.Draw(nullptr, 0, 0, &screen);
+    DrawOnScreen(&panel_);
     DrawOutlineRect(panel_.rect, kDialogOutlineColour);
-    caption_->Draw(nullptr, 0, 0, &screen);
+    DrawOnScreen(caption_);
     for (CaptionButtonGadget* b : buttons_)
-      if (b) b->Draw(nullptr, 0, 0, &screen);
+      if (b) DrawOnScreen(b);
     if (g3DDisplayOpen) {
       SwapBuffers();
     } else if (gPrimarySurface) {
@@ -95,6 +94,13 @@ class DialogPanel {
   const UiRect& rect() const { return panel_.rect; }
 
  private:
+  // As the display list draws an element: clipped to its part of the screen.
+  static void DrawOnScreen(ScreenElement* e) {
+    const UiRect screen{0, 0, CurrentResolution().width, CurrentResolution().height};
+    UiRect visible;
+    if (IntersectUiRect(e->rect, screen, &visible)) e->Draw(nullptr, 0, 0, &visible);
+  }
+
   CEventManager* saved_;
   CEventManager* manager_ = nullptr;
   FramedPanel panel_;
@@ -114,7 +120,7 @@ int ShellMessageBox(const char* text, int* width, int* height, int twoButtons, c
     const UiRect& r = dialog.rect();
     if (twoButtons) {
       dialog.AddButton(Text(4, 189), 1, r.left + 10);
-      dialog.AddButton(Text(4, 190), 0, r.right - 9 - kDialogButtonWidth);
+      dialog.AddButton(Text(4, 190), 0, r.right - 9 - kDialogButtonWidth + 1);
     } else {
       dialog.AddButton(Text(4, 191), 1, r.left + (*width - kDialogButtonWidth) / 2);
     }

@@ -119,7 +119,10 @@ void RunShellIdlePass() {
   if (gShellController && gShellController->currentScreen == kKeyAssignmentScreen) PollInput(GetMainWindow());
   if (AnySoundStreamPlaying()) UpdateSoundStreams();
   if (gEventManager) gEventManager->RunIdleHandlers();
-  // Each pass presents once: the fixed frame clock of a deterministic run moves with it.
+  // Each pass presents once: the fixed frame clock of a deterministic run moves with it. A
+  // level named on the command line starts with nothing on the screen: nothing is presented
+  // before it, so that its run keeps the frame times it has without the front end.
+  if (gCommandLineLevel && !FirstDisplayElement()) return;
   if (RedrawDisplayList()) os::AdvanceFrameClock();
 }
 

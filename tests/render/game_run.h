@@ -88,6 +88,29 @@ inline std::string ReadText(const stdfs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// An X server of its own (Xvfb picks a free display and writes its number to a file of the
+// folder), waited for up to 10 s: its display name (":N") and its process, or "" (nothing left
+// running) when it did not start.
+inline std::string StartXvfb(const stdfs::path& folder, pid_t* server) {
+  const stdfs::path displayFile = folder / "display.txt";
+  *server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
+                                   displayFile.string() + "'"},
+                  {}, {}, {});
+  if (*server <= 0) return "";
+  std::string number;
+  for (int i = 0; i < 500 && number.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    number = ReadText(displayFile);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+  }
+  if (number.empty()) {
+    kill(*server, SIGKILL);
+    waitpid(*server, nullptr, 0);
+    return "";
+  }
+  return ":" + number;
+}
+
 // A game build played on the demo level in its folder on an X server of its own (Xvfb,
 // 640 x 480), on the real clock until the script's quit 8 s in, with an X screenshot of the
 // screen (binary PPM) taken into `shot` 4 s in. `skip` says why it could not run (no Xvfb or
@@ -103,28 +126,12 @@ inline XRun RunLevelOnX(const GameFolder& folder, const std::string& build, cons
     run.skip = "Xvfb or ImageMagick's import is not installed";
     return run;
   }
-  // Xvfb picks a free display and writes its number to a file.
-  const stdfs::path displayFile = folder.Dir() / "display.txt";
-  const pid_t server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
-                                              displayFile.string() + "'"},
-                             {}, {}, {});
-  if (server <= 0) {
+  pid_t server = 0;
+  const std::string display = StartXvfb(folder.Dir(), &server);
+  if (display.empty()) {
     run.skip = "Xvfb did not start";
     return run;
   }
-  std::string number;
-  for (int i = 0; i < 250 && number.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    number = ReadText(displayFile);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-  }
-  if (number.empty()) {
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
-    run.skip = "Xvfb did not start";
-    return run;
-  }
-  const std::string display = ":" + number;
   folder.Write("input.txt", "8000 quit\n");
   const pid_t game = Spawn({(folder.Dir() / "exes" / build).string(), "grids\\demo.lfl"},
                            {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/os/crand.h"
-#include "render/glide/golden_tga.h"
 #include "shell/shell_globals.h"
 #include "ui/display_list.h"
 #include "ui/picture_gadget.h"
@@ -134,28 +133,7 @@ TEST_F(UiCoreFrontEndScreen, MatchesTheGoldenPicture) {
   SoftText().drawCounter = 5;
   ASSERT_EQ(RedrawDisplayList(), 1);
 
-  golden_tga::Image shot;
-  shot.width = 640;
-  shot.height = 480;
-  dd::PaletteEntry pal[256];
-  gScreenPaletteObject->GetEntries(0, 0, 256, pal);
-  for (int py = 0; py < 480; ++py)
-    for (int px = 0; px < 640; ++px) {
-      const dd::PaletteEntry& e = pal[FrontPixel(px, py)];
-      shot.rgb.insert(shot.rgb.end(), {e.red, e.green, e.blue});
-    }
-  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
-  if (update && *update == '1') {
-    std::filesystem::create_directories(std::filesystem::path(kGolden).parent_path());
-    ASSERT_TRUE(golden_tga::WriteRle(kGolden, shot));
-    return;
-  }
-  golden_tga::Image want;
-  ASSERT_TRUE(golden_tga::Read(kGolden, &want)) << "missing " << kGolden << " (SARNHOLD_UPDATE_GOLDEN=1 writes it)";
-  const int differing = golden_tga::DifferingPixels(want, shot, 0);
-  if (differing) golden_tga::WriteRle((dir.parent_path() / "front_end_screen_got.tga").string(), shot);
-  EXPECT_EQ(differing, 0) << "the screen differs from " << kGolden << "; the frame drawn is in "
-                          << (dir.parent_path() / "front_end_screen_got.tga");
+  ExpectFrontMatchesGolden(kGolden);
 }
 
 }  // namespace

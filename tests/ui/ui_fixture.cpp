@@ -1,10 +1,13 @@
 #include "ui_fixture.h"
 
+#include <cstdlib>
+
 #include "app/cln_archive.h"
 #include "app/display_fixture.h"
 #include "app/app_globals.h"
 #include "platform/display/palette.h"
 #include "render/backend.h"
+#include "render/glide/golden_tga.h"
 
 namespace ui_test {
 
@@ -90,6 +93,37 @@ void UiTest::FillBack(uint8_t index) {
 uint8_t UiTest::BackPixel(int x, int y) const { return gBackBuffer->Pixels()[size_t(y) * gBackBuffer->Pitch() + x]; }
 uint8_t UiTest::FrontPixel(int x, int y) const {
   return gPrimarySurface->Pixels()[size_t(y) * gPrimarySurface->Pitch() + x];
+}
+
+bool UiTest::AttachShellArchive() {
+  FILE* archive = std::fopen((std::string(SARNHOLD_GAME_DIR) + "/xshell.cln").c_str(), "rb");
+  return archive && AttachClnArchive(archive, 1);
+}
+
+void UiTest::ExpectFrontMatchesGolden(const std::string& golden) {
+  golden_tga::Image shot;
+  shot.width = 640;
+  shot.height = 480;
+  dd::PaletteEntry pal[256];
+  gScreenPaletteObject->GetEntries(0, 0, 256, pal);
+  for (int py = 0; py < 480; ++py)
+    for (int px = 0; px < 640; ++px) {
+      const dd::PaletteEntry& e = pal[FrontPixel(px, py)];
+      shot.rgb.insert(shot.rgb.end(), {e.red, e.green, e.blue});
+    }
+  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
+  if (update && *update == '1') {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+    ASSERT_TRUE(golden_tga::WriteRle(golden, shot));
+    return;
+  }
+  golden_tga::Image want;
+  ASSERT_TRUE(golden_tga::Read(golden, &want)) << "missing " << golden << " (SARNHOLD_UPDATE_GOLDEN=1 writes it)";
+  const int differing = golden_tga::DifferingPixels(want, shot, 0);
+  const std::string got =
+      (dir.parent_path() / (std::filesystem::path(golden).stem().string() + "_got.tga")).string();
+  if (differing) golden_tga::WriteRle(got, shot);
+  EXPECT_EQ(differing, 0) << "the screen differs from " << golden << "; the frame drawn is in " << got;
 }
 
 }  // namespace ui_test

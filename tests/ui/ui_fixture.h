@@ -48,6 +48,12 @@ class UiTest : public ::testing::Test {
   void FillBack(uint8_t index);
   uint8_t BackPixel(int x, int y) const;
   uint8_t FrontPixel(int x, int y) const;
+  // The front buffer through the screen palette, against a golden TGA picture (written instead
+  // with SARNHOLD_UPDATE_GOLDEN=1); a differing frame is kept beside the test's folder as
+  // <name>_got.tga.
+  void ExpectFrontMatchesGolden(const std::string& golden);
+  // The built game folder's xshell.cln as the front end's archive (CloseClnArchives ends it).
+  static bool AttachShellArchive();
 
   std::filesystem::path dir, old;
   SoftTextState savedText;

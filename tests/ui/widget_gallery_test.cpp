@@ -13,7 +13,6 @@
 #include "app/cln_archive.h"
 #include "app/keymap.h"
 #include "platform/os/clock.h"
-#include "render/glide/golden_tga.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_widgets.h"
 #include "ui/button_gadget.h"
@@ -36,9 +35,7 @@ class UiWidgetGallery : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
-    FILE* archive = std::fopen((std::string(SARNHOLD_GAME_DIR) + "/xshell.cln").c_str(), "rb");
-    ASSERT_NE(archive, nullptr);
-    ASSERT_TRUE(AttachClnArchive(archive, 1));
+    ASSERT_TRUE(AttachShellArchive());
     BuildSoftTextBlendTables(256, gShellHighlightColour, 0, 0);
     std::copy(std::begin(gKeyMap), std::end(gKeyMap), savedMap);
     std::fill(std::begin(gKeyMap), std::end(gKeyMap), 0);
@@ -65,28 +62,7 @@ class UiWidgetGallery : public WidgetTest {
     SoftText().shimmerDirection = 0;
     SoftText().drawCounter = 5;
     ASSERT_EQ(RedrawDisplayList(), 1);
-    golden_tga::Image shot;
-    shot.width = 640;
-    shot.height = 480;
-    dd::PaletteEntry pal[256];
-    gScreenPaletteObject->GetEntries(0, 0, 256, pal);
-    for (int py = 0; py < 480; ++py)
-      for (int px = 0; px < 640; ++px) {
-        const dd::PaletteEntry& e = pal[FrontPixel(px, py)];
-        shot.rgb.insert(shot.rgb.end(), {e.red, e.green, e.blue});
-      }
-    const std::string golden = kGoldenDir + name + ".tga";
-    const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-      ASSERT_TRUE(golden_tga::WriteRle(golden, shot));
-      return;
-    }
-    golden_tga::Image want;
-    ASSERT_TRUE(golden_tga::Read(golden, &want)) << "missing " << golden << " (SARNHOLD_UPDATE_GOLDEN=1 writes it)";
-    const int differing = golden_tga::DifferingPixels(want, shot, 0);
-    const std::string got = (dir.parent_path() / (std::string(name) + "_got.tga")).string();
-    if (differing) golden_tga::WriteRle(got, shot);
-    EXPECT_EQ(differing, 0) << "the screen differs from " << golden << "; the frame drawn is in " << got;
+    ExpectFrontMatchesGolden(kGoldenDir + name + ".tga");
   }
   std::vector<std::unique_ptr<ScreenElement>> elements;
   int32_t savedMap[kKeyMapSize];

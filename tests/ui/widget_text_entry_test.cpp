@@ -143,8 +143,9 @@ TEST_F(UiWidgetTextEntry, EscapeGoesToTheShellsHandler) {
                                              nullptr);
   screens.backButton->Show();
   screens.backButton->Activate();
+  Type("a");
   const int before = Reported().count;
-  Type("a\x1b");
+  Type("\x1b");
   EXPECT_EQ(Reported().count, before + 1);
   EXPECT_EQ(Reported().param, 7);
   EXPECT_EQ(Text(), "A");
