@@ -2,8 +2,10 @@
 // title screen and the back button of the shell screens.
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/cd_player.h"
+#include "app/memory.h"
 #include "app/display.h"
 #include "app/display_palette.h"
 #include "app/sound_manager.h"
@@ -22,6 +24,7 @@
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 #include "ui/picture_gadget.h"
+#include "ui/soft_font.h"
 #include "ui/shell_screen.h"
 #include "ui/soft_text.h"
 #include "ui/toggle_button.h"
@@ -105,14 +108,29 @@ RadioButtonGadget* MakeColumnButton(int slot, int id, const char* text, UiCallba
   return button;
 }
 
-void ReplaceBackButton(ShellScreenManager* m, uint32_t textId, UiCallback click) {
-  if (RadioButtonGadget*& old = m->backButton) {
-    old->Hide();
-    old->Deactivate();
-    delete old;
-    old = nullptr;
+// The back button in one of its forms. A button that exists keeps its object and takes the
+// form's text and action: its own click (the back action itself) may be what asks for the
+// change, and the button must not be freed while its handler runs.
+void SetBackButtonForm(ShellScreenManager* m, uint32_t textId, UiCallback click) {
+  const char* text = ShellText(4, textId);
+  RadioButtonGadget* button = m->backButton;
+  if (!button) {
+    m->backButton = MakeColumnButton(5, kQuitButtonId, text, click, 0);
+    return;
   }
-  m->backButton = MakeColumnButton(5, kQuitButtonId, ShellText(4, textId), click, 0);
+  button->clickCallback = click;
+  button->Uncheck();
+  // The strip is narrow: a text wider than the button goes one word to a line.
+  const std::size_t n = std::strlen(text);
+  char* copy = static_cast<char*>(MemAlloc(n + 1));
+  if (!copy) return;
+  std::memcpy(copy, text, n + 1);
+  int w = 0, h = 0;
+  if (button->font) button->font->MeasureText(copy, w, h);
+  if (button->font && w > button->Width()) WordWrapSoftText(copy, button->Width(), button->font);
+  button->SetTextAligned(copy, -1, -1);
+  MemFree(copy);
+  button->Invalidate();
 }
 
 // The CD fade.
@@ -230,18 +248,20 @@ void CreateBackButton() {
   ShellScreenManager* m = gShellScreenManager;
   if (!m) return;
   const int current = gShellController ? gShellController->currentScreen : -1;
-  ReplaceBackButton(m, 62, current == 61 ? OnBackFromCampaign : OnBackToMain);
-  m->backButton->SetTextAligned(ShellText(4, 62), -1, -1);
+  SetBackButtonForm(m, 62, current == 61 ? OnBackFromCampaign : OnBackToMain);
   if (current != 64) {
     m->backButton->Show();
     m->backButton->Activate();
+  } else {
+    m->backButton->Hide();
+    m->backButton->Deactivate();
   }
 }
 
 void ResetBackButton() {
   ShellScreenManager* m = gShellScreenManager;
   if (!m) return;
-  ReplaceBackButton(m, 40, OnQuit);
+  SetBackButtonForm(m, 40, OnQuit);
   m->backButton->Show();
   m->backButton->Activate();
 }
@@ -253,8 +273,8 @@ int ShellBack() {
   if (m && m->backButton && m->backButton->shown) {
     RadioButtonGadget* back = m->backButton;
     back->OnMouseDown(0, 0, 0, 0);
-    // The press may have replaced the button (its action rebuilds it).
-    if (m->backButton == back) back->OnMouseUp(0, 0, 0, 0);
+    // The action may have torn the screens down (the quit screen).
+    if (gShellScreenManager == m && m->backButton == back) back->OnMouseUp(0, 0, 0, 0);
     return 1;
   }
   // The campaign panel, the multiplayer set-up screens and the debrief come with their screens.

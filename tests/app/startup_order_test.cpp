@@ -67,6 +67,8 @@ int FullLife() {
   char arg0[] = "velt1";
   char arg1[] = "-dontshowintro";
   char* argv[] = {arg0, arg1, nullptr};
+  // The front end runs until it is asked to end: the quit waits in the queue for its loop.
+  os::PostQuitMessage(0);
   if (GameMain(nullptr, 2, argv) != 1) return 3;
 
   std::vector<std::string> want = kStartup;

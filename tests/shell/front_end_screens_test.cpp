@@ -133,5 +133,27 @@ TEST_F(ShellCoreScreens, TheMainMenuButtonsGoToTheirScreens) {
   EXPECT_EQ(gShellController->targetScreen, 58);
 }
 
+// The back strip's button in its sub-screen form goes back to the main menu and turns into the
+// quit button again: the same button, never freed while its own click runs.
+TEST_F(ShellCoreScreens, TheBackButtonGoesBackAndBecomesTheQuitButton) {
+  Go(7);
+  Go(13);  // a screen without its own steps yet
+  CreateBackButton();
+  RadioButtonGadget* back = gShellScreenManager->backButton;
+  EXPECT_STREQ(GetButtonText(back), "B\nA\nC\nK");
+  EXPECT_EQ(back->shown, 1);
+  EXPECT_EQ(ShellBack(), 1);
+  EXPECT_EQ(gShellScreenManager->backButton, back);
+  EXPECT_STREQ(GetButtonText(back), "Q\nU\nI\nT");
+  Passes(2);
+  EXPECT_EQ(Current(), 7);
+  // On the debrief the button is made but not shown.
+  gShellController->currentScreen = 64;
+  CreateBackButton();
+  EXPECT_EQ(gShellScreenManager->backButton->shown, 0);
+  EXPECT_EQ(ShellBack(), 0);
+  gShellController->currentScreen = 7;
+}
+
 }  // namespace
 }  // namespace ui_test
