@@ -19,3 +19,7 @@ void CycleHudDisplay();
 // and rebuilds the map's backdrop.
 extern int32_t gOverheadMapLarge;
 void ResizeOverheadMapPanel();
+
+// Shows the mission-boundary picture over the map for that many frames (the tank outside the
+// mission area).
+void FlashMissionBoundary(const int& frames);

@@ -103,6 +103,17 @@ void Release(T*& p) {
   p = nullptr;
 }
 
+void ReleaseHudArt() {
+  for (PictureGadget*& p : gArt.reticles) Release(p);
+  for (PictureGadget*& p : gArt.weaponIcons) Release(p);
+  Release(gArt.strikeIcon);
+  for (PictureGadget*& p : gArt.mapIcons) Release(p);
+  Release(gArt.textBackdrop);
+  Release(gArt.missionBoundary);
+  Release(gArt.objectiveMarker);
+  Release(gArt.healthBar);
+}
+
 }  // namespace
 
 HudArt& GetHudArt() { return gArt; }
@@ -136,6 +147,7 @@ void DrawHudPicture(const PictureGadget* picture, const HudRect& clip) {
 }
 
 void InitHeadsup(int row) {
+  ReleaseHudArt();  // a second set-up replaces the art of the first
   InitNavPoints();
   SetHudRow(row);
   if (GetHudRow() == kHudNoRow) return;
@@ -149,14 +161,7 @@ void InitHeadsup(int row) {
 }
 
 void FreeHeadsup() {
-  for (PictureGadget*& p : gArt.reticles) Release(p);
-  for (PictureGadget*& p : gArt.weaponIcons) Release(p);
-  Release(gArt.strikeIcon);
-  for (PictureGadget*& p : gArt.mapIcons) Release(p);
-  Release(gArt.textBackdrop);
-  Release(gArt.missionBoundary);
-  Release(gArt.objectiveMarker);
-  Release(gArt.healthBar);
+  ReleaseHudArt();
   FreeNavPoints();
   FreeTopoMap();
   SetHudRow(kHudNoRow);

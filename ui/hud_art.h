@@ -35,10 +35,8 @@ HudArt& GetHudArt();
 // (0, 0, width, height) of the HUD row (of the current resolution mode without a HUD).
 HudRect HudScreenRect();
 
-// The frames the mission-boundary picture stays up.
+// The frames the mission-boundary picture stays up (FlashMissionBoundary, ui/headsup.h).
 extern int32_t gMissionBoundaryFrames;
-// Shows the mission-boundary picture for that many frames.
-void FlashMissionBoundary(const int& frames);
 
 // A picture's place on the screen (its rectangle), and moving it with its centre at (x, y).
 HudRect HudPictureRect(const PictureGadget* picture);

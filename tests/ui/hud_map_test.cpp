@@ -227,6 +227,7 @@ class HudMapNavPoints : public HudMap {
     std::filesystem::create_directories(icons);
     WritePicture(icons / "Map_Boom.bmp", 12, 12, [](int, int) -> uint8_t { return 101; });
     WritePicture(icons / "Map_Look.bmp", 12, 12, [](int, int) -> uint8_t { return 103; });
+    WritePicture(icons.parent_path() / "missionBND.bmp", 320, 24, [](int, int) -> uint8_t { return 105; });
     InitHeadsup(2);
     ASSERT_NE(gNavPoints, nullptr);
     BackendLog().clear();
@@ -293,6 +294,15 @@ TEST_F(HudMapNavPoints, TheLargeMapLeavesOutPointsOutsideTheWorldAndNamesTheOthe
   for (const BackendCall& c : BackendLog())
     if ((c.what == "RenderSoftText" || c.what == "RenderSoftTextLfb") && c.text == "depot") named = true;
   EXPECT_TRUE(named);
+}
+
+TEST_F(HudMapNavPoints, TheMissionBoundaryShowsForItsFrames) {
+  FlashMissionBoundary(2);
+  for (int frame = 0; frame < 3; ++frame) {
+    const auto drawn = DrawnIcons();
+    const bool shown = !drawn.empty() && drawn[0].pixel == 105 && drawn[0].x == 160 + 6 && drawn[0].y == 310 + 6;
+    EXPECT_EQ(shown, frame < 2) << frame;
+  }
 }
 
 }  // namespace
