@@ -6,7 +6,8 @@ netpeer=$1
 count=${2:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SARNHOLD_NET_PORT=$((40000 + ($$ % 1000) * 16))
+# Clear of the port ranges the session tests and the other netpeer test take.
+export SARNHOLD_NET_PORT=$((52000 + ($$ % 500) * 16))
 export SARNHOLD_NET_HOSTS=127.0.0.1
 export SARNHOLD_NETSIM="loss=20,seed=4"
 pids=()
