@@ -2,34 +2,13 @@
 // that puts a usable corner at vertex 1, from which the scan converter takes its gradients.
 
 #include <cmath>
-#include <cstring>
 
+#include "render/soft/soft_clip_screen.h"
 #include "render/soft/soft_clip_work.h"
-#include "render/soft/soft_pipeline.h"
 
 namespace soft {
 
 namespace {
-
-constexpr int kLeft = 8, kRight = 4, kTop = 2, kBottom = 1;
-
-int32_t Bits(float f) {
-  int32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
-int OutcodeUnion(const RenderPoly& poly, float xMin, float yMin, int32_t xMaxBits, int32_t yMaxBits) {
-  int all = 0;
-  for (int i = 0; i < poly.vertexCount; ++i) {
-    const RenderVertex& v = *poly.vertices[i];
-    if (v.x < xMin) all |= kLeft;
-    else if (Bits(v.x) > xMaxBits) all |= kRight;
-    if (v.y < yMin) all |= kTop;
-    else if (Bits(v.y) > yMaxBits) all |= kBottom;
-  }
-  return all;
-}
 
 bool Usable(const RenderVertex& a, const RenderVertex& b, const RenderVertex& c) {
   return (std::fabs(c.x - b.x) > 0.1f && std::fabs(a.y - b.y) > 0.1f) ||
@@ -65,43 +44,30 @@ bool RotateToUsableCorner(RenderPoly& poly, const ClipAttributes& attrs) {
 }
 
 // Cuts the polygon by the edges its corners cross; false when it is gone.
-bool ClipToRectangle(RenderPoly& poly, const ClipAttributes& attrs, int outcodes, float xMin,
+bool ClipToRectangle(RenderPoly& poly, const ClipAttributes& attrs, unsigned edges, float xMin,
                      float yMin, float xMax, float yMax, const ClipPools& pools) {
   const struct {
-    int bit;
+    unsigned bit;
     ClipPlane plane;
-  } edges[] = {{kLeft, {0, xMin, true, false}},
-               {kTop, {1, yMin, true, false}},
-               {kRight, {0, xMax, false, true}},
-               {kBottom, {1, yMax, false, true}}};
+  } passes[] = {{kViewportLeft, {0, xMin, true, false}},
+                {kViewportTop, {1, yMin, true, false}},
+                {kViewportRight, {0, xMax, false, true}},
+                {kViewportBottom, {1, yMax, false, true}}};
   ClipPlane planes[4];
   int count = 0;
-  for (const auto& edge : edges)
-    if (outcodes & edge.bit) planes[count++] = edge.plane;
+  for (const auto& pass : passes)
+    if (edges & pass.bit) planes[count++] = pass.plane;
   return CutAndCommit(poly, attrs, planes, count, pools);
 }
 
 }  // namespace
 
-void ClipPolysToViewport(RenderPoly** list, RenderPoly** tail, float xMin, float yMin, float xMax,
-                         float yMax, const ClipPools& pools) {
-  RenderPoly* result = nullptr;
-  RenderPoly* last = nullptr;
-  const int32_t xMaxBits = Bits(xMax), yMaxBits = Bits(yMax);
-  for (RenderPoly *poly = *list, *next = nullptr; poly; poly = next) {
-    next = poly->next;
-    const ClipAttributes attrs = AttributesOf(*poly);
-    if (!FitsClipWork(*poly, attrs)) continue;
-    const int outcodes = OutcodeUnion(*poly, xMin, yMin, xMaxBits, yMaxBits);
-    if (outcodes && !ClipToRectangle(*poly, attrs, outcodes, xMin, yMin, xMax, yMax, pools))
-      continue;
-    if (!RotateToUsableCorner(*poly, attrs)) continue;
-    poly->next = result;
-    result = poly;
-    if (!last) last = poly;
-  }
-  *list = result;
-  *tail = last;
+bool ClipToScreen(RenderPoly& poly, unsigned edges, float xMin, float yMin, float xMax,
+                  float yMax, const ClipPools& pools) {
+  const ClipAttributes attrs = AttributesOf(poly);
+  if (!FitsClipWork(poly, attrs)) return false;
+  if (edges && !ClipToRectangle(poly, attrs, edges, xMin, yMin, xMax, yMax, pools)) return false;
+  return RotateToUsableCorner(poly, attrs);
 }
 
 }  // namespace soft
