@@ -149,6 +149,15 @@ void Draw2DBoxAtDepth(int x0, int y0, int x1, int y1, int colour, float depth);
 void Draw2DFrame(int x0, int y0, int x1, int y1, int colour);
 // The source rectangle {x0, y0, x1, y1} of an 8-bit image scaled to the destination rectangle.
 void BlitBitmap(const int srcRect[4], const int dstRect[4], ImageRecord* image, float depth, int chromaKey);
+// The HUD's topographic map on a surface of the back-end's own (the Direct3D back-end keeps
+// it as a colour-keyed display surface): made from the level's picture (top row first, the
+// file's values; above 32 is land, shaded up from the map colour index), 1 when made, 0 when
+// it could not be made (the HUD then has no map), -1 when the back-end keeps no map of its own
+// (the HUD blits its 8-bit picture). DrawHudTopoMap copies the source rectangle of the map
+// onto the destination rectangle of the back buffer, leaving out its transparent pixels.
+int LoadHudTopoMap(const uint8_t* pixels, int width, int height, int mapColour);
+void DrawHudTopoMap(const int srcRect[4], const int dstRect[4]);
+void FreeHudTopoMap();
 // Text at the soft-text pen in the current soft font: as textured glyph quads, or written
 // into the frame buffer with every style.
 void RenderSoftText(const char* text);

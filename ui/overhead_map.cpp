@@ -214,6 +214,7 @@ bool TopoMapPath(const char* levelName, char* out, std::size_t outSize) {
 }
 
 void FreeTopoMap() {
+  if (gTopo.onBackendSurface) FreeHudTopoMap();
   MemFree(gTopo.pixels);
   gTopo = TopoMap{};
 }
@@ -238,6 +239,13 @@ int LoadTopoMap() {
     uint8_t* b = pixels + row * std::size_t(h - 1 - i);
     for (std::size_t x = 0; x < row; ++x) std::swap(a[x], b[x]);
   }
+  // A back-end that keeps the map on a surface of its own makes it from the file's values.
+  const int kept = LoadHudTopoMap(pixels, w, h, kTopoLandColour);
+  if (kept == 0) {
+    MemFree(pixels);
+    return 0;
+  }
+  gTopo.onBackendSurface = kept > 0;
   for (std::size_t i = 0; i < row * std::size_t(h); ++i) pixels[i] = TopoPixel(pixels[i]);
   gTopo.width = int16_t(w);
   gTopo.height = int16_t(h);
@@ -316,6 +324,10 @@ void DrawMapImage() {
   if (!MapPanelIsLarge()) {
     Vector3 v;
     if (!ViewTargetPosition(&v) || !RadarImageWindow(gTopo.width, gTopo.height, v.x, v.z, panel, src, dst)) return;
+  }
+  if (gTopo.onBackendSurface) {
+    DrawHudTopoMap(src, dst);
+    return;
   }
   ImageRecord image{gTopo.width, gTopo.height, gTopo.width, gTopo.pixels};
   PushFullScreenClip();

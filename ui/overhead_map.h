@@ -21,6 +21,7 @@ struct TopoMap {
   int16_t width = 0, height = 0;
   uint8_t* pixels = nullptr;  // top row first; 211 land, 254 transparent
   int32_t source[4] = {};
+  bool onBackendSurface = false;  // the back-end draws the map from a surface of its own
 };
 const TopoMap& GetTopoMap();
 

@@ -70,3 +70,10 @@ void CreateFadeQuads();
 void SetFadeColor(int red, int green, int blue, double alpha);
 void QueueFadeQuads();
 void FreeFadeQuads();
+
+// The HUD's map surface (null without one); the palette index of a picture value (above 32:
+// the map colour plus (value - 32) / 8, else the transparent 254) and that index's pixel in a
+// surface format (8-bit index, 565 or 555, 32-bit red, green, blue).
+dd::Surface* HudTopoMapSurface();
+int HudTopoMapIndex(int value, int mapColour);
+uint32_t HudTopoMapPixel(int index, const dd::PixelFormat& format);

@@ -84,6 +84,9 @@ NULL_BACKEND void Draw2DBox(int, int, int, int, int) {}
 NULL_BACKEND void Draw2DBoxAtDepth(int, int, int, int, int, float) {}
 NULL_BACKEND void Draw2DFrame(int, int, int, int, int) {}
 NULL_BACKEND void BlitBitmap(const int*, const int*, ImageRecord*, float, int) {}
+NULL_BACKEND int LoadHudTopoMap(const uint8_t*, int, int, int) { return -1; }
+NULL_BACKEND void DrawHudTopoMap(const int*, const int*) {}
+NULL_BACKEND void FreeHudTopoMap() {}
 NULL_BACKEND void RenderSoftText(const char*) {}
 NULL_BACKEND void RenderSoftTextLfb(const char*) {}
 NULL_BACKEND int SaveScreenShot(const char*) { return 0; }
