@@ -1,0 +1,72 @@
+// velt6 plays the demo level with the 3DNow! forms of the software stages to golden screenshots
+// of its own (tests/render/amd3dnow/soft/golden; SARNHOLD_UPDATE_GOLDEN=1 writes them instead)
+// and to nearly velt3's frames: at most 0.5 % of their pixels apart.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/image_tga.h"
+#include "app/memory.h"
+#include "render/soft/soft_level_run.h"
+
+namespace {
+
+std::string Bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The screenshot against its golden file; one that differs is kept in the temporary folder.
+void ExpectGoldenScreenshot(const std::filesystem::path& taken, const std::string& name) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path golden = stdfs::path(SARNHOLD_SOURCE_DIR) / "tests/render/amd3dnow/soft/golden" / name;
+  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
+  if (update && *update == '1') {
+    stdfs::create_directories(golden.parent_path());
+    stdfs::copy_file(taken, golden, stdfs::copy_options::overwrite_existing);
+    return;
+  }
+  const std::string got = Bytes(taken);
+  ASSERT_FALSE(got.empty()) << taken;
+  if (got != Bytes(golden)) {
+    const stdfs::path kept = stdfs::temp_directory_path() / ("amd3dn_" + name);
+    stdfs::copy_file(taken, kept, stdfs::copy_options::overwrite_existing);
+    ADD_FAILURE() << name << " differs from its golden file; the frame is kept in " << kept;
+  }
+}
+
+TEST(Amd3dnSoftLevel, Velt6MatchesItsGoldenScreenshotsAndStaysWithinHalfAPercentOfVelt3) {
+  if (!soft_test::CanRunDemoLevel("velt3") || !soft_test::CanRunDemoLevel("velt6"))
+    GTEST_SKIP() << "no velt3, velt6 or demo level in " << SARNHOLD_GAME_DIR;
+  const std::string script = "320 key 183 down\n352 key 183 up\n1280 key 183 down\n1312 key 183 up\n1400 quit\n";
+  soft_test::LevelRun generic, packed;
+  soft_test::RunDemoLevel("velt3", "amd3dn_level", script, &generic);
+  soft_test::RunDemoLevel("velt6", "amd3dn_level", script, &packed);
+  ASSERT_EQ(generic.status, 0) << generic.Log();
+  ASSERT_EQ(packed.status, 0) << packed.Log();
+  for (int shot = 0; shot < 2; ++shot) {
+    ExpectGoldenScreenshot(packed.Screenshot(shot), "velt6_demo_" + std::to_string(shot) + ".tga");
+    int w = 0, h = 0, w6 = 0, h6 = 0;
+    uint8_t *a = nullptr, *b = nullptr;
+    ASSERT_EQ(ReadTga(&w, &h, &a, generic.Screenshot(shot).c_str()), 1);
+    ASSERT_EQ(ReadTga(&w6, &h6, &b, packed.Screenshot(shot).c_str()), 1);
+    ASSERT_EQ(w, w6);
+    ASSERT_EQ(h, h6);
+    std::size_t apart = 0;
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < pixels; ++i) apart += a[i] != b[i];
+    MemFree(a);
+    MemFree(b);
+    EXPECT_LE(apart, pixels / 200) << "screenshot " << shot << ": " << apart << " pixels apart";
+    std::printf("screenshot %d: %zu of %zu pixels apart\n", shot, apart, pixels);
+  }
+}
+
+}  // namespace
