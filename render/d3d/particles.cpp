@@ -59,7 +59,9 @@ uint32_t PackColour(float red, float green, float blue, float alpha) {
 }
 
 TLVertex ToTLVertex(const ScreenVertex& v, TexRecord* texture) {
+  // Without a texture the coordinates keep the vertex record's defaults.
   TLVertex out{};
+  out.tu = out.tv = 1.0f;
   out.x = v.x;
   out.y = v.y;
   out.rhw = v.oow;

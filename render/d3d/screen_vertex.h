@@ -14,5 +14,6 @@ struct TexRecord;
 // outside are held to the range, not-a-number counts as 0).
 uint32_t PackColour(float red, float green, float blue, float alpha);
 // The device vertex: x, y, rhw = oow, z = 1 - 10 rhw, the packed colour, and with a texture the
-// s and t of its extents as 0 ... 1.
+// s and t of its extents as 0 ... 1 (without one, 1.0 each). The record's defaults so give
+// x 0, y 0, rhw 1.0, colour 0xFFFFFFFF, tu and tv 1.0.
 d3d::TLVertex ToTLVertex(const ScreenVertex& v, TexRecord* texture);

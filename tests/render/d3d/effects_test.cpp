@@ -11,6 +11,7 @@
 #include "render/d3d/soft_text.h"
 #include "render/d3d/tex_record.h"
 #include "render/screen_triangle.h"
+#include "shell/ingame_menus.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text_state.h"
 
@@ -128,6 +129,39 @@ TEST_F(D3dBackendEffects, PackedColoursTruncateEachChannel) {
   EXPECT_EQ(PackColour(lerp(0, 255), lerp(0, 0), lerp(0, 255), lerp(255, 0)), 0x7F7F007Fu);
   EXPECT_EQ(PackColour(0, 0, 0, 127.9f) >> 24, 127u);
   EXPECT_EQ(PackColour(300.f, -4.f, 0.f / 0.f, 255.f), 0xFFFF0000u);
+}
+
+TEST_F(D3dBackendEffects, DefaultAndBackdropVerticesReachTheDevicePacked) {
+  const ScreenVertex plain;
+  EXPECT_EQ(plain.z, 1.0f);
+  const TLVertex d = ToTLVertex(plain, nullptr);
+  EXPECT_EQ(d.x, 0.0f);
+  EXPECT_EQ(d.y, 0.0f);
+  EXPECT_EQ(d.rhw, 1.0f);
+  EXPECT_EQ(d.diffuse, 0xFFFFFFFFu);
+  EXPECT_EQ(d.tu, 1.0f);
+  EXPECT_EQ(d.tv, 1.0f);
+  // The translucent backdrop: both triangles at depth and rhw 0.01, one packed colour; the
+  // alpha double truncated.
+  struct Backdrop {
+    double alpha;
+    uint32_t colour;
+  };
+  for (const Backdrop& c : {Backdrop{95.0, 0x5F171713u}, Backdrop{127.9, 0x7F171713u}}) {
+    ScreenTriangle a, b;
+    ScreenTriangle* quads[2] = {&a, &b};
+    const int32_t rect[4] = {10, 20, 110, 70};
+    FillTranslucentQuads(quads, rect, 23, 23, 19, c.alpha);
+    for (ScreenTriangle* t : quads)
+      for (const ScreenVertex& v : t->v) {
+        EXPECT_EQ(v.z, 0.01f);
+        const TLVertex dv = ToTLVertex(v, nullptr);
+        EXPECT_EQ(dv.rhw, 0.01f);
+        EXPECT_EQ(dv.diffuse, c.colour) << c.alpha;
+      }
+    EXPECT_EQ(ToTLVertex(b.v[1], nullptr).x, 110.0f);
+    EXPECT_EQ(ToTLVertex(b.v[1], nullptr).y, 70.0f);
+  }
 }
 
 TEST_F(D3dBackendEffects, ScreenTrianglesAreDrawnAndTheListsEmptied) {
