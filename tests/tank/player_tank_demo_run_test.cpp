@@ -9,13 +9,16 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tank/hmntank.h"
+#include "tank/powerup.h"
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
 #include "world/class_ids.h"
+#include "world/unit_attrib.h"
 #include "world/play_level_players.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
@@ -82,6 +85,23 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
   const int16_t startYaw = tank->m_placement.yaw;
+  // The four kinds of power-up wait left of the start lane, one of them with a lifespan.
+  std::set<int> kinds;
+  int expiring = 0;
+  for (Player* p : gPlayerArray) {
+    if (!p) continue;
+    for (GameObject* head : {p->MobileList(), p->OrderedList(), p->StaticList()})
+      for (GameObject* o = head->NextLive(); o; o = o->NextLive()) {
+        if (!o->IsKindOf(kClassPowerup)) continue;
+        auto* pu = static_cast<PowerupObject*>(o);
+        if (std::hypot(o->m_placement.position.x - start.x, o->m_placement.position.z - start.z) > 12.0f * 512.0f)
+          continue;
+        kinds.insert(pu->m_kind);
+        expiring += ReadAttribInt(pu->m_attrib, kUALifespan) != -1 ? 1 : 0;
+      }
+  }
+  EXPECT_EQ(kinds, (std::set<int>{kPowerupLives, kPowerupHealth, kPowerupAmmo, kPowerupStrike}));
+  EXPECT_EQ(expiring, 1);
   float fastest = 0.0f, backing = 0.0f;
   bool reversed = false, turretTurned = false, fired = false;
   while (gGameTick < 340) {

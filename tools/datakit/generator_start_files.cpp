@@ -93,6 +93,12 @@ std::string StartSections() {
       {"FUEL_BARREL", 8, 182.1, 73.0, 0, "NULL", "NULL"},
       // A land mine on the start flank, right of the lane.
       {"LAND_MINE", 8, 205.7, 67.1, 0, "NULL", "NULL"},
+      // The four power-ups left of the start lane, within 12 cells of the first slot (the
+      // spare tank expires).
+      {"PU_HEALTH", 8, 195.8, 55.8, 0, "NULL", "NULL"},
+      {"PU_AMMO", 8, 194.3, 58.6, 0, "NULL", "NULL"},
+      {"PU_STRIKE", 8, 191.5, 60.0, 0, "NULL", "NULL"},
+      {"PU_LIVES", 8, 191.5, 62.8, 0, "NULL", "NULL"},
   };
   s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
   s += Line("objects %d", int(sizeof objects / sizeof objects[0]));
