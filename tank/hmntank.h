@@ -265,8 +265,6 @@ class HumanTankObject : public AIObject, public CommandQueue {
   float m_bounds[4] = {};  // maximum x, maximum z, minimum x, minimum z
   float m_forwardSpeed = 0.0f;
   float m_brakeForce = 0.0f;
-  // Ticks left of the mission-boundary picture (the HUD shows it while above 0).
-  int32_t m_boundaryPictureTicks = 0;
 
  private:
   // Ground contacts of the control step (at most the four hull corners).

@@ -11,6 +11,7 @@
 #include "render/terrain_grid.h"
 #include "render/water_depth.h"
 #include "tank/hmntank.h"
+#include "ui/headsup.h"
 #include "units/reciprocal_table.h"
 #include "world/class_ids.h"
 #include "world/collision_shape.h"
@@ -351,15 +352,13 @@ void HumanTankObject::MoveStep() {
     p.x = p.x < minX ? minX : p.x;
     p.z = p.z > maxZ ? maxZ : p.z;
     p.z = p.z < minZ ? minZ : p.z;
-    m_boundaryPictureTicks = kBoundaryPictureFrames;
+    FlashMissionBoundary(kBoundaryPictureFrames);
     const float dx = p.x - before.x, dz = p.z - before.z;
     if (std::fabs(dx) > 1.0f || std::fabs(dz) > 1.0f) {
       const float gain = m_driveDirection == kDriveReverse ? -0.1f : 0.1f;
       const int turn = Limit(int(float(Wrap(TableAtan2(dx, dz) - next.yaw)) * gain), -20, 20);
       next.yaw = int16_t((next.yaw + turn) & kAngleMask);
     }
-  } else if (m_boundaryPictureTicks > 0) {
-    --m_boundaryPictureTicks;
   }
   const float h = (p.y - m_extents.y) - Render().GroundHeight(p.x, p.z);
   if (h <= 5.0f) {

@@ -7,6 +7,7 @@
 #include "app/lookup_tables.h"
 #include "app/transform.h"
 #include "player_tank_fixture.h"
+#include "ui/hud_art.h"
 
 namespace player_tank_test {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(PlayerTankDrive, TheLevelBoundaryHoldsTheTankTwoRadiiInsideAndTurnsItAlon
     EXPECT_LE(tank->m_placement.position.x, 120320.0f - 2.0f * 250.0f + 1e-2f);
   }
   EXPECT_NEAR(tank->m_placement.position.x, 120320.0f - 500.0f, 1e-2f);
-  EXPECT_GT(tank->m_boundaryPictureTicks, 0);
+  EXPECT_EQ(gMissionBoundaryFrames, 16) << "the mission-boundary picture is up";
   EXPECT_LE(biggestTurn, 20);
   EXPECT_GT(biggestTurn, 0);
   EXPECT_EQ(owner->TankTickCount(), before + 60) << "every committed tick of the local tank counts";
