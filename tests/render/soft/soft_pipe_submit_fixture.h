@@ -114,9 +114,9 @@ struct DemoMesh {
   // The kit's 8-bit bitmap, its rows turned top first.
   static std::vector<uint8_t> DecodeTexture(const std::string& name) {
     std::vector<uint8_t> out(64 * 64, 0);
-    for (const datakit::ModelTextureSpec& spec : datakit::ModelTextures()) {
-      if (name != spec.name) continue;
-      const std::vector<uint8_t> bmp = datakit::EncodeModelTexture(spec);
+    for (const datakit::ModelTextureSpec& texture : datakit::ModelTextures()) {
+      if (name != texture.name) continue;
+      const std::vector<uint8_t> bmp = datakit::EncodeModelTexture(texture);
       uint32_t offset = 0;
       std::memcpy(&offset, bmp.data() + 10, 4);
       if (bmp.size() < offset + out.size()) break;
