@@ -1,4 +1,5 @@
 #include "app/detail_settings.h"
+#include <cstdint>
 
 #include "render/backend.h"
 #include "ui/headsup.h"
@@ -97,11 +98,24 @@ void SetDetailOption(int option, int value) {
   }
 }
 
+namespace {
+
+// A stored field of view of INT_MAX is 2^31 as a float, one past what an int holds: the
+// answer is held to the int range (NaN answers 0).
+int ToIntHeld(float f) {
+  if (!(f == f)) return 0;
+  if (f >= 2147483648.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int>(f);
+}
+
+}  // namespace
+
 int GetDetailOption(int option) {
   if (!ValidOption(option)) return 0;
   switch (option) {
-    case 1: return static_cast<int>(gViewSizeFactor * 100.0f);
-    case 3: return static_cast<int>(gFieldOfView);
+    case 1: return ToIntHeld(gViewSizeFactor * 100.0f);
+    case 3: return ToIntHeld(gFieldOfView);
     case 4:
     case 5: return gViewDistance;
     case 8: return gOptions[8] != 0 ? 2 : 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 class DetailSettings : public ::testing::Test {
  protected:
   void SetUp() override { ResetDetailSettings(); }
@@ -45,6 +47,14 @@ TEST_F(DetailSettings, FieldOfViewKeepsItsHalf) {
   EXPECT_EQ(GetDetailOption(3), 75);
   EXPECT_FLOAT_EQ(GetFieldOfView(), 75.0f);
   EXPECT_FLOAT_EQ(GetHalfFieldOfView(), 37.5f);
+}
+
+// A profile can hold any int here; the float it becomes reads back held to the int range.
+TEST_F(DetailSettings, AnExtremeFieldOfViewReadsBackWithinTheIntRange) {
+  SetDetailOption(3, INT32_MAX);
+  EXPECT_EQ(GetDetailOption(3), INT32_MAX);
+  SetDetailOption(3, INT32_MIN);
+  EXPECT_EQ(GetDetailOption(3), INT32_MIN);
 }
 
 TEST_F(DetailSettings, ViewDistanceDerivesTheModelDistanceAndConstants) {
