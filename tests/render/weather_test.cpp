@@ -54,6 +54,12 @@ class WeatherTest : public ::testing::Test {
     FlushScreenTriangles();
   }
 
+  // The wind angle carries over from earlier levels, so the full count is reached by steps of
+  // one angle unit: a coarser step can skip the single angle where the sine is 1.
+  static void RiseToFullRain() {
+    for (int f = 0; f < 2100 && RainDrawCount() < 50; ++f) Frame(5);
+  }
+
   static Vector3 eye_;
   std::string log_;
 };
@@ -115,7 +121,7 @@ TEST_F(WeatherTest, DropsStayAroundTheCameraWhereverItGoes) {
 }
 
 TEST_F(WeatherTest, RetiredDropsFinishTheirFallAndComeBack) {
-  for (int f = 0; f < 200 && RainDrawCount() < 50; ++f) Frame(100);
+  RiseToFullRain();
   ASSERT_EQ(RainDrawCount(), 50);
   // The wind turns on and the count falls to 0: drops beyond it keep falling until they leave
   // the view, and only then finish.
@@ -135,7 +141,7 @@ TEST_F(WeatherTest, RetiredDropsFinishTheirFallAndComeBack) {
   ASSERT_EQ(RainDrawCount(), 0);
   for (int i = 0; i < kRainDrops; ++i) EXPECT_EQ(WeatherRainDrop(i)->finished, 1) << i;
   // The count rises again: the finished drops come back.
-  for (int f = 0; f < 200 && RainDrawCount() < 50; ++f) Frame(100);
+  RiseToFullRain();
   ASSERT_EQ(RainDrawCount(), 50);
   for (int i = 0; i < kRainDrops; ++i) EXPECT_EQ(WeatherRainDrop(i)->finished, 0) << i;
 }
