@@ -20,6 +20,7 @@
 #include "render/camera.h"
 #include "shell/ingame_menus.h"
 #include "shell/key_binding.h"
+#include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/play_level.h"
@@ -61,7 +62,9 @@ void SaveGameScreenshot() {
     SaveScreenshot(path);
     End3DScene();
   }
-  CheckScreenshotWritten(path);
+  // The polygons the frame's scan conversion took, as the frame-rate overlay shows them, so
+  // that the builds' runs of the same frames can be set side by side.
+  if (CheckScreenshotWritten(path)) DebugPrintf("screenshot: %s, POLYS:%d\n", path, gPolygonCounter);
 }
 
 void HandleMouseEvent(const input::DeviceEvent& e) {

@@ -3,10 +3,13 @@
 // golden images (SARNHOLD_UPDATE_GOLDEN=1, or --update-golden, writes them instead), and stay
 // close to the first build's pictures of the same frames where the builds draw alike: the
 // ground in the lower third, 8 x 8 blocks averaged (the sky, the fog and the effect batches
-// differ between the back-ends by design), and the HUD's icons, health bar and radar.
+// differ between the back-ends by design), and the HUD's icons, health bar and radar. The fifth
+// build's frames are also held to the second build's: at most 0.5 % of their pixels differ by
+// more than 8 in a channel.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -102,6 +105,17 @@ TEST_P(D3dBackendDemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
           << build << "'s screenshot " << shot << ": HUD entry " << entry << " differs from velt1's";
     }
     const std::string golden = kGoldenDir + "/demo_level_" + build + "_" + std::to_string(shot) + ".tga";
+    // The fifth build's 3DNow! vertex routines (the reciprocal estimate of the projection) move
+    // a few pixels of the second build's frames, no more.
+    if (build == "velt5") {
+      golden_tga::Image second;
+      const std::string secondGolden = kGoldenDir + "/demo_level_velt2_" + std::to_string(shot) + ".tga";
+      ASSERT_TRUE(golden_tga::Read(secondGolden, &second)) << "missing golden image " << secondGolden;
+      const int apart = golden_tga::DifferingPixels(second, image, 8);
+      EXPECT_LE(apart * 200, image.width * image.height)
+          << apart << " pixels of velt5's screenshot " << shot << " differ from velt2's by more than 8";
+      std::printf("screenshot %d: %d pixels of velt5's frame differ from velt2's by more than 8\n", shot, apart);
+    }
     if (UpdateGolden()) {
       stdfs::create_directories(kGoldenDir);
       ASSERT_TRUE(golden_tga::WriteRle(golden, image));

@@ -1,6 +1,7 @@
 // velt6 plays the demo level with the 3DNow! forms of the software stages to golden screenshots
 // of its own (tests/render/amd3dnow/soft/golden; SARNHOLD_UPDATE_GOLDEN=1 writes them instead)
-// and to nearly velt3's frames: at most 0.5 % of their pixels apart.
+// and to nearly velt3's frames: at most 0.5 % of their pixels apart, and the polygons each
+// screenshot's frame scan-converted within 1 % of velt3's.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/image_tga.h"
 #include "app/memory.h"
@@ -42,6 +44,16 @@ void ExpectGoldenScreenshot(const std::filesystem::path& taken, const std::strin
   }
 }
 
+// The polygon counts of the screenshots' frames, in the order of the run's log lines
+// "screenshot: <path>, POLYS:<count>".
+std::vector<long> ScreenshotPolygonCounts(const std::string& log) {
+  std::vector<long> counts;
+  const std::string key = ", POLYS:";
+  for (std::size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + key.size()))
+    counts.push_back(std::strtol(log.c_str() + at + key.size(), nullptr, 10));
+  return counts;
+}
+
 TEST(Amd3dnSoftLevel, Velt6MatchesItsGoldenScreenshotsAndStaysWithinHalfAPercentOfVelt3) {
   if (!soft_test::CanRunDemoLevel("velt3") || !soft_test::CanRunDemoLevel("velt6"))
     GTEST_SKIP() << "no velt3, velt6 or demo level in " << SARNHOLD_GAME_DIR;
@@ -66,6 +78,16 @@ TEST(Amd3dnSoftLevel, Velt6MatchesItsGoldenScreenshotsAndStaysWithinHalfAPercent
     MemFree(b);
     EXPECT_LE(apart, pixels / 200) << "screenshot " << shot << ": " << apart << " pixels apart";
     std::printf("screenshot %d: %zu of %zu pixels apart\n", shot, apart, pixels);
+  }
+  const std::vector<long> generic3 = ScreenshotPolygonCounts(generic.Log());
+  const std::vector<long> packed6 = ScreenshotPolygonCounts(packed.Log());
+  ASSERT_EQ(generic3.size(), 2u) << generic.Log();
+  ASSERT_EQ(packed6.size(), 2u) << packed.Log();
+  for (std::size_t shot = 0; shot < 2; ++shot) {
+    EXPECT_GT(generic3[shot], 100) << "screenshot " << shot << ": velt3's frame drew next to nothing";
+    EXPECT_LE(std::labs(packed6[shot] - generic3[shot]) * 100, generic3[shot])
+        << "screenshot " << shot << ": velt6 drew " << packed6[shot] << " polygons, velt3 " << generic3[shot];
+    std::printf("screenshot %zu: %ld polygons in velt6's frame, %ld in velt3's\n", shot, packed6[shot], generic3[shot]);
   }
 }
 
