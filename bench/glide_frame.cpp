@@ -57,6 +57,11 @@ void BM_DemoLevelFrame(benchmark::State& state) {
   state.counters["device_share"] = with > 0 ? 1.0 - bare / with : 0.0;
   state.counters["width"] = grSstScreenWidth();
 }
-BENCHMARK(BM_DemoLevelFrame)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// bench_glide_frame_amd3dnow compiles this file again with the fourth build's 3DNow! vertex
+// routines linked in place of the generic ones, under its own benchmark name.
+#ifndef GLIDE_FRAME_BENCHMARK_NAME
+#define GLIDE_FRAME_BENCHMARK_NAME "BM_DemoLevelFrame"
+#endif
+BENCHMARK(BM_DemoLevelFrame)->Name(GLIDE_FRAME_BENCHMARK_NAME)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,7 @@ using namespace simd3dnow;
 
 namespace {
 
-Mmx ScreenPair(const RenderVertex* v) { return Mmx::FromFloats(v->x, v->y); }
+Mmx ScreenPair(const RenderVertex* v) { return Mmx::Load(&v->x); }
 Mmx PointerBits(RenderPoly* p) { return Mmx{uint64_t(reinterpret_cast<uintptr_t>(p))}; }
 
 }  // namespace

@@ -14,9 +14,7 @@ void ProjectRange(RenderVertex* first, RenderVertex* last, float cx, float cy, f
   const Mmx s = Mmx::FromFloats(scale, sa.Lo());
   for (; first != last; ++first) {
     const Mmx rz = Pfrcp(Mmx::Splat(first->z));
-    const Mmx xy = Pfsubr(Pfmul(Pfmul(Mmx::FromFloats(first->x, first->y), rz), s), centre);
-    first->x = xy.Lo();
-    first->y = xy.Hi();
+    Pfsubr(Pfmul(Pfmul(Mmx::Load(&first->x), rz), s), centre).Store(&first->x);
     first->*depth = rz.Lo();
   }
 }
@@ -31,9 +29,7 @@ void ScaleUVPairs(RenderPoly* list, float RenderVertex::*w, uint64_t (*sets)(con
       const Mmx wk = Mmx::Splat(poly->vertices[k]->*w);
       for (uint64_t set = 0; set < count; ++set) {
         float* pair = uv + 2 * (set * n + k);
-        const Mmx scaled = Pfmul(Mmx::FromFloats(pair[0], pair[1]), wk);
-        pair[0] = scaled.Lo();
-        pair[1] = scaled.Hi();
+        Pfmul(Mmx::Load(pair), wk).Store(pair);
       }
     }
   }
@@ -42,7 +38,7 @@ void ScaleUVPairs(RenderPoly* list, float RenderVertex::*w, uint64_t (*sets)(con
 uint32_t OutcodeUnion(const RenderPoly& poly, Mmx leftTop, Mmx rightBottom) {
   Mmx all{};
   for (int i = 0; i < poly.vertexCount; ++i) {
-    const Mmx p = Mmx::FromFloats(poly.vertices[i]->x, poly.vertices[i]->y);
+    const Mmx p = Mmx::Load(&poly.vertices[i]->x);
     const Mmx before = Pfcmpgt(leftTop, p);      // (left > x, top > y)
     const Mmx beyond = Pfcmpgt(p, rightBottom);  // (x > right, y > bottom)
     const Mmx words = Packssdw(beyond, before);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -262,3 +264,73 @@ TEST(Amd3dnFemms, IsCountedPerThread) {
 }
 
 }  // namespace
+
+// The packed forms against the rule written lane by lane in scalar code, over random bit
+// patterns weighted toward the edges (zeros, denormals, the largest and smallest normals,
+// infinities and NaNs): every bit the same, a NaN wherever the rule gives one.
+float ReadLane(float f) { return std::fpclassify(f) == FP_SUBNORMAL ? std::copysign(0.0f, f) : f; }
+float WriteLane(float f) {
+  if (std::fpclassify(f) == FP_SUBNORMAL) return std::copysign(0.0f, f);
+  if (std::isinf(f)) return std::copysign(FLT_MAX, f);
+  return f;
+}
+
+uint32_t EdgyBits(std::mt19937& gen) {
+  static const uint32_t kEdges[] = {0x00000000u, 0x00000001u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu,
+                                    0x7F800000u, 0x7FC00000u, 0x3F800000u, 0x1F800000u, 0x5F800000u};
+  const uint32_t sign = (gen() & 1u) << 31;
+  switch (gen() % 4) {
+    case 0: return sign | kEdges[gen() % std::size(kEdges)];
+    case 1: return sign | (gen() & 0x007FFFFFu);                          // denormals
+    case 2: return sign | ((0x1F000000u + (gen() % 0x41000000u)) & 0x7FFFFFFFu);  // large and small
+    default: return gen();
+  }
+}
+
+void ExpectLane(float got, float want, const char* op, uint32_t a, uint32_t b) {
+  if (std::isnan(want)) {
+    ASSERT_TRUE(std::isnan(got)) << op << " " << std::hex << a << " " << b;
+  } else {
+    ASSERT_EQ(Bits(got), Bits(want)) << op << " " << std::hex << a << " " << b;
+  }
+}
+
+TEST(Amd3dnPackedFloat, PackedFormsGiveTheLaneRuleBitForBit) {
+  std::mt19937 gen(4601);
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t d0 = EdgyBits(gen), d1 = EdgyBits(gen), s0 = EdgyBits(gen), s1 = EdgyBits(gen);
+    const Mmx d = Mmx::FromDwords(d0, d1), s = Mmx::FromDwords(s0, s1);
+    const float a[2] = {ReadLane(FromBits(d0)), ReadLane(FromBits(d1))};
+    const float b[2] = {ReadLane(FromBits(s0)), ReadLane(FromBits(s1))};
+    const Mmx sum = simd3dnow::Pfadd(d, s), diff = simd3dnow::Pfsub(d, s), rdiff = simd3dnow::Pfsubr(d, s),
+              prod = simd3dnow::Pfmul(d, s), acc = simd3dnow::Pfacc(d, s);
+    const Mmx ge = simd3dnow::Pfcmpge(d, s), gt = simd3dnow::Pfcmpgt(d, s), eq = simd3dnow::Pfcmpeq(d, s);
+    for (int l = 0; l < 2; ++l) {
+      const uint32_t x = l ? d1 : d0, y = l ? s1 : s0;
+      ExpectLane(sum.Float(l), WriteLane(a[l] + b[l]), "pfadd", x, y);
+      ExpectLane(diff.Float(l), WriteLane(a[l] - b[l]), "pfsub", x, y);
+      ExpectLane(rdiff.Float(l), WriteLane(b[l] - a[l]), "pfsubr", x, y);
+      ExpectLane(prod.Float(l), WriteLane(a[l] * b[l]), "pfmul", x, y);
+      ASSERT_EQ(ge.Dword(l), a[l] >= b[l] ? 0xFFFFFFFFu : 0u) << std::hex << x << " " << y;
+      ASSERT_EQ(gt.Dword(l), a[l] > b[l] ? 0xFFFFFFFFu : 0u) << std::hex << x << " " << y;
+      ASSERT_EQ(eq.Dword(l), a[l] == b[l] ? 0xFFFFFFFFu : 0u) << std::hex << x << " " << y;
+    }
+    ExpectLane(acc.Lo(), WriteLane(a[0] + a[1]), "pfacc", d0, d1);
+    ExpectLane(acc.Hi(), WriteLane(b[0] + b[1]), "pfacc", s0, s1);
+  }
+}
+
+TEST(Amd3dnPackedInt, PacksGiveTheLaneRuleOverRandomBits) {
+  std::mt19937_64 gen(4602);
+  auto sat = [](int64_t v, int64_t lo, int64_t hi) { return uint64_t(std::clamp(v, lo, hi)); };
+  for (int i = 0; i < 20000; ++i) {
+    const Mmx d{gen()}, s{gen()};
+    uint64_t words = 0, bytes = 0;
+    for (int k = 0; k < 4; ++k)
+      words |= (sat(int32_t(k < 2 ? d.Dword(k) : s.Dword(k - 2)), -32768, 32767) & 0xFFFF) << (16 * k);
+    for (int k = 0; k < 8; ++k)
+      bytes |= (sat(int16_t(k < 4 ? d.Word(k) : s.Word(k - 4)), -128, 127) & 0xFF) << (8 * k);
+    ASSERT_EQ(simd3dnow::Packssdw(d, s).q, words);
+    ASSERT_EQ(simd3dnow::Packsswb(d, s).q, bytes);
+  }
+}
