@@ -7,6 +7,7 @@
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
+#include "world/mission_report.h"
 #include "world/net_services.h"
 #include "world/play_level.h"
 #include "world/sim_ticks.h"
@@ -208,6 +209,8 @@ void HumanPlayer::EndMission(int objective, const char* text, int delayTicks, in
   if (TankAlive()) Battle().BeginDeathView(m_tank);
   if (this == gLocalPlayer) {
     SetLevelEndMessage(text);
+    // The game's debug output reports the end as the headless runs print it.
+    if (os::DebugOutputEnabled()) DebugPrintf("%s", MissionEndReport(*this, gGameTick).c_str());
     if (delayTicks <= 0) {
       SendTickInstruction(PLAYER_QUIT);
     } else {

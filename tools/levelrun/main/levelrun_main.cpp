@@ -31,7 +31,7 @@
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
 #include "world/human_player.h"
-#include "world/script_services.h"
+#include "world/mission_report.h"
 #include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
@@ -48,11 +48,7 @@ void Print(const char* what) {
 bool PrintMissionEnd() {
   HumanPlayer* local = gLocalPlayer;
   if (!local || !local->m_missionEnding) return false;
-  std::printf("mission tick %d victory %d %s\n", int(gGameTick), int(local->m_stats.objective), GetLevelEndMessage());
-  for (int slot = 0; slot < kNumDebriefLines; ++slot)
-    if (const char* text = Script().DebriefText(slot))
-      std::printf("debrief %d %d %s\n", slot, int(Script().DebriefValue(slot)), text);
-  if (const char* par = Script().DebriefSummary()) std::printf("debrief par %s\n", par);
+  std::fputs(MissionEndReport(*local, gGameTick).c_str(), stdout);
   std::fflush(stdout);
   return true;
 }
