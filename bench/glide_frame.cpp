@@ -3,6 +3,7 @@
 // benchmark (build/game, or SARNHOLD_GAME_DIR), seen through the fixed camera flying a fixed
 // circle over the valley. Each iteration is one frame (one simulation tick, the world render,
 // the Glide back-end's drawing on our software device, the head-up display over it, the swap).
+// The last argument is the count of the device's drawing workers (0: the default).
 // items_per_second is the frame rate; hud is 1 when the HUD was drawn over the frames;
 // device_share is the part of a frame that the device's drawing takes, measured as the time
 // the same frames lose when the device draws nothing (no window open).
@@ -13,6 +14,7 @@
 #include "app/input.h"
 #include "bench/demo_level_path.h"
 #include "platform/glide/glide.h"
+#include "platform/glide/glide_device.h"
 #include "render/glide/display3d.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
@@ -25,6 +27,7 @@ using demo_level_path::PlaceCamera;
 void BM_DemoLevelFrame(benchmark::State& state) {
   static const bool started = demo_level_path::StartGame("glide_frame");
   const int row = int(state.range(0));
+  glide::SetDrawWorkers(int(state.range(1)));
   if (!started || !EnterAt(row)) {
     state.SkipWithError("the demo level did not start");
     return;
@@ -62,6 +65,17 @@ void BM_DemoLevelFrame(benchmark::State& state) {
 #ifndef GLIDE_FRAME_BENCHMARK_NAME
 #define GLIDE_FRAME_BENCHMARK_NAME "BM_DemoLevelFrame"
 #endif
-BENCHMARK(BM_DemoLevelFrame)->Name(GLIDE_FRAME_BENCHMARK_NAME)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// Rows 2 (640 x 480) and 3 (800 x 600) with the default drawing workers (0), then 640 x 480 with
+// 1, 2, 4 and 8 workers.
+BENCHMARK(BM_DemoLevelFrame)
+    ->Name(GLIDE_FRAME_BENCHMARK_NAME)
+    ->ArgNames({"row", "workers"})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({2, 1})
+    ->Args({2, 2})
+    ->Args({2, 4})
+    ->Args({2, 8})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/glide/glide.h"
@@ -109,6 +110,7 @@ void BM_Fill(benchmark::State& state) {
   float w = float(grSstScreenWidth()), h = float(grSstScreenHeight());
   for (auto _ : state) {
     FullScreen(w, h, 20.0f);
+    glide::BackBuffer();
     benchmark::ClobberMemory();
   }
   state.counters["Mpixels/s"] =
@@ -121,6 +123,7 @@ void FillArgs(benchmark::internal::Benchmark* b) {
     for (int res : {GR_RESOLUTION_640x480, GR_RESOLUTION_1024x768}) b->Args({res, mode});
   b->ArgNames({"resolution", "mode"});
   b->Unit(benchmark::kMillisecond);
+  b->UseRealTime();
 }
 BENCHMARK(BM_Fill)->Apply(FillArgs);
 
@@ -134,13 +137,14 @@ void BM_WorstFrame640(benchmark::State& state) {
     grDepthMask(true);
     grBufferClear(0, 0, 0xFFFF);
     for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
+    glide::BackBuffer();  // waits for the drawing workers
     benchmark::ClobberMemory();
   }
   state.counters["Mpixels/s"] =
       benchmark::Counter(640.0 * 480 * 3 * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   glide::ResetDevice();
 }
-BENCHMARK(BM_WorstFrame640)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFrame640)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame with the vector spans held to one instruction set (0 SSE2, 1 AVX2, 2 AVX-512;
 // a set the processor lacks runs as the widest it has).
@@ -149,7 +153,48 @@ void BM_WorstFrame640BySet(benchmark::State& state) {
   BM_WorstFrame640(state);
   glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
 }
-BENCHMARK(BM_WorstFrame640BySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFrame640BySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame per count of drawing workers (1, 2, 4, 8) and per instruction set.
+void BM_WorstFrame640ByWorkers(benchmark::State& state) {
+  glide::SetDrawWorkers(int(state.range(0)));
+  glide::LimitVectorInstructions(glide::VectorInstructions(state.range(1)));
+  BM_WorstFrame640(state);
+  glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
+  glide::SetDrawWorkers(0);
+}
+BENCHMARK(BM_WorstFrame640ByWorkers)
+    ->ArgNames({"workers", "set"})
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A 640 x 480 clear of colour and depth, against plain fills of the same two buffers.
+void BM_BufferClear640(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  grDepthMask(true);
+  for (auto _ : state) {
+    grBufferClear(0x00336699, 0, 0xFFFF);
+    benchmark::ClobberMemory();
+  }
+  glide::ResetDevice();
+}
+BENCHMARK(BM_BufferClear640)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainFill640(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  const glide::BufferView back = glide::BackBuffer(), depth = glide::DepthBuffer();
+  uint16_t* colour = const_cast<uint16_t*>(back.pixels);
+  uint16_t* z = const_cast<uint16_t*>(depth.pixels);
+  const size_t bytes = size_t(back.stride) * size_t(back.height) * 2;
+  for (auto _ : state) {
+    std::memset(colour, 0x5A, bytes);
+    std::memset(z, 0xFF, bytes);
+    benchmark::ClobberMemory();
+  }
+  glide::ResetDevice();
+}
+BENCHMARK(BM_PlainFill640)->Unit(benchmark::kMicrosecond);
 
 // Small textured triangles (about 18 pixels each) spread over the screen.
 void BM_SmallTriangles(benchmark::State& state) {
@@ -164,12 +209,13 @@ void BM_SmallTriangles(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (size_t i = 0; i < v.size(); i += 3) grDrawTriangle(&v[i], &v[i + 1], &v[i + 2]);
+    glide::BackBuffer();
     benchmark::ClobberMemory();
   }
   state.counters["triangles/s"] =
       benchmark::Counter(double(v.size() / 3) * double(state.iterations()), benchmark::Counter::kIsRate);
   glide::ResetDevice();
 }
-BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

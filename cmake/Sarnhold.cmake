@@ -45,3 +45,17 @@ function(sarnhold_executable name)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SARNHOLD_GAME_DIR}/exes)
 endfunction()
+
+# sarnhold_glide_worker_runs(TARGET)
+# The whole test program once more with each fixed count of drawing workers of the software 3D
+# device (the discovered tests run with the default count): every result must be the same.
+function(sarnhold_glide_worker_runs target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  foreach(n 1 2 4)
+    add_test(NAME GlideThreads${n}.${target}
+             COMMAND env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SARNHOLD_GLIDE_THREADS=${n}
+                     $<TARGET_FILE:${target}> --gtest_brief=1)
+  endforeach()
+endfunction()

@@ -86,6 +86,14 @@ VectorInstructions ProcessorVectorInstructions();
 void ForcePlainInstructions(bool on);
 bool WideInstructionsAvailable();
 
+// ---- Workers ---------------------------------------------------------------------------------
+
+// How many threads draw the triangles (1: the caller draws each one itself). Any count gives the
+// same pixels. 0 goes back to the default: SARNHOLD_GLIDE_THREADS when it holds 1 ... 64, else
+// the machine's cores up to 8.
+void SetDrawWorkers(int count);
+int DrawWorkers();
+
 // ---- 3DF files ------------------------------------------------------------------------------
 
 // How gu3dfGetInfo and gu3dfLoad open their file (default: fopen of the path as given). The

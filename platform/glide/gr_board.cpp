@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/glide/device.h"
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/recorder.h"
 #include "platform/os/debug.h"
 #include "platform/os/window.h"
@@ -121,11 +122,21 @@ void SetUpTextureUnits(Device& d) {
 
 }  // namespace
 
-BufferView FrontBuffer() { return View(Dev().color[Dev().front].pixels); }
-BufferView BackBuffer() { return View(Dev().color[Dev().back].pixels); }
-BufferView DepthBuffer() { return View(Dev().depth); }
+BufferView FrontBuffer() {
+  FlushDrawQueue();
+  return View(Dev().color[Dev().front].pixels);
+}
+BufferView BackBuffer() {
+  FlushDrawQueue();
+  return View(Dev().color[Dev().back].pixels);
+}
+BufferView DepthBuffer() {
+  FlushDrawQueue();
+  return View(Dev().depth);
+}
 
 DeviceStats Stats() {
+  FlushDrawQueue();
   Device& d = Dev();
   DeviceStats s = d.stats;
   s.textureDecodes = d.tmu[0].Decodes() + d.tmu[1].Decodes();
@@ -226,6 +237,7 @@ void grSstWinClose() {
   CallScope scope("grSstWinClose", {});
   Device& d = Dev();
   if (!d.open) return;
+  glide::FlushDrawQueue();
   d.open = false;
   d.presenter.reset();
   for (auto& c : d.color) {

@@ -1,8 +1,10 @@
 // Triangles, lines and points through the scan converter and the pixel pipeline.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/glide/device.h"
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/pixel_pipeline.h"
 #include "platform/glide/recorder.h"
 
@@ -38,12 +40,13 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   planes.Setup(tri, ap, kVaryingCount);
   PreparePlanes(planes, &job);
   ++d.stats.triangles;
-  tri.ForEachSpan(d.Clip(), [&](int row, int x0, int x1) { ShadeSpan(job, planes, row, x0, x1); });
+  SubmitTriangle(job, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {
   Device& d = Dev();
   if (!d.Ready() || !a || !b) return;
+  FlushDrawQueue();  // lines are drawn by the caller, after the triangles before them
   raster::LineSteps line;
   if (!line.Setup(a->x, ScreenY(d, a->y), b->x, ScreenY(d, b->y))) return;
   PixelJob job;
@@ -73,6 +76,7 @@ void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {
 void DrawPointNow(const GrVertex* a) {
   Device& d = Dev();
   if (!d.Ready() || !a) return;
+  FlushDrawQueue();
   float fx = a->x, fy = ScreenY(d, a->y);
   if (!std::isfinite(fx) || !std::isfinite(fy)) return;
   double px = std::floor(double(fx)), py = std::floor(double(fy));

@@ -1,6 +1,7 @@
 // Texture memory: addresses, sizes, downloads and tables.
 
 #include "platform/glide/device.h"
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/recorder.h"
 #include "platform/glide/texture_formats.h"
 
@@ -47,6 +48,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
   scope.AddTexInfo(info);
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
+  glide::FlushDrawQueue();  // queued triangles may still read the decoded texels
   if (!unit->Download(startAddress, evenOdd, *info)) ++Dev().stats.downloadsRefused;
 }
 
@@ -54,6 +56,7 @@ void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {
   CallScope scope("grTexDownloadTable", {double(tmu), double(type)});
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !data) return;
+  glide::FlushDrawQueue();
   if (type == GR_TEXTABLE_PALETTE)
     unit->SetPalette(static_cast<const GuTexPalette*>(data)->data);
   else if (type == GR_TEXTABLE_NCC0 || type == GR_TEXTABLE_NCC1)

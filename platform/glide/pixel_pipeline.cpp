@@ -362,7 +362,7 @@ GLIDE_INLINE bool DepthPasses(const PixelJob& job, size_t idx, const Inputs& in,
 
 GLIDE_INLINE int FogFactor(const PixelJob& job, int wz, int ia, float ooz) {
   switch (job.fogMode) {
-    case GR_FOG_WITH_TABLE: return FogFromTable(job.device->fogTable, uint16_t(wz));
+    case GR_FOG_WITH_TABLE: return FogFromTable(job.fogEntry, uint16_t(wz));
     case GR_FOG_WITH_ITERATED_ALPHA: return ia;
     case GR_FOG_WITH_ITERATED_Z: return ZValue(ooz) >> 8;
     default: return 0;
@@ -711,7 +711,7 @@ GLIDE_INLINE uint64_t ShadeBatch(const PixelJob& job, int x, int y, const Inputs
 }
 
 template <int kTmus, bool kFog, bool kBlend>
-void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+uint64_t SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   float base[kVaryingCount];
   const float* d = job.step;
   const SpanLod& lod = job.lod;
@@ -730,21 +730,21 @@ void SpanT(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) 
       for (int i = 0; i < n; ++i) written += ShadeOne<kTmus, kFog, kBlend>(job, x + i, y, in, i);
     }
   }
-  job.device->stats.pixelsWritten += written;
+  return written;
 }
 
 template <int kTmus, bool kFog, bool kBlend>
-void PixelT(const PixelJob& job, int x, int y, const float* v) {
+uint64_t PixelT(const PixelJob& job, int x, int y, const float* v) {
   static const float kZero[kVaryingCount] = {};
   PixelIn p;
   PixelInputs<kTmus>(job, v, kZero, 0.f, nullptr, &p);
   Inputs in;
   StoreInputs<kTmus>(job, p, 0, &in);
-  job.device->stats.pixelsWritten += ShadeOne<kTmus, kFog, kBlend>(job, x, y, in, 0);
+  return uint64_t(ShadeOne<kTmus, kFog, kBlend>(job, x, y, in, 0));
 }
 
-using SpanFn = void (*)(const PixelJob&, const raster::Planes&, int, int, int);
-using PixelFn = void (*)(const PixelJob&, int, int, const float*);
+using SpanFn = uint64_t (*)(const PixelJob&, const raster::Planes&, int, int, int);
+using PixelFn = uint64_t (*)(const PixelJob&, int, int, const float*);
 
 template <int kTmus>
 constexpr SpanFn kSpans[4] = {SpanT<kTmus, false, false>, SpanT<kTmus, false, true>, SpanT<kTmus, true, false>,
@@ -935,25 +935,22 @@ void PreparePlanes(const raster::Planes& p, PixelJob* job) {
   }
 }
 
-void ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  if (job.vectorSpan) {
-    job.device->stats.pixelsWritten += VectorSpan(job, p, y, x0, x1);
-    return;
-  }
+uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
+  if (job.vectorSpan) return VectorSpan(job, p, y, x0, x1);
   int v = Variant(job);
   switch (job.tmuCount) {
-    case 0: kSpans<0>[v](job, p, y, x0, x1); break;
-    case 1: kSpans<1>[v](job, p, y, x0, x1); break;
-    default: kSpans<2>[v](job, p, y, x0, x1); break;
+    case 0: return kSpans<0>[v](job, p, y, x0, x1);
+    case 1: return kSpans<1>[v](job, p, y, x0, x1);
+    default: return kSpans<2>[v](job, p, y, x0, x1);
   }
 }
 
 void ShadePixel(const PixelJob& job, int x, int y, const float* v) {
   int variant = Variant(job);
   switch (job.tmuCount) {
-    case 0: kPixels<0>[variant](job, x, y, v); break;
-    case 1: kPixels<1>[variant](job, x, y, v); break;
-    default: kPixels<2>[variant](job, x, y, v); break;
+    case 0: job.device->stats.pixelsWritten += kPixels<0>[variant](job, x, y, v); break;
+    case 1: job.device->stats.pixelsWritten += kPixels<1>[variant](job, x, y, v); break;
+    default: job.device->stats.pixelsWritten += kPixels<2>[variant](job, x, y, v); break;
   }
 }
 

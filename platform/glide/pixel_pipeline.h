@@ -108,9 +108,12 @@ bool PrepareJob(Device& d, PixelJob* job);
 // Takes what every span needs of the triangle's planes.
 void PreparePlanes(const raster::Planes& planes, PixelJob* job);
 
-// Shades the pixels x0 ... x1 - 1 of row y of a triangle with these planes.
-void ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
-// Shades one pixel with given varyings (lines and points: LOD 0).
+// Shades the pixels x0 ... x1 - 1 of row y of a triangle with these planes; returns how many
+// colours were written. Reads nothing of the device but the buffers, so that workers can shade
+// spans of queued triangles while the caller goes on changing the state.
+uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+// Shades one pixel with given varyings (lines and points: LOD 0), counting it in the device's
+// statistics.
 void ShadePixel(const PixelJob& job, int x, int y, const float* v);
 
 }  // namespace glide

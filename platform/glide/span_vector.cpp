@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/glide/glide_device.h"
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/pixel_simd.h"
 #include "platform/glide/span_shapes.h"
 #include "platform/glide/span_wide.h"
@@ -375,7 +376,10 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
   return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
 }
 
-void LimitVectorInstructions(VectorInstructions widest) { gLimit = widest; }
+void LimitVectorInstructions(VectorInstructions widest) {
+  FlushDrawQueue();  // the workers read the limit
+  gLimit = widest;
+}
 VectorInstructions ProcessorVectorInstructions() { return ProcessorSet(); }
 void ForcePlainInstructions(bool on) { LimitVectorInstructions(on ? VectorInstructions::kSse2 : VectorInstructions::kAvx512); }
 bool WideInstructionsAvailable() { return ProcessorSet() != VectorInstructions::kSse2; }

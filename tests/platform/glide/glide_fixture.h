@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,6 +81,10 @@ class GlideTest : public ::testing::Test {
   static Rgb Pixel(int x, int y) { return FromPixel(Raw(x, y)); }
   static uint16_t Depth(int x, int y) { return glide::DepthBuffer().At(x, y); }
 
+  // Compares the front buffer with tests/platform/glide/golden/NAME (SARNHOLD_UPDATE_GOLDEN=1
+  // writes the golden file instead).
+  static void ExpectFrontMatchesGolden(const std::string& name);
+
   static void Clear(uint32_t abgr = 0) {
     grDepthMask(true);
     grBufferClear(abgr, 0, 0xFFFF);
@@ -104,6 +114,33 @@ inline bool WriteTga(const std::string& path, const glide::BufferView& view) {
     std::fwrite(row.data(), 1, row.size(), f);
   }
   return std::fclose(f) == 0;
+}
+
+inline void GlideTest::ExpectFrontMatchesGolden(const std::string& name) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string golden = std::string(SARNHOLD_SOURCE_DIR) + "/tests/platform/glide/golden/" + name;
+  const glide::BufferView front = glide::FrontBuffer();
+  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+    ASSERT_TRUE(WriteTga(golden, front));
+    GTEST_SKIP() << "golden image written: " << golden;
+  }
+  // Tests run side by side in separate processes: each writes a file of its own.
+  const std::string actual =
+      (std::filesystem::temp_directory_path() / ("glide_" + std::to_string(getpid()) + "_" + name)).string();
+  ASSERT_TRUE(WriteTga(actual, front));
+  std::vector<uint8_t> want = read(golden), got = read(actual);
+  ASSERT_EQ(want.size(), 18u + size_t(front.width) * size_t(front.height) * 3) << "missing golden image " << golden;
+  ASSERT_EQ(got.size(), want.size());
+  int differing = 0;
+  for (size_t i = 18; i < got.size(); i += 3)
+    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) ++differing;
+  EXPECT_EQ(differing, 0) << "pixels differ from " << golden << "; the rendered image is " << actual;
+  if (differing == 0) std::filesystem::remove(actual);
 }
 
 }  // namespace glide_test
