@@ -11,6 +11,7 @@
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/direct3d.h"
+#include "platform/d3d/pipeline.h"
 #include "platform/d3d/texture.h"
 #include "platform/d3d/viewport.h"
 #include "platform/display/directdraw.h"
@@ -123,7 +124,14 @@ BENCHMARK_CAPTURE(BM_Fill, modulate_blend_z_1024x768, 1024, 768, Kind::kFull)->U
 
 // The target frame: clear, then three full layers front to back... back to front, each passing
 // the depth test.
+// Both span forms in one run (arg 0: the SSE2 baseline, 1: AVX2, skipped where missing).
 void BM_Frame640x480Overdraw3(benchmark::State& state) {
+  const d3d::SpanForm form = state.range(0) ? d3d::SpanForm::kAvx2 : d3d::SpanForm::kBaseline;
+  const d3d::SpanForm before = d3d::CurrentSpanForm();
+  if (!d3d::SetSpanForm(form)) {
+    state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
   Rig rig(640, 480, Kind::kFull);
   for (auto _ : state) {
     rig.Clear();
@@ -131,8 +139,9 @@ void BM_Frame640x480Overdraw3(benchmark::State& state) {
     rig.Quad(0.5f);
     rig.Quad(0.25f);
   }
+  d3d::SetSpanForm(before);
 }
-BENCHMARK(BM_Frame640x480Overdraw3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame640x480Overdraw3)->ArgName("avx2")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Triangles of about 8 pixels each, textured, modulated, blended and z-tested.
 void BM_SmallTriangles(benchmark::State& state) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
 
 #include "platform/d3d/texture.h"
 #include "platform/d3d/viewport.h"
@@ -501,10 +504,433 @@ void ShadeSpan(const PixelSetup& s, int y, int x0, int x1, float* val, const flo
   if (x < x1) run(x, x1 - x);
 }
 
+// --- The AVX2 form: runs of 16 pixels, the 32-bit work of each half of eight pixels in one
+// register, the 16-bit work of all sixteen in one. Every step is the baseline form's operation
+// lane for lane, so the pixels are the same.
+
+#define AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+constexpr int kWideLanes = 16;
+
+AVX2_INLINE __m256i AllOnes8() { return _mm256_set1_epi32(-1); }
+AVX2_INLINE __m256i Not8(__m256i v) { return _mm256_xor_si256(v, AllOnes8()); }
+
+AVX2_INLINE __m256i CompareLanes8(uint32_t func, __m256i value, __m256i reference) {
+  switch (func) {
+    case D3DCMP_NEVER: return _mm256_setzero_si256();
+    case D3DCMP_LESS: return _mm256_cmpgt_epi32(reference, value);
+    case D3DCMP_EQUAL: return _mm256_cmpeq_epi32(value, reference);
+    case D3DCMP_LESSEQUAL: return Not8(_mm256_cmpgt_epi32(value, reference));
+    case D3DCMP_GREATER: return _mm256_cmpgt_epi32(value, reference);
+    case D3DCMP_NOTEQUAL: return Not8(_mm256_cmpeq_epi32(value, reference));
+    case D3DCMP_GREATEREQUAL: return Not8(_mm256_cmpgt_epi32(reference, value));
+    default: return AllOnes8();  // ALWAYS
+  }
+}
+
+AVX2_INLINE __m256i DepthLanes8(__m256 z) {
+  const __m256i scaled =
+      _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(z, _mm256_set1_ps(65535.f)), _mm256_set1_ps(0.5f)));
+  const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(z, _mm256_setzero_ps(), _CMP_GT_OQ));
+  const __m256i far = _mm256_castps_si256(_mm256_cmp_ps(z, _mm256_set1_ps(1.f), _CMP_GE_OQ));
+  return _mm256_or_si256(_mm256_and_si256(far, _mm256_set1_epi32(0xFFFF)),
+                         _mm256_andnot_si256(far, _mm256_and_si256(inside, scaled)));
+}
+
+AVX2_INLINE int LaneBits8(__m256i mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
+
+// Two groups of eight 32-bit values (each below 32768 + 65536) as sixteen 16-bit lanes in order:
+// the in-lane pack interleaves the halves' quarters, the permutation puts them back.
+AVX2_INLINE __m256i Pack32To16(__m256i low, __m256i high) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(low, high), 0xD8);
+}
+
+AVX2_INLINE __m256i Narrow16x16(__m256i low, __m256i high) {
+  const __m256i bias = _mm256_set1_epi32(32768);
+  return _mm256_xor_si256(Pack32To16(_mm256_sub_epi32(low, bias), _mm256_sub_epi32(high, bias)),
+                          _mm256_set1_epi16(short(0x8000)));
+}
+
+AVX2_INLINE void StoreLanes16x16(void* to, __m256i v, int bits) {
+  if (bits == 0xFFFF) {
+    _mm256_storeu_si256(static_cast<__m256i*>(to), v);
+    return;
+  }
+  alignas(32) uint16_t lanes[kWideLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+  for (; bits; bits &= bits - 1) {
+    const int i = __builtin_ctz(bits);
+    std::memcpy(static_cast<uint8_t*>(to) + 2 * i, &lanes[i], 2);
+  }
+}
+
+AVX2_INLINE __m256i LoadLanes16x16(const void* from, int n) {
+  if (n == kWideLanes) return _mm256_loadu_si256(static_cast<const __m256i*>(from));
+  alignas(32) uint16_t lanes[kWideLanes] = {};
+  std::memcpy(lanes, from, size_t(n) * 2);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+}
+
+AVX2_INLINE __m256i Mul255x16(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// raster::DitherLevel8 of sixteen lanes.
+// The 8-bit value of a kBits level, sixteen lanes.
+template <int kBits>
+AVX2_INLINE __m256i WidenLevel16(__m256i k) {
+  return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
+}
+
+template <int kBits>
+AVX2_INLINE __m256i DitherLevel16(__m256i v, __m256i odd) {
+  constexpr auto widen = WidenLevel16<kBits>;
+  __m256i k = _mm256_srli_epi16(v, 8 - kBits);
+  k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(widen(k), v));
+  const __m256i low = widen(k);
+  const __m256i step = _mm256_sub_epi16(widen(_mm256_add_epi16(k, _mm256_set1_epi16(1))), low);
+  __m256i up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), _mm256_mullo_epi16(odd, step));
+  up = _mm256_andnot_si256(_mm256_cmpeq_epi16(low, v), up);
+  return _mm256_sub_epi16(k, up);
+}
+
+// One channel of sixteen ARGB words (two groups of eight) in 16-bit lanes.
+AVX2_INLINE __m256i ChannelLanes16(__m256i low, __m256i high, int shift) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  return Pack32To16(_mm256_and_si256(_mm256_srli_epi32(low, shift), byte),
+                    _mm256_and_si256(_mm256_srli_epi32(high, shift), byte));
+}
+
+// PackLanes of sixteen ARGB words (two groups of eight).
+template <TargetKind kKind>
+AVX2_INLINE __m256i PackLanes16(const PixelSetup& s, __m256i low, __m256i high, const uint8_t* p, int n, int x,
+                                int y) {
+  __m256i r = ChannelLanes16(low, high, 16), g = ChannelLanes16(low, high, 8), b = ChannelLanes16(low, high, 0);
+  if (s.blend && s.blendKind != PixelSetup::kBlendGeneral) {
+    const __m256i old = LoadLanes16x16(p, n);
+    __m256i dr, dg;
+    constexpr auto widen5 = WidenLevel16<5>;
+    const __m256i five = _mm256_set1_epi16(31);
+    if constexpr (kKind == TargetKind::k565) {
+      dr = widen5(_mm256_srli_epi16(old, 11));
+      const __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(old, 5), _mm256_set1_epi16(63));
+      dg = _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4));
+    } else {
+      dr = widen5(_mm256_and_si256(_mm256_srli_epi16(old, 10), five));
+      dg = widen5(_mm256_and_si256(_mm256_srli_epi16(old, 5), five));
+    }
+    const __m256i db = widen5(_mm256_and_si256(old, five));
+    const __m256i top = _mm256_set1_epi16(255);
+    if (s.blendKind == PixelSetup::kBlendAlpha) {
+      const __m256i a = ChannelLanes16(low, high, 24), inverse = _mm256_sub_epi16(top, a);
+      r = _mm256_add_epi16(Mul255x16(r, a), Mul255x16(dr, inverse));
+      g = _mm256_add_epi16(Mul255x16(g, a), Mul255x16(dg, inverse));
+      b = _mm256_add_epi16(Mul255x16(b, a), Mul255x16(db, inverse));
+    } else {  // additive
+      r = _mm256_min_epi16(_mm256_add_epi16(r, dr), top);
+      g = _mm256_min_epi16(_mm256_add_epi16(g, dg), top);
+      b = _mm256_min_epi16(_mm256_add_epi16(b, db), top);
+    }
+  }
+  // The 4 x 4 thresholds repeat every four pixels: the second eight are the first eight's.
+  const __m256i odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(raster::Dither::k4x4, x, y));
+  if constexpr (kKind == TargetKind::k565) {
+    if (s.dither) {
+      r = DitherLevel16<5>(r, odd);
+      g = DitherLevel16<6>(g, odd);
+      b = DitherLevel16<5>(b, odd);
+    } else {
+      r = _mm256_srli_epi16(r, 3);
+      g = _mm256_srli_epi16(g, 2);
+      b = _mm256_srli_epi16(b, 3);
+    }
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+  } else {
+    if (s.dither) {
+      r = DitherLevel16<5>(r, odd);
+      g = DitherLevel16<5>(g, odd);
+      b = DitherLevel16<5>(b, odd);
+    } else {
+      r = _mm256_srli_epi16(r, 3);
+      g = _mm256_srli_epi16(g, 3);
+      b = _mm256_srli_epi16(b, 3);
+    }
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 10), _mm256_slli_epi16(g, 5)), b);
+  }
+}
+
+AVX2_INLINE __m256i WrapLanes8(__m256i i, int size, bool clamp) {
+  const __m256i top = _mm256_set1_epi32(size - 1);
+  if (!clamp) return _mm256_and_si256(i, top);
+  i = _mm256_andnot_si256(_mm256_srai_epi32(i, 31), i);
+  const __m256i over = _mm256_cmpgt_epi32(i, top);
+  return _mm256_or_si256(_mm256_and_si256(over, top), _mm256_andnot_si256(over, i));
+}
+
+AVX2_INLINE __m256i Lerp16x16(__m256i a, __m256i b, __m256i f) {
+  const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// raster::ToFixed8x4 of eight values.
+AVX2_INLINE __m256i ToFixed8x8(__m256 texel) {
+  const __m256 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
+  const __m256 limit = _mm256_set1_ps(1073741824.0f);
+  const __m256 aboveLow = _mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ);
+  const __m256 high = _mm256_cmp_ps(v, limit, _CMP_GE_OQ);
+  const __m256 number = _mm256_cmp_ps(v, v, _CMP_ORD_Q);
+  const __m256i i = _mm256_cvttps_epi32(v);
+  const __m256i floor = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
+  const __m256i low = _mm256_and_si256(_mm256_castps_si256(number), _mm256_set1_epi32(-1073741824));
+  const __m256i r = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(aboveLow), floor),
+                                    _mm256_andnot_si256(_mm256_castps_si256(aboveLow), low));
+  return _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), r),
+                         _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(1073741824)));
+}
+
+// The texels at eight offsets, loaded one by one (a gather instruction is slower on some
+// processors than the eight loads).
+AVX2_INLINE __m256i GatherTexels8(const uint32_t* texels, __m256i offsets) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), offsets, 4);
+}
+
+// SampleLanes of eight pixels.
+AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8, __m256i v8) {
+  const raster::MipLevel& l = s.level;
+  const uint32_t* const texels = l.texels;
+  const __m128i shift = _mm_cvtsi32_si128(widthShift);
+  if (!s.bilinear) {
+    const __m256i x = WrapLanes8(_mm256_srai_epi32(u8, 8), l.width, s.clampU);
+    const __m256i y = WrapLanes8(_mm256_srai_epi32(v8, 8), l.height, s.clampV);
+    return GatherTexels8(texels, _mm256_add_epi32(_mm256_sll_epi32(y, shift), x));
+  }
+  const __m256i u = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)), v = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i x0 = _mm256_srai_epi32(u, 8), y0 = _mm256_srai_epi32(v, 8);
+  const __m256i xa = WrapLanes8(x0, l.width, s.clampU), xb = WrapLanes8(_mm256_add_epi32(x0, one), l.width, s.clampU);
+  const __m256i ya = _mm256_sll_epi32(WrapLanes8(y0, l.height, s.clampV), shift);
+  const __m256i yb = _mm256_sll_epi32(WrapLanes8(_mm256_add_epi32(y0, one), l.height, s.clampV), shift);
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  __m256i fu = _mm256_and_si256(u, byte), fv = _mm256_and_si256(v, byte);
+  fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+  fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+  const __m256i pair = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i topLeft = _mm256_add_epi32(ya, xa), bottomLeft = _mm256_add_epi32(yb, xa);
+  __m256i a, b, c, d;
+  bool swapped = false;
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {
+    // Each pixel's right texels follow its left ones in their rows: one 64-bit load fetches
+    // both. The pairs come in the order of the 64-bit quarters swapped in the middle
+    // (pixels 0 1 4 5 2 3 6 7), which the weights take too; the result is put back.
+    auto pairs = [&](__m256i offsets, __m256i* left, __m256i* right) __attribute__((always_inline, target("avx2"))) {
+      const long long* base = reinterpret_cast<const long long*>(texels);
+      const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(offsets), 4));
+      const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(offsets, 1), 4));
+      *left = _mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88));
+      *right = _mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD));
+    };
+    pairs(topLeft, &a, &b);
+    pairs(bottomLeft, &c, &d);
+    fu = _mm256_permute4x64_epi64(fu, 0xD8);
+    fv = _mm256_permute4x64_epi64(fv, 0xD8);
+    swapped = true;
+  } else {
+    a = GatherTexels8(texels, topLeft);
+    b = GatherTexels8(texels, _mm256_add_epi32(ya, xb));
+    c = GatherTexels8(texels, bottomLeft);
+    d = GatherTexels8(texels, _mm256_add_epi32(yb, xb));
+  }
+  const __m256i rb = Lerp16x16(Lerp16x16(_mm256_and_si256(a, pair), _mm256_and_si256(b, pair), fu),
+                               Lerp16x16(_mm256_and_si256(c, pair), _mm256_and_si256(d, pair), fu), fv);
+  const __m256i ag = Lerp16x16(Lerp16x16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), fu),
+                               Lerp16x16(_mm256_srli_epi16(c, 8), _mm256_srli_epi16(d, 8), fu), fv);
+  const __m256i texel = _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
+  return swapped ? _mm256_permute4x64_epi64(texel, 0xD8) : texel;
+}
+
+// CombineLanes of eight pixels (the unpacks and the pack stay within each 128-bit half).
+AVX2_INLINE __m256i CombineLanes8(const PixelSetup& s, __m256i diffuse, __m256i texel) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i modulated = diffuse;
+  if (s.colourKind == PixelSetup::kModulate || s.alphaKind == PixelSetup::kModulate)
+    modulated = _mm256_packus_epi16(Mul255x16(_mm256_unpacklo_epi8(diffuse, zero), _mm256_unpacklo_epi8(texel, zero)),
+                                    Mul255x16(_mm256_unpackhi_epi8(diffuse, zero), _mm256_unpackhi_epi8(texel, zero)));
+  const __m256i colour = s.colourKind == PixelSetup::kTexture    ? texel
+                         : s.colourKind == PixelSetup::kModulate ? modulated
+                                                                 : diffuse;
+  const __m256i alpha = s.alphaKind == PixelSetup::kTexture    ? texel
+                        : s.alphaKind == PixelSetup::kModulate ? modulated
+                                                               : diffuse;
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  return _mm256_or_si256(_mm256_andnot_si256(alphaMask, colour), _mm256_and_si256(alphaMask, alpha));
+}
+
+// Eight rows of eight floats turned into eight columns.
+AVX2_INLINE void Transpose8(__m256 r[8]) {
+  __m256 t[8], u[8];
+  for (int k = 0; k < 4; ++k) {
+    t[2 * k] = _mm256_unpacklo_ps(r[2 * k], r[2 * k + 1]);
+    t[2 * k + 1] = _mm256_unpackhi_ps(r[2 * k], r[2 * k + 1]);
+  }
+  for (int k = 0; k < 2; ++k) {
+    u[4 * k + 0] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0x44);
+    u[4 * k + 1] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0xEE);
+    u[4 * k + 2] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0x44);
+    u[4 * k + 3] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0xEE);
+  }
+  for (int k = 0; k < 4; ++k) {
+    r[k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x20);
+    r[4 + k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x31);
+  }
+}
+
+// ShadeSpan in runs of sixteen.
+template <TargetKind kKind, bool kSampling, bool kPerspective>
+__attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, int x0, int x1, float* val,
+                                                   const float* step) {
+  const bool depth = s.zTest || s.zWrite;
+  constexpr int kBytes = kKind == TargetKind::k8888 ? 4 : 2;
+  RenderTarget target = s.target;
+  target.kind = kKind;
+  uint8_t* const row = s.target.PixelAt(x0, y);
+  uint16_t* const zrow = depth ? s.target.ZAt(x0, y) : nullptr;
+  // A pixel's attributes in lanes blue, green, red, alpha, z, u, v, w, stepped in one register.
+  __m256 attr = _mm256_setr_ps(val[kB], val[kG], val[kR], val[kA], val[kZ], val[kU], val[kV], val[kW]);
+  const __m256 attrStep =
+      _mm256_setr_ps(step[kB], step[kG], step[kR], step[kA], step[kZ], step[kU], step[kV], step[kW]);
+  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.f), half = _mm256_set1_ps(0.5f);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // The attributes of the run being shaded and of the next one: the next run's additions are
+  // issued before the current run's work, so that their chain of latencies overlaps it.
+  alignas(32) float attrRuns[2][kWideLanes][8];
+  alignas(32) uint32_t out[kWideLanes];
+  const int widthShift = __builtin_ctz(unsigned(s.level.width));
+  const bool common = s.colourKind != PixelSetup::kGeneral && s.alphaKind != PixelSetup::kGeneral;
+  auto stepRun = [&](float (*attrs)[8], int n) __attribute__((always_inline, target("avx2"))) {
+    for (int i = 0; i < n; ++i) {
+      _mm256_store_ps(attrs[i], attr);
+      attr = _mm256_add_ps(attr, attrStep);
+    }
+    for (int i = n; i < kWideLanes; ++i) _mm256_store_ps(attrs[i], zero);
+  };
+  auto run = [&](const float (*attrs)[8], int x, int n) __attribute__((always_inline, target("avx2"))) {
+    uint8_t* const p = row + (x - x0) * kBytes;
+    uint16_t* const zp = zrow ? zrow + (x - x0) : nullptr;
+    const __m256i old = zp ? LoadLanes16x16(zp, n) : _mm256_setzero_si256();
+    __m256i colour[2], depthLanes[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    __m256i u8[2], v8[2];
+    int bits = 0;
+    for (int group = 0; group < 2; ++group) {
+      __m256 c[8];
+      for (int k = 0; k < 8; ++k) c[k] = _mm256_load_ps(attrs[8 * group + k]);
+      Transpose8(c);  // c[0 ... 7]: blue, green, red, alpha, z, u, v, w of eight pixels
+      __m256i channel[4];
+      for (int k = 0; k < 4; ++k)
+        channel[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_max_ps(c[k], zero), top), half));
+      colour[group] = _mm256_or_si256(_mm256_or_si256(channel[0], _mm256_slli_epi32(channel[1], 8)),
+                                      _mm256_or_si256(_mm256_slli_epi32(channel[2], 16), _mm256_slli_epi32(channel[3], 24)));
+      __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * group), lane);
+      if (zp) {
+        depthLanes[group] = DepthLanes8(c[4]);
+        if (s.zTest) {
+          const __m256i held = _mm256_cvtepu16_epi32(group == 0 ? _mm256_castsi256_si128(old)
+                                                                : _mm256_extracti128_si256(old, 1));
+          live = _mm256_and_si256(live, CompareLanes8(s.zFunc, depthLanes[group], held));
+        }
+      }
+      bits |= LaneBits8(live) << (8 * group);
+      if constexpr (kSampling) {
+        __m256 u = c[5], v = c[6];
+        if constexpr (kPerspective) {
+          const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.f), c[7]);
+          u = _mm256_mul_ps(u, inverse);
+          v = _mm256_mul_ps(v, inverse);
+        }
+        u8[group] = ToFixed8x8(u);
+        v8[group] = ToFixed8x8(v);
+      }
+    }
+    if (!bits) return;
+    __m256i texels[2] = {AllOnes8(), AllOnes8()};
+    if constexpr (kSampling) {
+      for (int group = 0; group < 2; ++group)
+        if ((bits >> (8 * group)) & 0xFF) texels[group] = SampleLanes8(s, widthShift, u8[group], v8[group]);
+    }
+    __m256i low, high;
+    if (common) {
+      low = CombineLanes8(s, colour[0], texels[0]);
+      high = CombineLanes8(s, colour[1], texels[1]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out), low);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out + 8), high);
+    } else {
+      alignas(32) uint32_t diffuse[kWideLanes], texel[kWideLanes];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(diffuse), colour[0]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(diffuse + 8), colour[1]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(texel), texels[0]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(texel + 8), texels[1]);
+      for (int b = bits; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        out[i] = CombineStage(s, diffuse[i], texel[i]);
+      }
+      low = _mm256_load_si256(reinterpret_cast<const __m256i*>(out));
+      high = _mm256_load_si256(reinterpret_cast<const __m256i*>(out + 8));
+    }
+    if (s.alphaTest) {
+      const __m256i reference = _mm256_set1_epi32(s.alphaRef);
+      bits &= LaneBits8(CompareLanes8(s.alphaFunc, _mm256_srli_epi32(low, 24), reference)) |
+              (LaneBits8(CompareLanes8(s.alphaFunc, _mm256_srli_epi32(high, 24), reference)) << 8);
+    }
+    if constexpr (kKind == TargetKind::k8888) {
+      for (int b = bits; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        uint32_t c = out[i];
+        if (s.blend) c = Blend(s, c, ReadTarget(target, p + 4 * i));
+        std::memcpy(p + 4 * i, &c, 4);
+      }
+    } else if (bits) {
+      if (s.blend && s.blendKind == PixelSetup::kBlendGeneral) {
+        for (int b = bits; b; b &= b - 1) {
+          const int i = __builtin_ctz(b);
+          out[i] = BlendPixel(s.srcBlend, s.destBlend, out[i], ReadTarget(target, p + 2 * i));
+        }
+        low = _mm256_load_si256(reinterpret_cast<const __m256i*>(out));
+        high = _mm256_load_si256(reinterpret_cast<const __m256i*>(out + 8));
+      }
+      StoreLanes16x16(p, PackLanes16<kKind>(s, low, high, p, n, x, y), bits);
+    }
+    if (zp && s.zWrite && bits) StoreLanes16x16(zp, Narrow16x16(depthLanes[0], depthLanes[1]), bits);
+  };
+  int x = x0, n = std::min(kWideLanes, x1 - x0), current = 0;
+  if (n > 0) stepRun(attrRuns[current], n);
+  while (n > 0) {
+    const int nextX = x + n, nextN = std::min(kWideLanes, x1 - nextX);
+    if (nextN > 0) stepRun(attrRuns[current ^ 1], nextN);
+    run(attrRuns[current], x, n);
+    x = nextX;
+    n = nextN;
+    current ^= 1;
+  }
+}
+
 using SpanFunction = void (*)(const PixelSetup&, int, int, int, float*, const float*);
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+
+SpanForm gSpanForm = HasAvx2() ? SpanForm::kAvx2 : SpanForm::kBaseline;
 
 template <TargetKind kKind>
 SpanFunction PickSpan(bool sampling, bool perspective) {
+  if (gSpanForm == SpanForm::kAvx2) {
+    if (!sampling) return ShadeSpanAvx2<kKind, false, false>;
+    return perspective ? ShadeSpanAvx2<kKind, true, true> : ShadeSpanAvx2<kKind, true, false>;
+  }
   if (!sampling) return ShadeSpan<kKind, false, false>;
   return perspective ? ShadeSpan<kKind, true, true> : ShadeSpan<kKind, true, false>;
 }
@@ -520,6 +946,14 @@ SpanFunction PickSpan(const PixelSetup& s, bool perspective) {
 bool UsableW(float w) { return std::isfinite(w) && w > 0.f; }
 
 }  // namespace
+
+bool SetSpanForm(SpanForm form) {
+  if (form == SpanForm::kAvx2 && !HasAvx2()) return false;
+  gSpanForm = form;
+  return true;
+}
+
+SpanForm CurrentSpanForm() { return gSpanForm; }
 
 bool Compare(uint32_t func, int value, int reference) {
   switch (func) {

@@ -46,6 +46,14 @@ struct PixelSetup {
 Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* texture, dd::Surface* target,
                       const Viewport& viewport, PixelSetup* out);
 
+// The spans are shaded by one of two forms giving the same pixels: 16 pixels at a time with
+// AVX2 where the processor has it (chosen once at start-up), else 8 at a time with SSE2, the
+// x86-64 baseline. Tests and benchmarks may pick the baseline form (false when AVX2 is asked
+// for and missing).
+enum class SpanForm { kBaseline, kAvx2 };
+bool SetSpanForm(SpanForm form);
+SpanForm CurrentSpanForm();
+
 void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, const TLVertex& b, const TLVertex& c);
 void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b);
 

@@ -1,6 +1,7 @@
 #include "platform/d3d/viewport.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/target.h"
@@ -54,11 +55,20 @@ Result Viewport::Clear2(uint32_t count, const ClearRect* rects, uint32_t flags, 
   for (uint32_t i = 0; i < count; ++i) {
     const int x0 = std::max({rects[i].x1, vp[0], 0}), y0 = std::max({rects[i].y1, vp[1], 0});
     const int x1 = std::min({rects[i].x2, vp[2], t.width}), y1 = std::min({rects[i].y2, vp[3], t.height});
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        if (flags & D3DCLEAR_TARGET) StorePixel(t, x, y, packed);
-        if (flags & D3DCLEAR_ZBUFFER) t.ZAt(x, y)[0] = depth;
+    if (x0 >= x1) continue;
+    // Row by row, the pixel size decided once per rectangle.
+    const uint16_t packed16 = uint16_t(packed);
+    for (int y = y0; y < y1; ++y) {
+      if (flags & D3DCLEAR_TARGET) {
+        uint8_t* const row = t.PixelAt(x0, y);
+        if (t.kind == TargetKind::k8888) {
+          for (int i = 0; i < x1 - x0; ++i) std::memcpy(row + 4 * i, &packed, 4);
+        } else {
+          for (int i = 0; i < x1 - x0; ++i) std::memcpy(row + 2 * i, &packed16, 2);
+        }
       }
+      if (flags & D3DCLEAR_ZBUFFER) std::fill_n(t.ZAt(x0, y), x1 - x0, depth);
+    }
   }
   return D3D_OK;
 }
