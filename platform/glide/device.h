@@ -66,4 +66,9 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c);
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased);
 void DrawPointNow(const GrVertex* a);
 
+// Forgets the prepared job of the last triangle (gr_draw.cpp). Called whenever something the job
+// holds changes outside the render state and fog table: texture memory and tables, the buffers
+// (a swap, a window opened or closed, a device reset) and the pixel-path choices for tests.
+void InvalidateJobCache();
+
 }  // namespace glide

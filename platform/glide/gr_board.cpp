@@ -59,6 +59,7 @@ void ResetDevice() {
   grSstWinClose();
   Device& d = Dev();
   GrHwConfiguration hw = DefaultHardware();
+  InvalidateJobCache();
   d.~Device();
   new (&d) Device;
   d.hardware = hw;
@@ -219,6 +220,7 @@ bool grSstWinOpen(uint32_t hwnd, int resolution, int refresh, int colorFormat, i
   d.third = numColorBuffers == 3 ? 2 : 1;
   if (d.hasDepth) d.depth.assign(size_t(d.stride) * h, 0xFFFF);
   else d.depth.clear();
+  glide::InvalidateJobCache();
   d.state = glide::DefaultRenderState(w, h);
   std::memset(d.fogTable, 0, sizeof d.fogTable);
   d.swaps = 0;
@@ -238,6 +240,7 @@ void grSstWinClose() {
   Device& d = Dev();
   if (!d.open) return;
   glide::FlushDrawQueue();
+  glide::InvalidateJobCache();
   d.open = false;
   d.presenter.reset();
   for (auto& c : d.color) {

@@ -69,6 +69,7 @@ void grBufferSwap(int swapInterval) {
   Device& d = Dev();
   if (!d.Ready()) return;
   glide::FlushDrawQueue();
+  glide::InvalidateJobCache();  // the draw buffer changes, decoded textures may be trimmed
   if (d.colorBufferCount == 3) {
     int oldFront = d.front;
     d.front = d.back;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/glide/device.h"
 #include "platform/glide/draw_queue.h"
@@ -14,7 +15,34 @@ namespace {
 
 float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEFT ? float(d.height) - y : y; }
 
+// The job of the last triangle, kept while nothing it was made from has changed: the render
+// state and fog table (compared whole), and what InvalidateJobCache stands for. The game draws
+// runs of triangles in one state, and preparing a job looks up the textures and their levels.
+struct JobCache {
+  bool valid = false;
+  bool drawable = false;
+  PixelJob job;
+  RenderState state{};
+  uint8_t fog[GR_FOG_TABLE_SIZE] = {};
+};
+JobCache gJobCache;
+
+// The prepared job for the device's current state, or null when nothing can be drawn.
+PixelJob* CurrentJob(Device& d) {
+  JobCache& c = gJobCache;
+  if (!c.valid || std::memcmp(&c.state, &d.state, sizeof c.state) != 0 ||
+      std::memcmp(c.fog, d.fogTable, sizeof c.fog) != 0) {
+    c.drawable = PrepareJob(d, &c.job);
+    c.state = d.state;
+    std::memcpy(c.fog, d.fogTable, sizeof c.fog);
+    c.valid = true;
+  }
+  return c.drawable ? &c.job : nullptr;
+}
+
 }  // namespace
+
+void InvalidateJobCache() { gJobCache.valid = false; }
 
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   Device& d = Dev();
@@ -31,16 +59,16 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   if (d.origin == GR_ORIGIN_LOWER_LEFT) area = -area;
   if ((d.state.cullMode == GR_CULL_NEGATIVE && area < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area > 0))
     return;
-  PixelJob job;
-  if (!PrepareJob(d, &job)) return;
+  PixelJob* job = CurrentJob(d);
+  if (!job) return;
   float attr[3][kVaryingCount];
   const float* ap[3] = {attr[0], attr[1], attr[2]};
   for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
   raster::Planes planes;
   planes.Setup(tri, ap, kVaryingCount);
-  PreparePlanes(planes, &job);
+  PreparePlanes(planes, job);
   ++d.stats.triangles;
-  SubmitTriangle(job, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
+  SubmitTriangle(*job, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {

@@ -49,6 +49,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
   glide::FlushDrawQueue();  // queued triangles may still read the decoded texels
+  glide::InvalidateJobCache();
   if (!unit->Download(startAddress, evenOdd, *info)) ++Dev().stats.downloadsRefused;
 }
 
@@ -57,6 +58,7 @@ void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !data) return;
   glide::FlushDrawQueue();
+  glide::InvalidateJobCache();
   if (type == GR_TEXTABLE_PALETTE)
     unit->SetPalette(static_cast<const GuTexPalette*>(data)->data);
   else if (type == GR_TEXTABLE_NCC0 || type == GR_TEXTABLE_NCC1)

@@ -954,6 +954,9 @@ void ShadePixel(const PixelJob& job, int x, int y, const float* v) {
   }
 }
 
-void ForceGeneralPixelPath(bool on) { gForceGeneral = on; }
+void ForceGeneralPixelPath(bool on) {
+  gForceGeneral = on;
+  InvalidateJobCache();
+}
 
 }  // namespace glide

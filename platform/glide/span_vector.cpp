@@ -379,6 +379,7 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
 void LimitVectorInstructions(VectorInstructions widest) {
   FlushDrawQueue();  // the workers read the limit
   gLimit = widest;
+  InvalidateJobCache();
 }
 VectorInstructions ProcessorVectorInstructions() { return ProcessorSet(); }
 void ForcePlainInstructions(bool on) { LimitVectorInstructions(on ? VectorInstructions::kSse2 : VectorInstructions::kAvx512); }
