@@ -4,7 +4,7 @@
 // circle over the valley. Each iteration is one frame (one simulation tick, the world render,
 // the Glide back-end's drawing on our software device, the head-up display over it, the swap).
 // The last argument is the count of the device's drawing workers (0: the default).
-// items_per_second is the frame rate; hud is 1 when the HUD was drawn over the frames;
+// items_per_second is the frame rate (by the wall clock: the workers' time is not the caller's); hud is 1 when the HUD was drawn over the frames;
 // device_share is the part of a frame that the device's drawing takes, measured as the time
 // the same frames lose when the device draws nothing (no window open).
 #include <benchmark/benchmark.h>
@@ -76,6 +76,7 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({2, 2})
     ->Args({2, 4})
     ->Args({2, 8})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
