@@ -1,7 +1,9 @@
 // Datagrams from a seated peer into a network level's machine: the transport's framing,
 // acknowledgements and compressed runs, then the delivered messages (tick packets, chat lines,
 // 'H' kinds, pause and resume requests). The first input byte picks the sender (the host or a
-// client) and whether the rest is a whole datagram or one delivered message.
+// client) and whether the rest is a whole datagram or one delivered message; with its top bit
+// the rest is a pre-game message (bit 6 clear) or a start-handshake message (bit 6 set) into
+// a host and a client of the set-up.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "app/node_pool.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"
+#include "net/session_machine.h"
 #include "world/tick_instruction.h"
 
 namespace {
@@ -62,11 +65,63 @@ struct Level {
   int inputs = 0;
 };
 
+// A host and a client in the set-up (no session object: their answers go nowhere).
+struct Setup {
+  static net::Session::Environment Env(uint32_t* now) {
+    net::Session::Environment env;
+    env.clock = [now] { return *now; };
+    return env;
+  }
+  Setup() : host(Env(&now), &hostSeats, &hooks), client(Env(&now), &clientSeats, &hooks) {
+    for (int s = 0; s < 4; ++s) {
+      hostSeats.Occupy(s, 100 + s, "Seated");
+      clientSeats.Occupy(s, 100 + s, "Seated");
+    }
+    host.Context().hostFlag = net::kSessionHost;
+    host.Context().localId = 100;
+    client.Context().localId = 101;
+    host.gameState = client.gameState = net::kInSetup;
+    host.setupActive = client.setupActive = true;
+  }
+  uint32_t now = 1000;
+  net::SessionTableSeats hostSeats, clientSeats;
+  net::SessionHooks hooks;
+  net::Session host, client;
+  int inputs = 0;
+};
+
+void FeedSetup(const uint8_t* data, size_t size) {
+  static Setup* setup = new Setup;
+  if (++setup->inputs % 500 == 0) {
+    delete setup;
+    setup = new Setup;
+  }
+  setup->now += 40;
+  const uint32_t sender = (data[0] & 0x20) ? 0 : 100 + (data[0] & 3);
+  const uint8_t* rest = data + 1;
+  const uint32_t n = static_cast<uint32_t>(size - 1);
+  if (data[0] & 0x40) {
+    if (setup->inputs % 50 == 1) {
+      setup->host.BeginHostStart();
+      setup->client.BeginClientStart();
+    }
+    setup->host.TakeStartMessage(sender, rest, n);
+    setup->client.TakeStartMessage(sender, rest, n);
+  } else {
+    setup->host.TakeMessage(sender, rest, n);
+    setup->client.TakeMessage(sender, rest, n);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Level* level = new Level;
   if (size < 1) return 0;
+  if (data[0] & 0x80) {
+    FeedSetup(data, size);
+    return 0;
+  }
   // A fresh level now and then, so that state built by earlier inputs stays bounded.
   if (++level->inputs % 500 == 0) {
     delete level;

@@ -14,6 +14,8 @@ constexpr int kDemoTerrainSize = 256;
 // The level's name: its start file is "grids\demo.slk", its packs "grids\packs\demo_01.*",
 // its water-depth map "grids\depths\demo.dph".
 constexpr const char* kDemoLevelName = "demo";
+// The network demo level on the same terrain: grids\mpdemo.slk, its packs and depth map.
+constexpr const char* kMpDemoLevelName = "mpdemo";
 // The height of every water cell (the surface the waves ride on).
 constexpr int kDemoWaterLevel = 128;
 

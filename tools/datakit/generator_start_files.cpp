@@ -6,6 +6,7 @@
 //
 // Positions are terrain cells (x column, z row); y is put on the ground of the demo terrain.
 // The river winds around column 64, the lake lies at (176, 150), the road along row 200.
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -136,7 +137,28 @@ std::string StartSections() {
   return s;
 }
 
-std::vector<uint8_t> StartFile() {
+// The network demo level's sections: eight human start slots in a ring on the plain south of
+// the lake, each facing the middle, and the world's slot; no citadel, objects, paths or
+// teleporters.
+std::string MpStartSections() {
+  std::string s;
+  s += "# Eight human start slots in a ring, then the world's.\n";
+  s += "slots 9\n";
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * 3.14159265358979 / 4.0;
+    const double x = 150.0 + 14.0 * std::cos(a), z = 110.0 + 14.0 * std::sin(a);
+    const double yaw = std::fmod(270.0 - i * 45.0 + 360.0, 360.0);
+    s += Line("%.1f %.1f %.0f", x, z, yaw);
+  }
+  s += "150 110 0\n";
+  s += "num_citadels 0\n";
+  s += "objects 0\n";
+  s += "movement_paths 0\n";
+  s += "teleporters 0\n";
+  return s;
+}
+
+std::vector<uint8_t> StartFile(const std::string& rest) {
   const std::vector<uint8_t> terrain = datakit::DemoTerrainSection();
   // Offsets are written with ten digits, so the header has one length whatever they are.
   const std::string probe = Line("RIRAZ 2.5") + Line("terrain %010d", 0) + Line("slots %010d", 0);
@@ -146,13 +168,13 @@ std::vector<uint8_t> StartFile() {
       Line("RIRAZ 2.5") + Line("terrain %010d", terrainOffset) + Line("slots %010d", slotsOffset);
   std::vector<uint8_t> out(header.begin(), header.end());
   out.insert(out.end(), terrain.begin(), terrain.end());
-  const std::string rest = StartSections();
   out.insert(out.end(), rest.begin(), rest.end());
   return out;
 }
 
 void MakeStartFiles(datakit::KitOutput& out) {
-  out.Add("loose", std::string("grids\\") + datakit::kDemoLevelName + ".slk", StartFile());
+  out.Add("loose", std::string("grids\\") + datakit::kDemoLevelName + ".slk", StartFile(StartSections()));
+  out.Add("loose", std::string("grids\\") + datakit::kMpDemoLevelName + ".slk", StartFile(MpStartSections()));
   // The level's palette: the game palette's bitmap (its rows 4, 13 and 14 are the level's).
   const auto archive = out.files().find("xgame.cln");
   if (archive == out.files().end()) return;

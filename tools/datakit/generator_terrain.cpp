@@ -145,9 +145,12 @@ void MakeTerrain(datakit::KitOutput& out) {
     out.Add("loose", "tilesA\\" + terrain.tileNames[i], bmp);
     out.Add("loose", "tiles1\\" + terrain.tileNames[i], bmp);
   }
-  out.Add("loose", "grids\\packs\\" + name + "_01.pfx", TilePack(images));
-  out.Add("loose", "grids\\packs\\" + name + "_01.pak", RawPack(images));
-  out.Add("loose", "grids\\depths\\" + name + ".dph", DepthMap(terrain));
+  // The network demo level (mpdemo) plays on the same terrain under its own name.
+  for (const std::string& level : {name, std::string(datakit::kMpDemoLevelName)}) {
+    out.Add("loose", "grids\\packs\\" + level + "_01.pfx", TilePack(images));
+    out.Add("loose", "grids\\packs\\" + level + "_01.pak", RawPack(images));
+    out.Add("loose", "grids\\depths\\" + level + ".dph", DepthMap(terrain));
+  }
   out.Add("loose", "data\\pockmark.bmp", Pockmark(palette));
 }
 

@@ -267,6 +267,7 @@ void MakeHudArt(datakit::KitOutput& out) {
     out.Add("loose", a + "health_meter.bfx", Bfx(HealthBar(64, 8), palette, false));
   }
   out.Add("loose", "grids\\gohs\\demo_TOPO.tga", TopoTga(palette));
+  out.Add("loose", "grids\\gohs\\mpdemo_TOPO.tga", TopoTga(palette));
 }
 
 }  // namespace

@@ -20,6 +20,15 @@
 // With SARNHOLD_INPUT=FILE in the environment the input script is played as the game program
 // plays it, timed by the level's tick (tick x 32 ms; a run loaded at tick T plays the events
 // after T), in every pass; its "quit" ends the pass there.
+// With --net host --players N or --net join (and --name NAME) the level is a network game on
+// the real clock: the host and N - 1 joiners meet through the session list (port base,
+// targets and impairment from SARNHOLD_NET_PORT, SARNHOLD_NET_HOSTS, SARNHOLD_NETSIM), go
+// through a headless stand-in of the set-up screen (the host names the level, each player
+// marks ready once it is available, the host launches), the start handshake and the ticks.
+// Each prints
+//   net seated SLOT of N    its slot and the number of players
+//   net start MS            the monotonic clock's millisecond at which tick 1 was due
+// before its "start" line. SARNHOLD_FIXED_FRAME_MS is refused there.
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +39,10 @@
 
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
+#include "tools/levelrun/net_setup.h"
+#include "platform/os/clock.h"
+#include "world/frame_tick.h"
+#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/mission_report.h"
 #include "world/play_level.h"
@@ -56,7 +69,7 @@ bool PrintMissionEnd() {
 int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
-               "[--load FILE] [--repeat R]\n");
+               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME]\n");
   return 2;
 }
 
@@ -66,6 +79,38 @@ bool ReadCount(const char* text, long* out) {
   if (!end || *end != '\0' || value < 0 || value > 100000000) return false;
   *out = value;
   return true;
+}
+
+// A network game: the set-up, the start handshake inside the level's start, then the ticks
+// on the real clock.
+int PlayNetworkLevel(bool host, int players, const std::string& name, const std::string& level, long ticks) {
+  if (const char* fixed = std::getenv("SARNHOLD_FIXED_FRAME_MS"); fixed && *fixed) {
+    std::fprintf(stderr, "levelrun: --net: a network level runs on the real clock (SARNHOLD_FIXED_FRAME_MS is set)\n");
+    return 2;
+  }
+  if (!levelrun::StartHeadlessGame()) return 1;
+  os::UseVirtualClock(false);
+  if (!levelrun::SetUpNetworkGame(host, players, name.c_str(), level.c_str())) {
+    levelrun::StopHeadlessGame();
+    return 1;
+  }
+  const std::string agreed = gLevelName;  // the host's level
+  if (!levelrun::EnterHeadlessLevel(agreed.c_str(), nullptr)) {
+    levelrun::StopHeadlessGame();
+    return 1;
+  }
+  // The level clock starts 64 ms before the agreed instant at tick 1: tick 1 is due 32 ms on.
+  std::printf("net start %u\n", static_cast<unsigned>(gLevelStartTime + kTickMs));
+  Print("start");
+  const long end = long(gGameTick) + ticks;
+  while (gGameTick < end) {
+    DoFrame();
+    os::SleepMs(1);
+  }
+  Print("end");
+  levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
+  return 0;
 }
 
 }  // namespace
@@ -78,6 +123,8 @@ int main(int argc, char** argv) {
   std::string level = "demo.lfl", save, load;
   long ticks = 3000, frameTicks = 32, repeat = 1;
   std::set<long> hashAt;
+  std::string netMode, name = "levelrun";
+  long players = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -103,6 +150,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--repeat" && hasValue && ReadCount(argv[i + 1], &value) && value > 0 && value <= 100) {
       repeat = value;
       ++i;
+    } else if (arg == "--net" && hasValue && (std::strcmp(argv[i + 1], "host") == 0 || std::strcmp(argv[i + 1], "join") == 0)) {
+      netMode = argv[++i];
+    } else if (arg == "--players" && hasValue && ReadCount(argv[i + 1], &value) && value >= 2 && value <= 8) {
+      players = value;
+      ++i;
+    } else if (arg == "--name" && hasValue && argv[i + 1][0] != '\0') {
+      name = argv[++i];
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
       hashAt.insert(value);
       ++i;
@@ -118,6 +172,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!netMode.empty()) return PlayNetworkLevel(netMode == "host", int(players), name, level, ticks);
   if (!levelrun::StartHeadlessGame()) return 1;
   bool ok = true;
   for (long pass = 0; ok && pass < repeat; ++pass) {

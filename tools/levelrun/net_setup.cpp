@@ -1,0 +1,124 @@
+#include "tools/levelrun/net_setup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "net/game_session_hooks.h"
+#include "net/session.h"
+#include "net/session_machine.h"
+#include "platform/fs/fs.h"
+#include "platform/os/clock.h"
+#include "world/play_level.h"
+
+namespace levelrun {
+
+namespace {
+
+constexpr uint32_t kSetUpLimitMs = 120000;
+constexpr uint32_t kRetryMs = 500;
+
+// The set-up screen's part: the last screen asked for, and a level available when its file
+// is in the game folder.
+class SetUpHooks : public GameSessionHooks {
+ public:
+  void GoToScreen(int code) override { screen = code; }
+  bool SetupLevel(const char* level, const char* folder) override {
+    return fs::Exists((std::string(folder) + "\\" + level).c_str());
+  }
+  int screen = -1;
+};
+
+SetUpHooks gHooks;
+
+bool TimedOut(uint32_t start, const char* what) {
+  if (os::GetTimeMs() - start < kSetUpLimitMs) return false;
+  std::fprintf(stderr, "levelrun: --net: %s took too long\n", what);
+  return true;
+}
+
+int Seated(net::Session& s) {
+  int n = 0;
+  for (int i = 0; i < net::kPeerSlots; ++i) n += s.Seats().InUse(i) ? 1 : 0;
+  return n;
+}
+
+bool Host(net::Session& s, int players, const char* level) {
+  if (!s.CreateSession()) {
+    std::fprintf(stderr, "levelrun: --net host: the session could not be created\n");
+    return false;
+  }
+  s.setupActive = true;
+  s.SetMaxPlayers(players);
+  s.SetLevel(level, "grids");
+  s.SetLocalReady(1);
+  const uint32_t start = os::GetTimeMs();
+  bool launching = false;
+  while (!TimedOut(start, "the set-up")) {
+    if (!launching) {
+      s.ConfigTimer();
+      launching = Seated(s) == players && s.allReady && s.BeginLaunch();
+    } else {
+      const int r = s.LaunchStep();
+      if (r == 1) return true;
+      if (r == 0) {
+        std::fprintf(stderr, "levelrun: --net host: the launch was aborted\n");
+        return false;
+      }
+    }
+    os::SleepMs(2);
+  }
+  return false;
+}
+
+bool Join(net::Session& s) {
+  s.InitSessionList();
+  const uint32_t start = os::GetTimeMs();
+  int r = 0;
+  while (r != 1) {
+    if (TimedOut(start, "finding and joining a session")) return false;
+    s.RefreshSessionList();
+    if (s.SessionCount() == 0) {
+      os::SleepMs(kRetryMs);
+      continue;
+    }
+    s.OnSessionSelected(s.ListShown()[0].second);
+    r = s.JoinSelectedSession();
+    while (r == net::kStepRunning) {
+      os::SleepMs(2);
+      r = s.JoinStep();
+    }
+    if (r != 1) os::SleepMs(kRetryMs);
+  }
+  s.FreeSessionList();
+  s.setupActive = true;
+  while (gHooks.screen != net::kScreenLevel) {
+    if (TimedOut(start, "the set-up")) return false;
+    if (!s.setupActive) {
+      std::fprintf(stderr, "levelrun: --net join: the set-up ended (screen %d)\n", gHooks.screen);
+      return false;
+    }
+    s.ConfigTimer();
+    s.RosterCheckIdle();
+    if (s.levelAvailable && s.LocalSlot() >= 0 && !s.Seats().Ready(s.LocalSlot())) s.SetLocalReady(1);
+    os::SleepMs(2);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SetUpNetworkGame(bool host, int players, const char* name, const char* level) {
+  SetGameSessionHooks(&gHooks);
+  net::Session& s = GameSession();
+  net::CopyBounded(s.playerName, net::kFieldChars, name);
+  s.ChooseProvider(dp::DPSPGUID_TCPIP, "TCP/IP");
+  if (!(host ? Host(s, players, level) : Join(s))) return false;
+  gNetworkGame = 1;
+  s.networkGame = 1;
+  SetCurrentLevel(s.levelName);
+  std::printf("net seated %d of %d\n", s.LocalSlot(), Seated(s));
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace levelrun

@@ -1,0 +1,14 @@
+#pragma once
+// levelrun's network game: a headless stand-in of the multiplayer set-up screen over the
+// game's session (the host creates the session and sets the level; each player marks ready
+// once the level is available here; the host launches when everybody is ready), on the real
+// clock. Port base, enumeration targets and impairment come from the environment.
+
+namespace levelrun {
+
+// Sets up the network game: the host waits for players - 1 joiners, a joiner for a session
+// to join. Prints "net seated SLOT of N" and answers true once this machine goes to the
+// level (gNetworkGame set, the level's name current); false with a message on stderr.
+bool SetUpNetworkGame(bool host, int players, const char* name, const char* level);
+
+}  // namespace levelrun
