@@ -13,6 +13,7 @@
 #include "net/session_machine.h"
 #include "platform/net/lobby.h"
 #include "platform/os/clock.h"
+#include "platform/os/debug.h"
 #include "platform/os/messages.h"
 #include "platform/os/vkeys.h"
 #include "world/game_clock.h"
@@ -207,7 +208,11 @@ void BeginLocalGame() {
 
 void EndLocalGame() { GameSession().EndLocalGame(); }
 
-void RequestDirectPlayRelease() { gReleaseRequested = true; }
+void RequestDirectPlayRelease() {
+  if (!gSession || !gSession->Object()) return;
+  DebugPrintf("Closing lpdp3a\n");
+  gReleaseRequested = true;
+}
 
 void StartDirectPlayReleaseThread() {
   if (!gReleaseRequested || !gSession || !gSession->Object()) return;
@@ -219,6 +224,11 @@ void StartDirectPlayReleaseThread() {
 namespace {
 
 int WaitForStart(bool host) {
+  if (os::VirtualClockActive()) {
+    // The machines agree an instant of their real clocks; a fixed-step clock cannot meet it.
+    SetLevelEndMessage("A network level runs on the real clock.");
+    return 0;
+  }
   net::Session& s = GameSession();
   TakeSessionValues(s);
   if (host) s.BeginHostStart();

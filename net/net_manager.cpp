@@ -7,6 +7,7 @@
 
 #include "net/message_kinds.h"
 #include "net/net_context.h"
+#include "net/session.h"
 #include "platform/os/debug.h"
 
 namespace {
@@ -47,6 +48,8 @@ UdpNetManager::~UdpNetManager() {
   GiveChain(m_mainHead, m_mainTail);
   for (int slot = 0; slot < 8; ++slot) GiveChain(m_tickHeads[slot], m_tickTails[slot]);
   m_pool.Purge();
+  // The game's session object goes once the shell is idle again.
+  if (m_context && m_context == GameNetContext()) RequestDirectPlayRelease();
 }
 
 NetBufferNode* UdpNetManager::TakeNode() {

@@ -38,7 +38,7 @@ int EnterSession(int fromLobby);
 void BeginLocalGame();
 void EndLocalGame();
 
-// The release of the session object after a game (the shell's idle processing): runs when
-// the level's end asked for it.
+// The release of the session object after a game: the level's network manager asks for it
+// when it goes (nothing without a session object), the shell's idle processing runs it.
 void RequestDirectPlayRelease();
 void StartDirectPlayReleaseThread();

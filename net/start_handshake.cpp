@@ -103,6 +103,11 @@ void Session::BeginClientStart() {
 }
 
 int Session::StartStep() {
+  if (!object_ && start_ != Start::None) {
+    // No session to start with: nothing could ever arrive.
+    start_ = Start::None;
+    return 0;
+  }
   switch (start_) {
     case Start::HostHellos:
     case Start::HostPings:
