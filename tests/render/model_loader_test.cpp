@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "render/model_fixture.h"
+#include "render/loaded_textures.h"
 #include "render/model_anim_track.h"
 #include "world/class_ids.h"
 #include "world/collision_shape.h"
@@ -66,26 +67,34 @@ TEST_F(ModelTest, EveryDemoModelLoadsAsItsSpecDescribesIt) {
   EXPECT_EQ(Count("Missing Model Texture"), 0) << log;
 }
 
-TEST_F(ModelTest, PlayerTankHasHullTurretTwoGunsAndItsMountPoints) {
+TEST_F(ModelTest, PlayerTankHasChassisTurretTwoGunsHullBodyAndItsMountPoints) {
   const datakit::DemoModel& tank = datakit::DemoModels()[0];
   ASSERT_EQ(tank.path, "models\\dravok.bdm");
   MountModel(tank.path, tank.blueprint);
   Model model;
   model.Load(tank.path.c_str());
-  ModelNode* hull = model.GetPart(0);
-  ASSERT_NE(hull, nullptr);
-  EXPECT_STREQ(hull->m_name, "hull");
-  ModelNode* turret = hull->m_firstChild;
+  ModelNode* chassis = model.GetPart(0);
+  ASSERT_NE(chassis, nullptr);
+  EXPECT_STREQ(chassis->m_name, "chassis");
+  // The chassis carries the turret first and the hull body after it.
+  ModelNode* turret = chassis->m_firstChild;
   ASSERT_NE(turret, nullptr);
   EXPECT_STREQ(turret->m_name, "turret");
   EXPECT_FLOAT_EQ(turret->m_matrix.m[1][3], 140.0f);
+  ASSERT_NE(turret->m_next, nullptr);
+  EXPECT_STREQ(turret->m_next->m_name, "hull");
+  EXPECT_EQ(turret->m_next->m_next, nullptr);
+  // Gun part 1 (right) first, gun part 0 (left, under gunport 0) after it.
   ASSERT_NE(turret->m_firstChild, nullptr);
-  EXPECT_STREQ(turret->m_firstChild->m_name, "gun_l");
+  EXPECT_STREQ(turret->m_firstChild->m_name, "gun_r");
   ASSERT_NE(turret->m_firstChild->m_next, nullptr);
-  EXPECT_STREQ(turret->m_firstChild->m_next->m_name, "gun_r");
-  const Vector3* hinge = model.FindPoint("hinge");
+  EXPECT_STREQ(turret->m_firstChild->m_next->m_name, "gun_l");
+  EXPECT_FLOAT_EQ(turret->m_firstChild->m_next->m_matrix.m[0][3], -28.0f);
+  // The hinge is the guns' trunnion: the turret's translation plus the guns' pivots in y and z.
+  const Vector3* hinge = model.FindPoint("Hinge");
   ASSERT_NE(hinge, nullptr);
-  EXPECT_FLOAT_EQ(hinge->y, 140.0f);
+  EXPECT_FLOAT_EQ(hinge->y, 148.0f);
+  EXPECT_FLOAT_EQ(hinge->z, 70.0f);
   // The two guns' gunports and the rockets' one over the turret.
   ASSERT_EQ(model.m_gunportCount, 3);
   EXPECT_FLOAT_EQ(model.m_gunports[0].x, -28.0f);
@@ -97,6 +106,13 @@ TEST_F(ModelTest, PlayerTankHasHullTurretTwoGunsAndItsMountPoints) {
     ASSERT_TRUE(model.GetCollisionShape(i)->IsKindOf(kClassSphereSetShape));
     EXPECT_EQ(static_cast<SphereSetShape*>(model.GetCollisionShape(i))->m_sphereCount, spheres[i]);
   }
+  // Only the treads carry the tread texture, by its exact name.
+  int treadFaces = 0;
+  const TextureHandle* tread = FindModelTexture("bitmaps\\Tread03.BMP");
+  ASSERT_NE(tread, nullptr);
+  for (int f = 0; f < chassis->m_mesh->m_faceCount; ++f) treadFaces += chassis->m_mesh->m_polys[f].texture == tread ? 1 : 0;
+  EXPECT_EQ(treadFaces, chassis->m_mesh->m_faceCount);
+  EXPECT_GT(treadFaces, 0);
 }
 
 TEST_F(ModelTest, AFileWithoutTheMarkerIsReadAsVersionZeroWithTexturesInEveryPart) {

@@ -6,18 +6,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "demo_run.h"
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
+#include "render/effect_instance.h"
+#include "render/flash_def.h"
+#include "render/model_node.h"
 #include "world/class_ids.h"
+#include "world/effect_entity.h"
 #include "world/unit_attrib.h"
 #include "world/play_level_players.h"
 #include "world/player.h"
@@ -41,65 +47,62 @@ constexpr const char* kDriveScript =
     "9600 button 0 up\n"
     "10560 key 200 up\n";
 
-std::string WriteScript(const char* text) {
-  char path[] = "/tmp/player_tank_input_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "";
-  const ssize_t n = ssize_t(std::char_traits<char>::length(text));
-  const bool ok = write(fd, text, size_t(n)) == n;
-  close(fd);
-  return ok ? path : "";
-}
+using tank_demo_run::EnterDemoLevel;
+using tank_demo_run::HashOf;
+using tank_demo_run::LevelRun;
+using tank_demo_run::WriteScript;
 
-std::string LevelRun(const std::string& script, const std::string& args) {
-  std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && ";
-  if (!script.empty()) command += "SARNHOLD_INPUT='" + script + "' ";
-  command += std::string("'") + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) out += line;
-  return pclose(pipe) == 0 ? out : "failed:\n" + out;
-}
-
-// The hash of the line that starts with the word.
-std::string HashOf(const std::string& out, const std::string& word) {
-  const size_t at = out.find(word + " tick");
-  if (at == std::string::npos) return "";
-  const size_t hash = out.find("hash ", at);
-  return out.substr(hash + 5, 16);
+// The tread dust puffs standing in the world.
+int DustPuffs() {
+  const FlashDef* puff = GetFlashDef(FindFlashDef("DUST_PUFF"));
+  int n = 0;
+  for (EffectEntity* e = gEffectEntities.NextActive(); e; e = e->NextActive()) {
+    auto* effect = dynamic_cast<EffectInstance*>(e);
+    n += effect && puff && effect->m_def == puff ? 1 : 0;
+  }
+  return n;
 }
 
 TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) {
-  ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-  if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
-  const std::string path = WriteScript(kDriveScript);
-  ASSERT_FALSE(path.empty());
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   std::string error;
-  ASSERT_TRUE(levelrun::LoadInputReplay(path, &error)) << error;
-  std::remove(path.c_str());
-  ASSERT_TRUE(levelrun::StartHeadlessGame());
-  ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+  ASSERT_TRUE(EnterDemoLevel(kDriveScript, &error)) << error;
   HumanTankObject* tank = LocalHumanTank();
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
   const int16_t startYaw = tank->m_placement.yaw;
+  // The model binds as the tank drives it: the swaying hull body under the chassis carries
+  // the turret, the turret the two guns; the guns pitch about the hinge; three shapes; treads.
+  ASSERT_NE(tank->m_bodyNode, nullptr);
+  ASSERT_NE(tank->m_turretNode, nullptr);
+  ASSERT_NE(tank->m_gunNode, nullptr);
+  EXPECT_EQ(tank->m_bodyNode->m_parent, tank->m_tankRootNode);
+  EXPECT_EQ(tank->m_turretNode->m_parent, tank->m_bodyNode);
+  EXPECT_EQ(tank->m_turretNode->m_next, nullptr);
+  EXPECT_EQ(tank->m_gunNode, tank->m_parts[1].node);
+  ASSERT_NE(tank->m_parts[0].node, nullptr);
+  EXPECT_LT(tank->m_parts[0].pivot.x, 0.0f) << "gun part 0 is the left gun, under gunport 0";
+  EXPECT_GT(tank->m_parts[1].pivot.x, 0.0f);
+  EXPECT_GT(tank->m_turretOffset.y, 100.0f);
+  for (const ArticulatedPart& part : tank->m_parts) {
+    EXPECT_NEAR(part.hinge.y, 0.0f, 0.01f) << "the hinge is the guns' trunnion";
+    EXPECT_NEAR(part.hinge.z, 0.0f, 0.01f);
+  }
+  EXPECT_EQ(tank->m_shapeCount, 3);
+  ASSERT_NE(tank->m_treadLists[0], nullptr);
+  ASSERT_NE(tank->m_treadLists[1], nullptr);
+  ASSERT_NE(tank->m_treadLists[0][0], nullptr);
+  ASSERT_NE(tank->m_treadLists[1][0], nullptr);
+  const float treadLeft = *tank->m_treadLists[0][0], treadRight = *tank->m_treadLists[1][0];
+  int dustBefore = -1, dust = 0;
+  float treadMoved = 0.0f;
   // The four kinds of power-up wait left of the start lane, one of them with a lifespan.
   std::set<int> kinds;
   int expiring = 0;
-  for (Player* p : gPlayerArray) {
-    if (!p) continue;
-    for (GameObject* head : {p->MobileList(), p->OrderedList(), p->StaticList()})
-      for (GameObject* o = head->NextLive(); o; o = o->NextLive()) {
-        if (!o->IsKindOf(kClassPowerup)) continue;
-        auto* pu = static_cast<PowerupObject*>(o);
-        if (std::hypot(o->m_placement.position.x - start.x, o->m_placement.position.z - start.z) > 12.0f * 512.0f)
-          continue;
-        kinds.insert(pu->m_kind);
-        expiring += ReadAttribInt(pu->m_attrib, kUALifespan) != -1 ? 1 : 0;
-      }
-  }
+  tank_demo_run::ForEachPowerupNear(start, 12.0f * 512.0f, [&](PowerupObject* pu) {
+    kinds.insert(pu->m_kind);
+    expiring += ReadAttribInt(pu->m_attrib, kUALifespan) != -1 ? 1 : 0;
+  });
   EXPECT_EQ(kinds, (std::set<int>{kPowerupLives, kPowerupHealth, kPowerupAmmo, kPowerupStrike}));
   EXPECT_EQ(expiring, 1);
   float fastest = 0.0f, backing = 0.0f;
@@ -111,6 +114,13 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
     backing = std::fmin(backing, tank->GetDriveSpeed());
     reversed |= tank->m_driveDirection == kDriveReverse;
     turretTurned |= tank->m_turretYaw != 0;
+    if (gGameTick == 9) dustBefore = DustPuffs();
+    if (gGameTick < 100) {
+      dust = std::max(dust, DustPuffs());
+      treadMoved = std::fmax(treadMoved, std::fabs(*tank->m_treadLists[0][0] - treadLeft));
+      // Both treads scroll alike, by the forward speed.
+      EXPECT_FLOAT_EQ(*tank->m_treadLists[0][0] - treadLeft, *tank->m_treadLists[1][0] - treadRight);
+    }
     for (GameObject* o = gPlayerArray[0]->MobileList()->NextLive(); o; o = o->NextLive())
       fired |= o->IsKindOf(kClassProjectile) && o->Launcher() == tank;
   }
@@ -119,6 +129,9 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
   levelrun::LeaveHeadlessLevel();
   levelrun::StopHeadlessGame();
   EXPECT_GT(fastest, 30.0f) << "the tank drives";
+  EXPECT_EQ(dustBefore, 0) << "no dust at a standstill";
+  EXPECT_GE(dust, 2) << "the treads raise dust on both sides";
+  EXPECT_GT(treadMoved, 1.0f) << "the treads scroll";
   EXPECT_TRUE(reversed) << "the held brake turned into reverse";
   EXPECT_LT(backing, -5.0f) << "and the tank backed";
   EXPECT_TRUE(turretTurned);

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "demo_run.h"
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
@@ -57,28 +58,9 @@ void NoteProjectiles(std::set<std::string>* weapons, int* explosions) {
   }
 }
 
-// levelrun's lines for a run of the demo level, with the input script when one is given.
-std::string LevelRun(const std::string& script, const std::string& args) {
-  std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && ";
-  if (!script.empty()) command += "SARNHOLD_INPUT='" + script + "' ";
-  command += std::string("'") + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char line[256];
-  while (std::fgets(line, sizeof line, pipe)) out += line;
-  return pclose(pipe) == 0 ? out : "failed:\n" + out;
-}
-
-std::string WriteScript(const char* text) {
-  char path[] = "/tmp/weapons_input_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "";
-  const ssize_t n = ssize_t(std::char_traits<char>::length(text));
-  const bool ok = write(fd, text, size_t(n)) == n;
-  close(fd);
-  return ok ? path : "";
-}
+using tank_demo_run::EnterDemoLevel;
+using tank_demo_run::LevelRun;
+using tank_demo_run::WriteScript;
 
 TEST(WeaponsDemoRun, RunsWithTheInputScriptRepeatAndDifferFromARunWithout) {
   if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
@@ -99,15 +81,9 @@ TEST(WeaponsDemoRun, RunsWithTheInputScriptRepeatAndDifferFromARunWithout) {
 }
 
 TEST(WeaponsDemoRun, EveryWeaponFiresAndTheOutpostIsDestroyed) {
-  ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-  if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
-  const std::string path = WriteScript(kFireScript);
-  ASSERT_FALSE(path.empty());
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   std::string error;
-  ASSERT_TRUE(levelrun::LoadInputReplay(path, &error)) << error;
-  std::remove(path.c_str());
-  ASSERT_TRUE(levelrun::StartHeadlessGame());
-  ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+  ASSERT_TRUE(EnterDemoLevel(kFireScript, &error)) << error;
   GameObject* outpost = FindOutpost();
   ASSERT_NE(outpost, nullptr);
   const int32_t outpostGUID = outpost->m_GUID;

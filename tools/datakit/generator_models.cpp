@@ -84,29 +84,38 @@ void Swing(ModelPartSpec& part, int axis, float degrees) {
   for (float a : angles) part.rotationKeys.push_back(TurnAbout(axis, a));
 }
 
+// The player's tank as its driving binds it: the root is the chassis (the treads, textured
+// with the tread texture the tank scrolls); its first child is the turret, whose first child is
+// gun part 1 (right) and whose second is gun part 0 (left, gunport 0); the turret's next
+// sibling is the hull body, which sways on the chassis about the chassis origin and carries
+// the turret once the model is attached. The "Hinge" is the guns' trunnion. Three collision
+// shapes: the hull (chassis frame), the turret (turret frame) and the guns (gun part 0's
+// frame).
 DemoModel PlayerTank(const std::string& name, const std::string& camo, float s) {
   Builder b(500, kModelTurreted);
-  const int16_t paint = b.Tex(camo), tread = b.Tex("tread.bmp"), metal = b.Tex("metal.bmp"), wreck = b.Tex("wreck.bmp");
-  ModelPartSpec hull = TaperedBoxPart("hull", {0, 70 * s, 0}, {130 * s, 45 * s, 210 * s}, 0.8f, paint);
-  hull.Merge(BoxPart("tread_l", {-160 * s, 45 * s, 0}, {30 * s, 45 * s, 225 * s}, tread));
-  hull.Merge(BoxPart("tread_r", {160 * s, 45 * s, 0}, {30 * s, 45 * s, 225 * s}, tread));
+  const int16_t paint = b.Tex(camo), tread = b.Tex("Tread03.BMP"), metal = b.Tex("metal.bmp"), wreck = b.Tex("wreck.bmp");
+  ModelPartSpec chassis = BoxPart("tread_l", {-160 * s, 45 * s, 0}, {30 * s, 45 * s, 225 * s}, tread);
+  chassis.name = "chassis";
+  chassis.Merge(BoxPart("tread_r", {160 * s, 45 * s, 0}, {30 * s, 45 * s, 225 * s}, tread));
   ModelPartSpec turret = BoxPart("turret", {0, 0, 0}, {85 * s, 32 * s, 95 * s}, paint);
   turret.Merge(CylinderPart("hatch", {0, 40 * s, -30 * s}, 25 * s, 8 * s, 1, 6, metal));
-  turret.children.push_back(Child({-28 * s, 8 * s, 80 * s},
-                                  CylinderPart("gun_l", {0, 0, 130 * s}, 9 * s, 130 * s, 2, 6, metal)));
   turret.children.push_back(Child({28 * s, 8 * s, 80 * s},
                                   CylinderPart("gun_r", {0, 0, 130 * s}, 9 * s, 130 * s, 2, 6, metal)));
-  hull.children.push_back(Child({0, 140 * s, -10 * s}, std::move(turret)));
-  b.m.root = std::move(hull);
-  b.Point("Hinge", {0, 140 * s, -10 * s});
+  turret.children.push_back(Child({-28 * s, 8 * s, 80 * s},
+                                  CylinderPart("gun_l", {0, 0, 130 * s}, 9 * s, 130 * s, 2, 6, metal)));
+  chassis.children.push_back(Child({0, 140 * s, -10 * s}, std::move(turret)));
+  chassis.children.push_back(
+      Child({0, 0, 0}, TaperedBoxPart("hull", {0, 70 * s, 0}, {130 * s, 45 * s, 210 * s}, 0.8f, paint)));
+  b.m.root = std::move(chassis);
+  b.Point("Hinge", {0, 148 * s, 70 * s});
   b.Point("gunport00", {-28 * s, 148 * s, 350 * s});
   b.Point("gunport01", {28 * s, 148 * s, 350 * s});
   // The rockets' second gunport: over the turret's middle.
   b.Point("gunport02", {0, 190 * s, 200 * s});
   for (float z : {-140.0f, 0.0f, 140.0f}) b.Sphere({0, 70 * s, z * s}, 150 * s);
-  b.Sphere({0, 140 * s, -10 * s}, 100 * s);
-  b.Sphere({-28 * s, 148 * s, 250 * s}, 40 * s);
-  b.Sphere({28 * s, 148 * s, 250 * s}, 40 * s);
+  b.Sphere({0, 0, 0}, 100 * s);
+  b.Sphere({0, 0, 180 * s}, 40 * s);
+  b.Sphere({56 * s, 0, 180 * s}, 40 * s);
   b.m.sphereGroups[0] = 3;
   b.m.sphereGroups[1] = 1;
   b.Bounds(320 * s, {190 * s, 180 * s, 350 * s});

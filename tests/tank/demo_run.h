@@ -1,0 +1,99 @@
+#pragma once
+// Helpers of the demo-level runs of the tank tests: an input script written to a temporary
+// file, the level entered in the test's own process with a script, a levelrun process in the
+// game folder and the hashes it prints, and the power-ups lying about.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "tank/powerup.h"
+#include "tools/levelrun/headless_level.h"
+#include "tools/levelrun/input_replay.h"
+#include "world/class_ids.h"
+#include "world/player.h"
+
+namespace tank_demo_run {
+
+// The lake run's drive (ticks are 32 ms): the mouse turns the turret left before the tank
+// moves (the hull follows it once it drives); full throttle from tick 10 over the lives
+// power-up left of the start lane; from tick 140 the mouse turns it right, north along the
+// clear way to the lake, where it drowns in the deep water near tick 1265.
+constexpr const char* kLakeDriveScript =
+    "100 mouse 40 0\n"
+    "164 mouse 40 0\n"
+    "228 mouse 40 0\n"
+    "320 key 200 down\n"
+    "4480 mouse -40 0\n"
+    "4544 mouse -40 0\n"
+    "4608 mouse -40 0\n"
+    "4672 mouse -40 0\n"
+    "4736 mouse -40 0\n"
+    "4800 mouse -40 0\n"
+    "4864 mouse -40 0\n"
+    "4928 mouse -40 0\n";
+
+// The script in a new temporary file; its path, or empty when it cannot be written.
+inline std::string WriteScript(const char* text) {
+  char path[] = "/tmp/tank_demo_input_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "";
+  const ssize_t n = ssize_t(std::char_traits<char>::length(text));
+  const bool ok = write(fd, text, size_t(n)) == n;
+  close(fd);
+  return ok ? path : "";
+}
+
+// Starts the headless game in the game folder and enters the demo level with the input
+// script; false with the reason when a step fails.
+inline bool EnterDemoLevel(const char* script, std::string* error) {
+  if (chdir(SARNHOLD_GAME_DIR) != 0) return *error = "no game folder", false;
+  const std::string path = WriteScript(script);
+  if (path.empty()) return *error = "the script cannot be written", false;
+  const bool loaded = levelrun::LoadInputReplay(path, error);
+  std::remove(path.c_str());
+  if (!loaded) return false;
+  if (!levelrun::StartHeadlessGame()) return *error = "the game does not start", false;
+  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return *error = "the level does not start", false;
+  return true;
+}
+
+// levelrun's lines for a run of the demo level, with the input script unless it is empty;
+// "failed:" first when it did not end well.
+inline std::string LevelRun(const std::string& script, const std::string& args) {
+  std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && ";
+  if (!script.empty()) command += "SARNHOLD_INPUT='" + script + "' ";
+  command += std::string("'") + LEVELRUN_EXE + "' " + args + " 2>/dev/null < /dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) out += line;
+  return pclose(pipe) == 0 ? out : "failed:\n" + out;
+}
+
+// The hash of the line that starts with the word.
+inline std::string HashOf(const std::string& out, const std::string& word) {
+  const size_t at = out.find(word + " tick");
+  if (at == std::string::npos) return "";
+  const size_t hash = out.find("hash ", at);
+  return hash == std::string::npos ? "" : out.substr(hash + 5, 16);
+}
+
+// Every power-up within the reach of the point (on the ground plane), by each player's lists.
+template <typename Visit>
+void ForEachPowerupNear(const Vector3& at, float reach, Visit visit) {
+  for (Player* p : gPlayerArray) {
+    if (!p) continue;
+    for (GameObject* head : {p->MobileList(), p->OrderedList(), p->StaticList()})
+      for (GameObject* o = head->NextLive(); o; o = o->NextLive())
+        if (o->IsKindOf(kClassPowerup) &&
+            std::hypot(o->m_placement.position.x - at.x, o->m_placement.position.z - at.z) <= reach)
+          visit(static_cast<PowerupObject*>(o));
+  }
+}
+
+}  // namespace tank_demo_run
