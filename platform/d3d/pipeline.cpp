@@ -766,23 +766,34 @@ AVX2_INLINE __m256i CombineLanes8(const PixelSetup& s, __m256i diffuse, __m256i 
   return _mm256_or_si256(_mm256_andnot_si256(alphaMask, colour), _mm256_and_si256(alphaMask, alpha));
 }
 
-// Eight rows of eight floats turned into eight columns.
-AVX2_INLINE void Transpose8(__m256 r[8]) {
-  __m256 t[8], u[8];
-  for (int k = 0; k < 4; ++k) {
-    t[2 * k] = _mm256_unpacklo_ps(r[2 * k], r[2 * k + 1]);
-    t[2 * k + 1] = _mm256_unpackhi_ps(r[2 * k], r[2 * k + 1]);
-  }
-  for (int k = 0; k < 2; ++k) {
-    u[4 * k + 0] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0x44);
-    u[4 * k + 1] = _mm256_shuffle_ps(t[4 * k], t[4 * k + 2], 0xEE);
-    u[4 * k + 2] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0x44);
-    u[4 * k + 3] = _mm256_shuffle_ps(t[4 * k + 1], t[4 * k + 3], 0xEE);
-  }
-  for (int k = 0; k < 4; ++k) {
-    r[k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x20);
-    r[4 + k] = _mm256_permute2f128_ps(u[k], u[4 + k], 0x31);
-  }
+// Two 128-bit rows as the halves of one register.
+AVX2_INLINE __m256 Halves(const float* low, const float* high) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(low)), _mm_load_ps(high), 1);
+}
+
+// The diffuse colours of eight pixels (attributes as stepped: blue, green, red, alpha first) as
+// ARGB words: round(clamp(c, 0, 255)) per channel (not-a-number to 0), packed two pixels a
+// register; the packs leave the words in the order 0 2 4 6 1 3 5 7, put back by a permutation.
+AVX2_INLINE __m256i DiffuseLanes8(const float (*attrs)[8]) {
+  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.f), half = _mm256_set1_ps(0.5f);
+  __m256i c[4];
+  for (int k = 0; k < 4; ++k)
+    c[k] = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_min_ps(_mm256_max_ps(Halves(attrs[2 * k], attrs[2 * k + 1]), zero), top), half));
+  const __m256i words = _mm256_packus_epi16(_mm256_packs_epi32(c[0], c[1]), _mm256_packs_epi32(c[2], c[3]));
+  return _mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+// The z, u, v and w of eight pixels, one register each.
+AVX2_INLINE void RestLanes8(const float (*attrs)[8], __m256* z, __m256* u, __m256* v, __m256* w) {
+  const __m256 r0 = Halves(attrs[0] + 4, attrs[4] + 4), r1 = Halves(attrs[1] + 4, attrs[5] + 4);
+  const __m256 r2 = Halves(attrs[2] + 4, attrs[6] + 4), r3 = Halves(attrs[3] + 4, attrs[7] + 4);
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  *z = _mm256_shuffle_ps(t0, t2, 0x44);
+  *u = _mm256_shuffle_ps(t0, t2, 0xEE);
+  *v = _mm256_shuffle_ps(t1, t3, 0x44);
+  *w = _mm256_shuffle_ps(t1, t3, 0xEE);
 }
 
 // ShadeSpan in runs of sixteen.
@@ -799,7 +810,7 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
   __m256 attr = _mm256_setr_ps(val[kB], val[kG], val[kR], val[kA], val[kZ], val[kU], val[kV], val[kW]);
   const __m256 attrStep =
       _mm256_setr_ps(step[kB], step[kG], step[kR], step[kA], step[kZ], step[kU], step[kV], step[kW]);
-  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.f), half = _mm256_set1_ps(0.5f);
+  const __m256 zero = _mm256_setzero_ps();
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // The attributes of the run being shaded and of the next one: the next run's additions are
   // issued before the current run's work, so that their chain of latencies overlaps it.
@@ -822,17 +833,13 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
     __m256i u8[2], v8[2];
     int bits = 0;
     for (int group = 0; group < 2; ++group) {
-      __m256 c[8];
-      for (int k = 0; k < 8; ++k) c[k] = _mm256_load_ps(attrs[8 * group + k]);
-      Transpose8(c);  // c[0 ... 7]: blue, green, red, alpha, z, u, v, w of eight pixels
-      __m256i channel[4];
-      for (int k = 0; k < 4; ++k)
-        channel[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_max_ps(c[k], zero), top), half));
-      colour[group] = _mm256_or_si256(_mm256_or_si256(channel[0], _mm256_slli_epi32(channel[1], 8)),
-                                      _mm256_or_si256(_mm256_slli_epi32(channel[2], 16), _mm256_slli_epi32(channel[3], 24)));
+      const float(*const pixels)[8] = attrs + 8 * group;
+      colour[group] = DiffuseLanes8(pixels);
+      __m256 z, u, v, w;
+      RestLanes8(pixels, &z, &u, &v, &w);
       __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - 8 * group), lane);
       if (zp) {
-        depthLanes[group] = DepthLanes8(c[4]);
+        depthLanes[group] = DepthLanes8(z);
         if (s.zTest) {
           const __m256i held = _mm256_cvtepu16_epi32(group == 0 ? _mm256_castsi256_si128(old)
                                                                 : _mm256_extracti128_si256(old, 1));
@@ -841,9 +848,8 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
       }
       bits |= LaneBits8(live) << (8 * group);
       if constexpr (kSampling) {
-        __m256 u = c[5], v = c[6];
         if constexpr (kPerspective) {
-          const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.f), c[7]);
+          const __m256 inverse = _mm256_div_ps(_mm256_set1_ps(1.f), w);
           u = _mm256_mul_ps(u, inverse);
           v = _mm256_mul_ps(v, inverse);
         }
