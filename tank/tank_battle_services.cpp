@@ -115,6 +115,10 @@ void TankBattleServices::SetTankTarget(GameObject* tank, GameObject* target, int
 void TankBattleServices::SavePowerupSettings(SaveStream& file) { ::SavePowerupSettings(file); }
 bool TankBattleServices::LoadPowerupSettings(SaveStream& file) { return ::LoadPowerupSettings(file); }
 
+GameObject* TankBattleServices::CreatePowerup(int kind, const Vector3& point, int argument) {
+  return ::CreatePowerup(GetPowerupAttrib(kind), false, point, argument);
+}
+
 TankBattleServices& TheTankBattleServices() {
   static TankBattleServices services;
   return services;

@@ -8,7 +8,8 @@
 void RegisterTankMakers();
 
 // The damage table, effects and flashes, explosions, missiles, the human players' tanks (their
-// received commands, destruction, respawn and death view) and the power-up settings;
+// received commands, destruction, respawn and death view), the power-up settings and the
+// mission script's fixed power-ups;
 // every other service is the neutral one.
 class TankBattleServices : public BattleServices {
  public:
@@ -27,6 +28,7 @@ class TankBattleServices : public BattleServices {
   void SetTankTarget(GameObject* tank, GameObject* target, int32_t targetGUID) override;
   void SavePowerupSettings(SaveStream& file) override;
   bool LoadPowerupSettings(SaveStream& file) override;
+  GameObject* CreatePowerup(int kind, const Vector3& point, int argument) override;
 };
 
 TankBattleServices& TheTankBattleServices();

@@ -16,14 +16,17 @@
 #include "script/script_runtime.h"
 #include "script/script_units.h"
 #include "tank/hmntank.h"
+#include "tank/powerup.h"
 #include "tools/levelrun/headless_level.h"
 #include "ui/nav_points.h"
 #include "ui/status_line.h"
 #include "units/gate_chain.h"
+#include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/object_ref.h"
 #include "world/play_level.h"
+#include "world/render_services.h"
 #include "world/sim_ticks.h"
 
 namespace {
@@ -102,6 +105,18 @@ TEST_F(ScriptRunDemo, TheOutpostThenTheFordWinTheMission) {
             100.0f);  // away from the start
   EXPECT_NE(Named("escort_wing"), nullptr);
   EXPECT_EQ(NavPointsInUse(), 1);
+  // The repair kit rests by the road, a power-up of the world side bound to its name.
+  GameObject* supplies = Named("supplies");
+  ASSERT_NE(supplies, nullptr);
+  ASSERT_TRUE(supplies->IsKindOf(kClassPowerup));
+  const auto* kit = static_cast<PowerupObject*>(supplies);
+  EXPECT_EQ(kit->m_kind, kPowerupHealth);
+  EXPECT_EQ(kit->m_amount, 50);
+  EXPECT_EQ(supplies->OwnerSlot(), kWorldPlayerSlot);
+  EXPECT_NEAR(supplies->m_placement.position.x / kCell, 186.0f, 0.1f);
+  EXPECT_NEAR(supplies->m_placement.position.z / kCell, 199.0f, 0.1f);
+  EXPECT_GT(supplies->m_placement.position.y, Render().GroundHeight(supplies->m_placement.position.x,
+                                                                    supplies->m_placement.position.z));
 
   RunTo(127);
   MoveTank(46.0f, 200.0f);
