@@ -1,9 +1,10 @@
 // The demo mission won through an input script. The script is made in the test's own process by
 // playing the level as a player would: both fire buttons held (the main weapon stepped on to the
-// rockets) until the forward outpost falls, then full throttle with the mouse turning the
-// turret towards the ford, the hull following it. Every event is written down at its tick, and
+// rockets) until the forward outpost falls, then full throttle towards the ford, the hull
+// steered by the turn keys (the turret no longer steers it: how far a mouse move turns the turret
+// is the player's mouse setting). Every event is written down at its tick, and
 // levelrun and the first game build play the written script headless: both win with the
-// debrief lines, and two levelrun runs print the same lines.
+// debrief lines, and two runs print the same lines.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,14 +20,12 @@
 #include "app/window_proc.h"
 #include "render/game_run.h"
 #include "platform/input/device.h"
-#include "script/debrief.h"
 #include "script/script_units.h"
 #include "tank/hmntank.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/human_player.h"
+#include "world/mission_report.h"
 #include "world/object_ref.h"
-#include "world/play_level.h"
-#include "world/script_services.h"
 #include "world/sim_ticks.h"
 
 namespace {
@@ -99,7 +98,7 @@ struct PlayedWin {
   std::string script;  // empty when the level did not start
   bool ended = false;
   int objective = -1;
-  std::string report;  // the mission's end text and debrief lines in levelrun's form
+  std::string report;  // the mission's end in levelrun's lines, from " victory" on
 };
 
 // Plays the demo level in this process, writing the input down.
@@ -149,10 +148,8 @@ PlayedWin PlayOnce() {
   won.script = player.Script();
   won.ended = gLocalPlayer->m_missionEnding != 0;
   won.objective = gLocalPlayer->m_stats.objective;
-  won.report = std::string(" victory ") + std::to_string(won.objective) + " " + GetLevelEndMessage() + "\n";
-  for (int slot = 0; slot < kNumDebriefLines; ++slot)
-    if (const char* text = GetDebriefText(slot))
-      won.report += "debrief " + std::to_string(slot) + " " + std::to_string(GetDebriefValue(slot)) + " " + text + "\n";
+  const std::string report = MissionEndReport(*gLocalPlayer, gGameTick);
+  won.report = report.substr(std::min(report.find(" victory "), report.size()));
   levelrun::LeaveHeadlessLevel();
   levelrun::StopHeadlessGame();
   return won;
@@ -190,6 +187,19 @@ void ExpectWinLines(const std::string& out) {
   for (const char* line : kWinLines) EXPECT_NE(out.find(line, at), std::string::npos) << line << " in\n" << out;
 }
 
+// The mission's lines of a game's log.
+std::string MissionLines(const std::string& log) {
+  std::string lines;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    end = end == std::string::npos ? log.size() : end + 1;
+    const std::string line = log.substr(at, end - at);
+    if (line.rfind("mission tick ", 0) == 0 || line.rfind("debrief ", 0) == 0) lines += line;
+    at = end;
+  }
+  return lines;
+}
+
 bool DemoMissionBuilt() { return std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr").good(); }
 
 TEST(ScriptRunDemoWin, PlayedInProcessTheOutpostFallsAndTheFordIsReached) {
@@ -198,7 +208,7 @@ TEST(ScriptRunDemoWin, PlayedInProcessTheOutpostFallsAndTheFordIsReached) {
   ASSERT_FALSE(won.script.empty());
   EXPECT_TRUE(won.ended) << "the mission did not end within " << kGiveUpTick << " ticks";
   EXPECT_EQ(won.objective, 1);
-  ExpectWinLines("mission tick" + won.report + "debrief par 5:00\n");
+  ExpectWinLines("mission tick" + won.report);
 }
 
 TEST(ScriptRunDemoWin, LevelrunPlaysTheWrittenScriptToTheWinTwiceAlike) {
@@ -236,10 +246,11 @@ TEST(ScriptRunDemoWin, TheFirstGameBuildWinsWithTheWrittenScriptAndLosesHoldingR
   const std::string win = play(won.script);
   ASSERT_EQ(win.rfind("status", 0), std::string::npos) << win;
   ExpectWinLines(win);
-  const std::string loss = play("100 key 208 down\n");
+  const std::string loss = MissionLines(play("100 key 208 down\n"));
   EXPECT_NE(loss.find(" victory 0 You retreated. Mission failed.\ndebrief 0 0 The tank fell back from the start.\n"),
             std::string::npos)
       << loss;
+  EXPECT_EQ(loss, MissionLines(play("100 key 208 down\n"))) << "a second run ends alike";
 }
 
 }  // namespace
