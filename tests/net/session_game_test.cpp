@@ -76,9 +76,14 @@ void PlayToStart(SessionNet& n, int clients) {
   host.idle = [&host, &hs, clients] {
     if (host.result == -2) {
       hs.ConfigTimer();
-      int seated = 0;
-      for (int i = 1; i < 8; ++i) seated += host.seats.InUse(i);
-      if (seated == clients && hs.allReady && hs.BeginLaunch()) host.result = 3;
+      // Everybody seated, ready and heard in the chat (a lost chat line comes again with the
+      // periodic pass).
+      int seated = 0, heard = 0;
+      for (int i = 1; i < 8; ++i) {
+        seated += host.seats.InUse(i);
+        heard += host.seats.InUse(i) && host.seats.ChatText(i)[0] != '\0';
+      }
+      if (seated == clients && heard == clients && hs.allReady && hs.BeginLaunch()) host.result = 3;
       return;
     }
     if (host.result == 3) {
@@ -173,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(NetSessionGames, NetSessionGame,
                          ::testing::Values(GameCase{"clear", 0, 0, 7, false},
                                            GameCase{"symmetric20ms", 0, 20, 11, false},
                                            GameCase{"loss5", 5, 10, 23, false},
-                                           GameCase{"loss20", 20, 10, 31, true}),
+                                           GameCase{"loss20", 20, 10, 31, true},
+                                           GameCase{"loss20seed46", 20, 10, 46, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

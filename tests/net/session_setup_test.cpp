@@ -261,3 +261,23 @@ TEST(NetSessionSetup, EscapeWhileWaitingForTheHostGivesUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetSessionSetupSlots, AVacatedRecordIsFoundOnlyByMinusOne) {
+  SessionNet n;
+  Machine& m = n.Add(1000);
+  m.seats.Occupy(3, 77, "Seated");
+  m.seats.Occupy(5, 99, "Gone");
+  m.seats.Vacate(5);
+  const struct {
+    int32_t id;
+    int slot;
+  } cases[] = {{77, 3}, {99, -1}, {-1, 0}, {12345, -1}};
+  for (const auto& c : cases) EXPECT_EQ(m.session->FindPlayerSlotByNetId(c.id), c.slot) << c.id;
+  EXPECT_EQ(m.session->GetPlayerNetId(3), 77);
+  EXPECT_EQ(m.session->GetPlayerNetId(8), -1);
+  EXPECT_EQ(m.session->GetPlayerNetId(-1), -1);
+}
+
+}  // namespace
