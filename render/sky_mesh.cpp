@@ -82,7 +82,9 @@ void LinkSkyMesh(SkyMesh* mesh) {
     }
     RenderPoly& poly = mesh->polys[p];
     poly.vertexCount = 4;
-    poly.flags = 0;
+    // Textured already when the near plane clips it (before the draw's flags are set), so
+    // that the clip carries its texture coordinates along with the corners it adds.
+    poly.flags = kPolyTextured;
     poly.next = nullptr;
     poly.vertices = vp + 4 * p;
     for (int k = 0; k < 4; ++k) poly.vertices[k] = &mesh->vertices[corners[k]];
