@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "net/pregame_codes.h"
 #include "net/wire_bytes.h"
@@ -23,6 +24,8 @@ struct GameCase {
   uint64_t seed;
   bool abortAllowed;
 };
+
+void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
 
 // The instant of the network's time at which the machine's tick 1 is due.
 int64_t TickOneAt(Machine& m) {
