@@ -21,6 +21,11 @@ extern int gIForceLoaded;      // the stick's library is loaded and a stick was 
 extern int32_t gIForceStickPos[2];  // the first position read from the stick
 extern int gComPort;           // "-com1" / "-com2" (nothing reads it)
 extern int gShowIntro;         // 1 unless "-dontshowintro"
+// The software builds' terrain tile packs, for the whole run: use them (cleared by
+// "-dontusebinary", "-generatebinary" and by a level whose packs do not load) and write them
+// (set by "-generatebinary" and by a level whose packs do not load).
+extern int gUseTilePacks;
+extern int gWriteTilePacks;
 extern int gTestScriptFlag;    // "-testscript"
 extern int gNoArenaFlag;       // 1 unless "-useramlock"
 extern int gMemoryLevel;       // 1, or 2 with 60 MB of physical memory or more

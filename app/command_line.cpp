@@ -55,8 +55,11 @@ void ParseCommandLine(int argc, char** argv) {
     } else if (length >= 4 && strncasecmp(arg, "-net", 4) == 0) {
       StartupStep("ParseNetOption", arg + 4);
       ParseNetOption(arg + 4);
-    } else if (Is(arg, "-generatebinary") || Is(arg, "-dontusebinary")) {
-      // Accepted; no further effect.
+    } else if (Is(arg, "-generatebinary")) {
+      gUseTilePacks = 0;
+      gWriteTilePacks = 1;
+    } else if (Is(arg, "-dontusebinary")) {
+      gUseTilePacks = 0;
     } else if (Is(arg, "-dontshowintro")) {
       gShowIntro = 0;
     } else if (std::strstr(arg, "-testscript")) {

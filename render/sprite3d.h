@@ -48,6 +48,8 @@ struct Sprite3D : public MemObject {
   RenderVertex corners[4];
   RenderVertex* cornerPointers[4];
   float uvs[8];  // (u, v) per corner
+  // Software builds: the glow mask's (u, v) per corner, plain texel coordinates.
+  float glowUvs[8] = {};
   TextureHandle texture;
   RenderPoly poly;
   float scale = 0.0f;  // world width of the quad

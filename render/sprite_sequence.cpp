@@ -90,22 +90,8 @@ bool CheckSqcHeader(const SqcHeader& h, int needed, long long available, const c
 
 }  // namespace
 
-Sequence::Sequence(const SequenceDesc& desc)
-    : m_frameCount(int16_t(desc.frames)),
-      m_directionCount(int16_t(desc.directions)),
-      m_length(desc.length),
-      m_size(desc.size),
-      m_flags(uint8_t(desc.flags)) {
-  const char* name = desc.name ? desc.name : "";
-  m_name = CopyName(name);
-  if (desc.frames < 1 || desc.frames > SHRT_MAX) {
-    DebugPrintf("Warning: sprite sequence %s has %d frames; taken as 1\n", name, desc.frames);
-    m_frameCount = 1;
-  }
-  if (desc.directions != 1 && desc.directions != 2 && desc.directions != 4 && desc.directions != 8) {
-    DebugPrintf("Warning: sprite sequence %s has %d directions; taken as 1\n", name, desc.directions);
-    m_directionCount = 1;
-  }
+Sequence::Sequence(const SequenceDesc& desc) {
+  ApplySequenceDesc(this, desc);
   if (GetDetailOption(15) == 0) m_flags &= uint8_t(~(kSeqTranslucent | kSeqDetail));
   LoadSequenceFrames(m_name);
 }
@@ -116,24 +102,8 @@ Sequence::~Sequence() {
   m_name = nullptr;
 }
 
-int Sequence::DirectionOf(int heading) const {
-  return ((heading + m_directionOffset) & 2047) >> m_directionShift;
-}
-
-void* Sequence::Frame(int direction, int frame) const {
-  if (!m_frames || direction < 0 || direction >= m_directionCount || frame < 0 || frame >= m_frameCount)
-    return nullptr;
-  return m_frames[direction * m_frameCount + frame];
-}
-
 void Sequence::LoadSequenceFrames(const char* name) {
-  switch (m_directionCount) {
-    case 2: m_directionShift = 10, m_directionOffset = 512; break;
-    case 4: m_directionShift = 9, m_directionOffset = 256; break;
-    case 8: m_directionShift = 8, m_directionOffset = 128; break;
-    default: m_directionShift = 11, m_directionOffset = 0; break;
-  }
-  m_rate = m_length > 0 ? float(m_frameCount) / float(m_length) : 0.0f;
+  SetSequenceSteps(this);
 
   for (CacheEntry* e = gCache; e; e = e->next) {
     if (std::strcmp(e->name, name) == 0 && e->frameCount == m_frameCount && e->directionCount == m_directionCount) {
@@ -318,15 +288,8 @@ void Sequence::CopyMirroredDirections() {
 
 int Sequence::PickFrame(Sprite3D* sprite, int heading, uint32_t elapsed, float rate) {
   if (!sprite || !m_frames) return 0;
-  if (rate == 0.0f) rate = m_rate;
-  const double x = double(rate) * double(elapsed == 0xFFFFFFFFu ? 0u : elapsed);
-  int f = (x >= 0.0 && x < double(INT_MAX)) ? int(x) : (x < 0.0 ? 0 : INT_MAX);
-  if (m_flags & kSeqLoop) {
-    f %= m_frameCount;
-  } else if (f >= m_frameCount) {
-    if (!(m_flags & kSeqHoldLast)) return 0;
-    f = m_frameCount - 1;
-  }
+  const int f = SequenceFrameIndex(*this, elapsed, rate);
+  if (f < 0) return 0;
   const int d = DirectionOf(heading);
   sprite->SetTexture(static_cast<TexRecord*>(m_frames[d * m_frameCount + f]));
   if (m_flags & kSeqTranslucent)

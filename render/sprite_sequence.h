@@ -17,12 +17,17 @@
 #include "app/memory.h"
 
 struct Sprite3D;
+struct TextureHandle;
 
 // Sequence flag bits (low byte of the descriptor's flags).
 constexpr uint8_t kSeqLoop = 0x01;
 constexpr uint8_t kSeqHoldLast = 0x02;
 constexpr uint8_t kSeqTranslucent = 0x04;
 constexpr uint8_t kSeqDetail = 0x08;  // cleared with 0x04 when detail option 15 is 0
+// In the software builds bits 0x04 and 0x08 mean glow masks and glows that grow with the frame,
+// cleared when detail option 14 is 0.
+constexpr uint8_t kSeqGlowMasks = 0x04;
+constexpr uint8_t kSeqGlowGrows = 0x08;
 constexpr uint8_t kSeqAlphaFromBrightness = 0x10;
 constexpr uint8_t kSeqAlphaFromDarkness = 0x20;
 
@@ -74,6 +79,8 @@ class Sequence : public MemObject {
   uint8_t m_flags = 0;
   uint8_t* m_pixels = nullptr;    // the packed frames (frames kept as pixels)
   uint8_t** m_frameBlocks = nullptr;  // one block per bitmap frame (frames kept as pixels)
+  // Software builds: one glow-mask texture per frame (sequences with kSeqGlowMasks), or null.
+  TextureHandle** m_glowTable = nullptr;
   char* m_name = nullptr;
 
  private:
@@ -83,6 +90,14 @@ class Sequence : public MemObject {
   void LoadFromBitmaps(const char* name, int stored);
   void CopyMirroredDirections();
 };
+
+// What every build's sequence does alike: the descriptor copied into the sequence (the name
+// copied; a frame count below 1 and a direction count other than 1, 2, 4 or 8 taken as 1, with a
+// diagnostic), the direction steps and the rate set from the counts, and the frame index for
+// the elapsed ticks at a rate (0: the sequence's own), -1 when the animation is over.
+void ApplySequenceDesc(Sequence* sequence, const SequenceDesc& desc);
+void SetSequenceSteps(Sequence* sequence);
+int SequenceFrameIndex(const Sequence& sequence, uint32_t elapsed, float rate);
 
 // The frame cache (the sequence's frames array is the cache entry's).
 void AddSequenceFrames(Sequence* sequence);

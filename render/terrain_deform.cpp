@@ -34,8 +34,8 @@ void LowerCellHeight(const Vector3& pos, const Vector3& cell, float radius, floa
   c.budget = static_cast<uint8_t>(c.budget - depth / 2);
 }
 
-void DeformTerrainCrater(const Vector3& pos, float strength, int radiusCells) {
-  if (!gTerrainGrid) return;
+bool DigCraterCells(const Vector3& pos, float strength, int radiusCells, CraterCells* cells) {
+  if (!gTerrainGrid) return false;
   if (radiusCells < 0) radiusCells = 0;
   if (radiusCells > kTerrainSize) radiusCells = kTerrainSize;
   const int cx = TruncToCellUnits(pos.x) >> kTerrainCellShift;
@@ -44,7 +44,7 @@ void DeformTerrainCrater(const Vector3& pos, float strength, int radiusCells) {
   const int lastColumn = cx + radiusCells + 1 > kTerrainMask ? kTerrainMask : cx + radiusCells + 1;
   const int firstRow = cz - radiusCells < 0 ? 0 : cz - radiusCells;
   const int lastRow = cz + radiusCells + 1 > kTerrainMask ? kTerrainMask : cz + radiusCells + 1;
-  if (firstColumn > lastColumn || firstRow > lastRow) return;
+  if (firstColumn > lastColumn || firstRow > lastRow) return false;
   const float radius = static_cast<float>(radiusCells * kTerrainCellSize);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -55,12 +55,8 @@ void DeformTerrainCrater(const Vector3& pos, float strength, int radiusCells) {
       LowerCellHeight(pos, cell, radius, strength, index);
     }
   }
-  // A cell's light depends on its neighbours' heights too: relight one cell around the
-  // lowered square, up to and including its last row and column.
-  RelightTerrainRect(static_cast<float>((firstColumn - 1) * kTerrainCellSize),
-                     static_cast<float>((firstRow - 1) * kTerrainCellSize),
-                     static_cast<float>((lastColumn + 2) * kTerrainCellSize),
-                     static_cast<float>((lastRow + 2) * kTerrainCellSize));
+  *cells = CraterCells{firstColumn, firstRow, lastColumn, lastRow};
+  return true;
 }
 
 void RelightTerrainRect(float x0, float z0, float x1, float z1) {

@@ -9,6 +9,13 @@
 // computed again.
 void DeformTerrainCrater(const Vector3& pos, float strength, int radiusCells);
 
+// The square of cells a crater visited (indexes within the grid, bounds inclusive).
+struct CraterCells {
+  int firstColumn, firstRow, lastColumn, lastRow;
+};
+// The digging of DeformTerrainCrater without the relighting: false when nothing was visited.
+bool DigCraterCells(const Vector3& pos, float strength, int radiusCells, CraterCells* cells);
+
 // Lowers one cell by trunc(sqrt(radius^2 - d^2) * strength) >> 7 (at least 1, at most twice
 // its budget), d the x-z distance of pos from the cell's grid point; the budget goes down by
 // half the depth. Nothing when the budget is used up or the grid point lies outside the

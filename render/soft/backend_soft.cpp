@@ -22,6 +22,7 @@
 #include "render/soft/scan_tables.h"
 #include "render/soft/soft_frame.h"
 #include "render/soft/soft_palette.h"
+#include "render/soft/surface_cache.h"
 #include "render/soft/zbuffer.h"
 #include "ui/soft_text.h"
 #include "world/level_file.h"
@@ -104,6 +105,7 @@ int Open3DDisplay(int) {
   if (!BuildFogTables(SoftFogColour())) FatalExit(1, "BuildFogTables failed");
   if (!BuildFlashPalettes()) FatalExit(1, "BuildFlashPalettes failed");
   if (!BuildShadeTables()) FatalExit(1, "BuildShadeTables failed");
+  if (!InitTerrainRenderer()) FatalExit(0, "InitTerrainRenderer failed");
   g3DDisplayOpen = 1;
   return 1;
 }

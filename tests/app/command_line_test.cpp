@@ -20,6 +20,8 @@ void ResetCommandLineGlobals() {
   gShowIntro = 1;
   gTestScriptFlag = 0;
   gNoArenaFlag = 1;
+  gUseTilePacks = 1;
+  gWriteTilePacks = 0;
   SetErrorFileName(nullptr);
   ClearStartupSteps();
 }
@@ -32,6 +34,8 @@ struct Expect {
   int showIntro = 1;
   int testScript = 0;
   int noArena = 1;
+  int usePacks = 1;
+  int writePacks = 0;
   std::string errorFile = "settings\\ERRORFILE.TXT";
   std::string netText;  // the text handed to the net option, "" = no call
   std::string unknown;  // a diagnostic that must appear
@@ -95,8 +99,17 @@ std::vector<Case> Cases() {
     e.netText = "Modem";
     cases.push_back({"net in any case", {"-NETModem"}, e});
   }
-  cases.push_back({"binary options have no effect", {"-generatebinary", "-DontUseBinary"},
-                   Expect{}});
+  {
+    Expect e;
+    e.usePacks = 0;
+    e.writePacks = 1;
+    cases.push_back({"generate binary writes the tile packs", {"-generatebinary"}, e});
+  }
+  {
+    Expect e;
+    e.usePacks = 0;
+    cases.push_back({"dont use binary in any case", {"-DontUseBinary"}, e});
+  }
   {
     Expect e;
     e.showIntro = 0;
@@ -153,6 +166,8 @@ TEST(CommandLine, TableOfCases) {
     EXPECT_EQ(gShowIntro, c.want.showIntro);
     EXPECT_EQ(gTestScriptFlag, c.want.testScript);
     EXPECT_EQ(gNoArenaFlag, c.want.noArena);
+    EXPECT_EQ(gUseTilePacks, c.want.usePacks);
+    EXPECT_EQ(gWriteTilePacks, c.want.writePacks);
     EXPECT_EQ(GetErrorFileName(), c.want.errorFile);
     std::vector<std::string> netCalls;
     for (const std::string& step : StartupSteps())

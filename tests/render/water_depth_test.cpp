@@ -140,7 +140,10 @@ class DemoLevelWater : public TerrainTest {
     FILE* f = std::fopen(SARNHOLD_GAME_DIR "/grids/demo.trn", "rb");
     ASSERT_NE(f, nullptr) << "the data kit writes grids/demo.trn";
     ASSERT_EQ(LoadTerrainGrid(f), 1);
-    EXPECT_EQ(std::fgetc(f), EOF) << "the section is read to its end";
+    // What follows the heights is the software builds' light block (256 rows of 257 bytes).
+    const long end = std::ftell(f);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f) - end, 256L * 257L) << "the section is read to its light block";
     std::fclose(f);
   }
 };

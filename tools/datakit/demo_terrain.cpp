@@ -200,6 +200,25 @@ std::vector<uint8_t> TileImage(int tile) {
   return pixels;
 }
 
+// The slope light of a cell (0 full light, 255 darkest): the sunlight on the four quarter
+// normals around its grid point, sun (0, 1, -1) / sqrt(2), scaled for light level 2.0.
+int SlopeLight(const DemoTerrain& t, int c, int r) {
+  auto h = [&t](int cc, int rr) { return static_cast<float>(t.heights[((rr + N) % N) * N + (cc + N) % N]); };
+  auto sun = [](float nx, float nz) {
+    const float ny = 262144.0f;
+    const float d = (ny * 0.70710678f + nz * -0.70710678f) / std::sqrt(nx * nx + ny * ny + nz * nz);
+    return d > 0.0f ? d : 0.0f;
+  };
+  const float e = h(c, r);
+  const float east = h(c + 1, r) - e, west = h(c - 1, r) - e, north = h(c, r + 1) - e, south = h(c, r - 1) - e;
+  float mean = (sun(-512.0f * east, -512.0f * north) + sun(-512.0f * east, 512.0f * south) +
+                sun(512.0f * west, 512.0f * south) + sun(512.0f * west, -512.0f * north)) /
+               4.0f;
+  if (mean > 1.0f) mean = 1.0f;
+  const float v = mean * 428.0f - 256.0f;
+  return v <= 0.0f ? 0 : (v >= 255.0f ? 255 : static_cast<int>(v));
+}
+
 }  // namespace
 
 const DemoTerrain& DemoTerrainData() {
@@ -221,6 +240,12 @@ std::vector<uint8_t> DemoTerrainSection() {
       const int h = t.heights[(r % N) * N + c % N];
       Put16(out, static_cast<uint16_t>(static_cast<int16_t>((h * 125 + 63) / 64)));
     }
+  }
+  // The light block the software builds read (the others find the next section by its offset):
+  // per cell 255 minus its slope light (0 lit, larger darker), as the game computes it for the
+  // level's light level 2.0 without noise; each row holds one more byte (column 0 again).
+  for (int r = 0; r < N; ++r) {
+    for (int c = 0; c <= N; ++c) out.push_back(static_cast<uint8_t>(255 - SlopeLight(t, c % N, r)));
   }
   return out;
 }

@@ -35,7 +35,7 @@ struct DemoTerrain {
 const DemoTerrain& DemoTerrainData();
 
 // The terrain section of the demo level's start file (header, tile names, tile words, flags
-// and the 257 x 257 file heights): the start-file writer places it at the offset its header
+// and the 257 x 257 file heights, then the software builds' light block of 256 x 257 bytes): the start-file writer places it at the offset its header
 // line "terrain %d" names.
 std::vector<uint8_t> DemoTerrainSection();
 

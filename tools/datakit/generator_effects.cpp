@@ -1,7 +1,9 @@
 // The sprite sequences and effect textures of the demo data set, all in xgame.cln:
 // - packed sprite sequences "sprites\<name>.sqc": the four smoke sequences every level loads
 //   (smokes\smke, smokes\taila, smokes\tailb, smokes\bex), the explosions (explosion\exp2,
-//   explosion\pwe3c), the debris (debris\ea01, debris\chunk) and the fire (fire\fire);
+//   explosion\pwe3c), the debris (debris\ea01, debris\chunk), the fire (fire\fire) and a
+//   glow of four frames for the software builds' growing glow masks (smokes\glow, with its
+//   loose width file sprites\smokes\glow.zmw);
 // - the effect textures that flash.stg names under bitmaps\effects\ (bitmaps, and texture
 //   records with alpha of the same names that the Glide back-end finds first), the snow flake
 //   texture (bitmaps\effects\snow.bfx, a texture record and its texels) and the
@@ -216,6 +218,11 @@ void MakeEffects(KitOutput& out) {
   sequence("smokes\\taila", {Smoke(32, 6, 2)});
   sequence("smokes\\tailb", {Smoke(16, 8, 3)});
   sequence("smokes\\bex", {Fireball(64, 0.95, 1.0, 4)});
+  // A glow of four frames for the software builds' growing glow masks (sequence flags 4 and 8),
+  // with the frame widths its width file gives.
+  sequence("smokes\\glow", {Glow(32, 112, 3.0), Glow(32, 112, 2.5), Glow(32, 112, 2.0), Glow(32, 112, 1.5)});
+  const std::string widths = "15 20 26 32\n";
+  out.Add("loose", "sprites\\smokes\\glow.zmw", std::vector<uint8_t>(widths.begin(), widths.end()));
 
   // Explosions: 20 frames of a fireball that swells and burns out.
   std::vector<Frame> exp2, pwe3c;

@@ -1,8 +1,9 @@
 // The demo level's terrain files, loose in the game folder (the image loaders read loose files
 // when the archives lack them): the terrain section for its start file (grids\demo.trn,
 // embedded by the start-file writer), the tile images as single files (in the folders tilesA
-// for the tile pack builder and tiles1 for the last fallback), the two packs in grids\packs
-// (demo_01.pfx of 32-byte texture records and texels, demo_01.pak of raw 32 x 32 tiles), the
+// for the tile pack builder and tiles1 for the last fallback; tiles2 for a few tiles), the packs in
+// grids\packs (demo_01.pfx of 32-byte texture records and texels, demo_01.pak of raw 32 x 32
+// tiles, demo_02.pak and demo_03.pak of 16 x 16 and 8 x 8 tiles for the software builds), the
 // water-depth map grids\depths\demo.dph and the crater image data\pockmark.bmp.
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,44 @@ std::vector<uint8_t> RawPack(const std::vector<std::vector<uint8_t>>& images) {
     std::vector<uint8_t> rows = BottomFirst(image, kSide, kSide);
     for (int y = 0; y < kSide; ++y) std::reverse(rows.begin() + y * kSide, rows.begin() + (y + 1) * kSide);
     out.insert(out.end(), rows.begin(), rows.end());
+  }
+  return out;
+}
+
+// The software builds' smaller tile sizes: tiles2 images (16 x 16, top row first) for the first
+// few tiles, drawn from the odd texels so that they differ from a reduction.
+constexpr int kTiles2Images = 3;
+std::vector<uint8_t> Tiles2Image(const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> out(16 * 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) out[y * 16 + x] = image[(2 * y + 1) * kSide + 2 * x + 1];
+  return out;
+}
+
+// A tile of side texels top row first in the packs' order: bottom row first, each row mirrored.
+std::vector<uint8_t> PackOrder(const std::vector<uint8_t>& top, int side) {
+  std::vector<uint8_t> rows = BottomFirst(top, side, side);
+  for (int y = 0; y < side; ++y) std::reverse(rows.begin() + y * side, rows.begin() + (y + 1) * side);
+  return rows;
+}
+
+// The software builds' packs of 16 x 16 (_02) and 8 x 8 (_03) tiles, as their loader makes them
+// from the single images: a tiles2 image where there is one, else every second texel of every
+// second row of the next larger tile in pack order.
+std::vector<uint8_t> SmallPack(const std::vector<std::vector<uint8_t>>& images, int side) {
+  std::vector<uint8_t> out;
+  Put16(out, static_cast<uint16_t>(side));
+  Put16(out, static_cast<uint16_t>(side));
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    std::vector<uint8_t> tile = i < std::size_t(kTiles2Images) ? PackOrder(Tiles2Image(images[i]), 16)
+                                                                : PackOrder(images[i], kSide);
+    for (int from = i < std::size_t(kTiles2Images) ? 16 : kSide; from > side; from /= 2) {
+      std::vector<uint8_t> half(std::size_t(from / 2) * (from / 2));
+      for (int r = 0; r < from / 2; ++r)
+        for (int c = 0; c < from / 2; ++c) half[r * (from / 2) + c] = tile[2 * r * from + 2 * c];
+      tile.swap(half);
+    }
+    out.insert(out.end(), tile.begin(), tile.end());
   }
   return out;
 }
@@ -144,11 +183,17 @@ void MakeTerrain(datakit::KitOutput& out) {
     const std::vector<uint8_t> bmp = datakit::EncodeBmp(kSide, kSide, rows.data(), palette.data());
     out.Add("loose", "tilesA\\" + terrain.tileNames[i], bmp);
     out.Add("loose", "tiles1\\" + terrain.tileNames[i], bmp);
+    if (i < std::size_t(kTiles2Images)) {
+      const std::vector<uint8_t> small = BottomFirst(Tiles2Image(images[i]), 16, 16);
+      out.Add("loose", "tiles2\\" + terrain.tileNames[i], datakit::EncodeBmp(16, 16, small.data(), palette.data()));
+    }
   }
   // The network demo level (mpdemo) plays on the same terrain under its own name.
   for (const std::string& level : {name, std::string(datakit::kMpDemoLevelName)}) {
     out.Add("loose", "grids\\packs\\" + level + "_01.pfx", TilePack(images));
     out.Add("loose", "grids\\packs\\" + level + "_01.pak", RawPack(images));
+    out.Add("loose", "grids\\packs\\" + level + "_02.pak", SmallPack(images, 16));
+    out.Add("loose", "grids\\packs\\" + level + "_03.pak", SmallPack(images, 8));
     out.Add("loose", "grids\\depths\\" + level + ".dph", DepthMap(terrain));
   }
   out.Add("loose", "data\\pockmark.bmp", Pockmark(palette));

@@ -18,6 +18,12 @@ void DrawSprite3D(const Vector3& position, Sprite3D* sprite) {
     c.shade = w;
   }
   RenderPoly& poly = sprite->poly;
+  // A glowing sequence's mask lies over the frame texel for texel; its coordinates are not
+  // divided by the depth.
+  if ((poly.flags & kSoftDepthOffset) && poly.secondTexture) {
+    for (int i = 0; i < 8; ++i) sprite->glowUvs[i] = sprite->uvs[i] * depth;
+    poly.secondCoords = sprite->glowUvs;
+  }
   if (depth > float(gFogStartDepth) && !(poly.flags & kSoftTranslucent)) {
     poly.flags |= kSoftFog;
   } else {
