@@ -145,8 +145,8 @@ uint32_t BuildCacheTileVariant(CacheTile* tile, uint32_t cellMask, bool dithered
   while ((1 << s) < n) ++s;
   const int k = n >= 32 ? 0 : (n == 16 ? 1 : 2);
   const bool doubled = n == 64;
+  // Table A only serves the dithered variants.
   const uint8_t* table = dithered && tableA ? gRemapTableA : gRemapTableB;
-  if (!dithered) table = gRemapTableB;
   auto* texels = reinterpret_cast<uint8_t*>(tile->texture.record);
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) {
