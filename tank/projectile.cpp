@@ -8,6 +8,7 @@
 #include "app/sound_sample.h"
 #include "render/multi_effect.h"
 #include "render/smoke.h"
+#include "tank/smoke_launch.h"
 #include "tank/splash.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
@@ -105,7 +106,7 @@ void ProjectileObject::RemoveFromWorld() {
 void ProjectileObject::Update() {
   Move();
   if (!m_removalQueued && m_smokeType >= 0 && (gGameTick & 1)) {
-    if (EffectEntity* puff = ObBank::CreateEffect(kTypeSmoke)) static_cast<SmokePuff*>(puff)->Start(m_placement.position, m_smokeType);
+    SpawnSmokePuff(m_placement.position, m_smokeType);
   }
   m_previousPosition = m_placement.position;
   UpdateFlightSound();
@@ -147,9 +148,10 @@ void ProjectileObject::OnHit(Contact* contact) {
 
 void ProjectileObject::HitGround(Contact* contact) {
   const Vector3& p = contact->m_point;
-  // Water makes a splash in place of the impact.
-  if (Render().IsWaterCell(int(p.x) >> 9, int(p.z) >> 9)) {
-    SplashAt(this, p);
+  // A splash surface makes a splash in place of the impact.
+  const uint8_t surface = TerrainFlagsAt(p.x, p.z);
+  if (surface & kSplashSurfaceFlags) {
+    SplashAt(surface, this);
   } else {
     Impact(p, nullptr);
   }

@@ -1,7 +1,58 @@
 #pragma once
-// The support strikes: the map edge strikes come from and the strike being called.
+// The support strikes: a unit of the player's side put into the world to attack a target (a
+// bomber flying in from the strike map edge, a gunship placed behind the player's tank), a
+// high-altitude bomb drop, or an MLRS carrier dropped over the target. Every strike costs one
+// from the player's strike stock unless free support is on. The strike map edge is a setting
+// of the program run: it starts at SOUTH and keeps its last value from level to level.
 
-// Makes the strike map edge of that name the current one.
+#include <cstdint>
+
+#include "app/orientation.h"
+
+class GameObject;
+class Player;
+class UnitAttrib;
+
+constexpr int kStrikeMapEdges = 8;
+constexpr int kDefaultStrikeMapEdge = 4;  // SOUTH
+// Voice cues of the strikes (2D sounds of the local player).
+constexpr int kSoundNoStrike = 37;
+constexpr int kSoundFighterDeployed = 281;
+constexpr int kSoundChopperDeployed = 282;
+constexpr int kSoundFamDeployed = 283;
+constexpr int kSoundMlrsDeployed = 284;
+// Where strikes begin: 4000 units in from the edge, 140 high; a gunship 16384 behind the tank;
+// the drops from these heights.
+constexpr float kStrikeEdgeInset = 4000.0f;
+constexpr float kStrikeStartHeight = 140.0f;
+constexpr float kGunshipBehindTank = 16384.0f;
+constexpr float kFamDropHeight = 27000.0f;
+constexpr float kMlrsDropHeight = 29500.0f;
+
+// The free-support switch: strikes cost nothing while it is on.
+extern int32_t gFreeSupport;
+
+// The names in index order: "NORTH" ... "NORTHWEST"; null outside 0..7.
+const char* StrikeMapEdgeName(int index);
+// The index of a name (exact match), -1 for any other.
+int StrikeMapEdgeToIndex(const char* name);
+// The current edge, and its setters: an index outside 0..7 keeps the edge as it is, with a
+// diagnostic.
+int StrikeMapEdge();
+void SetStrikeMapEdge(int index);
 void SetStrikeMapEdgeByName(const char* name);
+// Where a strike from the current edge starts.
+Vector3 StrikeStartPoint();
+
 // Level start: no strike is being called.
 void ClearPendingStrike();
+
+// The three strike calls; each answers the object it made, or null.
+GameObject* CallAirStrike(Player* player, UnitAttrib* unit, GameObject* target);
+GameObject* CallFamStrike(Player* player, UnitAttrib* unit, const Vector3& point);
+GameObject* CallMlrsStrike(Player* player, UnitAttrib* unit, const Vector3& point);
+
+// The strike units of the tank's flare of a kind (the slot m_minFlareSlot + kind): its
+// projectile's UNIT_TO_PRODUCE and EXTRA_UNIT_TO_PRODUCE list, up to capacity; 0 without that
+// flare.
+int SupportStrikeUnits(GameObject* tank, int kind, UnitAttrib** units, int capacity);

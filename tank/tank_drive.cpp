@@ -11,6 +11,7 @@
 #include "render/terrain_grid.h"
 #include "render/water_depth.h"
 #include "tank/hmntank.h"
+#include "tank/splash.h"
 #include "ui/headsup.h"
 #include "units/reciprocal_table.h"
 #include "world/class_ids.h"
@@ -41,8 +42,6 @@ float Length(const Vector3& v) { return std::sqrt(LengthSquared(v)); }
 Vector3 Column(const Matrix34& m, int c) { return Vector3{m.m[0][c], m.m[1][c], m.m[2][c]}; }
 
 }  // namespace
-
-uint8_t TerrainFlagsAt(float x, float z);
 
 uint8_t TerrainFlagsAt(float x, float z) {
   if (!gTerrainGrid) return 0;

@@ -8,9 +8,8 @@
 void RegisterTankMakers();
 
 // The damage table, effects and flashes, explosions, missiles, the human players' tanks (their
-// received commands, destruction, respawn and death view), the power-up settings and the
-// mission script's fixed power-ups;
-// every other service is the neutral one.
+// received commands, destruction, respawn and death view), the power-up settings, the mission
+// script's fixed power-ups, and the battlefield effects with the strikes.
 class TankBattleServices : public BattleServices {
  public:
   float LookupDamageFactor(int damageType, int armourType) override;
@@ -29,6 +28,24 @@ class TankBattleServices : public BattleServices {
   void SavePowerupSettings(SaveStream& file) override;
   bool LoadPowerupSettings(SaveStream& file) override;
   GameObject* CreatePowerup(int kind, const Vector3& point, int argument) override;
+
+  // The battlefield effects: wrecks, particle groups, fires, debris, bombs and the strikes.
+  void SpawnWreckage(GameObject* wreck, const WreckageSpawn& spawn) override;
+  void SetWreckBurst(GameObject* wreck, int32_t pieceCount, const void* pieces, Model* owner, int sound,
+                     const Vector3& offset) override;
+  void SpawnParticleGroup(const Vector3& point, const Vector3& velocity, float size, ParticleSpray* spray, int yaw,
+                          int pitch, int roll) override;
+  ParticleSpray* TeleporterSpray() override;
+  void SetSprayYawLimits(ParticleSpray* spray, float low, float high) override;
+  void Extinguish(GridEntry* fire) override;
+  bool LaunchDebris(const Vector3& position, int16_t yaw, int set, int index, float scale, const Vector3& velocity,
+                    int32_t bounces, int32_t sourceGUID, int modeBits) override;
+  GameObject* SpawnBomb(UnitAttrib* unit, const Placement& placement, GameObject* launcher) override;
+  void FreeBankResources() override;
+  int SupportStrikeUnits(GameObject* tank, int kind, UnitAttrib** units, int capacity) override;
+  GameObject* CallAirStrike(Player* player, UnitAttrib* unit, GameObject* target) override;
+  GameObject* CallFamStrike(Player* player, UnitAttrib* unit, const Vector3& target) override;
+  GameObject* CallMlrsStrike(Player* player, UnitAttrib* unit, const Vector3& target) override;
 };
 
 TankBattleServices& TheTankBattleServices();

@@ -20,6 +20,15 @@ int AAVObject::ClassId() const { return kClassAAV; }
 
 void ResetBomberGlobals() {}
 
+// Until the bombers fly, a bomber called in for a bombing run just enters the world.
+BomberObject::BomberObject(const BomberObject& prototype) : AIObject(prototype) {}
+bool BomberObject::IsKindOf(const int& id) const { return id == kClassBomber || AIObject::IsKindOf(id); }
+int BomberObject::ClassId() const { return kClassBomber; }
+void BomberObject::EnterForBombingRun(int32_t guid, UnitAttrib* attrib, const Placement& placement, float, float,
+                                      GameObject*) {
+  AddToWorld(guid, attrib, placement);
+}
+
 #include <initializer_list>
 
 #include "units/gate.h"
@@ -56,6 +65,9 @@ void InstallIfMissing(int type) {
 
 void RegisterUnitMakers() {
   InstallUnitServices();
+  // The strikes' bomber and gunship: their own classes, standing where they enter.
+  InstallIfMissing<Standing<BomberObject>>(kTypeBomber);
+  InstallIfMissing<Standing<AAVObject>>(kTypeAAV);
   for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck})
     InstallIfMissing<Standing<AIObject>>(type);
   for (int type : {kTypeTurret}) InstallIfMissing<StandingStructure>(type);

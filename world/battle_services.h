@@ -9,6 +9,7 @@
 #include "app/orientation.h"
 
 class GameObject;
+class GridEntry;
 class Model;
 struct ParticleSpray;
 class Player;
@@ -73,8 +74,19 @@ class BattleServices {
   // setter of a record's two yaw limits (degrees).
   virtual ParticleSpray* TeleporterSpray();
   virtual void SetSprayYawLimits(ParticleSpray* spray, float low, float high);
-  // Puts out a fire burning on a building.
-  virtual void Extinguish(GameObject* fire);
+  // Puts out a fire burning on a building (a LATENT_FIRE effect; anything else is left alone).
+  virtual void Extinguish(GridEntry* fire);
+  // Gives a started wreck the debris-piece list of the model that owns it, thrown when the
+  // wreck dies, with the blow-apart sound (-1 none) and the offset of the burst.
+  virtual void SetWreckBurst(GameObject* wreck, int32_t pieceCount, const void* pieces, Model* owner, int sound,
+                             const Vector3& offset);
+  // Throws a DEBRIS piece of a sprite set (the sequence's own size at scale 0) with the
+  // velocity, bounces, source identity and mode bits; false when none is thrown.
+  virtual bool LaunchDebris(const Vector3& position, int16_t yaw, int set, int index, float scale,
+                            const Vector3& velocity, int32_t bounces, int32_t sourceGUID, int modeBits);
+  // A BOMB (or MLRS) of the unit dropped from the launcher at the placement, in the launcher's
+  // player's objects; null when none is made.
+  virtual GameObject* SpawnBomb(UnitAttrib* unit, const Placement& placement, GameObject* launcher);
   // Level end, before the bank deletes its objects: the explosion templates, the smoke
   // sequences, the flash pools, the multi-effect table, the fire sprites, the debris
   // templates and the wreckage banks, in this order.

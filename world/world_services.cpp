@@ -57,7 +57,12 @@ void BattleServices::SpawnWreckage(GameObject*, const WreckageSpawn&) {}
 void BattleServices::SpawnParticleGroup(const Vector3&, const Vector3&, float, ParticleSpray*, int, int, int) {}
 ParticleSpray* BattleServices::TeleporterSpray() { return nullptr; }
 void BattleServices::SetSprayYawLimits(ParticleSpray*, float, float) {}
-void BattleServices::Extinguish(GameObject*) {}
+void BattleServices::Extinguish(GridEntry*) {}
+void BattleServices::SetWreckBurst(GameObject*, int32_t, const void*, Model*, int, const Vector3&) {}
+bool BattleServices::LaunchDebris(const Vector3&, int16_t, int, int, float, const Vector3&, int32_t, int32_t, int) {
+  return false;
+}
+GameObject* BattleServices::SpawnBomb(UnitAttrib*, const Placement&, GameObject*) { return nullptr; }
 void BattleServices::FreeBankResources() {}
 
 bool NetServices::IsNetworkGame() { return false; }

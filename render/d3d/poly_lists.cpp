@@ -61,7 +61,11 @@ void SetCorner(TLVertex& out, const RenderPoly& poly, int i, int set, float uSca
   }
 }
 
-bool Drawable(const RenderPoly* p) { return p->vertexCount >= 3 && p->vertexCount <= kVertexScratchSize && p->vertices; }
+// A particle group's light points carry view-space points and a palette index in place of
+// corners and a texture: this back-end leaves them out.
+bool Drawable(const RenderPoly* p) {
+  return !(p->flags & kPolyGlowSprites) && p->vertexCount >= 3 && p->vertexCount <= kVertexScratchSize && p->vertices;
+}
 
 void ListState(Device* dev, bool depthWrites) {
   SetSourceAlphaBlend(dev);

@@ -31,7 +31,7 @@ class RecordingStructureBattle : public BattleServices {
   std::vector<Explosion> explosions;
   std::vector<Spray> sprays;
   std::vector<float> sprayYaws;
-  std::vector<GameObject*> extinguished;
+  std::vector<GridEntry*> extinguished;
   void SpawnWreckage(GameObject* wreck, const WreckageSpawn& spawn) override {
     wrecks.push_back(spawn);
     wreckObjects.push_back(wreck);
@@ -44,7 +44,7 @@ class RecordingStructureBattle : public BattleServices {
     sprays.push_back({p, count});
   }
   void SetSprayYawLimits(ParticleSpray*, float low, float) override { sprayYaws.push_back(low); }
-  void Extinguish(GameObject* fire) override { extinguished.push_back(fire); }
+  void Extinguish(GridEntry* fire) override { extinguished.push_back(fire); }
 };
 
 class UnitsStructuresTest : public UnitsTest {

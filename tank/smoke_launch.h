@@ -1,0 +1,7 @@
+#pragma once
+// A smoke puff of a type started at a point and linked into the active effect list, so that
+// it drifts, fades and goes back to the bank.
+
+#include "app/orientation.h"
+
+void SpawnSmokePuff(const Vector3& position, int smokeType);
