@@ -24,7 +24,8 @@ inline dp::NetSettings TestSettings() {
   s.portBase = static_cast<uint16_t>(20000 + (getpid() % 2000) * 16);
   s.targets = {dp::Address{dp::kLoopbackIp, 0}};
   s.enumWaitMs = 300;
-  s.joinTimeoutMs = 2000;
+  // A join ends as soon as the host answers; the limit only has to outlast a loaded machine.
+  s.joinTimeoutMs = 6000;
   return s;
 }
 
@@ -135,6 +136,15 @@ inline std::vector<dp::SessionDesc> Enumerate(dp::DirectPlay& object, uint32_t f
       },
       &found, flags);
   if (result) *result = r;
+  return found;
+}
+
+// Enumerate, asked again (up to ten times) while it reports fewer than `want` sessions: on a
+// loaded machine a host's answer can come after one call's wait.
+inline std::vector<dp::SessionDesc> EnumerateFinding(dp::DirectPlay& object, uint32_t flags, size_t want,
+                                                     const dp::Guid& app = kApp) {
+  std::vector<dp::SessionDesc> found = Enumerate(object, flags, app);
+  for (int attempt = 1; attempt < 10 && found.size() < want; ++attempt) found = Enumerate(object, flags, app);
   return found;
 }
 

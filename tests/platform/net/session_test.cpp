@@ -49,7 +49,7 @@ class NetDpSession : public testing::TestWithParam<std::string> {
   std::unique_ptr<DirectPlay> Join(const std::string& name, uint32_t* result = nullptr) {
     auto member = world->Make();
     uint32_t r = DPERR_NOSESSIONS;
-    for (const SessionDesc& s : Enumerate(*member, DPENUMSESSIONS_ALL)) {
+    for (const SessionDesc& s : EnumerateFinding(*member, DPENUMSESSIONS_ALL, 1)) {
       if (s.sessionName != name) continue;
       SessionDesc d = Desc(name);
       d.instance = s.instance;
@@ -72,7 +72,7 @@ class NetDpSession : public testing::TestWithParam<std::string> {
   }
 
   // Waits until the object has a message, and takes it.
-  Got Next(DirectPlay& object, uint32_t ms = 3000) {
+  Got Next(DirectPlay& object, uint32_t ms = 10000) {
     Got g{};
     world->RunUntil([&] { return (g = ReceiveOne(object)).result == DP_OK; }, ms);
     return g;
@@ -85,7 +85,7 @@ TEST_P(NetDpSession, EnumerationFindsTheSessionOfItsApplicationOnly) {
   auto host = Host("Alpha", 6);
   Player(*host, "host", PlayerData44(""), DPPLAYER_SERVERPLAYER);
   auto seeker = world->Make();
-  std::vector<SessionDesc> found = Enumerate(*seeker, DPENUMSESSIONS_AVAILABLE);
+  std::vector<SessionDesc> found = EnumerateFinding(*seeker, DPENUMSESSIONS_AVAILABLE, 1);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].sessionName, "Alpha");
   EXPECT_EQ(found[0].maxPlayers, 6u);
@@ -93,7 +93,7 @@ TEST_P(NetDpSession, EnumerationFindsTheSessionOfItsApplicationOnly) {
   EXPECT_EQ(found[0].application, kApp);
   EXPECT_FALSE(found[0].instance.IsZero());
   EXPECT_TRUE(Enumerate(*seeker, DPENUMSESSIONS_ALL, kOtherApp).empty());
-  EXPECT_EQ(Enumerate(*seeker, DPENUMSESSIONS_ALL, Guid{}).size(), 1u);  // zero: any application
+  EXPECT_EQ(EnumerateFinding(*seeker, DPENUMSESSIONS_ALL, 1, Guid{}).size(), 1u);  // zero: any application
 }
 
 TEST_P(NetDpSession, AsyncEnumerationAnswersFromRecentRepliesAndKeepsAsking) {
@@ -135,9 +135,9 @@ TEST_P(NetDpSession, AvailableHidesFullAndJoinDisabledSessions) {
     auto host = Host("S", c.maxPlayers, c.flags);
     Player(*host, "host");
     auto seeker = world->Make();
-    EXPECT_EQ(Enumerate(*seeker, DPENUMSESSIONS_AVAILABLE).size(), c.available ? 1u : 0u)
+    EXPECT_EQ(EnumerateFinding(*seeker, DPENUMSESSIONS_AVAILABLE, c.available ? 1 : 0).size(), c.available ? 1u : 0u)
         << c.maxPlayers << " " << c.flags;
-    EXPECT_EQ(Enumerate(*seeker, DPENUMSESSIONS_ALL).size(), 1u);
+    EXPECT_EQ(EnumerateFinding(*seeker, DPENUMSESSIONS_ALL, 1).size(), 1u);
   }
 }
 
@@ -155,7 +155,7 @@ TEST_P(NetDpSession, JoinRefusalsAreDistinct) {
     auto host = Host("R", 2);
     Player(*host, "host");
     auto joiner = world->Make();
-    std::vector<SessionDesc> found = Enumerate(*joiner, DPENUMSESSIONS_ALL);
+    std::vector<SessionDesc> found = EnumerateFinding(*joiner, DPENUMSESSIONS_ALL, 1);
     ASSERT_EQ(found.size(), 1u);
     SessionDesc d = Desc("R");
     d.instance = found[0].instance;
@@ -182,7 +182,7 @@ TEST_P(NetDpSession, OnlyTheHostGetsPlayerDataOthersTheName) {
   DPID server = Player(*host, "Hostname", PlayerData44("pw"), DPPLAYER_SERVERPLAYER);
   auto a = Join("P");
   auto b = Join("P");
-  world->RunUntil([&] { return b->MemberCount() == 3 && a->MemberCount() == 3; }, 3000);
+  world->RunUntil([&] { return b->MemberCount() == 3 && a->MemberCount() == 3; }, 10000);
   DPID pa = Player(*a, "Alice", PlayerData44("secret"));
 
   Got atHost = Next(*host);
