@@ -5,6 +5,7 @@
 void* gAppInstance = nullptr;
 int gAppActive = 0;
 char gLevelFileName[kLevelFileNameSize] = "";
+char gLevelFolder[kLevelFolderSize] = "grids";
 int gAllAttribsFlag = 0;
 int gIForceFlag = 0;
 int gIForceLoaded = 0;

@@ -14,6 +14,10 @@ extern int gAppActive;
 constexpr int kLevelFileNameSize = 128;
 constexpr int kCommandLineLevelChars = 63;
 extern char gLevelFileName[kLevelFileNameSize];
+// The folder the level files are read from ("grids" or "custom"): the shell's level lists
+// choose it, and it goes back to "grids" after every level.
+constexpr int kLevelFolderSize = 8;
+extern char gLevelFolder[kLevelFolderSize];
 
 extern int gAllAttribsFlag;    // "-allattribs": every attribute record is kept
 extern int gIForceFlag;        // "-iforce": probe the force-feedback stick at start-up

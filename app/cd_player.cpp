@@ -7,6 +7,7 @@
 
 #include "app/window_proc.h"
 #include "platform/cdaudio/mci.h"
+#include "platform/os/crand.h"
 
 CDPlayer* gCDPlayer = nullptr;
 
@@ -187,4 +188,30 @@ void DestroyCDPlayer() {
   gCDPlayer->Close();
   delete gCDPlayer;
   gCDPlayer = nullptr;
+}
+
+void CDPlayer::MakeOrderedPlayList() {
+  m_playListLength = 0;
+  for (int t = 1; t <= kMaxCdTracks; ++t)
+    if (m_playable[t]) m_playList[m_playListLength++] = t;
+  m_current = 0;
+}
+
+void CDPlayer::MakeShuffledPlayList() {
+  int count = 0;
+  for (int t = 1; t <= kMaxCdTracks; ++t)
+    if (m_playable[t]) ++count;
+  bool taken[kMaxCdTracks + 1] = {};
+  for (int left = count; left > 0; --left) {
+    int r = os::Rand() % left + 1;
+    int track = 1;
+    for (; track <= kMaxCdTracks; ++track) {
+      if (!m_playable[track] || taken[track]) continue;
+      if (--r == 0) break;
+    }
+    taken[track] = true;
+    m_playList[left - 1] = track;
+  }
+  m_playListLength = count;
+  m_current = 0;
 }

@@ -31,6 +31,11 @@ class CDPlayer : public MemObject {
   uint32_t Play(int index);
   uint32_t Stop();
   int CurrentTrack() const { return m_current; }
+  // The play list anew: every playable track in ascending order, or shuffled (filled from its
+  // last entry to its first, each the r-th playable track not yet taken, r = rand % left + 1,
+  // with the runtime's 15-bit rand). The current entry becomes 0; nothing is played.
+  void MakeOrderedPlayList();
+  void MakeShuffledPlayList();
   // The MM_MCINOTIFY notification; 0 when the device id is not the player's.
   int OnNotify(uintptr_t flags, intptr_t deviceId);
 

@@ -12,6 +12,7 @@
 #include "tank/hmntank.h"
 
 int gJoystickPresent = 0;
+int32_t gJoystickState = 1;
 int32_t gStickButtons = 0;
 int32_t gStickPrevButtons = 0;
 

@@ -8,6 +8,8 @@
 
 // Always 0: the joystick step finds none.
 extern int gJoystickPresent;
+// The joystick's state word: 2 minus the profile's button layout, set before every level.
+extern int32_t gJoystickState;
 // Returns at once without a joystick.
 void PollJoystick();
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/debrief.h"
 #include "script/script_compile.h"
@@ -175,7 +176,7 @@ int LoadMissionScript() {
   MakeTankScriptUnits();
   const std::string name = gLevelVars.scriptFile;
   if (name.empty()) return 1;
-  const std::string path = "grids\\" + name;
+  const std::string path = std::string(gLevelFolder) + "\\" + name;
   if (!IsPlainScriptName(name)) {
     std::fprintf(stderr, "%s: refused: a script is named by a plain file name in grids\n", path.c_str());
     return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/cd_player.h"
+#include "app/keymap.h"
 #include "app/memory.h"
 #include "app/display.h"
 #include "app/display_palette.h"
@@ -91,6 +92,14 @@ int OnBackToMain(UiObject*, int, int) {
   return 1;
 }
 
+// The key-assignment screen's back: the map of the file again, unsaved changes dropped.
+int OnBackFromKeys(UiObject*, int, int) {
+  LoadKeyMap();
+  ResetBackButton();
+  GoToScreen(7);
+  return 1;
+}
+
 int OnBackFromCampaign(UiObject* object, int, int) {
   if (object && static_cast<UiObject*>(object)->IsKindOf(kUiClassToggle))
     static_cast<ToggleButtonGadget*>(object)->Uncheck();
@@ -138,16 +147,17 @@ float gFadeSavedVolume = 0.0f;
 int gFadeEntry = 0;
 float gFadeStep = 0.0f;
 
+bool gFadeRunning = false;
+
+// The fade turns the device's volume down and leaves the profile's as it is: a quit during
+// the fade stores the player's volume, not a faded one.
 int CdFadeIdle(UiObject*, int, int) {
   float volume = gFadeSavedVolume * (kCdFadePasses - gFadeStep) / kCdFadePasses;
   volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
-  if (gPlayerProfile) gPlayerProfile->cdVolume = volume;
   SetCDVolume(volume);
   if (gFadeStep > kCdFadePasses) {
     RemoveCdFade();
     if (gCDPlayer) gCDPlayer->Play(gFadeEntry);
-    SetCDVolume(gFadeSavedVolume);
-    if (gPlayerProfile) gPlayerProfile->cdVolume = gFadeSavedVolume;
   }
   gFadeStep += 1.0f;
   return 1;
@@ -206,11 +216,15 @@ void FadeToCdTrack(int entry) {
   gFadeSavedVolume = gPlayerProfile ? gPlayerProfile->cdVolume : gCDPlayer->m_volume;
   gFadeEntry = entry;
   gFadeStep = 0.0f;
+  gFadeRunning = true;
   gEventManager->AddIdleFunction(CdFadeIdle, 0);
 }
 
 void RemoveCdFade() {
   if (gEventManager) gEventManager->RemoveIdleFunction(CdFadeIdle);
+  // A fade that stops (at its end or cut short) puts the saved volume back.
+  if (gFadeRunning) SetCDVolume(gFadeSavedVolume);
+  gFadeRunning = false;
 }
 
 void SetTitleCaption(uint32_t stringId) {
@@ -248,7 +262,7 @@ void CreateBackButton() {
   ShellScreenManager* m = gShellScreenManager;
   if (!m) return;
   const int current = gShellController ? gShellController->currentScreen : -1;
-  SetBackButtonForm(m, 62, current == 61 ? OnBackFromCampaign : OnBackToMain);
+  SetBackButtonForm(m, 62, current == 61 ? OnBackFromCampaign : current == 16 ? OnBackFromKeys : OnBackToMain);
   if (current != 64) {
     m->backButton->Show();
     m->backButton->Activate();

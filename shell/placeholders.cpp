@@ -7,15 +7,10 @@
 void UpdateSoundSliders(float, float, float) {}
 
 #include "shell/ingame_menus.h"
-#include "shell/loading_screen.h"
 #include "shell/shell_input.h"
 #include "shell/shell_state.h"
 
 int gShellControllerState = 0;
-char gPendingSaveName[kPendingSaveNameSize] = "";
-int32_t gTankChoice[8] = {};
-int32_t gExtraUnitFlag = 0;
-void ResetPlayerChoices() {}
 
 // No in-game menus yet: none is ever open.
 int32_t gInGameMenuState = 0;
@@ -25,20 +20,16 @@ void OpenPauseMenu() {}
 void ActivatePauseMenu() {}
 void UpdateInGameMenu() {}
 
-void BeginLoadingScreen(int) {}
-void StepLoadingScreen(const char*, const char*) {}
-void EndLoadingScreen() {}
+#include "shell/shell_screens.h"
 
-#include <vector>
-
-#include "shell/key_binding.h"
-
-// Until the key-binding list exists the captured keys are kept here (tests read them).
-std::vector<int> gPlaceholderShellKeys;
-int ForwardKeyToShell(int scanCode) {
-  gPlaceholderShellKeys.push_back(scanCode);
-  return 0;
-}
+// Until the multiplayer set-up screens exist a level has no network type and nothing of the
+// set-up is refreshed.
+void UpdateLevelFileType() {}
+void ForceUnready() {}
+void RefreshMpSetupScreen() {}
+void RefreshMpSetupLevelList(int) {}
+// Until the videos exist no campaign video file is found.
+int PlayCampaignVideo(const char*, int) { return 0; }
 
 // Until the in-game menus exist their suspensions are counted here (tests read them).
 int gPlaceholderMenuSuspends = 0;

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
+#include "shell/shell_screens.h"
 #include "ui/event_manager.h"
 #include "ui/shell_fonts.h"
 #include "world/human_player.h"
@@ -39,37 +40,6 @@ int QuitEnter(ShellScreenManager* m) {
   return 1;
 }
 
-// Plays the level once. Until the level lists and the debrief exist, a level named on the
-// command line is the only one the shell starts: the program ends after it, as failed (the
-// user told why) when it could not start.
-int RunLevelFromShell(UiObject*, int, int) {
-  if (gEventManager) gEventManager->RemoveIdleFunction(RunLevelFromShell);
-  const char* name = gLevelFileName;
-  if (strncasecmp(name, "grids\\", 6) == 0 || strncasecmp(name, "grids/", 6) == 0) name += 6;
-  SetCurrentLevel(name);
-  // The single player takes the local player's place, so the level seats, updates and at its
-  // end takes back that player's tank.
-  if (gLocalPlayer) gLocalPlayer->Occupy(0, gPlayerName, nullptr);
-  if (!PlayLevel()) {
-    const char* why = GetLevelEndMessage()[0] ? GetLevelEndMessage() : "The level could not be started.";
-    os::MessageBox(nullptr, why, "Sarnhold", os::MB_OK | os::MB_ICONERROR);
-    gShellExitStatus = 1;
-  }
-  if (gCommandLineLevel) {
-    gShellQuit = 1;
-  } else {
-    if (gShellScreenManager) gShellScreenManager->BuildShellWidgets();
-    GoToScreen(7);
-  }
-  return 1;
-}
-
-int RunLevelEnter(ShellScreenManager*) {
-  RemoveCdFade();
-  if (gEventManager) gEventManager->AddIdleFunction(RunLevelFromShell, 0);
-  return 1;
-}
-
 struct TableEntry {
   int code;
   ScreenStepRoutine routine;
@@ -79,6 +49,13 @@ const TableEntry kRoutines[] = {
     {0, RegisterShellController}, {2, StartupLeave},       {3, QuitEnter},          {6, MainMenuEnter},      {54, RunLevelEnter},
     {72, TitleScreenEnter},  {74, TitleScreenLeave},  {84, MakerLogoEnter},    {86, LogoVideoLeave},
     {87, IntroVideoEnter},   {89, IntroVideoLeave},
+    {9, MissionMenuEnter},   {11, MissionMenuLeave},  {12, OptionsMenuEnter},  {14, OptionsMenuLeave},
+    {18, DifficultyEnter},   {20, DifficultyLeave},   {21, CustomizeEnter},    {23, CustomizeLeave},
+    {30, LevelSelectEnter},  {32, LevelSelectLeave},  {57, CampaignStartMenuEnter}, {59, CampaignStartMenuLeave},
+    {15, KeyScreenEnter},    {17, KeyScreenLeave},    {24, SoundScreenEnter},    {26, SoundScreenLeave},
+    {27, CreditsEnter},      {29, CreditsLeave},
+    {63, DebriefScreen},     {65, LeaveDebriefPage},  {66, StatisticsPage1},   {68, LeaveStatisticsPage1},
+    {69, StatisticsPage2},   {71, LeaveStatisticsPage2}, {111, DebriefScreen}, {113, LeaveDebriefPage},
 };
 
 struct TableBuilder {

@@ -10,5 +10,6 @@ void RouteShellInput(void* window, uint32_t message, uintptr_t wParam, intptr_t 
                      int y);
 
 // The front end's Escape action (back one screen) for screens without text entry: Escape (27)
-// runs ShellBack when the screen manager exists and answers its result; other keys 0.
+// runs ShellBack when the screen manager exists and answers its result; Enter (13) presses the
+// debrief's continue button when a debrief page shows it; other keys 0.
 int HandleShellEscape(int key, int lParam, int value);

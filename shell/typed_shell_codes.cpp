@@ -13,13 +13,13 @@
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_input.h"
+#include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "ui/button_gadget.h"
 
 int32_t gShowAllLevels = 0;
 int32_t gTankVariantList = 0;
 int32_t gShellScreenshotCounter = 0;
-char gLevelFolder[kLevelFolderSize] = "grids";
 
 namespace {
 
@@ -115,6 +115,8 @@ int ShellFallbackKeyFunction(int key, int, int) {
 }
 
 int HandleShellEscape(int key, int, int) {
+  // Enter continues from the debrief pages.
+  if (key == 13) return DebriefPressContinue();
   if (key != 27 || !gShellScreenManager) return 0;
   return ShellBack();
 }

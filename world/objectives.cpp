@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_globals.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "world/level_file.h"
@@ -60,7 +61,7 @@ void ReadMissionObjectives() {
   std::snprintf(gLevelObjectives, sizeof gLevelObjectives, "%s", kNoObjectivesText);
 
   char path[kLevelPathSize];
-  std::snprintf(path, sizeof path, "%s\\%s", "grids", gLevelVars.mapText);
+  std::snprintf(path, sizeof path, "%s\\%s", gLevelFolder, gLevelVars.mapText);
   if (FILE* file = gLevelVars.mapText[0] ? fs::Open(path, "r") : nullptr) {
     if (SkipPastLineWith(file, "CAMPAIGN_RANKING")) {
       int ranking = 0;

@@ -28,6 +28,7 @@
 #include "ui/status_line.h"
 #include "world/game_clock.h"
 #include "world/level_file.h"
+#include "world/world_hash.h"
 #include "world/play_level_log.h"
 #include "world/play_level_players.h"
 #include "world/save_game.h"
@@ -265,6 +266,10 @@ int PlayLevel() {
     PopInGameMenus();
     WaitForNewHost();
     LevelEndFade();
+    // The end of a played level, for runs that compare two plays.
+    if (os::DebugOutputEnabled())
+      DebugPrintf("level end tick %d hash %016llx\n", static_cast<int>(gGameTick),
+                  static_cast<unsigned long long>(HashSavedWorldState()));
   }
   LeaveLevel();
   return played;

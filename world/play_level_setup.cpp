@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/app_globals.h"
 #include "app/lookup_tables.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
@@ -34,7 +35,7 @@ int SetupLevel() {
   if (!gNetworkGame) gLevelFunds[0] = gLevelFunds[1] = 0;
 
   char path[kLevelPathSize];
-  std::snprintf(path, sizeof path, "%s\\%s", "grids", gLevelName);
+  std::snprintf(path, sizeof path, "%s\\%s", gLevelFolder, gLevelName);
   if (gSavedGameFile && !fs::IsRegularFile(fs::Resolve(path))) {
     // A level name from a saved game that names no level file: the save is damaged (the
     // reader of the level file would end the program).

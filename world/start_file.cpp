@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/app_globals.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
@@ -37,7 +38,7 @@ struct SlkHeader {
 };
 
 FILE* OpenStartFile(const char* name, SlkReader* reader) {
-  std::snprintf(reader->name, sizeof reader->name, "%s\\%s", "grids", name);
+  std::snprintf(reader->name, sizeof reader->name, "%s\\%s", gLevelFolder, name);
   FILE* file = name[0] ? fs::Open(reader->name, "rb") : nullptr;
   reader->file = file;
   if (!file) return nullptr;

@@ -35,9 +35,6 @@
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 
-// What the stand-ins of the shell keep of their calls until those exist.
-extern std::vector<int> gPlaceholderShellKeys;
-
 // A network manager that keeps the chat lines it is given.
 class ChatRecordingNetManager : public NetManager {
  public:
@@ -108,7 +105,6 @@ class InputTest : public ::testing::Test {
     gCruiseOn = 0;
     gRespawnState = kRespawnAtStart;
     gInputMode = kInputModeGame;
-    gPlaceholderShellKeys.clear();
   }
 
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "app/window_proc.h"
 #include "input_fixture.h"
 #include "platform/input/dinput_keys.h"
+#include "ui/event_manager.h"
 
 namespace input_test {
 namespace {
@@ -173,14 +174,31 @@ TEST_F(InputTest, ModeTwoAsksToRespawnWhereTheTankWasLostWithTheCameraYaw) {
   EXPECT_EQ(gRespawnState, kRespawnRequested);
 }
 
+// The key-binding list's place: object 200 taking message 1006.
+struct KeyListCatcher : UiObject {
+  KeyListCatcher() : UiObject(200) {}
+  int OnKey(int code) {
+    keys.push_back(code);
+    return 1;
+  }
+  std::vector<int> keys;
+};
+
 TEST_F(InputTest, ModeFourHandsPressedKeysToTheKeyBindingList) {
+  CEventManager* saved = gEventManager;
+  gEventManager = new CEventManager();
+  KeyListCatcher list;
+  gEventManager->Register(&list, kMsgKeyPressed, static_cast<UiMessageHandler>(&KeyListCatcher::OnKey));
   gInputMode = kInputModeKeyAssignment;
   gFrameDrawn = 0;  // no level: the keys still go
   Key(30, true);
   Key(30, false);
   Key(kKeyUp, true);
   Button(0, true);
-  EXPECT_EQ(gPlaceholderShellKeys, (std::vector<int>{30, kKeyUp}));
+  gEventManager->UnregisterObject(&list, 0);
+  delete gEventManager;
+  gEventManager = saved;
+  EXPECT_EQ(list.keys, (std::vector<int>{30, kKeyUp}));
   EXPECT_TRUE(tank_.commands.empty());
   EXPECT_EQ(Q().m_moveY, 0.0f);
 }
