@@ -239,7 +239,7 @@ void DebriefState::ShowPage2(bool on) {
   SetShown(page2Panel, on);
 }
 
-int DebriefScreen(ShellScreenManager*) {
+int DebriefScreen(ShellScreenManager* m) {
   const int previous = PreviousStep();
   if (!gDebriefState) {
     gDebriefState = new DebriefState();
@@ -268,6 +268,12 @@ int DebriefScreen(ShellScreenManager*) {
     }
   }
   LoadShellPalette("media\\palettes\\debriefpal.bmp");
+  // The page takes the whole screen: nothing of the menus stays over it.
+  HideMainMenuButtons(1, 1);
+  if (m) {
+    m->HideGridBoxes();
+    if (m->mainMenuPicture) m->mainMenuPicture->Hide();
+  }
   s->background = new PictureGadget("media\\dibs\\debrief\\debrief.bmp", kPictureSurface, 0);
   Place(s->background, 0, 0, 0);
   char map[64];

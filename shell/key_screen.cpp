@@ -104,30 +104,29 @@ int KeyScreenEnter(ShellScreenManager* m) {
   list->MoveTo(panel.left + 20, panel.top + 30, 10);
   list->SetFrameColour(164);
   m->keyBindList = list;
-  // The buttons along the panel's foot, the toggle and the sliders beside them.
-  const int foot = kKeyScreenY[8];
+  // Above the list: the three stick layouts and the axis reversal; below it the two maps and
+  // save, then the two mouse sliders with their labels.
+  const int top = panel.top + 6, foot = panel.bottom - 53, foot2 = panel.bottom - 26;
   m->keyButtons[0] = MakeButton(2, 46, 160, OnSave);
-  m->keyButtons[0]->MoveTo(kKeyScreenX[6], foot, 10);
+  m->keyButtons[0]->MoveTo(panel.right - 20 - 160, foot, 10);
   m->keyButtons[1] = MakeButton(2, 50, 120, OnDefaultMap);
-  m->keyButtons[1]->MoveTo(kKeyScreenX[0], foot, 10);
+  m->keyButtons[1]->MoveTo(panel.left + 20, foot, 10);
   m->keyButtons[2] = MakeButton(2, 51, 120, OnAlternateMap);
-  m->keyButtons[2]->MoveTo(kKeyScreenX[0] + 130, foot, 10);
+  m->keyButtons[2]->MoveTo(panel.left + 150, foot, 10);
   m->axisToggle = new ToggleButtonGadget(-1, 2, ShellString(2, 49), 6, 120, 20, -1, -1, nullptr, 0, nullptr, 0,
                                          nullptr);
   m->axisToggle->SetFrame(245);
-  m->axisToggle->MoveTo(kKeyScreenX[0], foot - 30, 10);
-  // The toggle starts from the profile's word (not always unchecked): a save without touching
-  // it keeps the reversal.
-  if (gPlayerProfile && gPlayerProfile->keyToggle) m->axisToggle->Check();
+  m->axisToggle->MoveTo(panel.right - 20 - 120, top, 10);
   const float starts[2] = {gPlayerProfile ? gPlayerProfile->mouseScale : 0.5f,
                            gPlayerProfile ? gPlayerProfile->mouseAcceleration : 0.25f};
   const SliderCallback changes[2] = {OnMouseSpeed, OnMouseAcceleration};
   for (int k = 0; k < 2; ++k) {
+    const int x = panel.left + 20 + 250 * k;
     m->sliderLabels[k] = MakeButton(4, 84 + static_cast<uint32_t>(k), 60, nullptr);
-    m->sliderLabels[k]->MoveTo(kKeyScreenX[3] - 35, foot - 30 + 15 * k, 10);
+    m->sliderLabels[k]->MoveTo(x, foot2, 10);
     m->mouseSliders[k] = new SliderGadget(-1, kKnob, 120, 13, changes[k], 0, 1, starts[k], nullptr, changes[k]);
     m->mouseSliders[k]->SetTrackFrameColour(164);
-    m->mouseSliders[k]->MoveTo(kKeyScreenX[3] + 30, foot - 28 + 15 * k, 10);
+    m->mouseSliders[k]->MoveTo(x + 70, foot2 + 4, 10);
   }
   FillKeyBindList(list, -1, -1);
   const uint32_t layoutTexts[3] = {53, 54, 52};
@@ -135,7 +134,7 @@ int KeyScreenEnter(ShellScreenManager* m) {
     auto* r = new RadioButtonGadget(885 + n, 55, 2, ShellString(2, layoutTexts[n]), 6, 70, 20, -1, -1, OnLayout, n,
                                     nullptr, 0, nullptr);
     r->SetSounds(49, 49, -1);
-    r->MoveTo(kKeyScreenX[5] + 20 + 0 * n, foot - 70 + 22 * n, 10);
+    r->MoveTo(panel.left + 20 + 80 * n, top, 10);
     m->layoutRadios[n] = r;
   }
   HideMainMenuButtons(0, 1);
@@ -146,6 +145,9 @@ int KeyScreenEnter(ShellScreenManager* m) {
   for (ButtonGadgetBase* b : m->keyButtons) ShowAndActivate(b);
   ShowAndActivate(list);
   ShowAndActivate(m->axisToggle);
+  // The toggle starts from the profile's word (not always unchecked): a save without touching
+  // it keeps the reversal.
+  if (gPlayerProfile && gPlayerProfile->keyToggle) m->axisToggle->Check();
   for (int k = 0; k < 2; ++k) {
     ShowAndActivate(m->sliderLabels[k]);
     m->sliderLabels[k]->Deactivate();

@@ -278,7 +278,9 @@ void HideWidget(ScreenElement* w) {
 int LevelSelectEnter(ShellScreenManager* m) {
   const int previous = gShellController ? gShellController->previousScreen : -1;
   ShowScreenPicture(m, "media\\dibs\\mainmenu\\campaign.bmp");
+  m->ShowGridBoxes(false);
   m->ShowPanelBox(7);
+  if (m->titleCaption) m->titleCaption->Show();
   if (!FromDebrief(previous)) {
     HideMainMenuButtons(0, 0);
   } else if (gCDPlayer) {

@@ -70,7 +70,7 @@ void ShellScreensTest::WriteLevel(const std::string& folder, const std::string& 
   std::ofstream out(dir / folder / (name + ".lfl"));
   out << name << " title\n# " << keywords << "\nMAP_TEXT: " << name << ".txt\nEND_LFL_FILE\n";
   std::ofstream text(dir / folder / (name + ".txt"));
-  text << "x\nOBJECTIVE_BEGIN\nThe objectives of " << name << ".\nOBJECTIVE_END\n";
+  text << "x\nCAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nThe objectives of " << name << ".\nOBJECTIVE_END\n";
 }
 
 void ShellScreensTest::ClickOn(const ScreenElement* e) {

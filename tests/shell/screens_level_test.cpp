@@ -245,6 +245,8 @@ TEST_F(ShellScreensRunLevel, TheLevelReturnsToTheDebriefOrFromTheMissionMenuToTh
 
 TEST_F(ShellScreensRunLevel, ALevelNamedOnTheCommandLineEndsTheShell) {
   gRestarts = 0;
+  // With a level named on the command line the shell builds no widgets.
+  M()->TeardownShellWidgets();
   gCommandLineLevel = 1;
   Go(55);
   Passes(2);

@@ -15,6 +15,7 @@
 
 #include "render/game_run.h"
 #include "render/glide/golden_tga.h"
+#include "velt1_x_shot.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ std::vector<std::string> HeadlessEnv(const GameFolder& folder) {
           "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()};
 }
 
-// The screens in the order the log names them.
-std::vector<int> ScreensOf(const std::string& log) {
-  std::vector<int> screens;
-  const std::string tag = "shell screen ";
-  for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
-    screens.push_back(std::stoi(log.substr(at + tag.size())));
-  return screens;
-}
+using shell_run::ScreensOf;
 
 // An 8-bit colour-mapped TGA (the shell's screenshot) as RGB rows top first.
 bool ReadMappedTga(const stdfs::path& path, golden_tga::Image* out) {
@@ -118,44 +112,15 @@ TEST(ShellCoreVelt1, WithoutArgumentsTheLogoIntroAndTitleLeadToTheMainMenu) {
 
 TEST(ShellCoreVelt1, AnXScreenshotOfTheMainMenuIsNotBlank) {
   if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
-  if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
-  GameFolder folder;
-  ASSERT_FALSE(folder.Dir().empty());
-  pid_t server = 0;
-  const std::string display = game_run::StartXvfb(folder.Dir(), &server);
-  if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
   // The real clock: the quit question is answered once the screenshot is taken (the script's
-  // quit only ends a run that went wrong).
-  folder.Write("input.txt", "120000 quit\n");
-  const stdfs::path log = folder.Dir() / "run.log";
-  const pid_t game = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
-                           {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
-                            "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
-                           folder.Dir(), log);
-  ASSERT_GT(game, 0);
-  // Up to 60 s for the main menu to be current, then a few frames for it to be shown.
-  for (int i = 0; i < 3000 && ReadText(log).find("shell screen 7") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const stdfs::path shot = folder.Dir() / "x.ppm";
-  const std::string grab =
-      "import -display " + display + " -window root -depth 8 'ppm:" + shot.string() + "' >/dev/null 2>&1";
-  const int grabbed = std::system(grab.c_str());
-  kill(game, SIGTERM);  // an orderly close of the window
-  const int status = WaitFor(game, 60);
-  kill(server, SIGTERM);
-  WaitFor(server, 5);
-  ASSERT_NE(ReadText(log).find("shell screen 7"), std::string::npos) << ReadText(log);
-  ASSERT_EQ(grabbed, 0) << "import failed";
-  EXPECT_EQ(status, 0) << ReadText(log);
-  golden_tga::Image image;
-  ASSERT_TRUE(golden_tga::ReadPpm(shot.string(), &image));
-  std::set<uint32_t> colours;
-  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-    colours.insert(uint32_t(image.rgb[i]) << 16 | uint32_t(image.rgb[i + 1]) << 8 | image.rgb[i + 2]);
-  EXPECT_GT(colours.size(), 8u) << "the X screenshot is blank";
-  stdfs::copy_file(shot, stdfs::temp_directory_path() / "shellcore_main_menu_x.ppm",
-                   stdfs::copy_options::overwrite_existing);
+  // quit only ends a run that went wrong). Up to 60 s for the main menu to be current.
+  const shell_run::XShot x = shell_run::RunUntilScreenOnX(
+      "120000 quit\n", 7, 60, (stdfs::temp_directory_path() / "shellcore_main_menu_x.ppm").string());
+  if (x.skipped) GTEST_SKIP() << x.why;
+  ASSERT_TRUE(x.reached) << x.log;
+  ASSERT_EQ(x.grabbed, 0) << "import failed";
+  EXPECT_EQ(x.status, 0) << x.log;
+  EXPECT_GT(x.colours, 8) << "the X screenshot is blank";
 }
 
 }  // namespace
