@@ -504,7 +504,8 @@ int StatisticsPage2(ShellScreenManager*) {
   for (int slot = 0; slot < kNumPlayerSlots; ++slot) {
     if (!PlayedLastLevel(slot) || !gPlayerArray[slot]) continue;
     const Player* p = gPlayerArray[slot];
-    const int y = 140 + 40 * (row * step < 8 ? row * step : 7);
+    // The row positions of the page's layout: 140 + 40k (the ninth row is k = 8).
+    const int y = 140 + 40 * row * step;
     for (int j = 0; j < kDebriefColumns; ++j) {
       const int c = kCategoryOfColumn[j];
       auto* label = new TextLabelGadget(CountText(p->KillsInCategory(c), p->LossesInCategory(c)).c_str(), 245, 0, 60,

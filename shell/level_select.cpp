@@ -15,6 +15,7 @@
 #include "app/joystick.h"
 #include "app/typed_codes.h"
 #include "net/session.h"
+#include "net/session_machine.h"
 #include "platform/os/debug.h"
 #include "platform/os/msgbox.h"
 #include "shell/profile.h"
@@ -83,6 +84,13 @@ bool Contains(const LevelNames& list, const char* name) {
   for (int i = 0; i < list.count; ++i)
     if (std::strcmp(list.names[i], name) == 0) return true;
   return false;
+}
+
+// The single-player game, seated with the shell's player name (the session keeps a name of
+// its own for the network screens).
+void BeginShellLocalGame() {
+  std::snprintf(GameSession().playerName, sizeof GameSession().playerName, "%s", gPlayerName);
+  BeginLocalGame();
 }
 
 int ScreenOf(const ShellController* c, int which) {
@@ -287,7 +295,7 @@ int LevelSelectEnter(ShellScreenManager* m) {
     FadeToCdTrack(0);
   }
   for (CaptionButtonGadget* b : m->missionButtons) HideWidget(b);
-  BeginLocalGame();
+  BeginShellLocalGame();
   m->BuildLevelSelectWidgets(nullptr);
   m->BuildLevelValueLines();
   ListBoxGadget* list = m->levelList;
@@ -379,12 +387,8 @@ int RunLevelFromShell(UiObject*, int, int) {
   gJoystickState = 2 - (gPlayerProfile ? gPlayerProfile->stickLayout : 1);
   delete gShellScreenManager;
   gShellScreenManager = nullptr;
-  if (gCommandLineLevel) {
-    BeginLocalGame();
-    if (!gCDPlayer && CreateCDPlayer() && gCDPlayer) gCDPlayer->Play(1);
-  } else {
-    BeginLocalGame();
-  }
+  BeginShellLocalGame();
+  if (gCommandLineLevel && !gCDPlayer && CreateCDPlayer() && gCDPlayer) gCDPlayer->Play(1);
   PrepareDisplay();
   gReturnScreenCode = gShellController ? gShellController->previousScreen : -1;
   // A level named on the command line may carry its folder: the world reads grids.
@@ -399,7 +403,7 @@ int RunLevelFromShell(UiObject*, int, int) {
     EndLocalGame();
     SetResolutionMode(1);
     PrepareDisplay();
-    BeginLocalGame();
+    BeginShellLocalGame();
     PlayOnce();
   }
   EndLocalGame();

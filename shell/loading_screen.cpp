@@ -33,6 +33,8 @@ void BeginLoadingScreen(int steps) {
   s.bar->colourKey = kBarKey;
   s.bar->SetBlitMode(kBlitColourKeyed);
   s.barWidth = s.bar->Width();
+  // The text colour of the screens that come after is theirs again at the end.
+  s.savedTextColour = GetSoftTextColour();
   SetSoftTextColour(kTextColour);
   EnableSoftTextClip(0);
   s.active = 1;
@@ -70,6 +72,7 @@ void EndLoadingScreen() {
   LoadingScreenState& s = gLoadingScreen;
   if (!s.active && !s.background && !s.bar) return;
   EnableSoftTextClip(1);
+  SetSoftTextColour(s.savedTextColour);
   ClearShellScreen();
   delete s.background;
   delete s.bar;

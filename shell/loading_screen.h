@@ -13,6 +13,7 @@ struct LoadingScreenState {
   PictureGadget* bar = nullptr;         // media\dibs\loading\barsoft.bmp, keyed on index 64
   int32_t barWidth = 0;
   int32_t active = 0;
+  int32_t savedTextColour = 0;  // the soft-text colour before the screen, put back at its end
 };
 extern LoadingScreenState gLoadingScreen;
 

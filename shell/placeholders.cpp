@@ -10,8 +10,6 @@ void UpdateSoundSliders(float, float, float) {}
 #include "shell/shell_input.h"
 #include "shell/shell_state.h"
 
-int gShellControllerState = 0;
-
 // No in-game menus yet: none is ever open.
 int32_t gInGameMenuState = 0;
 void PopInGameMenus() { gInGameMenuState = 0; }

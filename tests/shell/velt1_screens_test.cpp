@@ -79,6 +79,8 @@ TEST(ShellScreensVelt1, TheMenusTheDemoLevelsLossTheDebriefAndQuit) {
   ASSERT_GE(screens.size(), want.size()) << first.log;
   EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + want.size()), want) << first.log;
   EXPECT_EQ(first.difficulty, 2);
+  // The mission was lost (the retreat behind the start), not won.
+  EXPECT_NE(first.log.find("victory 0"), std::string::npos) << first.log;
   const std::string end = LevelEndLine(first.log);
   ASSERT_FALSE(end.empty()) << first.log;
   const RouteRun second = RunTheRoute();

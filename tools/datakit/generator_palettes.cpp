@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/datakit/bmp_writer.h"
+#include "tools/datakit/game_palette.h"
 #include "tools/datakit/generator.h"
 
 namespace {
@@ -102,3 +103,5 @@ void MakePalettes(datakit::KitOutput& out) {
 }  // namespace
 
 DATAKIT_GENERATOR(palettes, MakePalettes);
+
+std::vector<uint8_t> datakit::GamePaletteTable() { return MakePalette({0, 0, 0}); }

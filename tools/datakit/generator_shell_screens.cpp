@@ -1,14 +1,15 @@
 // The pictures of the front end's menu screens in xshell.cln: the sound panel's arrows, play
 // mode buttons, slider knobs and labels, the keyboard screen's knob, the customize arrows, the
 // credits and level-select backgrounds, the debrief background, its map and the nine unit
-// category pictures, and the loading screen with its bar (the bar's colour table is the
-// loading palette). 8-bit; palette index 254 is transparent in the small pictures (64 in the
-// bar). Each is drawn in the shell palettes' fixed colours and labelled in the kit's glyphs.
+// category pictures, and the loading screen with its bar. 8-bit; palette index 254 is
+// transparent in the small pictures (64 in the bar, whose colour table is the game palette).
+// Each is drawn in the shell palettes' fixed colours and labelled in the kit's glyphs.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/datakit/bmp_writer.h"
+#include "tools/datakit/game_palette.h"
 #include "tools/datakit/generator.h"
 #include "tools/datakit/glyph_designs.h"
 
@@ -83,24 +84,9 @@ std::vector<uint8_t> Encode(const Picture& p, const std::vector<uint8_t>& table)
 
 std::vector<uint8_t> Encode(const Picture& p) { return Encode(p, GreyTable()); }
 
-// The loading palette: a grey ramp (0-63), blues (64-127, 64 the bar's key), ambers
-// (128-191), greens (192-239) and the front end's fixed colours above.
-std::vector<uint8_t> LoadingTable() {
-  std::vector<uint8_t> t(1024);
-  auto set = [&t](int i, int r, int g, int b) {
-    t[size_t(i) * 4] = uint8_t(b);
-    t[size_t(i) * 4 + 1] = uint8_t(g);
-    t[size_t(i) * 4 + 2] = uint8_t(r);
-  };
-  for (int i = 0; i < 64; ++i) set(i, i * 4, i * 4, i * 4);
-  for (int i = 0; i < 64; ++i) set(64 + i, i * 2, i * 3, 60 + i * 3);
-  for (int i = 0; i < 64; ++i) set(128 + i, 90 + i * 2, 50 + i * 3, 10 + i);
-  for (int i = 0; i < 48; ++i) set(192 + i, 20 + i, 60 + i * 4, 20 + i);
-  for (int i = 240; i < 256; ++i) set(i, 255, 230, 90);
-  set(253, 255, 255, 255);
-  return t;
-}
-
+// The loading screen's pictures carry the game palette (the level's start makes the screen
+// palette from the bar's table): the background in its ambers (96-111), the bar in its greens
+// (128-143) on the key colour 64, the frame and text in white (255).
 // A small button picture: a bevelled square with a symbol, in its off, rolled-over and on
 // forms (brighter each), with the clear colour round its corners.
 Picture Button(int w, int h, int form, const char* symbol) {
@@ -192,16 +178,16 @@ void MakeScreenArt(datakit::KitOutput& out) {
   for (const auto& c : categories)
     out.Add("xshell.cln", std::string("media\\dibs\\debrief\\") + c[0] + ".bmp", Encode(Button(40, 24, 0, c[1])));
   // The loading screen: its background in the loading palette's ambers, and the bar.
-  const std::vector<uint8_t> loading = LoadingTable();
-  Picture back(640, 480, 130);
+  const std::vector<uint8_t> loading = datakit::GamePaletteTable();
+  Picture back(640, 480, 96);
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) back.Set(x, y, uint8_t(128 + y * 24 / 480 + ((x / 32 + y / 32) % 2)));
-  back.Frame(150, 364, 477, 391, 253);
-  Centred(back, "LOADING", 300, 4, 253);
+    for (int x = 0; x < 640; ++x) back.Set(x, y, uint8_t(96 + y * 10 / 480 + ((x / 32 + y / 32) % 2)));
+  back.Frame(150, 364, 477, 391, 255);
+  Centred(back, "LOADING", 300, 4, 255);
   out.Add("xshell.cln", "media\\dibs\\loading\\loadsoft.bmp", Encode(back, loading));
   Picture bar(320, 20, 64);
   for (int y = 2; y < 18; ++y)
-    for (int x = 0; x < 320; ++x) bar.Set(x, y, uint8_t(192 + x * 40 / 320));
+    for (int x = 0; x < 320; ++x) bar.Set(x, y, uint8_t(130 + x * 13 / 320));
   out.Add("xshell.cln", "media\\dibs\\loading\\barsoft.bmp", Encode(bar, loading));
 }
 
