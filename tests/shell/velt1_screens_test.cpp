@@ -90,16 +90,16 @@ TEST(ShellScreensVelt1, TheMenusTheDemoLevelsLossTheDebriefAndQuit) {
 
 TEST(ShellScreensVelt1, AnXScreenshotOfTheLevelSelectIsNotBlank) {
   if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
-  // The real clock: the campaign button, the start menu's mission button and single mission,
-  // each given time to show; the script's quit only ends a run that went wrong. Up to 120 s
-  // for the level select to be current (SARNHOLD_KEEP_SHOT names a copy of the shot).
+  // On the fixed frame clock: the campaign button, the start menu's mission button and single
+  // mission, each given time to show; the script's quit only ends a run that went wrong. Up
+  // to 120 s for the level select to be current (SARNHOLD_KEEP_SHOT names a copy of the shot).
   const char* keep = std::getenv("SARNHOLD_KEEP_SHOT");
   const shell_run::XShot x = shell_run::RunUntilScreenOnX(
       "1500 pointer 182 170\n1532 button 0 down\n1564 button 0 up\n"
       "3000 pointer 445 420\n3032 button 0 down\n3064 button 0 up\n"
       "4500 pointer 465 345\n4532 button 0 down\n4564 button 0 up\n"
       "180000 quit\n",
-      31, 120, keep ? keep : "");
+      31, 120, keep ? keep : "", true);
   if (x.skipped) GTEST_SKIP() << x.why;
   ASSERT_TRUE(x.reached) << x.log;
   ASSERT_EQ(x.grabbed, 0) << "import failed";

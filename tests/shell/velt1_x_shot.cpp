@@ -23,7 +23,8 @@ std::vector<int> ScreensOf(const std::string& log) {
   return screens;
 }
 
-XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs) {
+XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs,
+                        bool fixedFrameClock) {
   XShot r;
   if (!game_run::OnPath("Xvfb") || !game_run::OnPath("import")) {
     r.skipped = true;
@@ -44,11 +45,12 @@ XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeco
   }
   folder.Write("input.txt", inputScript);
   const stdfs::path log = folder.Dir() / "run.log";
-  const pid_t game = game_run::Spawn(
-      {(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
-      {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
-       "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
-      folder.Dir(), log);
+  std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                  "SARNHOLD_WINDOWED=1", "SARNHOLD_DEBUG=1",
+                                  "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()};
+  if (fixedFrameClock) env.push_back("SARNHOLD_FIXED_FRAME_MS=32");
+  const pid_t game =
+      game_run::Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"}, env, folder.Dir(), log);
   if (game <= 0) {
     kill(server, SIGTERM);
     game_run::WaitFor(server, 5);

@@ -20,9 +20,12 @@ struct XShot {
   std::string log;
 };
 
-// velt1 -dontshowintro on a fresh game folder under Xvfb with the input script (real clock),
-// waited for up to waitSeconds until "shell screen <screen>" is logged, then a screenshot
-// (copied to keepAs when it is not empty) and an orderly close.
-XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs);
+// velt1 -dontshowintro on a fresh game folder under Xvfb with the input script (on the real
+// clock, or with fixedFrameClock on the fixed frame clock, so that the script's clicks come
+// at the same frames however busy the machine is), waited for up to waitSeconds until
+// "shell screen <screen>" is logged, then a screenshot (copied to keepAs when it is not
+// empty) and an orderly close.
+XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs,
+                        bool fixedFrameClock = false);
 
 }  // namespace shell_run
