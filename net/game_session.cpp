@@ -3,6 +3,7 @@
 // so that Escape is seen).
 
 #include <memory>
+#include <thread>
 
 #include "app/detail_settings.h"
 #include "net/game_session_hooks.h"
@@ -124,13 +125,15 @@ void PumpWindowMessages() {
   }
 }
 
-// Runs a step function until it has its result.
+// Runs a step function until it has its result; pause: the wait between passes (the start
+// handshake passes at once, so that neither side sits on a clock ping).
 template <class StepFn>
-int RunSteps(StepFn step) {
+int RunSteps(StepFn step, bool pause = true) {
   int r = step();
   while (r == net::kStepRunning) {
     PumpWindowMessages();
-    os::SleepMs(1);
+    if (pause) os::SleepMs(1);
+    else std::this_thread::yield();
     r = step();
   }
   return r;
@@ -233,7 +236,7 @@ int WaitForStart(bool host) {
   TakeSessionValues(s);
   if (host) s.BeginHostStart();
   else s.BeginClientStart();
-  const int r = RunSteps([&s] { return s.StartStep(); });
+  const int r = RunSteps([&s] { return s.StartStep(); }, false);
   if (r == 1) {
     gLevelStartTime = s.levelStartTime;
     gNetworkStartDelay = s.startDelay;

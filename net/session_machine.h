@@ -289,6 +289,10 @@ class Session {
   int finishedCount_ = 0;
   int pingNumber_ = 0;
   uint32_t pingSent_[6] = {};
+  bool haveBest_[kPeerSlots] = {};
+  int echoes_[kPeerSlots] = {};
+  uint32_t bestTrip_[kPeerSlots] = {};
+  uint32_t bestStart_[kPeerSlots] = {};
   uint32_t lastPing_ = 0;
   int clientPhase_ = 0;
   bool clientSent_ = false;

@@ -21,6 +21,7 @@ constexpr uint32_t kAbortLoopMs = 15000;
 constexpr uint32_t kAbortRepeatMs = 1000;
 constexpr uint32_t kAbortShownMs = 3000;
 constexpr int kMaxPings = 6;
+constexpr int kLeastEchoes = 3;
 constexpr int32_t kMaxStartDelayMs = 60000;
 constexpr int32_t kMaxStartDistanceMs = 60000;
 constexpr const char* kWaitClients = "Waiting to hear from clients.\nHit \"esc\" to exit";
@@ -157,8 +158,19 @@ void Session::HostStartMessage(const Received& r) {
     if (number >= pingNumber_) return;  // an echo of a ping never sent
     const uint32_t echoed = GetU32(r.bytes + 4);
     const uint32_t mid = static_cast<uint32_t>((uint64_t(pingSent_[number]) + rel) / 2);
-    SendStart(r.from, kClockReply, static_cast<uint8_t>(number), static_cast<int32_t>(echoed - mid), 8);
-  } else if (code == kSyncFinished && !finished_[slot]) {
+    // Of the client's echoes the one with the shortest round trip measured its clock best (the
+    // least time for either side to sit on a message); every reply carries that one's result.
+    const uint32_t trip = rel - pingSent_[number];
+    ++echoes_[slot];
+    if (!haveBest_[slot] || trip <= bestTrip_[slot]) {
+      haveBest_[slot] = true;
+      bestTrip_[slot] = trip;
+      bestStart_[slot] = echoed - mid;
+    }
+    SendStart(r.from, kClockReply, static_cast<uint8_t>(number), static_cast<int32_t>(bestStart_[slot]), 8);
+  } else if (code == kSyncFinished && !finished_[slot] && (echoes_[slot] >= kLeastEchoes || pingNumber_ >= kMaxPings)) {
+    // A client's completion counts once its clock has been measured a few times (the best of
+    // them stands), or once the last ping has gone.
     finished_[slot] = true;
     ++finishedCount_;
   }
@@ -241,6 +253,10 @@ int Session::HostStartStep() {
       if (finished_[i]) ++finishedCount_;
     }
     startDelay = static_cast<uint32_t>(18 * latency + 2000);
+    for (int i = 0; i < kPeerSlots; ++i) {
+      haveBest_[i] = false;
+      echoes_[i] = 0;
+    }
     hooks_->ShowImmediate(kWaitClients);
     pingNumber_ = 0;
     lastPing_ = 0;

@@ -173,14 +173,29 @@ TEST_F(NetSessionStart, EscapeOnEitherSideAbortsAndTheOtherSideNamesTheAborter) 
 
 TEST_F(NetSessionStart, RepeatedCompletionsCountOnce) {
   Run(0, true);
+  Run(1, false);
+  // Client 2 says hello and stays silent while client 1 confirms again and again.
+  SendRaw(n[2], Id(0), {net::kStartHello, 0, 2, 0});
+  n[2].idle = nullptr;
+  ASSERT_TRUE(n.RunUntil([this] { return n[0].session->levelStartTime != 0; }, 2000));
+  n.Run(1200);
+  for (int k = 0; k < 5; ++k) SendRaw(n[1], Id(0), {net::kSyncFinished, 0, 0, 0, 0, 0, 0, 0});
+  n.Run(200);
+  EXPECT_EQ(n[0].result, -2);  // client 2 has not finished
+  // Client 2 joins the handshake now and the start completes.
+  Drain();
+  Run(2, false);
+  ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 3000));
+  EXPECT_EQ(n[0].result, 1);
+}
+
+TEST_F(NetSessionStart, ACompletionCountsOnlyAfterThreeMeasurements) {
+  Run(0, true);
   for (size_t i = 1; i < 3; ++i) SendRaw(n[i], Id(0), {net::kStartHello, 0, uint8_t(i), 0});
   n.Run(100);
-  for (int k = 0; k < 5; ++k) SendRaw(n[1], Id(0), {net::kSyncFinished, 0, 0, 0, 0, 0, 0, 0});
+  for (size_t i = 1; i < 3; ++i) SendRaw(n[i], Id(0), {net::kSyncFinished, 0, 0, 0, 0, 0, 0, 0});
   n.Run(100);
-  EXPECT_EQ(n[0].result, -2);  // client 2 has not finished
-  SendRaw(n[2], Id(0), {net::kSyncFinished, 0, 0, 0, 0, 0, 0, 0});
-  ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 1000));
-  EXPECT_EQ(n[0].result, 1);
+  EXPECT_EQ(n[0].result, -2);
 }
 
 TEST_F(NetSessionStart, AClientFinishesOnTheHostsCompletionEvenBeforeItsReply) {

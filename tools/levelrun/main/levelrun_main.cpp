@@ -40,6 +40,8 @@
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
 #include "tools/levelrun/net_setup.h"
+#include "net/session.h"
+#include "net/session_machine.h"
 #include "platform/os/clock.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
@@ -99,8 +101,10 @@ int PlayNetworkLevel(bool host, int players, const std::string& name, const std:
     levelrun::StopHeadlessGame();
     return 1;
   }
-  // The level clock starts 64 ms before the agreed instant at tick 1: tick 1 is due 32 ms on.
-  std::printf("net start %u\n", static_cast<unsigned>(gLevelStartTime + kTickMs));
+  // The agreed instant is tick 2's: the level clock starts 64 ms before it, tick 1 is due
+  // 32 ms before it (the level's first frames may move the clock on when they run late).
+  const net::Session& session = GameSession();
+  std::printf("net start %u\n", static_cast<unsigned>(session.levelStartTime + session.startDelay - kTickMs));
   Print("start");
   const long end = long(gGameTick) + ticks;
   while (gGameTick < end) {
