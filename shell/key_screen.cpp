@@ -2,8 +2,6 @@
 // two built-in maps, the stick's button layout, the mouse sliders and the axis reversal; save
 // writes the map, back reads the file again.
 
-#include "shell/key_binding.h"
-
 #include "app/input.h"
 #include "app/keymap.h"
 #include "shell/profile.h"
@@ -89,10 +87,6 @@ void ShowAndActivate(ButtonGadgetBase* b) {
 }
 
 }  // namespace
-
-int ForwardKeyToShell(int scanCode) {
-  return gEventManager ? gEventManager->SendEvent(kKeyBindListId, kMsgKeyPressed, scanCode) : 0;
-}
 
 int KeyScreenEnter(ShellScreenManager* m) {
   SetTitleCaption(31);
