@@ -81,7 +81,7 @@ TEST_P(PlayerTankWater, DeepWaterHurtsEverySixteenTicksOnlyNearTheBottom) {
     Tick();
     if (tank->m_hitPoints < before) {
       ++losses;
-      EXPECT_EQ(gGameTick - 1 & 15, 0) << "only on ticks that are multiples of 16";
+      EXPECT_EQ((gGameTick - 1) & 15, 0) << "only on ticks that are multiples of 16";
     }
     before = tank->m_hitPoints;
   }
@@ -291,7 +291,9 @@ TEST_P(PlayerTankPickup, TheTankConsumesAPowerUpItTouchesAndApplies) {
   EXPECT_EQ(tank->m_hitPoints, kind == kPowerupHealth ? 1000 : 100);
   EXPECT_EQ(tank->WeaponAt(1)->m_ammo, kind == kPowerupAmmo ? 40 : 5);
   EXPECT_EQ(owner->m_lives, kind == kPowerupStrike ? strikes + 1 : strikes);
-  if (kind == kPowerupHealth) EXPECT_EQ(p->m_amount, 100);
+  if (kind == kPowerupHealth) {
+    EXPECT_EQ(p->m_amount, 100);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerTankPickupKinds, PlayerTankPickup,
