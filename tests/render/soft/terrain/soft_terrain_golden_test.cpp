@@ -39,6 +39,8 @@ class SoftTerrainGolden : public SoftTerrainTest {
     saved_ = *GetViewDistance();
     *GetViewDistance() = 17000;
     savedDetail_ = GetDetailOption(2);
+    gLevelVars.ditherOn = 1;  // the scorch's rebuild takes the level's variant
+    gLevelVars.randdcOn = 0;
     ASSERT_EQ(InitScanTables(), 1);
     BuildColourKeyTable();
     SetScanTargetSize(640, 480);
