@@ -1,7 +1,7 @@
 #include "render/camera_cinematic.h"
 
 #include "tank/hmntank.h"
-#include "units/ai_object.h"
+#include "units/ai_tank.h"
 #include "world/class_ids.h"
 #include "world/frame_tick.h"
 #include "world/game_object.h"

@@ -8,7 +8,7 @@
 #include "render/model_node.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
-#include "units/ai_object.h"
+#include "units/ai_tank.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/unit_attrib.h"

@@ -218,18 +218,6 @@ class AIObject : public MobileObject {
 // The longest squad chain a walk follows.
 constexpr int kMaxSquadWalk = 1024;
 
-class AITankObject : public AIObject {
- public:
-  AITankObject() = default;
-  AITankObject(const AITankObject& prototype);
-
-  bool IsKindOf(const int& id) const override;
-  int ClassId() const override;
-
-  ModelNode* m_turretPart = nullptr;  // null when the tank has no turret
-  int16_t m_turretYaw = 0;            // relative to the body
-};
-
 class AAVObject : public AIObject {
  public:
   AAVObject() = default;

@@ -4,10 +4,6 @@
 #include "units/ai_object.h"
 #include "world/class_ids.h"
 
-AITankObject::AITankObject(const AITankObject& prototype) : AIObject(prototype) {}
-bool AITankObject::IsKindOf(const int& id) const { return id == kClassAITank || AIObject::IsKindOf(id); }
-int AITankObject::ClassId() const { return kClassAITank; }
-
 AAVObject::AAVObject(const AAVObject& prototype) : AIObject(prototype) {}
 bool AAVObject::IsKindOf(const int& id) const { return id == kClassAAV || AIObject::IsKindOf(id); }
 int AAVObject::ClassId() const { return kClassAAV; }
@@ -16,6 +12,7 @@ int AAVObject::ClassId() const { return kClassAAV; }
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "units/teleporter.h"
+#include "units/turret.h"
 #include "world/game_object.h"
 
 void ResetBomberGlobals() {}
@@ -31,6 +28,7 @@ void BomberObject::EnterForBombingRun(int32_t guid, UnitAttrib* attrib, const Pl
 
 #include <initializer_list>
 
+#include "units/ai_tank.h"
 #include "units/gate.h"
 #include "units/prop.h"
 #include "units/static_object.h"
@@ -49,13 +47,6 @@ namespace {
 template <class Base>
 using Standing = StandOnGround<Base>;
 
-// A structure keeps its owner in the game.
-class StandingStructure : public Standing<GameObject> {
- public:
-  StandingStructure() { m_flags |= OF_ASSET; }
-  StandingStructure(const StandingStructure& prototype) : Standing<GameObject>(prototype) {}
-};
-
 template <class T>
 void InstallIfMissing(int type) {
   if (!ObBank::HasMakers(type)) ObBank::SetMakers(type, &MakePrototypeOf<T>, &MakeCloneOf<T>);
@@ -68,9 +59,9 @@ void RegisterUnitMakers() {
   // The strikes' bomber and gunship: their own classes, standing where they enter.
   InstallIfMissing<Standing<BomberObject>>(kTypeBomber);
   InstallIfMissing<Standing<AAVObject>>(kTypeAAV);
-  for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck})
-    InstallIfMissing<Standing<AIObject>>(type);
-  for (int type : {kTypeTurret}) InstallIfMissing<StandingStructure>(type);
+  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) InstallIfMissing<Standing<AIObject>>(type);
+  InstallIfMissing<AITankObject>(kTypeAITank);
+  InstallIfMissing<TurretObject>(kTypeTurret);
   InstallIfMissing<BasicBuildingObject>(kTypeBasicBuilding);
   InstallIfMissing<PropObject>(kTypeWorldObject);
   InstallIfMissing<TeleporterObject>(kTypeTeleporter);

@@ -16,6 +16,7 @@ class Player;
 class SaveStream;
 class TickInstruction;
 class UnitAttrib;
+class Visual;
 class WeaponAttrib;
 
 // How a wreckage piece is started (the wreckage class's spawn operation).
@@ -27,6 +28,7 @@ struct WreckageSpawn {
   uint32_t flags = 0;
   int32_t sourceGUID = 0;
   int16_t wreckModel = 0;  // index into the wreckage model registry
+  Visual* part = nullptr;  // a part of a live model thrown as the piece in its place (not owned)
   // A whole object falling or thrown as one wreck (a toppled building or prop): its bounce
   // argument, its model, and the burst it makes when it comes to rest (the debris pieces, the
   // sound, -1 none, and the offset of the burst from the wreck).

@@ -23,7 +23,7 @@
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
 #include "ui/sight.h"
-#include "units/ai_object.h"
+#include "units/ai_tank.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/sim_ticks.h"

@@ -101,7 +101,7 @@ TEST_F(UnitsStructuresDemoLevel, TheFlankGateLowersInARippleLetsAUnitThroughAndB
   const GateObject* middle = segments[segments.size() / 2];
   const float mx = middle->m_placement.position.x, mz = middle->m_placement.position.z;
   const float ax = mx - At(3), az = mz + At(3), bx = mx + At(3), bz = mz - At(3);
-  auto* unit = static_cast<AIObject*>(AddUnit("LIGHT_TANK", ax, az, kWorldPlayerSlot));
+  auto* unit = static_cast<AIObject*>(AddUnit("LIGHT_TANK", ax, az, 0));
   ASSERT_NE(unit, nullptr);
   unit->m_visualRange = 0.0f;
   unit->ClearOrders(2);

@@ -94,7 +94,8 @@ const std::vector<ModelTextureSpec>& ModelTextures() {
       {"skin.bmp", ModelTexturePattern::kSkin, 17},        {"flash_trans.bmp", ModelTexturePattern::kFlash, 18},
       {"pu_red.bmp", ModelTexturePattern::kPowerup, 80},   {"pu_green.bmp", ModelTexturePattern::kPowerup, 128},
       {"pu_blue.bmp", ModelTexturePattern::kPowerup, 160}, {"pu_gold.bmp", ModelTexturePattern::kPowerup, 112},
-      // The player tanks' treads: the tank finds its tread faces by this exact name.
+      // The tanks' treads (the player's and the computer's): they find their tread faces by this
+      // exact name and scroll them.
       {"Tread03.BMP", ModelTexturePattern::kTread, 5},
   };
   return textures;

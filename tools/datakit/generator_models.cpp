@@ -126,7 +126,8 @@ DemoModel PlayerTank(const std::string& name, const std::string& camo, float s) 
 
 DemoModel ComputerTank(const std::string& name, const std::string& camo, float s) {
   Builder b(500, kModelTurreted);
-  const int16_t paint = b.Tex(camo), tread = b.Tex("tread.bmp"), metal = b.Tex("metal.bmp"), wreck = b.Tex("wreck.bmp");
+  // The treads' texture is the one the tank scrolls with its speed.
+  const int16_t paint = b.Tex(camo), tread = b.Tex("Tread03.BMP"), metal = b.Tex("metal.bmp"), wreck = b.Tex("wreck.bmp");
   ModelPartSpec hull = BoxPart("hull", {0, 60 * s, 0}, {110 * s, 40 * s, 180 * s}, paint);
   hull.Merge(BoxPart("tread_l", {-135 * s, 40 * s, 0}, {25 * s, 40 * s, 190 * s}, tread));
   hull.Merge(BoxPart("tread_r", {135 * s, 40 * s, 0}, {25 * s, 40 * s, 190 * s}, tread));

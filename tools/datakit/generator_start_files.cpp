@@ -14,25 +14,34 @@
 
 #include "tools/datakit/demo_terrain.h"
 #include "tools/datakit/generator.h"
+#include "tools/datakit/start_file.h"
 
-namespace {
+namespace datakit {
 
-// The ground height (world units) of a cell of the demo terrain.
-int GroundAt(double x, double z) {
+int DemoGroundAt(double x, double z) {
   const datakit::DemoTerrain& t = datakit::DemoTerrainData();
   const int c = static_cast<int>(x) & (datakit::kDemoTerrainSize - 1);
   const int r = static_cast<int>(z) & (datakit::kDemoTerrainSize - 1);
   return t.heights[static_cast<std::size_t>(r * datakit::kDemoTerrainSize + c)];
 }
 
-std::string Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* fmt, ...) {
+std::string StartFileLine(const char* fmt, ...) {
   char text[256];
   va_list args;
   va_start(args, fmt);
   std::vsnprintf(text, sizeof text, fmt, args);
   va_end(args);
   return std::string(text) + "\n";
+}
+
+}  // namespace datakit
+
+namespace {
+
+int GroundAt(double x, double z) { return datakit::DemoGroundAt(x, z); }
+template <class... Args>
+std::string Line(const char* fmt, Args... args) {
+  return datakit::StartFileLine(fmt, args...);
 }
 
 struct SlkObject {
@@ -81,6 +90,14 @@ std::string StartSections() {
       {"CONVOY_TRUCK", 8, 120, 201, 270, "convoy", "NULL"},
       // The wingman waits right of the start lane, on the start flank.
       {"LIGHT_TANK", 0, 201, 69, 270, "wingman", "NULL"},
+      // A second light tank of slot 0 beside it on the start flank.
+      {"LIGHT_TANK", 0, 212, 66, 270, "NULL", "NULL"},
+      // The enemy patrol waiting in the south-west corner of the plain, over 48 cells from slot
+      // 0 (out of reach of the world side's call on the player's tank): two light tanks linked
+      // as a squad and a medium tank.
+      {"LIGHT_TANK", 8, 143, 23, 45, "sw_patrol_lead", "NULL"},
+      {"LIGHT_TANK", 8, 145, 22, 45, "sw_patrol_wing", "sw_patrol_lead"},
+      {"MEDIUM_TANK", 8, 142, 26, 45, "NULL", "NULL"},
       {"TREE", 8, 150, 100, 0, "NULL", "NULL"},
       {"TREE", 8, 154, 104, 40, "NULL", "NULL"},
       {"TREE", 8, 160, 98, 80, "NULL", "NULL"},
@@ -158,7 +175,9 @@ std::string MpStartSections() {
   return s;
 }
 
-std::vector<uint8_t> StartFile(const std::string& rest) {
+}  // namespace
+
+std::vector<uint8_t> datakit::StartFileOfDemoTerrain(const std::string& sections) {
   const std::vector<uint8_t> terrain = datakit::DemoTerrainSection();
   // Offsets are written with ten digits, so the header has one length whatever they are.
   const std::string probe = Line("RIRAZ 2.5") + Line("terrain %010d", 0) + Line("slots %010d", 0);
@@ -168,13 +187,17 @@ std::vector<uint8_t> StartFile(const std::string& rest) {
       Line("RIRAZ 2.5") + Line("terrain %010d", terrainOffset) + Line("slots %010d", slotsOffset);
   std::vector<uint8_t> out(header.begin(), header.end());
   out.insert(out.end(), terrain.begin(), terrain.end());
-  out.insert(out.end(), rest.begin(), rest.end());
+  out.insert(out.end(), sections.begin(), sections.end());
   return out;
 }
 
+namespace {
+
 void MakeStartFiles(datakit::KitOutput& out) {
-  out.Add("loose", std::string("grids\\") + datakit::kDemoLevelName + ".slk", StartFile(StartSections()));
-  out.Add("loose", std::string("grids\\") + datakit::kMpDemoLevelName + ".slk", StartFile(MpStartSections()));
+  out.Add("loose", std::string("grids\\") + datakit::kDemoLevelName + ".slk",
+          datakit::StartFileOfDemoTerrain(StartSections()));
+  out.Add("loose", std::string("grids\\") + datakit::kMpDemoLevelName + ".slk",
+          datakit::StartFileOfDemoTerrain(MpStartSections()));
   // The level's palette: the game palette's bitmap (its rows 4, 13 and 14 are the level's).
   const auto archive = out.files().find("xgame.cln");
   if (archive == out.files().end()) return;

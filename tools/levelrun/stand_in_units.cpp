@@ -79,14 +79,6 @@ class StandInUnit : public AIObject {
   }
 };
 
-// A structure: stands and keeps its owner in the game.
-class StandInStructure : public GameObject {
- public:
-  StandInStructure() { m_flags |= OF_ASSET; }
-  StandInStructure(const StandInStructure& prototype) : GameObject(prototype) {}
-  void UpdateCollisionShapes() override { PlaceCollisionShapes(this); }
-};
-
 // Only for a type whose own class is not there.
 template <class T>
 void Install(int type) {
@@ -96,7 +88,6 @@ void Install(int type) {
 }  // namespace
 
 void RegisterStandInUnits() {
-  for (int type : {kTypeSoldier, kTypeAITank, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
-  // Buildings, props and teleporter parts are the units' own classes.
-  Install<StandInStructure>(kTypeTurret);
+  // Computer tanks, turrets, buildings, props and teleporter parts are the units' own classes.
+  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
 }

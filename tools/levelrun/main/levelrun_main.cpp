@@ -1,5 +1,5 @@
 // levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE]
-//          [--load FILE] [--repeat R]
+//          [--load FILE] [--repeat R] [--stats]
 //
 // Plays a level of the game folder (the current folder) headless on the virtual clock: starts
 // it (from the saved game FILE with --load), runs N ticks (3000 by default) in frames of F
@@ -10,6 +10,8 @@
 //   at     at a --hash-at tick
 //   saved  after the save was written
 //   end    after the last tick
+// With --stats each pass prints, before its "end" line, one line per active player:
+//   stats slot <S> kills <K> losses <L>      the kills and losses its statistics counted
 // With --repeat R the level is played R times in one process, each from its start (a level
 // start after a level end, as the front end does); the lines of each pass are printed.
 // When the local player's mission ends (won or lost), the pass stops there and prints
@@ -47,6 +49,7 @@
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/mission_report.h"
+#include "world/player.h"
 #include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
@@ -68,10 +71,25 @@ bool PrintMissionEnd() {
   return true;
 }
 
+// The kills and losses of every active player.
+void PrintStats() {
+  for (int slot = 0; slot < kNumPlayerSlots; ++slot) {
+    const Player* p = gPlayerArray[slot];
+    if (!p || !p->IsActive()) continue;
+    int kills = 0, losses = 0;
+    for (int i = 0; i < kNumStatsCategories; ++i) {
+      kills += p->m_stats.entries[i];
+      losses += p->m_stats.entries[kNumStatsCategories + i];
+    }
+    std::printf("stats slot %d kills %d losses %d\n", slot, kills, losses);
+  }
+  std::fflush(stdout);
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
-               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME]\n");
+               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--stats]\n");
   return 2;
 }
 
@@ -129,6 +147,7 @@ int main(int argc, char** argv) {
   std::set<long> hashAt;
   std::string netMode, name = "levelrun";
   long players = 2;
+  bool stats = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -161,6 +180,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--name" && hasValue && argv[i + 1][0] != '\0') {
       name = argv[++i];
+    } else if (arg == "--stats") {
+      stats = true;
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
       hashAt.insert(value);
       ++i;
@@ -207,6 +228,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelrun: the save failed: %s\n", SaveGameError());
       }
     }
+    if (stats) PrintStats();
     Print("end");
     levelrun::LeaveHeadlessLevel();
   }

@@ -1,0 +1,93 @@
+// The skirmish level played by levelrun in processes of their own: 10,000 ticks of two lines of
+// computer tanks and turrets repeat hash for hash, a save halfway reloads to its hash and runs
+// on alike, and both sides destroy units of the other; the demo level repeats too.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string LevelRun(const std::string& args) {
+  const std::string command =
+      std::string("cd '") + SARNHOLD_GAME_DIR + "' && '" + LEVELRUN_EXE + "' " + args + " 2>/dev/null </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) out += line;
+  return pclose(pipe) == 0 ? out : "failed:\n" + out;
+}
+
+// The hash of the first line "<word> tick <tick> hash H".
+std::string HashAt(const std::string& out, const std::string& word, int tick) {
+  const std::string key = word + " tick " + std::to_string(tick) + " hash ";
+  const size_t at = out.find(key);
+  return at == std::string::npos ? "" : out.substr(at + key.size(), 16);
+}
+
+// The kills (or losses) of the slot's stats line, -1 without one.
+int StatOf(const std::string& out, int slot, const char* what) {
+  const size_t at = out.find("stats slot " + std::to_string(slot) + " ");
+  if (at == std::string::npos) return -1;
+  const size_t field = out.find(std::string(what) + " ", at);
+  return field == std::string::npos ? -1 : std::atoi(out.c_str() + field + std::strlen(what) + 1);
+}
+
+bool HaveLevel(const char* name) { return bool(std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/" + name)); }
+
+const char* const kSkirmish = "--level skirmish.lfl --frame-ticks 250 --stats ";
+
+}  // namespace
+
+TEST(UnitsTanksSkirmish, TenThousandTicksRepeatHashForHashAndBothSidesScoreKills) {
+  if (!HaveLevel("skirmish.lfl")) GTEST_SKIP() << "no skirmish level in " << SARNHOLD_GAME_DIR;
+  const std::string args = std::string(kSkirmish) + "--ticks 10000 --hash-at 2500 --hash-at 5000";
+  const std::string first = LevelRun(args);
+  const std::string second = LevelRun(args);
+  ASSERT_EQ(first.rfind("failed", 0), std::string::npos) << first;
+  for (int tick : {2500, 5000}) {
+    EXPECT_FALSE(HashAt(first, "at", tick).empty()) << first;
+    EXPECT_EQ(HashAt(first, "at", tick), HashAt(second, "at", tick)) << tick;
+  }
+  EXPECT_FALSE(HashAt(first, "end", 10000).empty()) << first;
+  EXPECT_EQ(HashAt(first, "end", 10000), HashAt(second, "end", 10000));
+  EXPECT_GT(StatOf(first, 0, "kills"), 0) << first;
+  EXPECT_GT(StatOf(first, 8, "kills"), 0) << first;
+  EXPECT_GT(StatOf(first, 0, "losses"), 0) << first;
+  EXPECT_GT(StatOf(first, 8, "losses"), 0) << first;
+}
+
+TEST(UnitsTanksSkirmish, ASaveHalfwayReloadsToItsHashAndRunsOnAlike) {
+  if (!HaveLevel("skirmish.lfl")) GTEST_SKIP() << "no skirmish level in " << SARNHOLD_GAME_DIR;
+  char path[] = "/tmp/units_tanks_skirmish_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string save = std::string(path) + ".sfl";
+  const std::string saved = LevelRun(std::string(kSkirmish) + "--ticks 5000 --save " + save);
+  const std::string hash = HashAt(saved, "saved", 5000);
+  ASSERT_FALSE(hash.empty()) << saved;
+  const std::string a = LevelRun(std::string(kSkirmish) + "--ticks 2000 --load " + save);
+  const std::string b = LevelRun(std::string(kSkirmish) + "--ticks 2000 --load " + save);
+  EXPECT_EQ(HashAt(a, "start", 5000), hash) << a;
+  EXPECT_FALSE(HashAt(a, "end", 7000).empty()) << a;
+  EXPECT_EQ(HashAt(a, "end", 7000), HashAt(b, "end", 7000));
+  std::remove(save.c_str());
+  std::remove(path);
+}
+
+TEST(UnitsTanksDemoRun, SixThousandTicksOfTheDemoLevelRepeat) {
+  if (!HaveLevel("demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
+  const std::string args = "--level demo.lfl --ticks 6000 --hash-at 3000";
+  const std::string first = LevelRun(args);
+  const std::string second = LevelRun(args);
+  ASSERT_FALSE(HashAt(first, "end", 6000).empty()) << first;
+  EXPECT_EQ(HashAt(first, "at", 3000), HashAt(second, "at", 3000));
+  EXPECT_EQ(HashAt(first, "end", 6000), HashAt(second, "end", 6000));
+}
