@@ -1,6 +1,6 @@
 // The skirmish level's start file grids\skirmish.slk on the demo terrain: two start slots (the
 // human player and the world side), no citadel, two facing lines of computer tanks and gun
-// turrets of slot 0 and of the world side 18 cells apart, all within 30 cells of slot 0 so that
+// turrets of slot 0 and of the world side 15 cells apart, all within 30 cells of slot 0 so that
 // every unit is near the player and fights, and a few buildings and props off the lines.
 // Written after the terrain generator so that it can share the demo level's tile packs.
 
@@ -15,14 +15,23 @@ namespace {
 using datakit::DemoGroundAt;
 using datakit::StartFileLine;
 
-constexpr double kOwnLine = 66.0;    // slot 0's line (row), facing north
-constexpr double kEnemyLine = 84.0;  // the world side's line, facing south
-constexpr int kLineFirstColumn = 186;
-constexpr int kLineLength = 28;
+// Each side stands in two ranks of 14, the second half a cell aside; slot 0's line faces north
+// on the crest of the ridge, the world side's faces south 15 cells away. The player's tank
+// waits in the hollow behind the ridge: within 30 cells of every unit (all near it, so that all
+// aim and fire) and out of the world side's sight.
+constexpr double kOwnRanks[2] = {61.0, 60.0};
+constexpr double kEnemyRanks[2] = {76.0, 77.0};
+constexpr double kRankFirstColumn = 193.5;
+constexpr int kRankLength = 14;
 
-// The unit at a place of a line: light, medium and heavy tanks with a gun turret every fifth.
-const char* LineUnit(int i) {
-  static const char* const kPattern[] = {"LIGHT_TANK", "MEDIUM_TANK", "GUN_TURRET", "LIGHT_TANK", "HEAVY_TANK"};
+// Slot 0: heavy and medium tanks with gun turrets; the world side: light, medium and heavy
+// tanks.
+const char* OwnUnit(int i) {
+  static const char* const kPattern[] = {"HEAVY_TANK", "GUN_TURRET", "MEDIUM_TANK", "GUN_TURRET", "LIGHT_TANK"};
+  return kPattern[i % 5];
+}
+const char* EnemyUnit(int i) {
+  static const char* const kPattern[] = {"LIGHT_TANK", "MEDIUM_TANK", "LIGHT_TANK", "HEAVY_TANK", "MEDIUM_TANK"};
   return kPattern[i % 5];
 }
 
@@ -33,15 +42,17 @@ std::string Object(const char* unit, int owner, double x, double z, double yaw) 
 std::string SkirmishSections() {
   std::string s;
   s += "# Two start slots: the human player, then the world side.\n";
-  s += "slots 2\n200 60 0\n200 96 180\n";
+  s += "slots 2\n200 48 0\n200 96 180\n";
   s += "num_citadels 0\n";
   std::string objects;
   int count = 0;
-  for (int i = 0; i < kLineLength; ++i) {
-    const double x = kLineFirstColumn + i;
-    objects += Object(LineUnit(i), 0, x, kOwnLine, 0);
-    objects += Object(LineUnit(i + 2), 8, x, kEnemyLine, 180);
-    count += 2;
+  for (int rank = 0; rank < 2; ++rank) {
+    for (int i = 0; i < kRankLength; ++i) {
+      const double x = kRankFirstColumn + i + 0.5 * rank;
+      objects += Object(OwnUnit(i + rank), 0, x, kOwnRanks[rank], 0);
+      objects += Object(EnemyUnit(i + rank), 8, x, kEnemyRanks[rank], 180);
+      count += 2;
+    }
   }
   // Behind each line a building; props off both ends of the lines.
   const struct {
@@ -49,8 +60,8 @@ std::string SkirmishSections() {
     int owner;
     double x, z, yaw;
   } extras[] = {
-      {"COMMAND_BUNKER", 0, 194, 57, 0}, {"FIELD_BUNKER", 8, 200, 88, 180}, {"CRATE", 8, 184, 74, 30},
-      {"FUEL_BARREL", 8, 184.6, 75.2, 0}, {"TREE", 8, 217, 76, 60},       {"TREE", 8, 182, 79, 10},
+      {"COMMAND_BUNKER", 0, 196, 52, 0}, {"FIELD_BUNKER", 8, 211, 74, 180}, {"CRATE", 8, 189, 68, 30},
+      {"FUEL_BARREL", 8, 189.6, 69.2, 0}, {"TREE", 8, 211, 69, 60},       {"TREE", 8, 188, 72, 10},
   };
   for (const auto& e : extras) {
     objects += Object(e.unit, e.owner, e.x, e.z, e.yaw);
