@@ -1,6 +1,6 @@
 // The skirmish level's start file grids\skirmish.slk on the demo terrain: two start slots (the
 // human player and the world side), no citadel, two facing lines of computer tanks and gun
-// turrets of slot 0 and of the world side 15 cells apart, all within 30 cells of slot 0 so that
+// turrets of slot 0 and of the world side 15 cells apart, all within 32 cells of slot 0 so that
 // every unit is near the player and fights, and a few buildings and props off the lines.
 // Written after the terrain generator so that it can share the demo level's tile packs.
 
@@ -17,8 +17,9 @@ using datakit::StartFileLine;
 
 // Each side stands in two ranks of 14, the second half a cell aside; slot 0's line faces north
 // on the crest of the ridge, the world side's faces south 15 cells away. The player's tank
-// waits in the hollow behind the ridge: within 30 cells of every unit (all near it, so that all
-// aim and fire) and out of the world side's sight.
+// waits in the hollow behind the ridge, west of the lanes the shots fly along: within 32 cells
+// of every unit and in the player proximity of all of them (so that all aim and fire), out of
+// the world side's sight.
 constexpr double kOwnRanks[2] = {61.0, 60.0};
 constexpr double kEnemyRanks[2] = {76.0, 77.0};
 constexpr double kRankFirstColumn = 193.5;
@@ -42,7 +43,7 @@ std::string Object(const char* unit, int owner, double x, double z, double yaw) 
 std::string SkirmishSections() {
   std::string s;
   s += "# Two start slots: the human player, then the world side.\n";
-  s += "slots 2\n200 48 0\n200 96 180\n";
+  s += "slots 2\n188 52 37\n200 96 180\n";
   s += "num_citadels 0\n";
   std::string objects;
   int count = 0;
