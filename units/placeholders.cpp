@@ -10,6 +10,7 @@ int AAVObject::ClassId() const { return kClassAAV; }
 
 #include "units/bomber.h"
 #include "units/checkpoint_route.h"
+#include "units/convoy_truck.h"
 #include "units/gate_chain.h"
 #include "units/teleporter.h"
 #include "units/turret.h"
@@ -59,7 +60,8 @@ void RegisterUnitMakers() {
   // The strikes' bomber and gunship: their own classes, standing where they enter.
   InstallIfMissing<Standing<BomberObject>>(kTypeBomber);
   InstallIfMissing<Standing<AAVObject>>(kTypeAAV);
-  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) InstallIfMissing<Standing<AIObject>>(type);
+  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber}) InstallIfMissing<Standing<AIObject>>(type);
+  InstallIfMissing<ConvoyTruckObject>(kTypeConvoyTruck);
   InstallIfMissing<AITankObject>(kTypeAITank);
   InstallIfMissing<TurretObject>(kTypeTurret);
   InstallIfMissing<BasicBuildingObject>(kTypeBasicBuilding);

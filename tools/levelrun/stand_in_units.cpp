@@ -6,6 +6,7 @@
 #include "app/lookup_tables.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
+#include "units/convoy_truck.h"
 #include "world/game_object.h"
 #include "world/mobile_object.h"
 #include "world/obbank.h"
@@ -89,5 +90,7 @@ void Install(int type) {
 
 void RegisterStandInUnits() {
   // Computer tanks, turrets, buildings, props and teleporter parts are the units' own classes.
-  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber, kTypeConvoyTruck}) Install<StandInUnit>(type);
+  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber}) Install<StandInUnit>(type);
+  // The convoy truck drives by its own class.
+  Install<ConvoyTruckObject>(kTypeConvoyTruck);
 }
