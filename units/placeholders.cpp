@@ -32,6 +32,7 @@ void BomberObject::EnterForBombingRun(int32_t guid, UnitAttrib* attrib, const Pl
 #include "units/ai_tank.h"
 #include "units/gate.h"
 #include "units/prop.h"
+#include "units/soldier.h"
 #include "units/static_object.h"
 #include "units/unit_makers.h"
 #include "units/unit_services_impl.h"
@@ -60,7 +61,8 @@ void RegisterUnitMakers() {
   // The strikes' bomber and gunship: their own classes, standing where they enter.
   InstallIfMissing<Standing<BomberObject>>(kTypeBomber);
   InstallIfMissing<Standing<AAVObject>>(kTypeAAV);
-  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber}) InstallIfMissing<Standing<AIObject>>(type);
+  for (int type : {kTypeAAV, kTypeBomber}) InstallIfMissing<Standing<AIObject>>(type);
+  InstallIfMissing<SoldierObject>(kTypeSoldier);
   InstallIfMissing<ConvoyTruckObject>(kTypeConvoyTruck);
   InstallIfMissing<AITankObject>(kTypeAITank);
   InstallIfMissing<TurretObject>(kTypeTurret);

@@ -7,6 +7,7 @@
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
 #include "units/convoy_truck.h"
+#include "units/soldier.h"
 #include "world/game_object.h"
 #include "world/mobile_object.h"
 #include "world/obbank.h"
@@ -90,7 +91,8 @@ void Install(int type) {
 
 void RegisterStandInUnits() {
   // Computer tanks, turrets, buildings, props and teleporter parts are the units' own classes.
-  for (int type : {kTypeSoldier, kTypeAAV, kTypeBomber}) Install<StandInUnit>(type);
-  // The convoy truck drives by its own class.
+  for (int type : {kTypeAAV, kTypeBomber}) Install<StandInUnit>(type);
+  // The convoy truck and the soldier move by their own classes.
   Install<ConvoyTruckObject>(kTypeConvoyTruck);
+  Install<SoldierObject>(kTypeSoldier);
 }

@@ -1,0 +1,330 @@
+// The soldier: its state codes, being run over, the accuracy of its firing (at once far from
+// every player, with the fire animation near one), its attack and ranged-attack decisions, the
+// satchel, the rabble placement and its save record.
+
+#include "units/soldier.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/lookup_tables.h"
+#include "app/transform.h"
+#include "app/save_stream.h"
+#include "tank/hmntank.h"
+#include "tank/weapon_system.h"
+#include "units/ai_geometry.h"
+#include "units_fixture.h"
+#include "world/proximity_grid.h"
+
+namespace {
+
+// A weapon that keeps the ticks it was fired at.
+class RecordingWeapon : public ProjectileWeaponSystem {
+ public:
+  explicit RecordingWeapon(GameObject* owner, std::vector<int>* fired = nullptr)
+      : ProjectileWeaponSystem(owner, nullptr), fired(fired) {}
+  int Fire(int16_t, int16_t, int16_t, const Matrix34&) override {
+    if (fired) fired->push_back(gGameTick);
+    return kFireFired;
+  }
+  float FlightDistance() override { return range; }
+  std::vector<int>* fired;
+  float range = 3000.0f;
+};
+
+class UnitsInfantrySoldier : public UnitsTest {
+ protected:
+  void SetUp() override {
+    UnitsTest::SetUp();
+    ObBank::SetMakers(kTypeSoldier, &MakePrototypeOf<SoldierObject>, &MakeCloneOf<SoldierObject>);
+    std::memcpy(savedGrid, gPlayerProximityGrid, sizeof savedGrid);
+    std::memset(gPlayerProximityGrid, 0, sizeof gPlayerProximityGrid);
+    gGameTick = 1000;
+  }
+  void TearDown() override {
+    std::memcpy(gPlayerProximityGrid, savedGrid, sizeof savedGrid);
+    UnitsTest::TearDown();
+  }
+  SoldierObject* Soldier(float x, float z, int slot = kWorldPlayerSlot) {
+    auto* s = static_cast<SoldierObject*>(PlaceUnit(x, z, slot, kTypeSoldier));
+    s->m_baseSpeed = 10.0f;
+    return s;
+  }
+  static void PlayerNear(const GameObject* o) {
+    gPlayerProximityGrid[(int(o->m_placement.position.z) >> 12) * 32 + (int(o->m_placement.position.x) >> 12)] = 1;
+  }
+  static void Touch(SoldierObject* s, GameObject* other) {
+    Contact c;
+    c.m_other = other;
+    c.m_point = s->m_placement.position;
+    s->OnHit(&c);
+  }
+
+  TestTerrain terrain;
+  uint8_t savedGrid[32 * 32] = {};
+};
+
+TEST_F(UnitsInfantrySoldier, EntersStandingWithOneSatchel) {
+  SoldierObject* s = Soldier(5000, 5000);
+  EXPECT_EQ(s->ClassId(), kClassSoldier);
+  EXPECT_TRUE(s->IsKindOf(kClassSoldier));
+  EXPECT_TRUE(s->IsKindOf(kClassAIObject));
+  EXPECT_EQ(s->m_flags & (OF_ATTACKS_AIR | OF_ATTACKS_GROUND | OF_SOLDIER_MARK),
+            OF_ATTACKS_AIR | OF_ATTACKS_GROUND | OF_SOLDIER_MARK);
+  EXPECT_EQ(s->m_satchels, 1);
+  EXPECT_EQ(s->CurrentAnimation(), kSoldierStand);
+  EXPECT_EQ(s->CurrentAnimationLength(), 32);
+  EXPECT_EQ(s->m_weapon, nullptr);  // no attributes: no weapons
+  EXPECT_EQ(s->TargetFlagsMask(), OF_TARGETABLE_STRUCTURE);
+}
+
+TEST_F(UnitsInfantrySoldier, TheAnimationTableGivesLengthsAndLoops) {
+  EXPECT_EQ(SoldierAnimationOf(kSoldierRun).ticks, 20);
+  EXPECT_TRUE(SoldierAnimationOf(kSoldierRun).loop);
+  EXPECT_EQ(SoldierAnimationOf(kSoldierFire).ticks, 16);
+  EXPECT_FALSE(SoldierAnimationOf(kSoldierFire).loop);
+  EXPECT_EQ(SoldierAnimationOf(kSoldierCrouch).ticks, 24);
+  EXPECT_EQ(SoldierAnimationOf(kSoldierStand).ticks, 32);
+  EXPECT_TRUE(SoldierAnimationOf(kSoldierStand).loop);
+  EXPECT_EQ(SoldierAnimationOf(3).ticks, 0);
+}
+
+TEST_F(UnitsInfantrySoldier, StateCodePerMovementStateAndStance) {
+  SoldierObject* s = Soldier(5000, 5000);
+  struct Case {
+    int state, stance, code;
+  };
+  for (const Case& c : {Case{kMoveStopped, 2, 2}, Case{kMoveStopped, 4, 4}, Case{kMoveStopped, 0, 3},
+                        Case{kMoveFollow, 2, 1}, Case{kMoveIdle, 0, 5}, Case{kMoveToPoint, 2, 0},
+                        Case{kMoveState7, 0, 0}, Case{kMoveState4, 0, 0}}) {
+    s->m_moveState = c.state;
+    s->m_stance = uint8_t(c.stance);
+    EXPECT_EQ(s->GetStateCode(), c.code) << c.state << " " << c.stance;
+  }
+}
+
+struct CrushCase {
+  float vx, vz, drive;
+  bool dies;
+};
+
+TEST_F(UnitsInfantrySoldier, OnlyAFastPlayerTankCrushesASoldier) {
+  for (const CrushCase& c : {CrushCase{4, 2, 0, false}, CrushCase{0, 4.5f, 0, true}, CrushCase{3, 3.5f, 0, true},
+                             CrushCase{0, 0, 10, false}, CrushCase{0, 0, 10.5f, true}}) {
+    SoldierObject* s = Soldier(5000, 5000);
+    HumanTankObject tank;
+    tank.m_placement.velocity = Vector3{c.vx, 0.0f, c.vz};
+    tank.m_hull.velocity = Vector3{0.0f, 0.0f, c.drive};
+    Touch(s, &tank);
+    EXPECT_EQ(s->m_hitPoints <= 0, c.dies) << c.vx << " " << c.vz << " " << c.drive;
+    EXPECT_EQ(bool(s->m_removalQueued), c.dies);
+  }
+}
+
+TEST_F(UnitsInfantrySoldier, TheSpreadIsAQuarterOfTheMissingPercentInDegrees) {
+  EXPECT_EQ(SoldierObject::Spread(100), 0);
+  EXPECT_EQ(SoldierObject::Spread(0), 142);
+  EXPECT_EQ(SoldierObject::Spread(0) >> 1, 71);
+  EXPECT_EQ(SoldierObject::Spread(50), 68);
+}
+
+TEST_F(UnitsInfantrySoldier, NearAPlayerAccuracy100NeverMissesAnd0StaysWithinTheSpread) {
+  SoldierObject* s = Soldier(5000, 5000);
+  WalkingUnit* target = Unit(7000, 6000);
+  PlayerNear(s);
+  const int heading = AngleTo(2000, 1000);
+  s->m_firingAccuracy = 100;
+  for (int i = 0; i < 50; ++i) {
+    s->m_stepZ = 0.0f;  // aims at the target's position, with the rest pitch
+    s->SetFollowTarget(target);
+    EXPECT_EQ(s->m_placement.yaw, heading);
+    EXPECT_EQ(s->m_placement.pitch, 0);
+  }
+  s->m_firingAccuracy = 0;
+  bool missed = false;
+  for (int i = 0; i < 200; ++i) {
+    s->SetFollowTarget(target);
+    const int dy = std::abs(int(SignedAngle(s->m_placement.yaw - heading)));
+    EXPECT_LE(dy, 142);
+    EXPECT_LE(std::abs(int(s->m_placement.pitch)), 71);
+    missed = missed || dy > 0;
+  }
+  EXPECT_TRUE(missed);
+}
+
+TEST_F(UnitsInfantrySoldier, FarFromEveryPlayerAFiringResolvesAtOnce) {
+  SoldierObject* s = Soldier(5000, 5000);
+  WalkingUnit* target = Unit(7000, 6000);
+  s->m_placement.yaw = 77;
+  s->SetFollowTarget(target);
+  EXPECT_EQ(s->m_placement.yaw, 77);
+  EXPECT_EQ(s->CurrentAnimation(), kSoldierStand);
+  EXPECT_EQ(s->m_moveState, kMoveIdle);
+  EXPECT_EQ(s->m_orderObject, nullptr);
+}
+
+TEST_F(UnitsInfantrySoldier, NearAPlayerTheShotLeavesAtTheFireAnimationsEndLessFive) {
+  SoldierObject* s = Soldier(5000, 5000);
+  WalkingUnit* target = Unit(7000, 6000);
+  PlayerNear(s);
+  std::vector<int> fired;
+  s->m_weapon = new RecordingWeapon(s, &fired);
+  s->m_firingAccuracy = 100;
+  const int start = gGameTick;
+  s->SetFollowTarget(target);
+  EXPECT_EQ(s->m_moveState, kMoveFollow);
+  EXPECT_EQ(s->CurrentAnimation(), kSoldierFire);
+  EXPECT_EQ(s->m_actionEndTick, start + 16);
+  for (int i = 0; i < 20; ++i, ++gGameTick) s->Move();
+  EXPECT_EQ(fired, (std::vector<int>{start + 16 - 5}));
+  EXPECT_EQ(s->m_moveState, kMoveIdle);
+}
+
+TEST_F(UnitsInfantrySoldier, AttackEndsBeyondTwoAndAQuarterTimesTheVisualRangeOrWithoutAWeapon) {
+  SoldierObject* s = Soldier(5000, 5000);
+  s->m_weapon = new RecordingWeapon(s);
+  s->m_visualRange = 1000.0f;
+  s->m_lastSearchTick = gGameTick;
+  WalkingUnit* near = Unit(7200, 5000);  // 2200: within 2.25 x 1000
+  WalkingUnit* far = Unit(7300, 5000);   // 2300: beyond
+  for (GameObject* o : {static_cast<GameObject*>(s), static_cast<GameObject*>(near), static_cast<GameObject*>(far)})
+    o->m_placement.position.y = 100.0f;  // in sight of each other over the flat ground
+  s->AddSimpleOrder(1, kOrderAttack, far);
+  s->DispatchOrder();
+  EXPECT_EQ(Kinds(s->m_orders, 3), (std::vector<int>{kOrderGuardActive}));
+  s->AddSimpleOrder(1, kOrderAttack, near);
+  s->DispatchOrder();
+  // In the weapon's range it stays on the order.
+  EXPECT_EQ(s->m_orders->m_kind, kOrderAttack);
+  s->ClearOrders(255);
+  SoldierObject* unarmed = Soldier(9000, 5000);
+  unarmed->AddSimpleOrder(1, kOrderAttack, near);
+  unarmed->DispatchOrder();
+  EXPECT_EQ(Kinds(unarmed->m_orders, 3), (std::vector<int>{kOrderGuardActive}));
+}
+
+TEST_F(UnitsInfantrySoldier, AttackRangeAgainstATargetBeyond4000BecomesAttack) {
+  SoldierObject* s = Soldier(5000, 5000);
+  s->m_visualRange = 5000.0f;
+  WalkingUnit* target = Unit(9001, 5000);
+  s->AddSimpleOrder(1, kOrderAttackRange, target);
+  s->DispatchOrder();
+  EXPECT_EQ(s->m_orders->m_kind, kOrderAttack);
+  // Beyond the square root of 3 times the visual range the order ends.
+  s->ClearOrders(255);
+  s->m_visualRange = 2000.0f;
+  s->AddSimpleOrder(1, kOrderAttackRange, target);
+  s->DispatchOrder();
+  EXPECT_EQ(Kinds(s->m_orders, 3), (std::vector<int>{kOrderGuardActive}));
+}
+
+TEST_F(UnitsInfantrySoldier, TheSatchelIsUsedOnAStructureThatIsTheOrderObject) {
+  SoldierObject* s = Soldier(5000, 5000);
+  WalkingUnit* bunker = Unit(5100, 5000);
+  bunker->m_flags |= OF_TARGETABLE_STRUCTURE;
+  WalkingUnit* other = Unit(5200, 5000);
+  other->m_flags |= OF_TARGETABLE_STRUCTURE;
+  s->m_weapon = new RecordingWeapon(s);
+  s->AddSimpleOrder(1, kOrderAttack, bunker);
+  Touch(s, other);  // a structure, but not the one it is after
+  EXPECT_EQ(s->m_satchels, 1);
+  Touch(s, bunker);
+  EXPECT_EQ(s->m_satchels, 0);
+  EXPECT_EQ(s->m_moveState, kMoveStopped);
+  EXPECT_EQ(s->m_stance, 2);
+  EXPECT_EQ(s->CurrentAnimation(), kSoldierCrouch);
+  EXPECT_EQ(s->m_actionEndTick, gGameTick + kCrouchTicks);
+  EXPECT_EQ(s->GetStateCode(), 2);
+  // Without a charge left the bunker is no errand.
+  s->m_moveState = kMoveIdle;
+  Touch(s, bunker);
+  EXPECT_EQ(s->m_satchels, 0);
+}
+
+TEST_F(UnitsInfantrySoldier, RabblePutsTheSoldierAtTheOrdersPointAfterOneTick) {
+  SoldierObject* s = Soldier(5000, 5000);
+  s->AddOrder(1, kOrderRabbleAdd, nullptr, Vector3{7000.0f, 0.0f, 8000.0f}, 0, 0, 0);
+  Run(s, 1);
+  EXPECT_FLOAT_EQ(s->m_placement.position.x, 7000.0f);
+  EXPECT_FLOAT_EQ(s->m_placement.position.z, 8000.0f);
+  EXPECT_EQ(s->m_moveState, kMoveIdle);
+  // A point beyond the world's margin is brought inside it.
+  s->ClearOrders(255);
+  s->AddOrder(1, kOrderRabbleAdd, nullptr, Vector3{-500.0f, 0.0f, 200000.0f}, 0, 0, 0);
+  Run(s, 1);
+  const float r2 = 2.0f * s->GetRadius();
+  EXPECT_GT(s->m_placement.position.x, r2);
+  EXPECT_LT(s->m_placement.position.z, 131072.0f - r2);
+}
+
+TEST_F(UnitsInfantrySoldier, WalkingRunsStraightAtTheAttribSpeed) {
+  SoldierObject* s = Soldier(5000, 5000);
+  s->SetMoveTarget(5000, 6000);
+  EXPECT_EQ(s->m_moveState, kMoveToPoint);
+  EXPECT_EQ(s->CurrentAnimation(), kSoldierRun);
+  EXPECT_FLOAT_EQ(s->m_stepZ, 10.0f);
+  EXPECT_EQ(s->m_placement.yaw, 0);
+  // Outside the margin: ignored; within a step: idle.
+  s->SetMoveTarget(-1.0f, 6000);
+  EXPECT_FLOAT_EQ(s->m_destination.x, 5000.0f);
+  s->SetMoveTarget(5005, 5005);
+  EXPECT_EQ(s->m_moveState, kMoveIdle);
+}
+
+TEST_F(UnitsInfantrySoldier, TheRecordRoundTripsWithBothWeapons) {
+  SoldierObject* a = Soldier(5000, 5000);
+  a->m_weapon = new RecordingWeapon(a);
+  a->m_secondWeapon = new RecordingWeapon(a);
+  a->m_weapon->m_ammo = 7;
+  a->m_secondWeapon->m_ammo = 3;
+  a->m_restPitch = -12;
+  a->m_satchels = 0;
+  a->m_actionEndTick = 4321;
+  a->m_stance = 2;
+  a->m_useSecondWeapon = 1;
+  a->m_moveState = kMoveStopped;
+  TempFile file;
+  SaveStream out(file.file);
+  a->Save(out);
+  // The record starts with the two shorts, each with its type tag.
+  std::rewind(file.file);
+  int16_t first = 0;
+  SaveStream peek(file.file);
+  peek.ReadShort(&first);
+  EXPECT_EQ(first, -12);
+  auto* b = static_cast<SoldierObject*>(ObBank::CreateObject(kTypeSoldier));
+  SaveStream in(file.Rewound());
+  ASSERT_TRUE(b->Load(in));
+  units.push_back(b);
+  EXPECT_EQ(b->m_restPitch, -12);
+  EXPECT_EQ(b->m_satchels, 0);
+  EXPECT_EQ(b->m_actionEndTick, 4321);
+  EXPECT_EQ(b->m_stance, 2);
+  EXPECT_EQ(b->m_useSecondWeapon, 1);
+  EXPECT_EQ(b->CurrentAnimation(), kSoldierCrouch);  // re-selected by the state code
+  // Saved again, the record is the same bytes.
+  TempFile again;
+  SaveStream out2(again.file);
+  b->m_weapon = new RecordingWeapon(b);
+  b->m_secondWeapon = new RecordingWeapon(b);
+  b->m_weapon->m_ammo = 7;
+  b->m_secondWeapon->m_ammo = 3;
+  b->Save(out2);
+  std::fflush(file.file);
+  std::fflush(again.file);
+  EXPECT_EQ(std::ftell(file.file), std::ftell(again.file));
+  // A record cut after the unit's part is refused.
+  TempFile cutFile;
+  SaveStream cutOut(cutFile.file);
+  cutOut.WriteShort(0).WriteShort(1);
+  a->AIObject::Save(cutOut);
+  auto* c = static_cast<SoldierObject*>(ObBank::CreateObject(kTypeSoldier));
+  SaveStream cut(cutFile.Rewound());
+  EXPECT_FALSE(c->Load(cut));
+  delete c;
+}
+
+}  // namespace
