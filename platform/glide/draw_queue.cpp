@@ -1,5 +1,7 @@
 #include "platform/glide/draw_queue.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -19,12 +21,13 @@ namespace {
 
 // Rows of one band: small enough that the bands of a frame spread over the workers evenly,
 // large enough that a big triangle is not cut into many tiny pieces.
-constexpr int kBandRows = 8;
+constexpr int kBandRows = 4;
 // Triangles in flight at most, and how many are queued before the workers are woken.
 constexpr uint64_t kRingSize = 4096;
-constexpr uint64_t kPublishEvery = 32;
-// The most workers the default picks: beyond this the memory bus, not the cores, sets the pace.
-constexpr int kDefaultWorkerLimit = 8;
+constexpr uint64_t kPublishEvery = 8;
+// The most workers the default picks: the game's frame (many small triangles, flushed at every
+// line, lock and texture download) draws fastest with four; more only add waiting.
+constexpr int kDefaultWorkerLimit = 4;
 constexpr int kMaxWorkers = 64;
 
 struct QueuedTriangle {
@@ -120,32 +123,33 @@ class DrawQueue {
     if (!ring_) ring_ = std::make_unique<QueuedTriangle[]>(kRingSize);
     slots_ = std::make_unique<Slot[]>(size_t(n));
     produced_ = published_ = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = false;
-      publishedShared_ = 0;
-    }
+    publishedShared_.store(0);
+    stop_.store(false);
     for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
   }
 
   void Stop() {
     if (threads_.empty()) return;
+    stop_.store(true);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
     }
     work_.notify_all();
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
 
+  // Sleepers are counted before they check for work and woken only when there are any: a
+  // worker either sees the new count or is counted (both sides are sequentially consistent).
   void Publish() {
     published_ = produced_;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      publishedShared_ = published_;
+    publishedShared_.store(published_);
+    if (sleepers_.load() > 0) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+      }
+      work_.notify_all();
     }
-    work_.notify_all();
   }
 
   uint64_t MinDone() const {
@@ -156,39 +160,48 @@ class DrawQueue {
 
   void WaitForDone(uint64_t target) {
     // A short spin first: most waits end within microseconds.
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kSpins; ++i) {
       if (MinDone() >= target) return;
-      std::this_thread::yield();
+      _mm_pause();
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    waiting_ = true;
+    waiting_.store(true);
     done_.wait(lock, [&] { return MinDone() >= target; });
-    waiting_ = false;
+    waiting_.store(false);
   }
 
   void Run(int worker, int workers) {
     uint64_t next = 0;
     for (;;) {
-      uint64_t upto;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        work_.wait(lock, [&] { return stop_ || publishedShared_ > next; });
-        if (stop_) return;
-        upto = publishedShared_;
+      uint64_t upto = publishedShared_.load();
+      for (int i = 0; i < kSpins && upto <= next && !stop_.load(std::memory_order_relaxed); ++i) {
+        _mm_pause();
+        upto = publishedShared_.load();
       }
+      if (upto <= next) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        sleepers_.fetch_add(1);
+        work_.wait(lock, [&] { return stop_.load() || publishedShared_.load() > next; });
+        sleepers_.fetch_sub(1);
+        upto = publishedShared_.load();
+      }
+      if (stop_.load()) return;
       uint64_t written = 0;
       for (uint64_t i = next; i < upto; ++i) written += DrawBands(ring_[i % kRingSize], worker, workers);
       next = upto;
       slots_[worker].written += written;
-      slots_[worker].done.store(upto, std::memory_order_release);
-      bool wake;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wake = waiting_;
+      slots_[worker].done.store(upto);
+      if (waiting_.load()) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+        }
+        done_.notify_all();
       }
-      if (wake) done_.notify_all();
     }
   }
+
+  // How long a waiting side spins before it sleeps (some tens of microseconds).
+  static constexpr int kSpins = 4000;
 
   int workers_ = 0;  // 0: not yet chosen
   std::unique_ptr<QueuedTriangle[]> ring_;
@@ -198,9 +211,10 @@ class DrawQueue {
 
   std::mutex mutex_;
   std::condition_variable work_, done_;
-  uint64_t publishedShared_ = 0;  // under mutex_
-  bool stop_ = false;             // under mutex_
-  bool waiting_ = false;          // under mutex_
+  std::atomic<uint64_t> publishedShared_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> waiting_{false};
 };
 
 DrawQueue& Queue() {
