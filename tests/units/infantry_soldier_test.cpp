@@ -48,6 +48,8 @@ class UnitsInfantrySoldier : public UnitsTest {
     std::memcpy(gPlayerProximityGrid, savedGrid, sizeof savedGrid);
     UnitsTest::TearDown();
   }
+  // A unit to aim at: of the soldier's type, so a soldier too (not the fixture's walker).
+  AIObject* Target(float x, float z) { return PlaceUnit(x, z, kWorldPlayerSlot, kTypeSoldier); }
   SoldierObject* Soldier(float x, float z, int slot = kWorldPlayerSlot) {
     auto* s = static_cast<SoldierObject*>(PlaceUnit(x, z, slot, kTypeSoldier));
     s->m_baseSpeed = 10.0f;
@@ -133,7 +135,7 @@ TEST_F(UnitsInfantrySoldier, TheSpreadIsAQuarterOfTheMissingPercentInDegrees) {
 
 TEST_F(UnitsInfantrySoldier, NearAPlayerAccuracy100NeverMissesAnd0StaysWithinTheSpread) {
   SoldierObject* s = Soldier(5000, 5000);
-  WalkingUnit* target = Unit(7000, 6000);
+  AIObject* target = Target(7000, 6000);
   PlayerNear(s);
   const int heading = AngleTo(2000, 1000);
   s->m_firingAccuracy = 100;
@@ -157,7 +159,7 @@ TEST_F(UnitsInfantrySoldier, NearAPlayerAccuracy100NeverMissesAnd0StaysWithinThe
 
 TEST_F(UnitsInfantrySoldier, FarFromEveryPlayerAFiringResolvesAtOnce) {
   SoldierObject* s = Soldier(5000, 5000);
-  WalkingUnit* target = Unit(7000, 6000);
+  AIObject* target = Target(7000, 6000);
   s->m_placement.yaw = 77;
   s->SetFollowTarget(target);
   EXPECT_EQ(s->m_placement.yaw, 77);
@@ -168,7 +170,7 @@ TEST_F(UnitsInfantrySoldier, FarFromEveryPlayerAFiringResolvesAtOnce) {
 
 TEST_F(UnitsInfantrySoldier, NearAPlayerTheShotLeavesAtTheFireAnimationsEndLessFive) {
   SoldierObject* s = Soldier(5000, 5000);
-  WalkingUnit* target = Unit(7000, 6000);
+  AIObject* target = Target(7000, 6000);
   PlayerNear(s);
   std::vector<int> fired;
   s->m_weapon = new RecordingWeapon(s, &fired);
@@ -188,8 +190,8 @@ TEST_F(UnitsInfantrySoldier, AttackEndsBeyondTwoAndAQuarterTimesTheVisualRangeOr
   s->m_weapon = new RecordingWeapon(s);
   s->m_visualRange = 1000.0f;
   s->m_lastSearchTick = gGameTick;
-  WalkingUnit* near = Unit(7200, 5000);  // 2200: within 2.25 x 1000
-  WalkingUnit* far = Unit(7300, 5000);   // 2300: beyond
+  AIObject* near = Target(7200, 5000);  // 2200: within 2.25 x 1000
+  AIObject* far = Target(7300, 5000);   // 2300: beyond
   for (GameObject* o : {static_cast<GameObject*>(s), static_cast<GameObject*>(near), static_cast<GameObject*>(far)})
     o->m_placement.position.y = 100.0f;  // in sight of each other over the flat ground
   s->AddSimpleOrder(1, kOrderAttack, far);
@@ -209,7 +211,7 @@ TEST_F(UnitsInfantrySoldier, AttackEndsBeyondTwoAndAQuarterTimesTheVisualRangeOr
 TEST_F(UnitsInfantrySoldier, AttackRangeAgainstATargetBeyond4000BecomesAttack) {
   SoldierObject* s = Soldier(5000, 5000);
   s->m_visualRange = 5000.0f;
-  WalkingUnit* target = Unit(9001, 5000);
+  AIObject* target = Target(9001, 5000);
   s->AddSimpleOrder(1, kOrderAttackRange, target);
   s->DispatchOrder();
   EXPECT_EQ(s->m_orders->m_kind, kOrderAttack);
@@ -223,9 +225,9 @@ TEST_F(UnitsInfantrySoldier, AttackRangeAgainstATargetBeyond4000BecomesAttack) {
 
 TEST_F(UnitsInfantrySoldier, TheSatchelIsUsedOnAStructureThatIsTheOrderObject) {
   SoldierObject* s = Soldier(5000, 5000);
-  WalkingUnit* bunker = Unit(5100, 5000);
+  AIObject* bunker = Target(5100, 5000);
   bunker->m_flags |= OF_TARGETABLE_STRUCTURE;
-  WalkingUnit* other = Unit(5200, 5000);
+  AIObject* other = Target(5200, 5000);
   other->m_flags |= OF_TARGETABLE_STRUCTURE;
   s->m_weapon = new RecordingWeapon(s);
   s->AddSimpleOrder(1, kOrderAttack, bunker);
