@@ -33,6 +33,11 @@ int WorldToCell(float coordinate) {
   return (int(std::lrintf(coordinate)) >> 9) & 255;
 }
 
+float Horizontal2(const Vector3& a, const Vector3& b) {
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  return dx * dx + dz * dz;
+}
+
 bool HasGridLineOfSight(const Vector3& from, const Vector3& to) {
   const int x0 = WorldToCell(from.x), z0 = WorldToCell(from.z);
   const int x1 = WorldToCell(to.x), z1 = WorldToCell(to.z);

@@ -16,6 +16,9 @@ class GameObject;
 // and kept to 8 bits.
 int WorldToCell(float coordinate);
 
+// The squared distance between two points on the ground plane.
+float Horizontal2(const Vector3& a, const Vector3& b);
+
 // The walkability grid is free along the line (corner cells of each diagonal step included).
 bool HasGridLineOfSight(const Vector3& from, const Vector3& to);
 // The terrain does not rise above the straight line anywhere it crosses a cell border; never

@@ -51,11 +51,6 @@ bool AlliedSlots(int a, int b) {
   return a >= 0 && a < kNumPlayerSlots && b >= 0 && b < kNumPlayerSlots && gAllianceMatrix[a][b] != 0;
 }
 
-float Horizontal2(const Vector3& a, const Vector3& b) {
-  const float dx = b.x - a.x, dz = b.z - a.z;
-  return dx * dx + dz * dz;
-}
-
 // The lead speed: the projectile's flight speed as launched (the weapon's SPEED and its
 // projectile's).
 float LaunchSpeed(WeaponSystem* weapon) {

@@ -1,15 +1,20 @@
 #include "units/soldier.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/lookup_tables.h"
+#include "app/detail_settings.h"
 #include "app/save_stream.h"
 #include "app/sound_manager.h"
 #include "render/model_node.h"
+#include "platform/os/crand.h"
+#include "tank/effect_sprites.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "units/ai_geometry.h"
 #include "units/static_announce.h"
+#include "units/unit_path_plan.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
@@ -26,6 +31,21 @@ namespace {
 constexpr uint32_t kTargetSecondWeaponMark = 0x200;  // a target the second weapon may be chosen against
 constexpr uint32_t kNeverHitMark = 0x200000;         // never placed by a rabble step
 constexpr float kWorldEdge = 131072.0f;
+
+// The pieces a soldier dies into: the debris set (its first piece, the body, for a laser's
+// kill; the landed models carry no sprite sequence of their own), their bounces and launch
+// modes, thrown only with the effect detail option on.
+constexpr int kSoldierDebrisSet = 2;
+constexpr int kSoldierBodyPiece = 0;
+constexpr int kSoldierDebrisBounces = 2;
+constexpr int kSoldierBodyMode = 13;
+constexpr int kSoldierPieceMode = 1;
+constexpr int kSoldierDebrisOption = 12;
+
+// The soldier's path search runs in at most this many continuations, and it walks at most a
+// share of the squared distance to its target along the path found.
+constexpr int kSoldierPlanCalls = 10;
+constexpr float kSoldierPathBudget = 0.04f;
 
 int16_t Signed11(int angle) {
   angle &= kAngleMask;
@@ -313,14 +333,44 @@ void SoldierObject::DoAttack() {
       return;
     }
   }
-  // No straight way: a side step toward the target, else a shot from here or the order ends.
-  if (!SidestepToward(t)) {
-    if (inRange) {
-      SetFollowTarget(target);
-    } else {
-      FinishOrder();
+  // No straight way: a planned one, else a side step toward the target, else a shot from here
+  // or the order ends.
+  std::vector<Vector3> points;
+  const UnitPlan plan = PlanUnitPath(this, t.x, t.z, &points, kSoldierPlanCalls, false);
+  if (plan == UnitPlan::kBusy) return;
+  if (plan == UnitPlan::kFailed) {
+    if (!SidestepToward(t)) {
+      if (inRange) {
+        SetFollowTarget(target);
+      } else {
+        FinishOrder();
+      }
+      return;
     }
+    DropPathSteps();
+    return;
   }
+  WalkPathPart(points, Horizontal2(p, t));
+}
+
+void SoldierObject::WalkPathPart(const std::vector<Vector3>& points, float distance2) {
+  // The waypoints run from the target (0) to the soldier's own cell (last). The soldier walks
+  // the cells after its own while the budget lasts, never the target's cell itself; the orders
+  // go on the stack farthest first, so that the nearest is walked first.
+  float budget = kSoldierPathBudget * distance2;
+  Vector3 from = m_placement.position;
+  const int last = int(points.size()) - 1;
+  int until = last;
+  for (int i = last - 1; i > 0; --i) {
+    const Vector3 corner{512.0f * float(WorldToCell(points[size_t(i)].x)), 0.0f,
+                         512.0f * float(WorldToCell(points[size_t(i)].z))};
+    budget -= Horizontal2(from, corner);
+    if (budget <= 0.0f) break;
+    from = corner;
+    until = i;
+  }
+  const int priority = m_orders ? m_orders->m_priority : 0;
+  for (int i = until; i < last; ++i) AddOrder(priority, kOrderMoveTo, nullptr, points[size_t(i)], 1, 0, 0);
 }
 
 void SoldierObject::DoAttackRange() {
@@ -428,10 +478,37 @@ void SoldierObject::Die(GameObject* attacker) {
   CreditKill(attacker);
   if (!attacker) return;
   PlayDeathSound(1);
-  // Run over by the player's tank: the unit's death effect where it stood.
-  if (attacker->m_type == kTypeHumanTank) {
+  const bool pieces = IsObjectNearCamera(this) && GetDetailOption(kSoldierDebrisOption) != 0;
+  const Vector3& p = m_placement.position;
+  if (attacker->m_type == kTypeLaser) {
+    if (!pieces) return;
+    // The body thrown along the laser's way.
+    float vx = attacker->m_placement.velocity.x, vz = attacker->m_placement.velocity.z;
+    const float length = std::sqrt(vx * vx + vz * vz);
+    if (length != 0.0f && length != 1.0f) {
+      vx /= length;
+      vz /= length;
+    }
+    Battle().LaunchDebris(p, m_placement.yaw, kSoldierDebrisSet, kSoldierBodyPiece, 0.0f,
+                          Vector3{50.0f * vx, 48.0f, 50.0f * vz}, kSoldierDebrisBounces, m_GUID, kSoldierBodyMode);
+    return;
+  }
+  // Run over by the player's tank: the unit's death effect where it stood, and pieces thrown
+  // lower than by a blast.
+  const bool runOver = attacker->m_type == kTypeHumanTank;
+  if (runOver) {
     const int effect = ReadAttribInt(m_attrib, kUAEffectDeath);
-    if (m_attrib && effect >= 0) Battle().SpawnEffectAndFlash(effect, m_placement.position);
+    if (m_attrib && effect >= 0) Battle().SpawnEffectAndFlash(effect, p);
+  }
+  if (!pieces) return;
+  // The piece velocities come from the runtime generator: effects only, never the simulation.
+  auto draw = [](float scale) { return float(os::Rand()) * scale / 32768.0f; };
+  for (int i = 0; i < DebrisTemplateCount(kSoldierDebrisSet); ++i) {
+    const float vx = draw(40.0f) - 20.0f, vz = draw(40.0f) - 20.0f;
+    const float lift = runOver ? draw(20.0f) - 10.0f : draw(10.0f) + 10.0f;
+    const float vy = lift + draw(20.0f);
+    Battle().LaunchDebris(p, 0, kSoldierDebrisSet, i, 0.0f, Vector3{vx, vy, vz}, kSoldierDebrisBounces, m_GUID,
+                          kSoldierPieceMode);
   }
 }
 

@@ -5,6 +5,7 @@
 // crushed by a player's tank driving into it fast.
 
 #include <cstdint>
+#include <vector>
 
 #include "units/ai_object.h"
 
@@ -97,6 +98,9 @@ class SoldierObject : public AIObject {
   // The weapon plants its object at the target with the accuracy roll's outcome.
   void ResolveFiring(GameObject* target);
   bool IsSatchelErrand(const GameObject* target) const;
+  // MOVE_TO path steps along the first cells of a planned path, while a share of the squared
+  // distance to the target lasts.
+  void WalkPathPart(const std::vector<Vector3>& points, float distance2);
 
   int m_animation = -1;
 };

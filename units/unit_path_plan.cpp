@@ -8,16 +8,17 @@ namespace {
 constexpr float kNoHeight = 32768.0f;
 }
 
-UnitPlan PlanUnitPath(AIObject* unit, float goalX, float goalZ, std::vector<Vector3>* points) {
+UnitPlan PlanUnitPath(AIObject* unit, float goalX, float goalZ, std::vector<Vector3>* points, int calls,
+                      bool straighten) {
   points->clear();
   if (gPathPlanner.IsBusy()) return UnitPlan::kBusy;
   const Vector3& own = unit->m_placement.position;
   Path path;
   int32_t search = gPathPlanner.StartSearch(goalX, goalZ, own.x, own.z, &path, -1.0f);
   bool failed = false;
-  for (int calls = 0; search;) {
+  for (int made = 0; search;) {
     search = gPathPlanner.ContinueSearch(search, &path);
-    if (++calls == kUnitPlanCalls) {
+    if (++made == calls) {
       // Out of calls: a failure even when this call finished; a search still running is
       // given up, so that no search outlives its request.
       failed = true;
@@ -27,7 +28,7 @@ UnitPlan PlanUnitPath(AIObject* unit, float goalX, float goalZ, std::vector<Vect
   }
   if (failed || path.m_remaining > 1.0f || path.WaypointCount() == 0) return UnitPlan::kFailed;
   unit->DropPathSteps();
-  path.Straighten(0);
+  if (straighten) path.Straighten(0);
   const int n = path.WaypointCount();
   points->reserve(size_t(n));
   for (int i = 0; i < n; ++i) {

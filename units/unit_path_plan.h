@@ -18,6 +18,8 @@ enum class UnitPlan {
 // The continuations one request may use.
 constexpr int kUnitPlanCalls = 20;
 
-// Plans from the goal to the unit. On success the unit's path steps are dropped and the
-// straightened waypoints fill points.
-UnitPlan PlanUnitPath(AIObject* unit, float goalX, float goalZ, std::vector<Vector3>* points);
+// Plans from the goal to the unit with at most calls continuations. On success the unit's path
+// steps are dropped and the waypoints fill points: straightened (only where the step changes),
+// or every cell of the path.
+UnitPlan PlanUnitPath(AIObject* unit, float goalX, float goalZ, std::vector<Vector3>* points,
+                      int calls = kUnitPlanCalls, bool straighten = true);

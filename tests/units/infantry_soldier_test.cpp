@@ -10,13 +10,16 @@
 #include <cstring>
 #include <vector>
 
+#include "app/detail_settings.h"
 #include "app/lookup_tables.h"
 #include "app/transform.h"
 #include "app/save_stream.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "units/ai_geometry.h"
+#include "units/path_planner.h"
 #include "units_fixture.h"
+#include "world/battle_services.h"
 #include "world/proximity_grid.h"
 
 namespace {
@@ -35,6 +38,24 @@ class RecordingWeapon : public ProjectileWeaponSystem {
   float range = 3000.0f;
 };
 
+// Battle services that keep the debris pieces they are asked to throw.
+class DebrisBattle : public BattleServices {
+ public:
+  struct Piece {
+    int16_t yaw;
+    int set, index;
+    Vector3 velocity;
+    int32_t source;
+    int mode;
+  };
+  bool LaunchDebris(const Vector3&, int16_t yaw, int set, int index, float, const Vector3& velocity, int32_t,
+                    int32_t source, int mode) override {
+    pieces.push_back({yaw, set, index, velocity, source, mode});
+    return true;
+  }
+  std::vector<Piece> pieces;
+};
+
 class UnitsInfantrySoldier : public UnitsTest {
  protected:
   void SetUp() override {
@@ -46,6 +67,8 @@ class UnitsInfantrySoldier : public UnitsTest {
   }
   void TearDown() override {
     std::memcpy(gPlayerProximityGrid, savedGrid, sizeof savedGrid);
+    SetBattleServices(nullptr);
+    ResetDetailSettings();
     UnitsTest::TearDown();
   }
   // A unit to aim at: of the soldier's type, so a soldier too (not the fixture's walker).
@@ -64,6 +87,19 @@ class UnitsInfantrySoldier : public UnitsTest {
     c.m_point = s->m_placement.position;
     s->OnHit(&c);
   }
+
+  // A soldier under an ATTACK order on the target, armed, seeing far, not searching this tick.
+  SoldierObject* Attacker(float x, float z, GameObject* target) {
+    SoldierObject* s = Soldier(x, z);
+    s->m_weapon = new RecordingWeapon(s);
+    s->m_visualRange = 5000.0f;
+    s->m_lastSearchTick = gGameTick;
+    for (GameObject* o : {static_cast<GameObject*>(s), target}) o->m_placement.position.y = 100.0f;
+    s->AddSimpleOrder(1, kOrderAttack, target);
+    return s;
+  }
+  static float C(int cell) { return 512.0f * float(cell) + 256.0f; }
+  static void Block(int x, int z) { gPathPlanner.SetCellBlocked(x, z, true); }
 
   TestTerrain terrain;
   uint8_t savedGrid[32 * 32] = {};
@@ -206,6 +242,129 @@ TEST_F(UnitsInfantrySoldier, AttackEndsBeyondTwoAndAQuarterTimesTheVisualRangeOr
   unarmed->AddSimpleOrder(1, kOrderAttack, near);
   unarmed->DispatchOrder();
   EXPECT_EQ(Kinds(unarmed->m_orders, 3), (std::vector<int>{kOrderGuardActive}));
+}
+
+TEST_F(UnitsInfantrySoldier, BehindAWallTheAttackWalksTheFirstCellsOfAPlannedPathNearestFirst) {
+  for (int x = 95; x <= 105; ++x) Block(x, 105);
+  AIObject* target = Target(C(100), C(112));
+  SoldierObject* s = Attacker(C(100), C(100), target);
+  s->DispatchOrder();
+  // A fifth of the distance (0.04 of its square) along the cells of the way round the wall.
+  std::vector<Vector3> steps;
+  for (const UnitOrder* o = s->m_orders; o && (o->m_marks & kOrderPathStepMark); o = o->Next()) {
+    EXPECT_EQ(o->m_kind, kOrderMoveTo);
+    EXPECT_EQ(o->m_object, nullptr);
+    EXPECT_FLOAT_EQ(o->m_point.y, 32768.0f);
+    steps.push_back(o->m_point);
+  }
+  ASSERT_GE(steps.size(), 2u);
+  // Each cell costs the squared way from the point before (the soldier, then the cell corners).
+  float budget = 0.04f * 12.0f * 512.0f * 12.0f * 512.0f;
+  Vector3 corner{C(100), 0.0f, C(100)};
+  for (const Vector3& p : steps) {
+    const Vector3 next{p.x - 256.0f, 0.0f, p.z - 256.0f};
+    budget -= Horizontal2(corner, next);
+    corner = next;
+  }
+  EXPECT_GT(budget, 0.0f);
+  Vector3 from{C(100), 0.0f, C(100)};
+  for (const Vector3& p : steps) {
+    // Each cell next to the one before it, the first next to the soldier's own.
+    EXPECT_LE(std::abs(WorldToCell(p.x) - WorldToCell(from.x)), 1);
+    EXPECT_LE(std::abs(WorldToCell(p.z) - WorldToCell(from.z)), 1);
+    EXPECT_FALSE(WorldToCell(p.x) == WorldToCell(from.x) && WorldToCell(p.z) == WorldToCell(from.z));
+    from = p;
+  }
+  const UnitOrder* below = s->m_orders;
+  for (size_t i = 0; i < steps.size(); ++i) below = below->Next();
+  EXPECT_EQ(below->m_kind, kOrderAttack);
+}
+
+TEST_F(UnitsInfantrySoldier, WithThePlannerBusyTheAttackWaits) {
+  for (int x = 95; x <= 105; ++x) Block(x, 105);
+  AIObject* target = Target(C(100), C(112));
+  SoldierObject* s = Attacker(C(100), C(100), target);
+  Path other;
+  ASSERT_NE(gPathPlanner.StartSearch(C(10), C(10), C(60), C(60), &other, -1.0f), 0);
+  s->DispatchOrder();
+  EXPECT_EQ(s->m_orders->m_kind, kOrderAttack);
+  EXPECT_EQ(s->m_moveState, kMoveIdle);
+  gPathPlanner.Reset();
+}
+
+TEST_F(UnitsInfantrySoldier, BoxedInTheAttackFiresFromWhereItStandsInRangeOrEnds) {
+  // Every cell around the soldier is blocked: no path and no side step.
+  for (int x = 99; x <= 101; ++x)
+    for (int z = 99; z <= 101; ++z)
+      if (x != 100 || z != 100) Block(x, z);
+  struct Case {
+    int targetCell;
+    bool shoots;
+  };
+  for (const Case& c : {Case{104, true}, Case{108, false}}) {
+    AIObject* target = Target(C(100), C(c.targetCell));
+    target->m_flags |= OF_TARGETABLE_STRUCTURE;  // a satchel errand: in range it still closes in
+    SoldierObject* s = Attacker(C(100), C(100), target);
+    PlayerNear(s);
+    s->DispatchOrder();
+    if (c.shoots) {
+      EXPECT_EQ(s->m_moveState, kMoveFollow) << c.targetCell;
+      EXPECT_EQ(s->m_orders->m_kind, kOrderAttack);
+    } else {
+      EXPECT_EQ(s->m_moveState, kMoveIdle) << c.targetCell;
+      EXPECT_EQ(Kinds(s->m_orders, 3), (std::vector<int>{kOrderGuardActive}));
+    }
+  }
+}
+
+TEST_F(UnitsInfantrySoldier, ItDiesIntoPiecesByItsKillersKindNearTheCameraWithTheDetailOn) {
+  DebrisBattle battle;
+  SetBattleServices(&battle);
+  SetDetailOption(12, 1);
+  // A laser throws the body along its horizontal way.
+  SoldierObject* s = Soldier(5000, 5000);
+  s->m_placement.yaw = 300;
+  AIObject* laser = Target(6000, 5000);
+  laser->m_type = kTypeLaser;
+  laser->m_placement.velocity = Vector3{30.0f, -7.0f, 40.0f};
+  s->Die(laser);
+  ASSERT_EQ(battle.pieces.size(), 1u);
+  EXPECT_EQ(battle.pieces[0].yaw, 300);
+  EXPECT_EQ(battle.pieces[0].mode, 13);
+  EXPECT_EQ(battle.pieces[0].source, s->m_GUID);
+  EXPECT_FLOAT_EQ(battle.pieces[0].velocity.x, 30.0f);
+  EXPECT_FLOAT_EQ(battle.pieces[0].velocity.y, 48.0f);
+  EXPECT_FLOAT_EQ(battle.pieces[0].velocity.z, 40.0f);
+  // Run over: the whole chunk set, thrown lower than by any other killer.
+  struct Case {
+    int killer;
+    float lowY, highY;
+  };
+  for (const Case& c : {Case{kTypeHumanTank, -10.0f, 30.0f}, Case{kTypeAITank, 10.0f, 40.0f}}) {
+    battle.pieces.clear();
+    AIObject* killer = Target(6000, 5000);
+    killer->m_type = uint8_t(c.killer);
+    Soldier(5000, 5000)->Die(killer);
+    ASSERT_EQ(battle.pieces.size(), 5u) << c.killer;
+    for (int i = 0; i < 5; ++i) {
+      const DebrisBattle::Piece& p = battle.pieces[size_t(i)];
+      EXPECT_EQ(p.set, 2);
+      EXPECT_EQ(p.index, i);
+      EXPECT_EQ(p.yaw, 0);
+      EXPECT_EQ(p.mode, 1);
+      EXPECT_GE(p.velocity.x, -20.0f);
+      EXPECT_LT(p.velocity.x, 20.0f);
+      EXPECT_GE(p.velocity.y, c.lowY);
+      EXPECT_LT(p.velocity.y, c.highY);
+    }
+  }
+  // Far from the camera, with the detail off, or with no killer: no pieces.
+  battle.pieces.clear();
+  Soldier(60000, 60000)->Die(laser);
+  Soldier(5000, 5000)->Die(nullptr);
+  SetDetailOption(12, 0);
+  Soldier(5000, 5000)->Die(laser);
+  EXPECT_TRUE(battle.pieces.empty());
 }
 
 TEST_F(UnitsInfantrySoldier, AttackRangeAgainstATargetBeyond4000BecomesAttack) {
