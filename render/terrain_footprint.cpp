@@ -50,7 +50,7 @@ int ScanGridEdge(GridEdge* out, const Vector3& a, const Vector3& b) {
   return 1;
 }
 
-int ViewPolygonToGrid(GridEdge edges[kGridEdgeTableSize], const ViewPyramid& pyramid) {
+int ViewOutlineEdges(const ViewPyramid& pyramid, int ends[kMaxGridEdges][2]) {
   const Vector3* p = pyramid.points;
   unsigned mask = IsLeftOfLine(p[2], p[1], p[4]) ? 0xF0u : 0u;
   if (IsLeftOfLine(p[2], p[0], p[1])) mask ^= 0x13u;
@@ -69,15 +69,30 @@ int ViewPolygonToGrid(GridEdge edges[kGridEdgeTableSize], const ViewPyramid& pyr
   int count = 0;
   for (const Candidate& c : kOrder) {
     if (!(mask & c.bit)) continue;
-    if (ScanGridEdge(&edges[count], p[c.a], p[c.b])) {
+    ends[count][0] = c.a;
+    ends[count][1] = c.b;
+    ++count;
+  }
+  return count;
+}
+
+int ViewPolygonToGrid(GridEdge edges[kGridEdgeTableSize], const ViewPyramid& pyramid) {
+  const Vector3* p = pyramid.points;
+  int ends[kMaxGridEdges][2];
+  const int outline = ViewOutlineEdges(pyramid, ends);
+  int count = 0;
+  for (int i = 0; i < outline; ++i) {
+    const Vector3& a = p[ends[i][0]];
+    const Vector3& b = p[ends[i][1]];
+    if (ScanGridEdge(&edges[count], a, b)) {
       ++count;
       continue;
     }
     // An outline edge that stays inside one row still bounds that row: kept as a flat edge
     // from its one column to the other.
     GridEdge& flat = edges[count++];
-    const double ax = Held(p[c.a].x, kCoordinateLimit), bx = Held(p[c.b].x, kCoordinateLimit);
-    flat.firstRow = flat.lastRow = Cell(Held(p[c.a].z, kCoordinateLimit));
+    const double ax = Held(a.x, kCoordinateLimit), bx = Held(b.x, kCoordinateLimit);
+    flat.firstRow = flat.lastRow = Cell(Held(a.z, kCoordinateLimit));
     flat.startColumn = Cell(ax);
     flat.endColumn = Cell(bx);
     flat.x = flat.startColumn * 65536;

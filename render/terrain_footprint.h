@@ -29,6 +29,10 @@ int IsLeftOfLine(const Vector3& p, const Vector3& a, const Vector3& b);
 // finite.
 int ScanGridEdge(GridEdge* out, const Vector3& a, const Vector3& b);
 
+// The edges of the pyramid's ground outline, as pairs of point indexes (from, to) in the order
+// the footprint takes them; returns their number (at most kMaxGridEdges).
+int ViewOutlineEdges(const ViewPyramid& pyramid, int ends[kMaxGridEdges][2]);
+
 // The footprint's edges sorted by first row, followed by the two closing entries (the end
 // columns of the edges that reach the last row); returns the number of edges. An outline
 // edge that crosses no row boundary is kept as a flat edge of one row (first row = last row)

@@ -141,7 +141,11 @@ void RenderWorld() {
   DrawVisibleCells();
   UpdateWeather();
   BuildTerrainMesh(gViewPyramid, gWorldToCamera);
-  if (!FlatPolyListEmpty() || PointLightCount() > 0) MarkOccludedPolys(gMainPolyList);
+  // Only the software builds add occluder rectangles; without one the pass changes nothing.
+  if (!FlatPolyListEmpty() || PointLightCount() > 0 || gRenderPools.occluders.Used() > 0) {
+    MarkOccludedPolys(gTerrainPolyList);
+    MarkOccludedPolys(gMainPolyList);
+  }
 }
 
 void RenderFrame() {

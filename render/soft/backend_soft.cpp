@@ -14,6 +14,7 @@
 #include "platform/os/fatal.h"
 #include "render/backend.h"
 #include "render/pooled_list.h"
+#include "render/render_pools.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/flash_palettes.h"
 #include "render/soft/light_points.h"
@@ -110,9 +111,6 @@ int Open3DDisplay(int) {
   return 1;
 }
 
-int LoadSky(const char*) { return 1; }
-void FreeSky() {}
-void DrawSky() {}
 
 void SwapAndClear() {
   FillBackBuffer(SoftFogColour());
@@ -132,10 +130,12 @@ void InitHudTexture() {}
 
 // --- Each frame ----------------------------------------------------------------------------
 
-// The world render's start: the block buckets are emptied here, before any object draws.
+// The world render's start: the block buckets are emptied here, before any object draws, and
+// the terrain list, which takes the frame's ground meshes before the walk joins the terrain.
 void ResetSortedPolys() {
   ResetBlockPolys();
   gUnsortedPolyList = nullptr;
+  gTerrainPolyList = nullptr;
   gSortedCount = 0;
   ClearLightPoints();
 }
@@ -168,13 +168,12 @@ void End3DScene() {
   if (gSceneDepth > 0 && --gSceneDepth == 0) UnlockBackBuffer();
 }
 
-// Until the software terrain walk makes these lists, they come from the generic terrain, whose
-// corners hold 1/z where depths belong: they are drawn without the depth buffer, which then holds
-// only the objects' depths.
-void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, false); }
-void DrawPolyList(RenderPoly* list) { DrawSoftList(list, false); }
+// The terrain list holds the sky, the ground meshes and the walk's blocks with their objects,
+// far to near; it and the main list are drawn with the depth buffer.
+void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, true); }
+void DrawPolyList(RenderPoly* list) { DrawSoftList(list, true); }
 
-// The glows follow the polygon lists; the flat list has no producer.
+// The glows follow the polygon lists, then the flat polygons.
 void DrawFlatPolyList(RenderPoly*) {
   if (!gLockedPixels) return;
   uint16_t* z = GetScreenBuffer16();
@@ -184,27 +183,7 @@ void DrawFlatPolyList(RenderPoly*) {
   DrawLightPoints(gLockedPixels, gLockedPitch, z, mode.width);
 }
 
-namespace {
-
-// Until the software terrain walk takes the objects' polygons block by block, they are drawn
-// here after the terrain, every block in turn (each object once).
-void DrawBlockPolys() {
-  for (int column = 0; column < 64; ++column) {
-    for (int row = 0; row < 64; ++row) {
-      RenderPoly* head = nullptr;
-      RenderPoly* tail = nullptr;
-      TakeBlockPolys(&head, &tail, column, row);
-      if (!head) continue;
-      tail->next = nullptr;
-      DrawSoftList(head, true);
-    }
-  }
-}
-
-}  // namespace
-
 void FlushSortedPolys() {
-  DrawBlockPolys();
   DrawSoftList(gUnsortedPolyList, true);
   for (int i = 0; i < gSortedCount; ++i) {
     RenderPoly* poly = gSortedPolys[i];

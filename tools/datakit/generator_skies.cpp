@@ -6,6 +6,9 @@
 // - horizon.3df: a horizon map (distant hills against a clear band, 4-4-4-4 with alpha);
 // - tempskyt.3df and bitmaps\haze.3df: the haze band (alpha only, clear at the top);
 // - tempskys.3df (the default sun) and sun.bfx in xgame.cln (the demo level's sun);
+// - tempsky.bmp, tempsky2.bmp and tempskyt.bmp: the software builds' sky in the game palette,
+//   cloud image A (256 x 256), the smaller cloud image B (128 x 128) and the horizon band
+//   (256 x 64, index 254 above the hills; its first row is drawn at the band's foot);
 // - the .bfx forms of the haze textures and the horizon map, which the Direct3D back-end
 //   loads (the Glide one finds the 3DF files first).
 #include <algorithm>
@@ -137,6 +140,40 @@ ArgbPicture Sun(int side, double r, double g, double b) {
   return p;
 }
 
+// An 8-bit bitmap of the picture in the game palette, its row 0 the bitmap's top row (the
+// software sky reads rows top first); clear texels become index 254.
+std::vector<uint8_t> EightBit(const ArgbPicture& p, const std::vector<uint8_t>& palette) {
+  std::vector<uint8_t> rows(std::size_t(p.width) * p.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint32_t c = p.texels[std::size_t(y) * p.width + x];
+      const uint8_t index = (c >> 24) == 0 ? uint8_t(254)
+                                           : NearestPaletteIndex(palette, (c >> 16) & 255, (c >> 8) & 255, c & 255);
+      rows[std::size_t(p.height - 1 - y) * p.width + x] = index;
+    }
+  return EncodeBmp(p.width, p.height, rows.data(), palette.data());
+}
+
+ArgbPicture Shrunk(const ArgbPicture& p) {
+  ArgbPicture out(p.width / 2, p.height / 2);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) out.At(x, y) = p.texels[std::size_t(2 * y) * p.width + 2 * x];
+  return out;
+}
+
+// The software horizon band: distant hills rising from its foot (row 0), clear above them.
+ArgbPicture SoftHorizon() {
+  ArgbPicture p(256, 64);
+  for (int x = 0; x < 256; ++x) {
+    const double ridge = 18 + 16 * TilingFractal(x, 0.5, 256, 64, 5, 600);
+    for (int y = 0; y < 64; ++y) {
+      const double depth = std::clamp((ridge - y) / 20.0, 0.0, 1.0);
+      p.At(x, y) = y < ridge ? Argb(255, 125 - 35 * depth, 140 - 30 * depth, 150 - 50 * depth) : 0u;
+    }
+  }
+  return p;
+}
+
 void MakeSkies(KitOutput& out) {
   const std::vector<uint8_t> palette = GamePaletteTable(out);
   out.Add("loose", "grids\\skies\\tempsky.tga", Tga(Clouds()));
@@ -152,6 +189,10 @@ void MakeSkies(KitOutput& out) {
   out.Add("loose", "grids\\skies\\horizon.bfx", EncodeBfxPicture(Horizon(), GR_TEXFMT_AYIQ_8422, palette, 1));
   out.Add("loose", "grids\\skies\\tempskyt.bfx", EncodeBfxPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
   out.Add("loose", "bitmaps\\haze.bfx", EncodeBfxPicture(Haze(), GR_TEXFMT_ALPHA_8, palette, 1));
+  const ArgbPicture clouds = Clouds();
+  out.Add("loose", "grids\\skies\\tempsky.bmp", EightBit(clouds, palette));
+  out.Add("loose", "grids\\skies\\tempsky2.bmp", EightBit(Shrunk(clouds), palette));
+  out.Add("loose", "grids\\skies\\tempskyt.bmp", EightBit(SoftHorizon(), palette));
   out.Add("loose", "grids\\skies\\tempskys.3df", Encode3dfPicture(Sun(64, 255, 250, 220), GR_TEXFMT_ARGB_4444, palette, 1));
   out.Add("xgame.cln", "grids\\skies\\sun.bfx", EncodeBfxPicture(Sun(64, 255, 235, 190), GR_TEXFMT_ARGB_1555, palette, 1));
 }

@@ -187,4 +187,6 @@ std::vector<uint8_t> EncodeBfxPicture(const ArgbPicture& picture, int format, co
   return out;
 }
 
+uint8_t NearestPaletteIndex(const std::vector<uint8_t>& palette, int r, int g, int b) { return Nearest(palette, r, g, b); }
+
 }  // namespace datakit

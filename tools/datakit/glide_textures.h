@@ -31,6 +31,8 @@ enum class IndexAlpha { kOpaque, kClear254, kBrightness };
 ArgbPicture PalettePicture(const std::vector<uint8_t>& indices, int width, int height,
                            const std::vector<uint8_t>& palette, IndexAlpha alpha);
 
+// The palette's entry nearest to the colour (never 254, the transparent index).
+uint8_t NearestPaletteIndex(const std::vector<uint8_t>& palette, int r, int g, int b);
 
 // The 3DF file of a picture in a texel format, with its mip levels (levels >= 1: that many;
 // 0: down to the smallest the shape allows). Empty when the picture's size is not a texture

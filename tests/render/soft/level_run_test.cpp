@@ -36,11 +36,12 @@ TEST_P(SoftScanDemoLevel, PlaysToTheScriptsEndWritingEightBitScreenshots) {
     ASSERT_EQ(ReadTga(&w, &h, &pixels, taken.c_str()), 1) << taken;
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
-    // The haze above, the level's ground below: the top row is the fog colour, and the frame
-    // holds many colours.
+    // The sky above, the level's ground below: the frame holds many colours, the top row (the
+    // clouds) more than one.
     std::set<int> colours(pixels, pixels + size_t(w) * h);
     EXPECT_GE(colours.size(), 3u);
-    EXPECT_EQ(pixels[size_t(h - 1) * w + w / 2], 216) << "the top row is the fog colour";
+    const std::set<int> top(pixels + size_t(h - 1) * w, pixels + size_t(h) * w);
+    EXPECT_GE(top.size(), 2u) << "the top row shows the clouds";
     MemFree(pixels);
   }
 }

@@ -3,6 +3,7 @@
 // folder of its own (the built one's entries linked in, its own settings folder), driven by an
 // input script.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,6 +53,32 @@ inline void RunDemoLevel(const std::string& build, const std::string& tag, const
                               build + " 'grids\\demo.lfl' > run.log 2>&1 < /dev/null";
   const int status = std::system(command.c_str());
   run->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The screenshot against its golden file in the source folder (SARNHOLD_UPDATE_GOLDEN=1 writes
+// it instead); one that differs is kept in the temporary folder under the prefix.
+inline void ExpectGoldenScreenshot(const std::filesystem::path& taken, const std::string& folder,
+                                   const std::string& name, const std::string& keptPrefix) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path golden = stdfs::path(SARNHOLD_SOURCE_DIR) / folder / name;
+  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
+  if (update && *update == '1') {
+    stdfs::create_directories(golden.parent_path());
+    stdfs::copy_file(taken, golden, stdfs::copy_options::overwrite_existing);
+    return;
+  }
+  const std::string got = FileBytes(taken);
+  ASSERT_FALSE(got.empty()) << taken;
+  if (got != FileBytes(golden)) {
+    const stdfs::path kept = stdfs::temp_directory_path() / (keptPrefix + name);
+    stdfs::copy_file(taken, kept, stdfs::copy_options::overwrite_existing);
+    ADD_FAILURE() << name << " differs from its golden file; the frame is kept in " << kept;
+  }
 }
 
 }  // namespace soft_test

@@ -20,30 +20,6 @@
 
 namespace {
 
-std::string Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The screenshot against its golden file; one that differs is kept in the temporary folder.
-void ExpectGoldenScreenshot(const std::filesystem::path& taken, const std::string& name) {
-  namespace stdfs = std::filesystem;
-  const stdfs::path golden = stdfs::path(SARNHOLD_SOURCE_DIR) / "tests/render/amd3dnow/soft/golden" / name;
-  const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
-  if (update && *update == '1') {
-    stdfs::create_directories(golden.parent_path());
-    stdfs::copy_file(taken, golden, stdfs::copy_options::overwrite_existing);
-    return;
-  }
-  const std::string got = Bytes(taken);
-  ASSERT_FALSE(got.empty()) << taken;
-  if (got != Bytes(golden)) {
-    const stdfs::path kept = stdfs::temp_directory_path() / ("amd3dn_" + name);
-    stdfs::copy_file(taken, kept, stdfs::copy_options::overwrite_existing);
-    ADD_FAILURE() << name << " differs from its golden file; the frame is kept in " << kept;
-  }
-}
-
 // The polygon counts of the screenshots' frames, in the order of the run's log lines
 // "screenshot: <path>, POLYS:<count>".
 std::vector<long> ScreenshotPolygonCounts(const std::string& log) {
@@ -64,7 +40,8 @@ TEST(Amd3dnSoftLevel, Velt6MatchesItsGoldenScreenshotsAndStaysWithinHalfAPercent
   ASSERT_EQ(generic.status, 0) << generic.Log();
   ASSERT_EQ(packed.status, 0) << packed.Log();
   for (int shot = 0; shot < 2; ++shot) {
-    ExpectGoldenScreenshot(packed.Screenshot(shot), "velt6_demo_" + std::to_string(shot) + ".tga");
+    soft_test::ExpectGoldenScreenshot(packed.Screenshot(shot), "tests/render/amd3dnow/soft/golden",
+                                      "velt6_demo_" + std::to_string(shot) + ".tga", "amd3dn_");
     int w = 0, h = 0, w6 = 0, h6 = 0;
     uint8_t *a = nullptr, *b = nullptr;
     ASSERT_EQ(ReadTga(&w, &h, &a, generic.Screenshot(shot).c_str()), 1);
