@@ -1,6 +1,7 @@
 // The operations of render/backend.h in the software back-end, apart from the textures
 // (soft_textures.cpp), the palette (soft_palette.cpp) and the 2D primitives (draw2d.cpp).
 
+#include <chrono>
 #include <cstring>
 
 #include "app/detail_settings.h"
@@ -59,13 +60,21 @@ void FillBackBuffer(int colour) {
   gBackBuffer->Blt(nullptr, nullptr, nullptr, dd::DDBLT_COLORFILL | dd::DDBLT_WAIT, &fx);
 }
 
+SoftFrameTimes gSoftFrameTimes;
+
+double SoftSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void DrawSoftList(RenderPoly* list, bool depth) {
   if (!list || !gLockedPixels) return;
+  const double start = SoftSeconds();
   SetScanTargetSize(gLockedWidth, gLockedHeight);
   uint16_t* z = depth ? GetScreenBuffer16() : nullptr;
   const ResolutionMode& mode = CurrentResolution();
   if (z && (mode.width != gLockedWidth || mode.height != gLockedHeight)) z = nullptr;
   DrawPolyList(gLockedPixels, gLockedPitch, z, z ? mode.width : 0, list);
+  gSoftFrameTimes.scan += SoftSeconds() - start;
 }
 
 // --- Program start and exit ----------------------------------------------------------------

@@ -14,3 +14,11 @@ void FillBackBuffer(int colour);
 // Draws the list into the locked back buffer with the screen buffer as depth buffer (nothing
 // while the back buffer is not locked); depth false draws it without depth.
 void DrawSoftList(RenderPoly* list, bool depth);
+
+// Seconds spent since the program start in the scan converter's lists, the cache tile builders
+// (with the marks) and the rest of the terrain walk; read by the frame benchmark.
+struct SoftFrameTimes {
+  double scan = 0.0, tiles = 0.0, walk = 0.0;
+};
+extern SoftFrameTimes gSoftFrameTimes;
+double SoftSeconds();

@@ -6,6 +6,7 @@
 #include "app/detail_settings.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/block_mesh.h"
+#include "render/soft/soft_frame.h"
 #include "render/soft/soft_pipeline.h"
 #include "render/soft/surface_cache.h"
 #include "render/soft/terrain_marks.h"
@@ -218,6 +219,7 @@ RenderPoly* JoinTerrainBlocks(TerrainBlockRecord records[], int count, const Wal
 }
 
 void PrepareBlockTiles(RenderPoly* list) {
+  const double start = SoftSeconds();
   for (RenderPoly* poly = list; poly; poly = poly->next) {
     if (!(poly->flags & kPolyTerrain)) continue;
     auto* tile = const_cast<CacheTile*>(reinterpret_cast<const CacheTile*>(poly->colourTable));
@@ -226,6 +228,7 @@ void PrepareBlockTiles(RenderPoly* list) {
     const uint32_t built = BuildCacheTile(tile, cells);
     if (built) DrawTerrainDecal(tile, built);
   }
+  gSoftFrameTimes.tiles += SoftSeconds() - start;
 }
 
 namespace {
@@ -373,6 +376,11 @@ class Walk {
 
 RenderPoly* ScanTerrainCells(const Matrix34& viewMatrix, BlockEdge edges[], int count, float cx, float cz) {
   gTerrainWalkStats = TerrainWalkStats{};
+  const double start = SoftSeconds(), tiles = gSoftFrameTimes.tiles;
+  struct Timed {
+    double start, tiles;
+    ~Timed() { gSoftFrameTimes.walk += SoftSeconds() - start - (gSoftFrameTimes.tiles - tiles); }
+  } timed{start, tiles};
   if (count < 2 || !gSoftTerrainPools.blocks.start || !gSoftTerrainPools.rowEdgesA) return nullptr;
   cx = Held(cx);
   cz = Held(cz);
