@@ -156,6 +156,7 @@ void SubmitNode(const ModelNode* root, const ModelNode* node, const Matrix34& wo
                                 ? 61000.0f
                                 : static_cast<float>(*GetModelDrawDistance() - 1024);
   const float depth = toCamera.m[2][3];
+  AddNodeGroundShadow(root->m_drawFlags, toCamera, position, *mesh);
   if (root->m_drawFlags & kDrawNoColourTable) {
     SubmitMesh(toCamera, ModelMeshFlags(root->m_drawFlags, 0, false, depth, mesh->m_radius), farDistance,
                &position, mesh->m_radius, mesh->m_vertices, mesh->m_transformed, mesh->m_vertexCount,

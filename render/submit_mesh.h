@@ -42,6 +42,11 @@ void SubmitGroundMesh(const Matrix34& objectToCamera, const Vector3* points,
 // (0x20400) when depth + radius exceeds gFogStartDepth.
 uint32_t ModelMeshFlags(uint8_t drawFlags, uint32_t tint, bool withColourTable, float depth, float radius);
 
+class MeshData;
+// The model drawer's ground shadow of a node (the software builds' kDrawGroundShadow); nothing
+// in the builds with the generic polygon pipeline, alone in its file like ModelMeshFlags.
+void AddNodeGroundShadow(uint8_t drawFlags, const Matrix34& toCamera, const Vector3& centre, const MeshData& mesh);
+
 // --- What the mesh path calls in the subsystems around it ---------------------------------------
 // (The renderer back-end's depth-sorted list, AddSortedPoly, is in render/backend.h.)
 // The dynamic point lights: writes the shade of every vertex of a mesh from the lights of the

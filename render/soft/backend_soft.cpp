@@ -16,8 +16,11 @@
 #include "render/backend.h"
 #include "render/pooled_list.h"
 #include "render/render_pools.h"
+#include "render/view_projection.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/flash_palettes.h"
+#include "render/soft/flat_polys.h"
+#include "render/soft/ground_shadows.h"
 #include "render/soft/light_points.h"
 #include "render/soft/palette_tables.h"
 #include "render/soft/scan_convert.h"
@@ -81,11 +84,13 @@ void DrawSoftList(RenderPoly* list, bool depth) {
 
 int Init3D() {
   if (!InitScanTables()) return 0;
+  if (!AllocGroundShadows()) return 0;
   return BuildColourKeyTable();
 }
 
 int Shutdown3D() {
   FreeScanTables();
+  FreeGroundShadows();
   FreeScreenBuffer16();
   return 1;
 }
@@ -147,6 +152,7 @@ void ResetSortedPolys() {
   gTerrainPolyList = nullptr;
   gSortedCount = 0;
   ClearLightPoints();
+  RewindGroundShadows();
 }
 
 // Translucent and colour-keyed polygons are drawn in the order they came, after the lists.
@@ -182,14 +188,25 @@ void End3DScene() {
 void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, true); }
 void DrawPolyList(RenderPoly* list) { DrawSoftList(list, true); }
 
-// The glows follow the polygon lists, then the flat polygons.
+// The glows follow the polygon lists, then the flat polygons (emptied for the next frame).
 void DrawFlatPolyList(RenderPoly*) {
+  FlatPoly* flats = gFlatPolyList;
+  gFlatPolyList = nullptr;
   if (!gLockedPixels) return;
   uint16_t* z = GetScreenBuffer16();
   const ResolutionMode& mode = CurrentResolution();
-  if (!z || mode.width != gLockedWidth || mode.height != gLockedHeight) return;
+  if (!z || mode.width != gLockedWidth || mode.height != gLockedHeight) z = nullptr;
   SetScanTargetSize(gLockedWidth, gLockedHeight);
-  DrawLightPoints(gLockedPixels, gLockedPitch, z, mode.width);
+  if (z) DrawLightPoints(gLockedPixels, gLockedPitch, z, mode.width);
+  FlatTarget target;
+  target.pixels = gLockedPixels;
+  target.pitch = gLockedPitch;
+  target.height = gLockedHeight;
+  target.depth = z;
+  target.depthPitch = mode.width;
+  target.left = gViewProjection.leftInt;
+  target.right = gViewProjection.rightInt;
+  DrawFlatPolys(target, flats);
 }
 
 void FlushSortedPolys() {
