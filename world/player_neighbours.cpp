@@ -178,6 +178,6 @@ int ViewServices::RespawnRequestState() { return gRespawnState; }
 void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
 void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }
 void ViewServices::PopInGameMenus() { ::PopInGameMenus(); }
-void ViewServices::DisablePauseButtons() {}
+void ViewServices::DisablePauseButtons() { ::DisablePauseButtons(); }
 void ViewServices::PlayCentredSound(int) {}
 void ViewServices::AdvanceMessageSounds() {}

@@ -8,12 +8,12 @@
 
 #include "app/keymap.h"
 #include "shell/screen_manager.h"
+#include "shell/ingame_menus.h"
 #include "ui/key_bind_list.h"
 #include "ui/list_box.h"
 #include "ui/paged_list.h"
 #include "widget_fixture.h"
 
-extern int gPlaceholderMenuSuspends;
 
 namespace ui_test {
 namespace {
@@ -381,13 +381,17 @@ TEST_F(UiWidgetKeyBind, SeparatorAndNonBindableRowsChangeNothing) {
 }
 
 TEST_F(UiWidgetKeyBind, EscapeInTheFrontEndAndDuringPlay) {
-  const int before = gPlaceholderMenuSuspends;
-  EXPECT_EQ(Press(RowOf(1), 1), 5);
-  EXPECT_EQ(gPlaceholderMenuSuspends, before + 1);
+  // During play Escape suspends the in-game menu (state 4) and a second one brings it back.
+  gInGameMenuState = kMenuPause;
+  EXPECT_EQ(Press(RowOf(1), 1), 1);
+  EXPECT_EQ(gInGameMenuState, kMenuSuspended);
+  EXPECT_EQ(Press(RowOf(1), 1), 1);
+  EXPECT_EQ(gInGameMenuState, kMenuPause);
+  gInGameMenuState = kMenuNone;
   int marker = 0;
   gShellScreenManager = reinterpret_cast<ShellScreenManager*>(&marker);
   EXPECT_EQ(Press(RowOf(1), 1), 0);
-  EXPECT_EQ(gPlaceholderMenuSuspends, before + 1);
+  EXPECT_EQ(gInGameMenuState, kMenuNone);
   EXPECT_EQ(gKeyMap[1], kActionPause);
 }
 
