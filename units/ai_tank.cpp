@@ -128,11 +128,24 @@ void AITankObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement&
   m_turretYaw = 0;
   m_barrelPitch = 0;
 
+  m_aimTarget = nullptr;
+  m_aimTargetGUID = 0;
+  ReadTurretLimits(attrib);
+
+  m_lastGoodCellX = int(m_placement.position.x / 512.0f) & 255;
+  m_lastGoodCellZ = int(m_placement.position.z / 512.0f) & 255;
+  m_lastGoodYaw = 0;
+  m_motionVoice = -1;
+  m_motionSound = attrib ? ReadAttribInt(attrib, kUASoundMoving) : -1;
+  SetUpTreads();
+  BuildMatrix();
+  UpdateCollisionShapes();
+}
+
+void AITankObject::ReadTurretLimits(UnitAttrib* attrib) {
   m_turretYawSpeed = int16_t(AttribFloatOf(attrib, kUATurretYawSpeed));
   m_turretYawAccel = 1;
   m_pitchSpeed = int16_t(AttribFloatOf(attrib, kUATurretPitchSpeed));
-  m_aimTarget = nullptr;
-  m_aimTargetGUID = 0;
   const int a = AttribAngle(AttribFloatOf(attrib, kUATurretMinYaw));
   const int b = (a + AttribAngle(AttribFloatOf(attrib, kUATurretYawRange))) & kAngleMask;
   if (b == a) {
@@ -150,15 +163,6 @@ void AITankObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement&
   }
   m_pitchLimitLow = int16_t(AttribAngle(AttribFloatOf(attrib, kUATurretMinPitch)));
   m_pitchLimitHigh = int16_t(AttribAngle(AttribFloatOf(attrib, kUATurretMaxPitch)));
-
-  m_lastGoodCellX = int(m_placement.position.x / 512.0f) & 255;
-  m_lastGoodCellZ = int(m_placement.position.z / 512.0f) & 255;
-  m_lastGoodYaw = 0;
-  m_motionVoice = -1;
-  m_motionSound = attrib ? ReadAttribInt(attrib, kUASoundMoving) : -1;
-  SetUpTreads();
-  BuildMatrix();
-  UpdateCollisionShapes();
 }
 
 void AITankObject::OnModelAttached() {
@@ -577,9 +581,18 @@ void AITankObject::StepMoveState7() {
   pl.roll = int16_t((5 * int(pl.roll) + int(roll)) / 6);
 }
 
+float AITankObject::InsideWorldMargin(float v) {
+  const float margin = 2.0f * GetRadius() + 1.0f;
+  return v < margin ? margin : (v > kWorldSize - margin ? kWorldSize - margin : v);
+}
+
 void AITankObject::DoRabbleAdd() {
   if (m_moveState == kMoveState7) return;
-  const Vector3& p = m_placement.position;
+  Vector3& p = m_placement.position;
+  // A rabble placed at the world's edge rises inside its margin: the tank re-enters the world
+  // grid at the end of the tick, which ends the program for a point outside it.
+  p.x = InsideWorldMargin(p.x);
+  p.z = InsideWorldMargin(p.z);
   if (CellHeight(p.x, p.z) + m_extents.y > p.y) {
     m_moveState = kMoveState7;
   } else {
@@ -591,10 +604,7 @@ void AITankObject::DoUnstick() {
   const UnitOrder* o = m_orders;
   Placement& pl = m_placement;
   if (o) {
-    // Kept inside the world's margin: outside it the world grid would end the program.
-    const float margin = 2.0f * GetRadius() + 1.0f;
-    auto inside = [margin](float v) { return v < margin ? margin : (v > kWorldSize - margin ? kWorldSize - margin : v); };
-    const float x = inside(o->m_point.x), z = inside(o->m_point.z);
+    const float x = InsideWorldMargin(o->m_point.x), z = InsideWorldMargin(o->m_point.z);
     const float dx = x - pl.position.x, dz = z - pl.position.z;
     if (dx * dx + dz * dz >= kUnstickReach2) {
       pl.position.x = x;

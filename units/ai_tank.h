@@ -162,6 +162,10 @@ class AITankObject : public AIObject {
   uint16_t m_lastGoodYaw = 0;
 
  protected:
+  // The turret's turn and pitch speeds, yaw arc and pitch limits from the unit's attributes.
+  void ReadTurretLimits(UnitAttrib* attrib);
+  // A coordinate kept inside the world's margin (outside it the world grid ends the program).
+  float InsideWorldMargin(float v);
   // The tread texture's coordinates of both sides (none without the texture).
   void SetUpTreads();
   void FreeTreads();

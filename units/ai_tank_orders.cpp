@@ -220,6 +220,8 @@ bool AITankObject::Load(SaveStream& s) {
   // that its weapons are built as when it entered the world.
   if (ReadAttribInt(m_attrib, kUATargetsGround)) m_flags |= OF_ATTACKS_GROUND;
   if (ReadAttribInt(m_attrib, kUATargetsAir)) m_flags |= OF_ATTACKS_AIR;
+  // So do the turret's speeds and limits: the record does not carry them.
+  ReadTurretLimits(m_attrib);
   BuildWeapons();
   int32_t count = 0;
   s.ReadInt(&count);

@@ -65,6 +65,8 @@ void TurretObject::SettleOnTerrain() {
   WorldGrid::Register(this);
 }
 
+void TurretObject::QueryPosition(Vector3* out) const { GetPosition(out); }
+
 void TurretObject::BuildMatrix() {
   if (!(m_flags & OF_MATRIX_BUILT)) {
     const float c = TableCos(m_placement.yaw), s = TableSin(m_placement.yaw);

@@ -25,6 +25,8 @@ class TurretObject : public AITankObject {
 
   // Stands the hull level at the lowest ground under the hull mesh's vertices.
   virtual void SettleOnTerrain();
+  // The emplacement's position, as GetPosition gives it.
+  virtual void QueryPosition(Vector3* out) const;
 
   int32_t m_turretPlayerNear = 0;
 };

@@ -343,7 +343,7 @@ TEST_F(UnitsTanksTest, CombatAWreckTheBankCannotMakeIsLeftOut) {
 }
 
 TEST_F(UnitsTanksTest, CombatTheTankRecordRoundTrips) {
-  AITankObject* tank = Tank(kX, kZ);
+  AITankObject* tank = Tank(kX, kZ, kWorldPlayerSlot, "ARC_TANK");
   tank->m_turretYaw = 321;
   tank->m_barrelPitch = -45;
   tank->m_guardCentre = Vector3{1.0f, 2.0f, 3.0f};
@@ -370,6 +370,14 @@ TEST_F(UnitsTanksTest, CombatTheTankRecordRoundTrips) {
   ASSERT_NE(copy->m_weapons[1], nullptr);
   EXPECT_EQ(copy->m_weapons[0]->m_lastBurstTick, 777);
   EXPECT_EQ(copy->m_weapons[1]->m_ammo, 3);
+  // The turret's speeds and limits come from the attributes again.
+  EXPECT_EQ(copy->m_turretYawSpeed, 14);
+  EXPECT_EQ(copy->m_pitchSpeed, 6);
+  EXPECT_EQ(copy->m_yawArcMode, kYawArcPlain);
+  EXPECT_EQ(copy->m_yawArcA, tank->m_yawArcA);
+  EXPECT_EQ(copy->m_yawArcB, tank->m_yawArcB);
+  EXPECT_EQ(copy->m_pitchLimitLow, tank->m_pitchLimitLow);
+  EXPECT_EQ(copy->m_pitchLimitHigh, tank->m_pitchLimitHigh);
   // A cut record is refused.
   TempFile cut;
   std::rewind(file.file);

@@ -199,6 +199,18 @@ TEST_F(UnitsTanksTest, DriveAnUnstickPointOutsideTheWorldIsKeptInsideItsMargin) 
   EXPECT_TRUE(tank->IsInsideWorld());
 }
 
+TEST_F(UnitsTanksTest, DriveARabbleAtTheWorldsEdgeRisesInsideItsMargin) {
+  AITankObject* tank = Tank(100.0f, 131000.0f);
+  tank->m_placement.position.y = -500.0f;
+  tank->AddSimpleOrder(0, kOrderRabbleAdd, nullptr);
+  Run(tank, 3);
+  const float margin = 2.0f * tank->GetRadius();
+  EXPECT_GT(tank->m_placement.position.x, margin);
+  EXPECT_LT(tank->m_placement.position.z, kWorldSize - margin);
+  EXPECT_TRUE(tank->IsInsideWorld());
+  EXPECT_EQ(tank->m_moveState, kMoveState7);
+}
+
 struct PatrolCase {
   int32_t guid;
   int interval;

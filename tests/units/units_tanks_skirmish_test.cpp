@@ -1,14 +1,18 @@
 // The skirmish level played by levelrun in processes of their own: 10,000 ticks of two lines of
 // computer tanks and turrets repeat hash for hash, a save halfway reloads to its hash and runs
-// on alike, and both sides destroy units of the other; the demo level repeats too.
+// on alike, and both sides destroy units of the other; the demo level repeats too. The
+// skirmish's start file puts its computer tanks and turrets in reach of the player.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -43,7 +47,49 @@ bool HaveLevel(const char* name) { return bool(std::ifstream(std::string(SARNHOL
 
 const char* const kSkirmish = "--level skirmish.lfl --frame-ticks 250 --stats ";
 
+bool IsTankOrTurret(const std::string& unit) {
+  return unit == "LIGHT_TANK" || unit == "MEDIUM_TANK" || unit == "HEAVY_TANK" || unit == "GUN_TURRET";
+}
+
 }  // namespace
+
+TEST(UnitsTanksSkirmish, FiftyTanksAndTurretsOfBothSidesStandWithinThirtyCellsOfTheFirstSlot) {
+  std::ifstream file(std::string(SARNHOLD_GAME_DIR) + "/grids/skirmish.slk", std::ios::binary);
+  if (!file) GTEST_SKIP() << "no skirmish start file in " << SARNHOLD_GAME_DIR;
+  double slotX = -1.0, slotZ = -1.0;
+  int count = 0, tanks[2] = {}, turrets[2] = {};
+  double farthest = 0.0;
+  std::string line;
+  int objectsLeft = 0;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "slots" && std::getline(file, line)) {
+      std::istringstream(line) >> slotX >> slotZ;
+    } else if (word == "objects") {
+      in >> objectsLeft;
+    } else if (objectsLeft > 0) {
+      --objectsLeft;
+      int owner = -1;
+      double x = 0.0, z = 0.0;
+      in >> owner >> x >> z;
+      if (!IsTankOrTurret(word)) continue;
+      ASSERT_TRUE(owner == 0 || owner == 8) << line;
+      ++count;
+      (word == "GUN_TURRET" ? turrets : tanks)[owner == 8]++;
+      farthest = std::max(farthest, std::hypot(x - slotX, z - slotZ));
+    }
+  }
+  ASSERT_GE(slotX, 0.0);
+  EXPECT_GE(count, 50);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_GT(tanks[side], 0) << side;
+    EXPECT_GT(turrets[side], 0) << side;
+  }
+  EXPECT_LE(farthest, 30.0);
+}
 
 TEST(UnitsTanksSkirmish, TenThousandTicksRepeatHashForHashAndBothSidesScoreKills) {
   if (!HaveLevel("skirmish.lfl")) GTEST_SKIP() << "no skirmish level in " << SARNHOLD_GAME_DIR;

@@ -1,6 +1,6 @@
 // The skirmish level's start file grids\skirmish.slk on the demo terrain: two start slots (the
 // human player and the world side), no citadel, two facing lines of computer tanks and gun
-// turrets of slot 0 and of the world side 15 cells apart, all within 32 cells of slot 0 so that
+// turrets of slot 0 and of the world side 15 cells apart, all within 30 cells of slot 0 so that
 // every unit is near the player and fights, and a few buildings and props off the lines.
 // Written after the terrain generator so that it can share the demo level's tile packs.
 
@@ -15,23 +15,28 @@ namespace {
 using datakit::DemoGroundAt;
 using datakit::StartFileLine;
 
-// Each side stands in two ranks of 14, the second half a cell aside; slot 0's line faces north
-// on the crest of the ridge, the world side's faces south 15 cells away. The player's tank
-// waits in the hollow behind the ridge, west of the lanes the shots fly along: within 32 cells
-// of every unit and in the player proximity of all of them (so that all aim and fire), out of
-// the world side's sight.
-constexpr double kOwnRanks[2] = {61.0, 60.0};
-constexpr double kEnemyRanks[2] = {76.0, 77.0};
-constexpr double kRankFirstColumn = 193.5;
-constexpr int kRankLength = 14;
+// The player's tank waits in the hollow behind the ridge at kPlayer, facing north across the
+// lines. Slot 0 stands on the crest in two ranks of 14 (the second half a cell aside), the world
+// side 15 cells farther on: a front rank of 16 tanks and behind it a rank of 10 gun turrets.
+// Every unit lies within 30 cells of the player (all near it, so that all aim and fire), and
+// every unit of the world side beyond its first weapon's flight distance from the player (the
+// turrets' 15000 is 29.3 cells), so that the world side aims at slot 0's lines and its shots
+// fall short of the player's tank, which lives through the 10,000 ticks.
+constexpr double kPlayerX = 196.0, kPlayerZ = 44.0;
+constexpr double kOwnRanks[2] = {kPlayerZ + 12.5, kPlayerZ + 11.5};
+constexpr int kOwnRankLength = 14;
+constexpr double kEnemyTankRank = kPlayerZ + 27.5;
+constexpr int kEnemyTanks = 16;
+constexpr double kEnemyTurretRank = kPlayerZ + 29.5;
+constexpr int kEnemyTurrets = 10;
 
-// Slot 0: heavy and medium tanks with gun turrets; the world side: light, medium and heavy
-// tanks.
+// Slot 0: heavy and medium tanks with gun turrets; the world side's tanks: light, medium and
+// heavy.
 const char* OwnUnit(int i) {
   static const char* const kPattern[] = {"HEAVY_TANK", "GUN_TURRET", "MEDIUM_TANK", "GUN_TURRET", "LIGHT_TANK"};
   return kPattern[i % 5];
 }
-const char* EnemyUnit(int i) {
+const char* EnemyTank(int i) {
   static const char* const kPattern[] = {"LIGHT_TANK", "MEDIUM_TANK", "LIGHT_TANK", "HEAVY_TANK", "MEDIUM_TANK"};
   return kPattern[i % 5];
 }
@@ -43,17 +48,24 @@ std::string Object(const char* unit, int owner, double x, double z, double yaw) 
 std::string SkirmishSections() {
   std::string s;
   s += "# Two start slots: the human player, then the world side.\n";
-  s += "slots 2\n188 52 37\n200 96 180\n";
+  s += StartFileLine("slots 2\n%g %g 0\n200 96 180", kPlayerX, kPlayerZ);
   s += "num_citadels 0\n";
   std::string objects;
   int count = 0;
   for (int rank = 0; rank < 2; ++rank) {
-    for (int i = 0; i < kRankLength; ++i) {
-      const double x = kRankFirstColumn + i + 0.5 * rank;
+    for (int i = 0; i < kOwnRankLength; ++i) {
+      const double x = kPlayerX - 0.5 * (kOwnRankLength - 1) + i - 0.25 + 0.5 * rank;
       objects += Object(OwnUnit(i + rank), 0, x, kOwnRanks[rank], 0);
-      objects += Object(EnemyUnit(i + rank), 8, x, kEnemyRanks[rank], 180);
-      count += 2;
+      ++count;
     }
+  }
+  for (int i = 0; i < kEnemyTanks; ++i) {
+    objects += Object(EnemyTank(i), 8, kPlayerX - 0.5 * (kEnemyTanks - 1) + i, kEnemyTankRank, 180);
+    ++count;
+  }
+  for (int i = 0; i < kEnemyTurrets; ++i) {
+    objects += Object("GUN_TURRET", 8, kPlayerX - 0.5 * (kEnemyTurrets - 1) + i, kEnemyTurretRank, 180);
+    ++count;
   }
   // Behind each line a building; props off both ends of the lines.
   const struct {
@@ -61,7 +73,7 @@ std::string SkirmishSections() {
     int owner;
     double x, z, yaw;
   } extras[] = {
-      {"COMMAND_BUNKER", 0, 196, 52, 0}, {"FIELD_BUNKER", 8, 211, 74, 180}, {"CRATE", 8, 189, 68, 30},
+      {"COMMAND_BUNKER", 0, 186, 50, 0}, {"FIELD_BUNKER", 8, 211, 74, 180}, {"CRATE", 8, 189, 68, 30},
       {"FUEL_BARREL", 8, 189.6, 69.2, 0}, {"TREE", 8, 211, 69, 60},       {"TREE", 8, 188, 72, 10},
   };
   for (const auto& e : extras) {
