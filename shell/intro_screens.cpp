@@ -1,9 +1,10 @@
-// The start-up sequence's video screens before the videos exist: the maker logo shows its
-// still picture (5 s, or until a click or a key), and the intro goes on to the title screen
-// at once.
+// The start-up sequence's video screens: the maker logo's video (its still picture for 5 s,
+// or until a click or a key, when the video cannot be played), and the intro (on to the title
+// screen at once without it).
 
 #include "app/display.h"
 #include "app/sound_manager.h"
+#include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_state.h"
@@ -35,8 +36,11 @@ void ShowStillPicture(ShellScreenManager* m, const char* palette, const char* pi
   gVideoFallbackActive = 1;
 }
 
+}  // namespace
+
 // What a video screen's enter installed, removed again.
 void VideoExit(ShellScreenManager* m) {
+  StopScreenVideo();
   if (gEventManager) {
     gEventManager->RemoveIdleFunction(TimedGoToIdle);
     gEventManager->RemoveIdleFunction(SingleUseGoToIdle);
@@ -48,12 +52,16 @@ void VideoExit(ShellScreenManager* m) {
   gVideoFallbackActive = 0;
 }
 
+namespace {
+
 bool gIntroStarted = false;
 
 }  // namespace
 
 int MakerLogoEnter(ShellScreenManager* m) {
   HideMouseCursor();
+  LoadShellPalette("media\\palettes\\logoQ4Xpal.bmp");
+  if (PlayVideo(kIntroScreen, "q4x_logo.smk", -1, -1)) return 1;
   ShowStillPicture(m, "media\\palettes\\logoQ4Xpal.bmp", "media\\dibs\\intros\\logoQ4X.bmp", kIntroScreen);
   return 1;
 }
@@ -67,12 +75,16 @@ int LogoVideoLeave(ShellScreenManager* m) {
 int IntroVideoEnter(ShellScreenManager*) {
   if (gIntroStarted) return 1;
   gIntroStarted = true;
+  if (PlayVideo(kTitleScreen, "intro.smk", -1, -1)) return 1;
+  gVideoFallbackActive = 1;
   if (gEventManager) gEventManager->AddIdleFunction(SingleUseGoToIdle, kTitleScreen);
   return 1;
 }
 
 int IntroVideoLeave(ShellScreenManager* m) {
+  const bool played = gScreenVideo != nullptr;
   VideoExit(m);
+  if (played) ClearShellScreen();
   LoadShellPalette("media\\palettes\\shellpal.bmp");
   LoadSoundGroup(1);
   LoadSpinArrowBitmaps();

@@ -14,5 +14,3 @@ void UpdateLevelFileType() {}
 void ForceUnready() {}
 void RefreshMpSetupScreen() {}
 void RefreshMpSetupLevelList(int) {}
-// Until the videos exist no campaign video file is found.
-int PlayCampaignVideo(const char*, int) { return 0; }

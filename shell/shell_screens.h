@@ -63,5 +63,15 @@ void UpdateLevelFileType();
 void ForceUnready();
 void RefreshMpSetupScreen();
 void RefreshMpSetupLevelList(int showingCustom);
-// The campaign's videos: 1 when one was played (stand-in: there are none).
+// The campaign's videos: 1 when one was played (shell/movie_widget.h).
 int PlayCampaignVideo(const char* levelFileName, int kind);
+// The video screens of the training level, the campaign intro and briefing, the chapter won
+// and the game won.
+int TrainingVideoEnter(ShellScreenManager* manager);
+int TrainingVideoLeave(ShellScreenManager* manager);
+int CampaignIntroVideoEnter(ShellScreenManager* manager);
+int BriefingVideoEnter(ShellScreenManager* manager);
+int CampaignVideoLeave(ShellScreenManager* manager);
+int ChapterWonVideoEnter(ShellScreenManager* manager);
+int GameWonVideoEnter(ShellScreenManager* manager);
+int WonVideoLeave(ShellScreenManager* manager);

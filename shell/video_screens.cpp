@@ -1,0 +1,82 @@
+// The video screens between the front end's steps: the training level's video before the
+// level, the campaign intro and a mission's briefing before the campaign screen, and the
+// chapter-won and game-won videos. Without their video each goes on at once.
+
+#include <cstring>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/cd_player.h"
+#include "shell/movie_widget.h"
+#include "shell/screen_manager.h"
+#include "shell/shell_goto.h"
+#include "shell/shell_screens.h"
+#include "ui/event_manager.h"
+#include "ui/shell_screen.h"
+
+namespace {
+
+constexpr int kRunLevelScreen = 55, kCampaignScreen = 61, kMainMenuScreen = 7;
+
+void GoOnAtOnce(int next) {
+  if (gEventManager) gEventManager->AddIdleFunction(SingleUseGoToIdle, next);
+}
+
+void StopCd() {
+  if (gCDPlayer) gCDPlayer->Stop();
+}
+
+void RestartCd() {
+  if (gCDPlayer) gCDPlayer->Play(0);
+}
+
+// A centred video whose CD music stops once it started.
+int CentredVideo(const char* file, int next) {
+  if (!PlayVideo(next, file, -1, -1)) {
+    GoOnAtOnce(next);
+    return 1;
+  }
+  StopCd();
+  return 1;
+}
+
+}  // namespace
+
+int TrainingVideoEnter(ShellScreenManager*) {
+  StopCd();
+  ClearShellScreen();
+  const char* file = TrainingVideoName(gLevelFileName);
+  if (!*file || !PlayVideo(kRunLevelScreen, file, 160, 120)) GoOnAtOnce(kRunLevelScreen);
+  return 1;
+}
+
+int TrainingVideoLeave(ShellScreenManager* m) {
+  VideoExit(m);
+  RestartCd();
+  return 1;
+}
+
+int CampaignIntroVideoEnter(ShellScreenManager*) { return CentredVideo("campintro.smk", kCampaignScreen); }
+
+int BriefingVideoEnter(ShellScreenManager*) {
+  std::string name = gLevelFileName;
+  name = name.substr(0, name.find('.')) + "_brief.smk";
+  return CentredVideo(name.c_str(), kCampaignScreen);
+}
+
+int CampaignVideoLeave(ShellScreenManager* m) {
+  VideoExit(m);
+  RestartCd();
+  return 1;
+}
+
+int ChapterWonVideoEnter(ShellScreenManager*) { return CentredVideo("wincamp.smk", kCampaignScreen); }
+
+int GameWonVideoEnter(ShellScreenManager*) { return CentredVideo("wingame.smk", kMainMenuScreen); }
+
+int WonVideoLeave(ShellScreenManager* m) {
+  const bool played = gScreenVideo != nullptr;
+  VideoExit(m);
+  if (played) ClearShellScreen();
+  return 1;
+}

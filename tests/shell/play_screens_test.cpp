@@ -1,0 +1,178 @@
+// The video screens and the movie widget on the headless display: the start-up sequence plays
+// the logo and the intro (the intro's frames drawn as the kit wrote them), a key or a click
+// ends a screen video, the end routine runs once, the campaign and training videos' names and
+// fallbacks, the still logo's 5 s, and the modal campaign video.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/display.h"
+#include "platform/os/clock.h"
+#include "platform/os/messages.h"
+#include "platform/os/window.h"
+#include "shell/movie_widget.h"
+#include "tools/datakit/smacker_writer.h"
+#include "ui/event_manager.h"
+#include "screens_fixture.h"
+
+namespace ui_test {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class ShellPlayVideoScreens : public ShellScreensTest {
+ protected:
+  void CopyVideo(const char* name, const char* as = nullptr) {
+    stdfs::create_directories(dir / "video");
+    stdfs::copy_file(stdfs::path(SARNHOLD_GAME_DIR) / "video" / name, dir / "video" / (as ? as : name),
+                     stdfs::copy_options::overwrite_existing);
+  }
+  // Passes until the screen is shown (at most `limit`); the passes taken.
+  int PassesUntil(int screen, int limit) {
+    for (int n = 0; n < limit; ++n) {
+      if (Current() == screen) return n;
+      Passes(1);
+    }
+    return -1;
+  }
+};
+
+TEST_F(ShellPlayVideoScreens, TheStartUpPlaysTheLogoThenTheIntro) {
+  CopyVideo("q4x_logo.smk");
+  CopyVideo("intro.smk");
+  Go(85);
+  ASSERT_EQ(Current(), 85);
+  ASSERT_NE(gScreenVideo, nullptr);
+  EXPECT_EQ(gShellScreenManager->stillPicture, nullptr);
+  EXPECT_EQ(gScreenVideo->rect.left, (640 - 320) / 2);
+  EXPECT_EQ(gScreenVideo->rect.top, (480 - 160) / 2);
+  ASSERT_GE(PassesUntil(88, 200), 0);
+  ASSERT_NE(gScreenVideo, nullptr);
+  EXPECT_EQ(gScreenVideo->VideoWidth(), 640);
+  // The intro's frames reach the screen as the kit drew them.
+  const datakit::KitVideo intro = datakit::KitVideos()[1];
+  Passes(2);
+  const int shown = gScreenVideo->m_framesShown;
+  ASSERT_GT(shown, 0);
+  const std::vector<uint8_t>& pixels = intro.movie.frames[size_t(shown - 1)].pixels;
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 5) ASSERT_EQ(FrontPixel(x, y), pixels[size_t(y) * 640 + x]) << x << "," << y;
+  ASSERT_GE(PassesUntil(73, 200), 0);
+  EXPECT_EQ(gScreenVideo, nullptr);
+  EXPECT_EQ(gShellController->previousScreen, 88);
+}
+
+TEST_F(ShellPlayVideoScreens, AKeySkipsTheIntro) {
+  CopyVideo("intro.smk");
+  Go(88);
+  ASSERT_NE(gScreenVideo, nullptr);
+  manager->DispatchKeyEvent('x', 0);
+  Passes(2);
+  EXPECT_EQ(Current(), 73);
+  EXPECT_EQ(gScreenVideo, nullptr);
+}
+
+TEST_F(ShellPlayVideoScreens, AClickEndsTheLogo) {
+  CopyVideo("q4x_logo.smk");
+  Go(85);
+  ASSERT_NE(gScreenVideo, nullptr);
+  Click(320, 240);
+  Passes(2);
+  EXPECT_NE(Current(), 85);
+  EXPECT_EQ(gScreenVideo, nullptr);  // on to the intro, which (without its video) goes on at once
+}
+
+TEST_F(ShellPlayVideoScreens, TheStillLogoStaysFiveSeconds) {
+  Go(85);  // no video in the folder
+  ASSERT_NE(gShellScreenManager->stillPicture, nullptr);
+  EXPECT_EQ(gScreenVideo, nullptr);
+  Passes(150);
+  EXPECT_EQ(Current(), 85);
+  Passes(10);
+  EXPECT_EQ(Current(), 73);
+}
+
+TEST_F(ShellPlayVideoScreens, AFileThatCannotBePlayedTakesTheMissingFilesWay) {
+  stdfs::create_directories(dir / "video");
+  { std::ofstream(dir / "video" / "q4x_logo.smk") << "SMK2 but nothing else"; }
+  Go(85);
+  EXPECT_EQ(gScreenVideo, nullptr);
+  EXPECT_NE(gShellScreenManager->stillPicture, nullptr);
+}
+
+int gEnds = 0;
+int CountEnd(UiObject*, int message, int value) {
+  ++gEnds;
+  EXPECT_EQ(message, -1);
+  EXPECT_EQ(value, 42);
+  return 1;
+}
+
+TEST_F(ShellPlayVideoScreens, TheEndRoutineRunsOnce) {
+  CopyVideo("wingame.smk");
+  gEnds = 0;
+  MovieWidget w("video\\wingame.smk", -1, -1);
+  ASSERT_TRUE(w.Opened());
+  w.m_endRoutine = CountEnd;
+  w.m_endValue = 42;
+  w.Start();
+  const UiRect all{0, 0, 639, 479};
+  for (int pass = 0; pass < 100; ++pass) {
+    manager->RunIdleHandlers();
+    w.Draw(nullptr, 0, 0, &all);
+    os::AdvanceVirtualClock(32);
+  }
+  EXPECT_EQ(gEnds, 1);
+  EXPECT_EQ(w.m_playing, 0);
+  EXPECT_EQ(w.m_framesShown, 6);
+}
+
+TEST_F(ShellPlayVideoScreens, CampaignVideoFallbacks) {
+  struct Case {
+    std::vector<const char*> files;
+    const char* expected;
+  };
+  const Case cases[] = {{{"m03_win.smk", "CAMPM_win.smk"}, "video\\m03_win.smk"},
+                        {{"CAMPM_win.smk"}, "video\\CAMPM_win.smk"},
+                        {{}, ""}};
+  for (const Case& c : cases) {
+    stdfs::remove_all(dir / "video");
+    stdfs::create_directories(dir / "video");
+    for (const char* f : c.files) CopyVideo("wincamp.smk", f);
+    EXPECT_EQ(CampaignVideoPath("m03.lfl", 2), c.expected);
+  }
+  EXPECT_EQ(CampaignVideoPath("m03.lfl", 4), "");
+  EXPECT_EQ(PlayCampaignVideo("m03.lfl", 2), 0);
+}
+
+TEST_F(ShellPlayVideoScreens, TrainingVideoNames) {
+  const std::pair<const char*, const char*> cases[] = {{"Training1.lfl", "train1.smk"},
+                                                       {"Training2Training1.lfl", "train1.smk"},
+                                                       {"Training2.lfl", "train2.smk"},
+                                                       {"xTraining3.lfl", "train3.smk"},
+                                                       {"demo.lfl", ""}};
+  for (const auto& c : cases) EXPECT_STREQ(TrainingVideoName(c.first), c.second) << c.first;
+}
+
+TEST_F(ShellPlayVideoScreens, AModalCampaignVideoEndsOnAKey) {
+  CopyVideo("campintro.smk", "m03_in.smk");
+  gAppActive = 1;
+  os::PostMessage(os::MainWindowHandle(), os::WM_CHAR, 'x', 0);
+  const uint32_t start = os::GetTimeMs();
+  EXPECT_EQ(PlayCampaignVideo("m03.lfl", 1), 1);
+  EXPECT_LT(os::GetTimeMs() - start, 66u * 3);
+  EXPECT_EQ(gEventManager, manager);
+  // Without a key it plays to its end.
+  const uint32_t again = os::GetTimeMs();
+  EXPECT_EQ(PlayCampaignVideo("m03.lfl", 1), 1);
+  EXPECT_GE(os::GetTimeMs() - again, 66u * 5);
+  gAppActive = 0;
+}
+
+}  // namespace
+}  // namespace ui_test
