@@ -174,6 +174,13 @@ net::Session& GameSession() {
 
 void SetGameSessionHooks(net::SessionHooks* hooks) { gHooks = hooks; }
 
+void ReplaceGameSession(net::Session::Environment environment) {
+  SetGameNetContext(nullptr);
+  gSession.reset();
+  gSession = std::make_unique<net::Session>(std::move(environment), &gGameSeats, &gForwardHooks);
+  SetGameNetContext(&gSession->Context());
+}
+
 bool IsSessionHost() { return GameSession().IsHost(); }
 
 void CloseSession() {

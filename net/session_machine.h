@@ -306,3 +306,7 @@ class Session {
 };
 
 }  // namespace net
+
+// The game's session made again with another environment (tests of the front end: their
+// clock and the in-memory network's session objects).
+void ReplaceGameSession(net::Session::Environment environment);

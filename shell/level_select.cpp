@@ -160,6 +160,7 @@ int OnLevelChosen(UiObject* item, int, int) {
   if (gNetworkGame && IsSessionHost()) {
     RefreshMpSetupScreen();
     ForceUnready();
+    RefreshHostOptions();
   }
   return 1;
 }

@@ -13,6 +13,7 @@
 #include "app/string_table.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
+#include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
@@ -291,7 +292,10 @@ int ShellBack() {
     if (gShellScreenManager == m && m->backButton == back) back->OnMouseUp(0, 0, 0, 0);
     return 1;
   }
-  // The campaign panel, the multiplayer set-up screens and the debrief come with their screens.
+  // The multiplayer screens press their own Back buttons.
+  const int current = c ? c->currentScreen : -1;
+  if (current == 40 || current == 46 || current == 49 || current == 52) return MpScreensBack();
+  // The campaign panel and the debrief come with their screens.
   return 0;
 }
 

@@ -5,12 +5,3 @@
 
 // The sound panel comes with the sound options screen.
 void UpdateSoundSliders(float, float, float) {}
-
-#include "shell/shell_screens.h"
-
-// Until the multiplayer set-up screens exist a level has no network type and nothing of the
-// set-up is refreshed.
-void UpdateLevelFileType() {}
-void ForceUnready() {}
-void RefreshMpSetupScreen() {}
-void RefreshMpSetupLevelList(int) {}

@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "app/cd_player.h"
 #include "platform/os/msgbox.h"
+#include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
@@ -59,6 +60,10 @@ const TableEntry kRoutines[] = {
     {27, CreditsEnter},      {29, CreditsLeave},
     {63, DebriefScreen},     {65, LeaveDebriefPage},  {66, StatisticsPage1},   {68, LeaveStatisticsPage1},
     {69, StatisticsPage2},   {71, LeaveStatisticsPage2}, {111, DebriefScreen}, {113, LeaveDebriefPage},
+    {36, EnterConnectionScreen}, {38, LeaveConnectionScreen}, {39, EnterHostGameScreen}, {41, LeaveHostGameScreen},
+    {42, EnterPlayerNameScreen}, {44, LeavePlayerNameScreen}, {45, EnterSessionListScreen},
+    {47, LeaveSessionListScreen}, {48, MpSetupScreen},       {50, FreeMpSetupState},
+    {51, RunNetLevelEnter},      {53, RunNetLevelLeave},
 };
 
 struct TableBuilder {

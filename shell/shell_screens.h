@@ -58,11 +58,13 @@ int LeaveStatisticsPage2(ShellScreenManager* manager);
 // The shell's Enter key on the debrief pages: the continue button pressed; 1 when handled.
 int DebriefPressContinue();
 
-// The multiplayer set-up's calls (stand-ins until the set-up screens exist).
+// The multiplayer set-up's calls (shell/mp_setup.h): the chosen level's network type, the
+// local player's ready flag cleared, the set-up screen and its level list refreshed.
 void UpdateLevelFileType();
 void ForceUnready();
 void RefreshMpSetupScreen();
 void RefreshMpSetupLevelList(int showingCustom);
+void RefreshHostOptions();
 // The campaign's videos: 1 when one was played (shell/movie_widget.h).
 int PlayCampaignVideo(const char* levelFileName, int kind);
 // The video screens of the training level, the campaign intro and briefing, the chapter won

@@ -24,7 +24,7 @@ std::vector<int> ScreensOf(const std::string& log) {
 }
 
 XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs,
-                        bool fixedFrameClock) {
+                        bool fixedFrameClock, const std::vector<std::string>& extraEnv) {
   XShot r;
   if (!game_run::OnPath("Xvfb") || !game_run::OnPath("import")) {
     r.skipped = true;
@@ -49,6 +49,7 @@ XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeco
                                   "SARNHOLD_WINDOWED=1", "SARNHOLD_DEBUG=1",
                                   "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()};
   if (fixedFrameClock) env.push_back("SARNHOLD_FIXED_FRAME_MS=32");
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   const pid_t game =
       game_run::Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"}, env, folder.Dir(), log);
   if (game <= 0) {

@@ -25,7 +25,8 @@ struct XShot {
 // at the same frames however busy the machine is), waited for up to waitSeconds until
 // "shell screen <screen>" is logged, then a screenshot (copied to keepAs when it is not
 // empty) and an orderly close.
+// extraEnv: further NAME=value settings of the run.
 XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs,
-                        bool fixedFrameClock = false);
+                        bool fixedFrameClock = false, const std::vector<std::string>& extraEnv = {});
 
 }  // namespace shell_run
