@@ -91,7 +91,7 @@ void Install(int type) {
 
 void RegisterStandInUnits() {
   // Computer tanks, turrets, buildings, props and teleporter parts are the units' own classes.
-  for (int type : {kTypeAAV, kTypeBomber}) Install<StandInUnit>(type);
+  Install<StandInUnit>(kTypeAAV);
   // The convoy truck and the soldier move by their own classes.
   Install<ConvoyTruckObject>(kTypeConvoyTruck);
   Install<SoldierObject>(kTypeSoldier);

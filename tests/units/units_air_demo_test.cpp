@@ -1,0 +1,68 @@
+// The air units on the demo level started headless: a bomber called in on a point in front of
+// the first start slot drops its stick on time and flies out.
+
+#include <vector>
+
+#include "app/lookup_tables.h"
+#include "demo_level.h"
+#include "units/bomber.h"
+#include "world/human_player.h"
+#include "world/class_ids.h"
+#include "world/object_types.h"
+#include "world/weapon_attrib.h"
+
+namespace {
+
+using UnitsAirDemo = DemoLevelTest;
+
+TEST_F(UnitsAirDemo, BomberDropsItsStickInFrontOfTheStartAndFliesOut) {
+  ASSERT_NE(gPlayerArray[0], nullptr);
+  GameObject* tank = static_cast<HumanPlayer*>(gPlayerArray[0])->m_tank;
+  ASSERT_NE(tank, nullptr);
+  const Vector3 start = tank->m_placement.position;
+  const int16_t yaw = tank->m_placement.yaw;
+  const float x = start.x + 4000.0f * TableSin(yaw), z = start.z + 4000.0f * TableCos(yaw);
+  // The air strike's bomber: the level keeps the records its units and strikes use.
+  ASSERT_GE(FindUnitAttribIndex("STRIKE_BOMBER"), 0);
+  UnitAttrib* attrib = UnitNameToUnitAttrib("STRIKE_BOMBER");
+  GameObject* made = ObBank::CreateObject(kTypeBomber);
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->IsKindOf(kClassBomber));
+  auto* bomber = static_cast<BomberObject*>(made);
+  Player* world = gPlayerArray[kWorldPlayerSlot];
+  ASSERT_NE(world, nullptr);
+  Placement entry;
+  entry.position = Vector3{x, 0.0f, z - 24000.0f};
+  bomber->EnterForBombingRun(world->AllocLocalGUID(), attrib, entry, x, z, nullptr);
+  world->AddObject(bomber);
+  const int32_t guid = bomber->m_GUID;
+  const int burst = *attrib->Weapon(0)->IntAttrib(kWABurstRate);
+  const int ammo = *attrib->Weapon(0)->IntAttrib(kWAAmmo);
+  ASSERT_GT(ammo, 1);
+  ASSERT_EQ(bomber->m_bombs, ammo);
+
+  // Each bomb: the tick and the bomber's distance from the run's point.
+  std::vector<int32_t> drops;
+  int bombsSeen = 0;
+  int32_t arrival = 0;
+  int left = bomber->m_bombsThisRun;
+  const bool gone = PlayUntil(4000, [&] {
+    if (bomber->m_GUID != guid || bomber->m_removalQueued) return true;
+    if (bomber->m_bombsThisRun < left) {
+      left = bomber->m_bombsThisRun;
+      drops.push_back(gGameTick - 1);  // the frame's tick has been counted
+      if (drops.size() == 1) arrival = bomber->m_arrivalTick;
+      if (FindOfType(kTypeBomb)) ++bombsSeen;
+    }
+    return false;
+  });
+  ASSERT_EQ(int(drops.size()), ammo);
+  // The first bomb one burst ahead of the arrival over the point, then one every burst.
+  EXPECT_EQ(drops[0], arrival - burst);
+  for (size_t i = 1; i < drops.size(); ++i) EXPECT_EQ(drops[i] - drops[i - 1], burst);
+  EXPECT_GT(bombsSeen, 0);
+  // Then it flies out and leaves the world.
+  EXPECT_TRUE(gone);
+}
+
+}  // namespace
