@@ -131,37 +131,9 @@ void FreeSmoke() {
 
 Sequence* SmokeArt(int index) { return index >= 0 && index < kSmokeArtCount ? gSmokeArt[index] : nullptr; }
 
-SmokePuff::SmokePuff(SpriteVisual* visual) : EffectEntity(visual) {
-  m_type = kTypeSmoke;
-  if (visual) visual->m_owner = this;
-}
+SmokePuff::SmokePuff(SpriteVisual* visual) : SpriteEntity(visual) { m_type = kTypeSmoke; }
 
-SmokePuff::SmokePuff(const SmokePuff& prototype) : EffectEntity(prototype) {
-  m_type = kTypeSmoke;
-  // The rendering core's services may not clone visuals; the puff clones its own.
-  if (!m_visual && prototype.m_visual) m_visual = prototype.m_visual->Clone();
-  if (SpriteVisual* v = Sprite()) v->m_owner = this;
-}
-
-SmokePuff::~SmokePuff() {
-  delete m_visual;
-  m_visual = nullptr;
-}
-
-SpriteVisual* SmokePuff::Sprite() const { return static_cast<SpriteVisual*>(m_visual); }
-
-void SmokePuff::SetTransform(bool resetRotation) {
-  if (!m_visual) return;
-  Matrix34& m = m_visual->m_matrix;
-  if (resetRotation) {
-    const Matrix34 identity = IdentityMatrix34();
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) m.m[r][c] = identity.m[r][c];
-  }
-  m.m[0][3] = m_position.x;
-  m.m[1][3] = m_position.y;
-  m.m[2][3] = m_position.z;
-}
+SmokePuff::SmokePuff(const SmokePuff& prototype) : SpriteEntity(prototype) { m_type = kTypeSmoke; }
 
 void SmokePuff::Draw() {
   if (m_visual) m_visual->Draw();

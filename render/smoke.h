@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/orientation.h"
-#include "world/effect_entity.h"
+#include "render/sprite_entity.h"
 #include "world/settings_object.h"
 
 class Sequence;
@@ -67,26 +67,22 @@ void FreeSmoke();
 // The art sequence of an index (null outside 0 to 4 or before LoadSmoke).
 Sequence* SmokeArt(int index);
 
-class SmokePuff : public EffectEntity {
+class SmokePuff : public SpriteEntity {
  public:
   // The SMOKE prototype with its sprite visual (owned; its owner becomes the puff).
   explicit SmokePuff(SpriteVisual* visual);
   // A clone: the visual cloned, owned by the new puff.
   SmokePuff(const SmokePuff& prototype);
-  ~SmokePuff() override;
 
   // One step of two ticks (odd ticks do nothing).
   void Step() override;
   void Draw() override;
-  void SetTransform(bool resetRotation) override;
 
   // Start at the placement's position, then drift with its velocity damped by 0.6 per step.
   bool Launch(const Placement& placement, int typeIndex);
   // Start at the position: its life, loops and spin from the type, the sequence of its art,
   // into the world. False (back in its recycle list) for a type outside 0 to 7.
   bool Start(const Vector3& position, int typeIndex);
-
-  SpriteVisual* Sprite() const;
 
   int32_t m_startTick = 0;
   Vector3 m_startPosition;

@@ -1,21 +1,14 @@
 #pragma once
-// SpriteEffect: an effect entity that shows one sprite visual of its own (debris pieces and
-// latent fires). The visual is owned; the copy of a prototype clones it; the sprite stands at
-// the entity's position.
+// SpriteEffect: the sprite entity of the battlefield effects (debris pieces and latent fires),
+// made with a new sprite visual of the given polygon flags.
 
-#include "world/effect_entity.h"
+#include <cstdint>
 
-class SpriteVisual;
+#include "render/sprite_entity.h"
 
-class SpriteEffect : public EffectEntity {
+class SpriteEffect : public SpriteEntity {
  public:
   // The prototype with a new sprite visual of the given polygon flags; its owner the entity.
   explicit SpriteEffect(uint32_t polyFlags = 0);
-  SpriteEffect(const SpriteEffect& prototype);
-  ~SpriteEffect() override;
-
-  // The position into the visual's matrix (and an identity rotation with resetRotation).
-  void SetTransform(bool resetRotation) override;
-
-  SpriteVisual* Sprite() const;
+  SpriteEffect(const SpriteEffect& prototype) = default;
 };

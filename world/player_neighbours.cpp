@@ -2,7 +2,8 @@
 // units, the tank and battlefield effects, the mission script, the view and controls, the
 // network game), until those install their own. Where the neighbour's own operation exists
 // already (input mode, tank controls, respawn request, status line, in-game menus), the
-// neutral answer is that operation.
+// neutral answer is that operation; so the object under the sight is the sight's own target and
+// a centred sound is a 2D sound at pan 0.5.
 
 #include <cstring>
 
@@ -10,7 +11,9 @@
 #include "app/key_actions.h"
 #include "app/memory.h"
 #include "app/save_stream.h"
+#include "app/sound_manager.h"
 #include "shell/ingame_menus.h"
+#include "ui/sight.h"
 #include "ui/status_line.h"
 #include "world/battle_services.h"
 #include "world/game_object.h"
@@ -166,7 +169,10 @@ void ScriptServices::FlagScriptUnit(int32_t, uint8_t) {}
 void ScriptServices::BindTankScriptUnit(int, GameObject*) {}
 
 // --- view and controls -----------------------------------------------------------------------
-GameObject* ViewServices::SightTarget() { return nullptr; }
+GameObject* ViewServices::SightTarget() {
+  Sight* sight = GetSight();
+  return sight ? sight->GetTarget() : nullptr;
+}
 bool ViewServices::CameraReady() { return true; }
 void ViewServices::SelectChaseCamera() {}
 void ViewServices::SetOrbitTarget(GameObject*) {}
@@ -179,5 +185,8 @@ void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
 void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }
 void ViewServices::PopInGameMenus() { ::PopInGameMenus(); }
 void ViewServices::DisablePauseButtons() { ::DisablePauseButtons(); }
-void ViewServices::PlayCentredSound(int) {}
+void ViewServices::PlayCentredSound(int id) {
+  const float centre = 0.5f;
+  PlaySoundPanned(id, &centre, 0);
+}
 void ViewServices::AdvanceMessageSounds() {}

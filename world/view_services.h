@@ -3,9 +3,9 @@
 // the sight, the cameras, the head-up display's camera mode, the status line, the in-game
 // menus, the input layer's tank controls and respawn request, and the sounds a player's
 // actions make. Installed with SetViewServices by the subsystems that own them; the neutral
-// one sees nothing under the sight, has a camera that is always ready, sets the input mode,
-// shows the status line and closes the in-game menus through their own operations, and does
-// nothing else.
+// one reads the sight's target, sets the input mode, shows the status line, closes the
+// in-game menus, disables the pause buttons and plays centred sounds through their own
+// operations, has a camera that is always ready, and does nothing else.
 
 class GameObject;
 

@@ -1,7 +1,8 @@
-// The demo level played headless with the weapons' fire script: the forward outpost is
-// destroyed and leaves wrecks that burn and smoke; a high-altitude bomb and an MLRS carrier
-// called onto the outpost's place fall, the bomb detonates on the ground and the carrier
-// bursts into its 17 missiles.
+// The demo level played headless with input scripts: the weapons' fire destroys the forward
+// outpost, which bursts into wrecks that burn and smoke; a high-altitude bomb and an MLRS
+// carrier called onto the outpost's place fall, the bomb detonates on the ground and the
+// carrier bursts into its 17 missiles; the strike keys call both onto the bunker under the
+// sight; shots into the lake splash; the strike run repeats hash for hash in levelrun.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,9 +12,14 @@
 #include <fstream>
 #include <string>
 
+#include "demo_run.h"
+#include "render/terrain_grid.h"
+#include "tank/splash.h"
 #include "tools/levelrun/headless_level.h"
+#include "ui/sight.h"
 #include "tools/levelrun/input_replay.h"
 #include "world/battle_services.h"
+#include "world/class_ids.h"
 #include "world/effect_entity.h"
 #include "world/human_player.h"
 #include "world/object_types.h"
@@ -30,13 +36,20 @@ constexpr const char* kFireScript =
     "4000 key 209 down\n"
     "4032 key 209 up\n";
 
-int CountLive(int type) {
-  int n = 0;
+// The live objects of the type in every player's lists, until the visit answers true.
+template <typename Visit>
+void ForEachLive(int type, Visit visit) {
   for (Player* p : gPlayerArray) {
     if (!p) continue;
     for (GameObject* head : {p->StaticList(), p->OrderedList(), p->MobileList()})
-      for (GameObject* o = head->NextLive(); o; o = o->NextLive()) n += o->m_type == type ? 1 : 0;
+      for (GameObject* o = head->NextLive(); o; o = o->NextLive())
+        if (o->m_type == type && visit(o)) return;
   }
+}
+
+int CountLive(int type) {
+  int n = 0;
+  ForEachLive(type, [&](GameObject*) { return ++n, false; });
   return n;
 }
 
@@ -112,6 +125,112 @@ TEST(BattleFxDemoRun, TheOutpostLeavesBurningWrecksAndTheStrikesDropAndBurst) {
   EXPECT_GE(carrierGoneAt, 0) << "the carrier never burst";
   EXPECT_GE(mostMissiles, 17);
   EXPECT_GT(explosions, 0);
+}
+
+// The sight lowered onto the outpost's bunker (eleven small mouse steps down), the typed code
+// that puts the four strike kinds on F1 to F4 typed on the chat line, F3 (the bomb drop) at
+// tick 50 and F4 (the MLRS) at tick 300, when the bomb has long gone off and its call ended.
+std::string StrikeKeysScript() {
+  std::string script;
+  for (int i = 0; i < 11; ++i) script += std::to_string(100 + 32 * i) + " mouse 0 4\n";
+  int at = 700;
+  for (int key : {28, 24, 37, 19, 18, 28}) {  // Enter, O K R E, Enter
+    script += std::to_string(at) + " key " + std::to_string(key) + " down\n";
+    script += std::to_string(at + 40) + " key " + std::to_string(key) + " up\n";
+    at += 100;
+  }
+  return script + "1600 key 61 down\n1640 key 61 up\n9600 key 62 down\n9640 key 62 up\n";
+}
+
+GameObject* FirstLive(int type) {
+  GameObject* first = nullptr;
+  ForEachLive(type, [&](GameObject* o) { return first = o, true; });
+  return first;
+}
+
+TEST(BattleFxDemoRun, TheStrikeKeysCallABombDropAndAnMlrsBarrageOnTheTargetUnderTheSight) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  std::string error;
+  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(StrikeKeysScript().c_str(), &error)) << error;
+  Player* me = gPlayerArray[0];
+  ASSERT_NE(me, nullptr);
+  const int stock = me->m_lives;
+  ASSERT_GE(stock, 2);
+
+  GameObject* target = nullptr;
+  int32_t targetGUID = 0;
+  GameObject* bomb = nullptr;
+  GameObject* carrier = nullptr;
+  int32_t bombGUID = 0, carrierGUID = 0;
+  int bombAt = -1, bombGoneAt = -1, carrierAt = -1, carrierGoneAt = -1, mostMissiles = 0, targetHp = 0;
+  while (gGameTick < 900 && !(carrierGoneAt >= 0 && mostMissiles >= 17)) {
+    levelrun::PlayInputAt(gGameTick);
+    levelrun::RunFrameTo(gGameTick + 1);
+    if (gGameTick == 45) {
+      target = GetSight() ? GetSight()->GetTarget() : nullptr;
+      ASSERT_NE(target, nullptr) << "the lowered sight rests on the outpost";
+      targetGUID = target->m_GUID;
+      targetHp = target->m_hitPoints;
+    }
+    if (!bomb && (bomb = FirstLive(kTypeBomb))) {
+      bombGUID = bomb->m_GUID;
+      bombAt = gGameTick;
+    }
+    if (bomb && bombGoneAt < 0 && bomb->m_GUID != bombGUID) bombGoneAt = gGameTick;
+    if (!carrier && (carrier = FirstLive(kTypeMLRS))) {
+      carrierGUID = carrier->m_GUID;
+      carrierAt = gGameTick;
+    }
+    if (carrier && carrierGoneAt < 0 && carrier->m_GUID != carrierGUID) carrierGoneAt = gGameTick;
+    mostMissiles = std::max(mostMissiles, CountLive(kTypeHeatSeekingMissile));
+  }
+  const int lives = me->m_lives;
+  const bool targetHurt = !target || target->m_GUID != targetGUID || target->m_hitPoints < targetHp;
+  levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
+
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(bombAt, 51) << "F3 at 1600 ms calls the bomb drop";
+  EXPECT_GT(bombGoneAt, bombAt + 100) << "the bomb fell from high up";
+  EXPECT_LT(bombGoneAt, 300) << "and went off before F4";
+  EXPECT_EQ(carrierAt, 301) << "F4 at 9600 ms calls the MLRS";
+  EXPECT_GT(carrierGoneAt, carrierAt) << "the carrier burst";
+  EXPECT_GE(mostMissiles, 17);
+  EXPECT_EQ(lives, stock - 2) << "each strike took one from the stock";
+  EXPECT_TRUE(targetHurt) << "the strikes struck the bunker";
+}
+
+// The lake drive with the sight lowered and both guns firing from tick 1000: the shots fall into
+// the lake ahead and splash.
+TEST(BattleFxDemoRun, ShotsIntoTheLakeSplash) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  std::string script = tank_demo_run::kLakeDriveScript;
+  for (int i = 0; i < 20; ++i) script += std::to_string(31000 + 32 * i) + " mouse 0 6\n";
+  script += "32000 button 0 down\n32000 button 1 down\n";
+  std::string error;
+  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(script.c_str(), &error)) << error;
+  int splashes = 0;
+  while (gGameTick < 1300 && splashes == 0) {
+    levelrun::PlayInputAt(gGameTick);
+    levelrun::RunFrameTo(gGameTick + 1);
+    for (EffectEntity* e = gEffectEntities.NextActive(); e; e = e->NextActive())
+      if (e->m_type == kTypeParticleGroup && (TerrainFlagsAt(e->m_position.x, e->m_position.z) & kSplashSurfaceFlags))
+        ++splashes;
+  }
+  levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
+  EXPECT_GT(splashes, 0) << "no shot splashed in the lake";
+}
+
+TEST(BattleFxDemoRun, TheStrikeRunRepeatsHashForHashInLevelrun) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  const std::string script = tank_demo_run::WriteScript(StrikeKeysScript().c_str());
+  ASSERT_FALSE(script.empty());
+  const std::string args = "--ticks 560 --hash-at 200 --hash-at 520";
+  const std::string first = tank_demo_run::LevelRun(script, args), second = tank_demo_run::LevelRun(script, args);
+  std::remove(script.c_str());
+  ASSERT_NE(first.find("end tick 560"), std::string::npos) << first;
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace
