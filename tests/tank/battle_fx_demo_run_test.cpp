@@ -127,19 +127,10 @@ TEST(BattleFxDemoRun, TheOutpostLeavesBurningWrecksAndTheStrikesDropAndBurst) {
   EXPECT_GT(explosions, 0);
 }
 
-// The sight lowered onto the outpost's bunker (eleven small mouse steps down), the typed code
-// that puts the four strike kinds on F1 to F4 typed on the chat line, F3 (the bomb drop) at
-// tick 50 and F4 (the MLRS) at tick 300, when the bomb has long gone off and its call ended.
+// The sight on the bunker with the strike kinds on F1 to F4; F3 (the bomb drop) at tick 50 and
+// F4 (the MLRS) at tick 300, when the bomb has long gone off and its call ended.
 std::string StrikeKeysScript() {
-  std::string script;
-  for (int i = 0; i < 11; ++i) script += std::to_string(100 + 32 * i) + " mouse 0 4\n";
-  int at = 700;
-  for (int key : {28, 24, 37, 19, 18, 28}) {  // Enter, O K R E, Enter
-    script += std::to_string(at) + " key " + std::to_string(key) + " down\n";
-    script += std::to_string(at + 40) + " key " + std::to_string(key) + " up\n";
-    at += 100;
-  }
-  return script + "1600 key 61 down\n1640 key 61 up\n9600 key 62 down\n9640 key 62 up\n";
+  return tank_demo_run::StrikeKeysOnTheBunker() + "1600 key 61 down\n1640 key 61 up\n9600 key 62 down\n9640 key 62 up\n";
 }
 
 GameObject* FirstLive(int type) {

@@ -36,6 +36,21 @@ constexpr const char* kLakeDriveScript =
     "4864 mouse -40 0\n"
     "4928 mouse -40 0\n";
 
+// The start of the strike runs: the sight lowered onto the forward outpost's bunker (eleven
+// small mouse steps down) and the typed code that puts the four strike kinds on F1 to F4 typed
+// on the chat line (Enter, O K R E, Enter), all before 1.4 s.
+inline std::string StrikeKeysOnTheBunker() {
+  std::string script;
+  for (int i = 0; i < 11; ++i) script += std::to_string(100 + 32 * i) + " mouse 0 4\n";
+  int at = 700;
+  for (int key : {28, 24, 37, 19, 18, 28}) {
+    script += std::to_string(at) + " key " + std::to_string(key) + " down\n";
+    script += std::to_string(at + 40) + " key " + std::to_string(key) + " up\n";
+    at += 100;
+  }
+  return script;
+}
+
 // The script in a new temporary file; its path, or empty when it cannot be written.
 inline std::string WriteScript(const char* text) {
   char path[] = "/tmp/tank_demo_input_XXXXXX";

@@ -352,7 +352,11 @@ DemoModel Bunker() {
   b.m.root = TaperedBoxPart("bunker", {0, 80, 0}, {250, 80, 250}, 0.7f, walls);
   b.m.shots = {{-100, 100, 260}, {100, 100, 260}};
   b.m.fires = {{0, 170, 0}, {-120, 120, -120}, {120, 120, -120}};
+  // Its wreck parts fill the three wreck size classes: the rubble (class 0), the slab (class 1)
+  // and the vent pipe (class 2).
   b.Wreck({0, 40, 0}, BoxPart("wreck_slab", {0, 0, 0}, {150, 30, 150}, wreck));
+  b.Wreck({-150, 30, 150}, PyramidPart("wreck_rubble", {0, 0, 0}, 60, 50, wreck));
+  b.Wreck({150, 60, -150}, CylinderPart("wreck_vent", {0, 0, 0}, 30, 60, 1, 6, wreck));
   return Building("bunker.bdm", b, {0, 80, 0}, {250, 80, 250});
 }
 
@@ -504,6 +508,17 @@ DemoModel Missile(const std::string& name, float length, const std::string& text
   return m;
 }
 
+// A model no unit names, for the wreck tests: its wreck part (a 16-sided drum, 192 vertices) is
+// larger than the largest wreck size class.
+DemoModel WreckTestModel() {
+  Builder b(500, kModelPlain);
+  const int16_t wreck = b.Tex("wreck.bmp");
+  b.m.root = BoxPart("body", {0, 40, 0}, {40, 40, 40}, wreck);
+  b.Wreck({0, 40, 0}, CylinderPart("wreck_drum", {0, 0, 0}, 40, 40, 1, 16, wreck));
+  b.Bounds(70.0f, {40, 40, 40});
+  return {"models\\wreck_test.bdm", b.m};
+}
+
 DemoModel Powerup(const std::string& name, const std::string& texture) {
   DemoModel m = Small(name, BoxPart("box", {0, 30, 0}, {30, 30, 30}, 0), texture);
   Spin(m.blueprint.root, 1);
@@ -571,6 +586,7 @@ std::vector<DemoModel> BuildDemoModels() {
   models.push_back(Powerup("pu_lives.bdm", "pu_green.bmp"));
   models.push_back(MuzzleFlash("muzzle_laser.bdm", 40));
   models.push_back(MuzzleFlash("muzzle_cannon.bdm", 70));
+  models.push_back(WreckTestModel());
   return models;
 }
 
