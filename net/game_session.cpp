@@ -8,6 +8,8 @@
 #include "app/detail_settings.h"
 #include "net/game_session_hooks.h"
 #include "net/handshake.h"
+#include "net/lobby.h"
+#include "net/lobby_client.h"
 #include "net/net_manager.h"
 #include "net/player_seats.h"
 #include "net/session.h"
@@ -166,6 +168,12 @@ net::Session& GameSession() {
     };
     env.createLobby = [](std::unique_ptr<dp::DirectPlayLobby>* out) { return dp::DirectPlayLobbyCreate(out); };
     env.releaseOnThread = true;
+    env.lobby = &GameLobby();
+    env.pass = [] {
+      PumpWindowMessages();
+      os::SleepMs(1);
+    };
+    GameLobby().SetHooks(&gForwardHooks);
     gSession = std::make_unique<net::Session>(std::move(env), &gGameSeats, &gForwardHooks);
     SetGameNetContext(&gSession->Context());
   }

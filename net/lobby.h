@@ -1,7 +1,14 @@
 #pragma once
-// The internet lobby client.
+// The internet lobby client of the game (net/lobby_client.h): one, with the settings of the
+// environment, the real clock, the game's host-name lookup and the front end's hooks.
 
 #include <cstdint>
+
+namespace net {
+class LobbyClient;
+}
+
+net::LobbyClient& GameLobby();
 
 // The asynchronous host-name lookup has finished (window message 0x403): 1 in the low word
 // of lParam = resolved, 2 = failed with the error in the high word.

@@ -2,11 +2,9 @@
 // the code that owns them exists. Each is replaced (and removed from here) when its own code
 // is written.
 
-#include "net/lobby.h"
 #include "net/net_options.h"
 
 void ParseNetOption(const char*) {}
-void OnHostLookupDone(intptr_t) {}
 
 #include "net/net_manager.h"
 

@@ -5,6 +5,11 @@
 
 #include <strings.h>
 
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "net/lobby_client.h"
 #include "net/session_machine.h"
 #include "platform/os/debug.h"
 
@@ -14,6 +19,9 @@ namespace {
 
 constexpr uint32_t kRefreshMs = 10000;
 constexpr uint32_t kLobbyRefreshMs = 30000;
+constexpr uint32_t kAddressJoinMs = 360000;
+
+void InsertByName(std::vector<std::pair<std::string, int>>* pending, const std::string& name, int index);
 
 struct Collect {
   std::vector<dp::Guid>* entries;
@@ -25,9 +33,26 @@ bool ListSessionCallback(const dp::SessionDesc* session, uint32_t*, uint32_t fla
   auto* c = static_cast<Collect*>(context);
   const int index = static_cast<int>(c->entries->size());
   c->entries->push_back(session->instance);
-  auto at = c->pending->begin();
-  while (at != c->pending->end() && strcasecmp(at->first.c_str(), session->sessionName.c_str()) <= 0) ++at;
-  c->pending->insert(at, {session->sessionName, index});
+  InsertByName(c->pending, session->sessionName, index);
+  return true;
+}
+
+// The pending list's order: by name without regard to case, equal names in the order found.
+void InsertByName(std::vector<std::pair<std::string, int>>* pending, const std::string& name, int index) {
+  auto at = pending->begin();
+  while (at != pending->end() && strcasecmp(at->first.c_str(), name.c_str()) <= 0) ++at;
+  pending->insert(at, {name, index});
+}
+
+// The join by address: the first session found there becomes the selected one.
+bool EnumSessionCallback(const dp::SessionDesc* session, uint32_t*, uint32_t flags, void* context) {
+  if (flags & dp::DPESC_TIMEDOUT) return false;
+  if (!session) {
+    DebugPrintf("Thissd = NULL in EnumSessionCallback\n");
+    return false;
+  }
+  auto* found = static_cast<std::vector<dp::Guid>*>(context);
+  found->push_back(session->instance);
   return true;
 }
 
@@ -42,6 +67,25 @@ const char* ProviderCaption(const dp::Guid& guid, const char* name) {
   return name;
 }
 
+namespace {
+
+bool EnumProviderCallback(const dp::Guid& guid, const char* name, uint32_t, uint32_t, void* context) {
+  if (const char* caption = ProviderCaption(guid, name))
+    static_cast<std::vector<ProviderEntry>*>(context)->push_back(ProviderEntry{guid, caption});
+  return true;
+}
+
+}  // namespace
+
+std::vector<ProviderEntry> Session::EnumServiceProviders() {
+  providerChosen = false;
+  std::vector<ProviderEntry> list;
+  dp::DirectPlayEnumerate(EnumProviderCallback, &list);
+  if (env_.lobby && env_.lobby->Settings().Active())
+    for (int i = 0; i < env_.lobby->Settings().count; ++i) list.push_back(ProviderEntry{dp::DPSPGUID_TCPIP, LobbyCaption(i)});
+  return list;
+}
+
 void Session::InitSessionList() {
   entries_.clear();
   entries_.reserve(kSessionListStart);
@@ -52,18 +96,42 @@ void Session::InitSessionList() {
 void Session::FreeSessionList() {
   entries_.clear();
   entries_.shrink_to_fit();
+  lobbyAddresses_.clear();
   shown_.clear();
   selected_ = -1;
+  if (env_.lobby && !env_.lobby->Registered()) env_.lobby->LobbyClose();
 }
 
 void Session::RefreshSessionList() {
   lastRefresh_ = Now();
   const bool hadSelection = selected_ >= 0 && selected_ < SessionCount();
-  const dp::Guid previous = hadSelection ? entries_[static_cast<size_t>(selected_)] : dp::Guid{};
+  const bool wasLobbyList = lobbyListMode_;
+  const dp::Guid previous = hadSelection && !wasLobbyList ? entries_[static_cast<size_t>(selected_)] : dp::Guid{};
+  const uint32_t previousAddress = hadSelection && wasLobbyList ? lobbyAddresses_[static_cast<size_t>(selected_)] : 0;
   selected_ = -1;
   hooks_->ClearSessionList();
   entries_.clear();
+  lobbyAddresses_.clear();
   shown_.clear();
+  if (tcpip && internetLobby && env_.lobby) {
+    LobbyClient& lobby = *env_.lobby;
+    if (!lobby.TakeNewList()) lobby.LobbyJoin();
+    for (int i = 0; i < lobby.GameCount(); ++i) {
+      lobbyAddresses_.push_back(lobby.Game(i).address);
+      InsertByName(&shown_, lobby.Game(i).name, i);
+    }
+    lobbyListMode_ = true;
+    for (const auto& [name, index] : shown_) {
+      hooks_->AddSessionListEntry(index, name.c_str());
+      if (hadSelection && wasLobbyList && lobbyAddresses_[static_cast<size_t>(index)] == previousAddress &&
+          selected_ < 0) {
+        selected_ = index;
+        hooks_->ReselectSessionListEntry(index);
+      }
+    }
+    return;
+  }
+  lobbyListMode_ = false;
   if (!object_) {
     if (!providerChosen) return;
     const uint32_t r = env_.createDirectPlay ? env_.createDirectPlay(provider, &object_) : dp::DPERR_UNAVAILABLE;
@@ -79,7 +147,7 @@ void Session::RefreshSessionList() {
   object_->EnumSessions(desc, 0, ListSessionCallback, &collect, dp::DPENUMSESSIONS_AVAILABLE);
   for (const auto& [name, index] : shown_) {
     hooks_->AddSessionListEntry(index, name.c_str());
-    if (hadSelection && entries_[static_cast<size_t>(index)] == previous && selected_ < 0) {
+    if (hadSelection && !wasLobbyList && entries_[static_cast<size_t>(index)] == previous && selected_ < 0) {
       selected_ = index;
       hooks_->ReselectSessionListEntry(index);
     }
@@ -88,8 +156,14 @@ void Session::RefreshSessionList() {
 
 void Session::SessionListIdle() {
   if (IsHost() || joining) return;
-  const uint32_t interval = internetLobby ? kLobbyRefreshMs : kRefreshMs;
-  if (Now() - lastRefresh_ > interval || refreshRequested) {
+  const bool lobbyMode = tcpip && internetLobby && env_.lobby;
+  bool arrived = false;
+  if (lobbyMode) {
+    env_.lobby->LobbyPump();
+    arrived = env_.lobby->HasNewList();  // the refresh shows it rather than asking again
+  }
+  const uint32_t interval = lobbyMode ? kLobbyRefreshMs : kRefreshMs;
+  if (Now() - lastRefresh_ > interval || refreshRequested || arrived) {
     refreshRequested = false;
     RefreshSessionList();
     lastRefresh_ = Now();
@@ -113,11 +187,21 @@ int Session::JoinSelectedSession() {
     joining = false;
     return 0;
   }
+  dp::Guid instance;
+  if (lobbyListMode_) {
+    if (!JoinByAddress(lobbyAddresses_[static_cast<size_t>(selected_)])) {
+      joining = false;
+      return 0;
+    }
+    instance = addressSession_;
+  } else {
+    instance = entries_[static_cast<size_t>(selected_)];
+  }
   hooks_->ShowJoinButton(false);
   ClearSessionState();
   dp::SessionDesc desc;
   desc.flags = kSessionFlags;
-  desc.instance = entries_[static_cast<size_t>(selected_)];
+  desc.instance = instance;
   desc.application = kApplicationGuid;
   if (!object_ || object_->Open(desc, dp::DPOPEN_JOIN) != dp::DP_OK) {
     hooks_->ShowMessage(0x400D0);
@@ -126,6 +210,10 @@ int Session::JoinSelectedSession() {
   }
   DefaultName();
   ReadCaps();
+  if (!RegisterWithLobby()) {
+    RecoverJoin();
+    return 0;
+  }
   const int r = BeginWaitForHost();
   if (r == 0) {
     RecoverJoin();
@@ -145,6 +233,64 @@ int Session::JoinStep() {
     return 1;
   }
   RecoverJoin();
+  return 0;
+}
+
+int Session::JoinByAddress(uint32_t address) {
+  hooks_->ShowNotice(0x400D7);
+  DestroySession();
+  in_addr in{};
+  in.s_addr = address;  // the lobby's address words keep the network order
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &in, text, sizeof text);
+  hooks_->ShowNotice(0x400D9);
+  std::unique_ptr<dp::DirectPlayLobby> lobby;
+  if (!env_.createLobby || env_.createLobby(&lobby) != dp::DP_OK || !lobby) {
+    hooks_->ShowMessage(0x400DA);
+    return 0;
+  }
+  const dp::AddressElement elements[2] = {
+      {dp::DPAID_ServiceProvider, sizeof(dp::Guid), &dp::DPSPGUID_TCPIP},
+      {dp::DPAID_INet, static_cast<uint32_t>(std::strlen(text) + 1), text},
+  };
+  uint8_t buffer[1024];
+  uint32_t size = sizeof buffer;
+  const uint32_t made = lobby->CreateCompoundAddress(elements, 2, buffer, &size);
+  hooks_->ShowNotice(0x400DB);
+  lobby.reset();
+  if (made != dp::DP_OK) {
+    hooks_->ShowMessage(0x400DC);
+    return 0;
+  }
+  std::unique_ptr<dp::DirectPlay> object;
+  if (!env_.createDirectPlay || env_.createDirectPlay(dp::DPSPGUID_TCPIP, &object) != dp::DP_OK || !object) {
+    hooks_->ShowMessage(0x400DE);
+    return 0;
+  }
+  hooks_->ShowNotice(0x400DF);
+  if (object->InitializeConnection(buffer, size, 0) != dp::DP_OK) {
+    releaser_->Release(std::move(object), false, -1);
+    hooks_->ShowMessage(0x400DD);
+    return 0;
+  }
+  // The list's selection is kept: a failed join can be tried again from it.
+  hooks_->ShowNotice(0x400E0);
+  dp::SessionDesc desc;
+  desc.application = kApplicationGuid;
+  std::vector<dp::Guid> found;
+  const uint32_t start = Now();
+  while (Now() - start < kAddressJoinMs && !hooks_->EscapeHeld()) {
+    object->EnumSessions(desc, 0, EnumSessionCallback, &found,
+                         dp::DPENUMSESSIONS_AVAILABLE | dp::DPENUMSESSIONS_ASYNC);
+    if (!found.empty()) {
+      addressSession_ = found.front();
+      object_ = std::move(object);
+      return 1;
+    }
+    if (env_.pass) env_.pass();
+  }
+  hooks_->ShowMessage(0x400E1);
+  releaser_->Release(std::move(object), false, -1);
   return 0;
 }
 

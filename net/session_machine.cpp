@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "net/lobby_client.h"
 #include "net/wire_bytes.h"
 #include "platform/os/debug.h"
 
@@ -127,6 +128,7 @@ void Session::ChooseProvider(const dp::Guid& guid, const char* caption) {
   } else if (guid == dp::DPSPGUID_MODEM) {
     modem = true;
   }
+  if (env_.lobby) env_.lobby->SetMode(tcpip && internetLobby, lobbyNumber);
 }
 
 int Session::CheckDirectPlayReady() {
@@ -168,6 +170,7 @@ int Session::CreateSession() {
     hooks_->PlaySound(kSoundFailure);
     return 0;
   }
+  lobbyListMode_ = false;
   if (playerName[0] != '\0' && CreateDirectPlay()) {
     ClearSessionState();
     context_->hostFlag = kSessionHost;
@@ -181,7 +184,7 @@ int Session::CreateSession() {
       object_->SetSessionDesc(desc, 0);
       DefaultName();
       ReadCaps();
-      if (BeginWaitForHost() == 1) {
+      if (RegisterWithLobby() && BeginWaitForHost() == 1) {
         allReady = false;
         hooks_->PlaySound(kSoundSuccess);
         hooks_->GoToScreen(kScreenSetup);
@@ -203,7 +206,13 @@ int Session::EnterSession(int hostByCaps) {
     dp::Caps caps;
     if (object_->GetCaps(&caps, 0) == dp::DP_OK && (caps.flags & dp::DPCAPS_ISHOST)) context_->hostFlag = kSessionHost;
   }
+  if (!RegisterWithLobby()) return 0;
   return BeginWaitForHost();
+}
+
+bool Session::RegisterWithLobby() {
+  if (!env_.lobby || !tcpip || !internetLobby) return true;
+  return env_.lobby->LobbyHost(gameName[0] ? gameName : playerName, IsHost()) == 1;
 }
 
 int Session::BeginWaitForHost() {

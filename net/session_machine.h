@@ -25,6 +25,8 @@
 
 namespace net {
 
+class LobbyClient;
+
 // Game states.
 constexpr int kNoSession = 0;
 constexpr int kSessionIdle = 1;
@@ -49,6 +51,12 @@ constexpr int kSessionListStart = 20;
 
 // The caption of a provider in the provider list; null for one left out.
 const char* ProviderCaption(const dp::Guid& guid, const char* name);
+
+// One entry of the provider list: the provider and its caption.
+struct ProviderEntry {
+  dp::Guid guid;
+  std::string caption;
+};
 
 // The game's application identifier: sessions of other applications are not listed.
 extern const dp::Guid kApplicationGuid;
@@ -84,6 +92,10 @@ class Session {
     // The level's hooks of the network context (null: neutral ones that answer a late
     // handshake completion).
     NetHooks* netHooks = nullptr;
+    // The internet lobby client (null: no lobby).
+    LobbyClient* lobby = nullptr;
+    // Runs between the passes of the lobby join's wait (the game pumps its window messages).
+    std::function<void()> pass;
   };
   Session(Environment environment, SessionSeats* seats, SessionHooks* hooks);
   ~Session();
@@ -91,6 +103,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // --- providers and objects
+  // The provider list: the chosen provider forgotten; every provider the session layer
+  // offers, captioned (the game servers' left out), and with a lobby server set one TCP/IP
+  // entry per lobby after them ("Internet lobby 1" ...).
+  std::vector<ProviderEntry> EnumServiceProviders();
   void ChooseProvider(const dp::Guid& provider, const char* caption);
   int CreateDirectPlay();
   int CheckDirectPlayReady();
@@ -120,7 +136,13 @@ class Session {
   // 0 failed (recovered), kStepRunning: joined, waiting for the host (JoinStep).
   int JoinSelectedSession();
   int JoinStep();  // kStepRunning, 1 seated (screen 49), 0 failed (recovered)
-  int SessionCount() const { return static_cast<int>(entries_.size()); }
+  // The lobby-mode join to a game's address: the first session found there is selected.
+  int JoinByAddress(uint32_t address);
+  int SessionCount() const {
+    return static_cast<int>(lobbyListMode_ ? lobbyAddresses_.size() : entries_.size());
+  }
+  bool LobbyListMode() const { return lobbyListMode_; }
+  LobbyClient* Lobby() { return env_.lobby; }
   int SelectedSession() const { return selected_; }
   // The names of the list as shown, in order, and the entry each shows.
   const std::vector<std::pair<std::string, int>>& ListShown() const { return shown_; }
@@ -245,6 +267,8 @@ class Session {
   int FinishWaitForHost(int r);
   // Session list.
   void RecoverJoin();
+  // The lobby's registration of a game this machine hosts; false when it failed.
+  bool RegisterWithLobby();
   // Handshake.
   // Escape held: the abort loop with the code begins (true).
   bool EscapeAborts(int code);
@@ -277,6 +301,10 @@ class Session {
   int launchShown_ = -1;
   // Session list.
   std::vector<dp::Guid> entries_;
+  // In lobby-list mode the list shows the lobby's games: their address words.
+  std::vector<uint32_t> lobbyAddresses_;
+  bool lobbyListMode_ = false;
+  dp::Guid addressSession_;  // the session JoinByAddress found
   std::vector<std::pair<std::string, int>> shown_;
   int selected_ = -1;
   uint32_t lastRefresh_ = 0;

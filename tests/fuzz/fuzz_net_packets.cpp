@@ -3,15 +3,19 @@
 // 'H' kinds, pause and resume requests). The first input byte picks the sender (the host or a
 // client) and whether the rest is a whole datagram or one delivered message; with its top bit
 // the rest is a pre-game message (bit 6 clear) or a start-handshake message (bit 6 set) into
-// a host and a client of the set-up.
+// a host and a client of the set-up. A first byte of 0x7F makes the rest an internet lobby
+// record, read as a reply by the client's reader and as a request by the lobby server.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/node_pool.h"
+#include "net/lobby_records.h"
+#include "net/lobby_server.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"
 #include "net/session_machine.h"
@@ -113,11 +117,31 @@ void FeedSetup(const uint8_t* data, size_t size) {
   }
 }
 
+void FeedLobby(const uint8_t* data, size_t size) {
+  static net::LobbyServer* server = new net::LobbyServer;
+  static uint32_t now = 0;
+  now += 1000;
+  uint32_t number = 0;
+  net::LobbyGame games[net::kLobbyGames];
+  int count = 0;
+  if (net::ReadGameReply(data, size, &number, games, &count)) {
+    for (int i = 0; i < count; ++i)
+      if (std::strlen(games[i].name) > size_t(net::kLobbyNameBytes)) __builtin_trap();
+  }
+  uint8_t reply[net::kGameReplyBytes];
+  std::string line;
+  server->Handle(data, size, dp::Address{0x0A000000u + (now & 0xFF), 2053}, now, reply, &line);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Level* level = new Level;
   if (size < 1) return 0;
+  if (data[0] == 0x7F) {
+    FeedLobby(data + 1, size - 1);
+    return 0;
+  }
   if (data[0] & 0x80) {
     FeedSetup(data, size);
     return 0;

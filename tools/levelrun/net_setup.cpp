@@ -4,6 +4,8 @@
 #include <string>
 
 #include "net/game_session_hooks.h"
+#include "net/lobby.h"
+#include "net/lobby_client.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
@@ -29,6 +31,7 @@ class SetUpHooks : public GameSessionHooks {
 };
 
 SetUpHooks gHooks;
+int gLobbyNumber = 0;  // 1-30; 0 none
 
 bool TimedOut(uint32_t start, const char* what) {
   if (os::GetTimeMs() - start < kSetUpLimitMs) return false;
@@ -76,7 +79,18 @@ bool Join(net::Session& s) {
   int r = 0;
   while (r != 1) {
     if (TimedOut(start, "finding and joining a session")) return false;
-    s.RefreshSessionList();
+    if (gLobbyNumber) {
+      // The lobby's list comes a little later than the refresh that asks for it.
+      net::LobbyClient& lobby = GameLobby();
+      s.RefreshSessionList();
+      for (int i = 0; i < 100 && !lobby.HasNewList(); ++i) {
+        lobby.LobbyPump();
+        os::SleepMs(5);
+      }
+      if (lobby.HasNewList()) s.RefreshSessionList();
+    } else {
+      s.RefreshSessionList();
+    }
     if (s.SessionCount() == 0) {
       os::SleepMs(kRetryMs);
       continue;
@@ -111,7 +125,15 @@ bool SetUpNetworkGame(bool host, int players, const char* name, const char* leve
   SetGameSessionHooks(&gHooks);
   net::Session& s = GameSession();
   net::CopyBounded(s.playerName, net::kFieldChars, name);
-  s.ChooseProvider(dp::DPSPGUID_TCPIP, "TCP/IP");
+  if (gLobbyNumber) {
+    if (!GameLobby().Settings().Active()) {
+      std::fprintf(stderr, "levelrun: --lobby: SARNHOLD_LOBBY_SERVER is not set\n");
+      return false;
+    }
+    s.ChooseProvider(dp::DPSPGUID_TCPIP, net::LobbyCaption(gLobbyNumber - 1).c_str());
+  } else {
+    s.ChooseProvider(dp::DPSPGUID_TCPIP, "TCP/IP");
+  }
   if (!(host ? Host(s, players, level) : Join(s))) return false;
   gNetworkGame = 1;
   s.networkGame = 1;
@@ -119,6 +141,12 @@ bool SetUpNetworkGame(bool host, int players, const char* name, const char* leve
   std::printf("net seated %d of %d\n", s.LocalSlot(), Seated(s));
   std::fflush(stdout);
   return true;
+}
+
+void UseLobby(int number) { gLobbyNumber = number; }
+
+void LeaveNetworkGame() {
+  if (gLobbyNumber) GameLobby().LobbyClose();
 }
 
 }  // namespace levelrun

@@ -10,5 +10,10 @@ namespace levelrun {
 // to join. Prints "net seated SLOT of N" and answers true once this machine goes to the
 // level (gNetworkGame set, the level's name current); false with a message on stderr.
 bool SetUpNetworkGame(bool host, int players, const char* name, const char* level);
+// The players meet through internet lobby number (1-30) rather than the session list's own
+// enumeration (call before SetUpNetworkGame).
+void UseLobby(int number);
+// After the level: the lobby left (a host's registration closed).
+void LeaveNetworkGame();
 
 }  // namespace levelrun

@@ -30,7 +30,10 @@
 // Each prints
 //   net seated SLOT of N    its slot and the number of players
 //   net start MS            the monotonic clock's millisecond at which tick 1 was due
-// before its "start" line. SARNHOLD_FIXED_FRAME_MS is refused there.
+// before its "start" line. SARNHOLD_FIXED_FRAME_MS is refused there. With --lobby L (1-30) the
+// players meet through internet lobby L (SARNHOLD_LOBBY_SERVER and its companions): the host
+// registers its game there, a joiner lists the lobby's games and joins the first by its
+// address; the host closes its registration when it leaves.
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -89,7 +92,7 @@ void PrintStats() {
 int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
-               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--stats]\n");
+               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--lobby L] [--stats]\n");
   return 2;
 }
 
@@ -131,6 +134,7 @@ int PlayNetworkLevel(bool host, int players, const std::string& name, const std:
   }
   Print("end");
   levelrun::LeaveHeadlessLevel();
+  levelrun::LeaveNetworkGame();
   levelrun::StopHeadlessGame();
   return 0;
 }
@@ -180,6 +184,9 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--name" && hasValue && argv[i + 1][0] != '\0') {
       name = argv[++i];
+    } else if (arg == "--lobby" && hasValue && ReadCount(argv[i + 1], &value) && value >= 1 && value <= 30) {
+      levelrun::UseLobby(int(value));
+      ++i;
     } else if (arg == "--stats") {
       stats = true;
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {

@@ -1,0 +1,69 @@
+// lobbyd --port P [--seconds S]: answers the game's lobby requests on UDP port P (every local
+// address), printing one line per request, and ends by itself after S seconds (default: runs
+// until killed).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "net/lobby_server.h"
+#include "platform/net/udp_socket.h"
+#include "platform/os/clock.h"
+
+namespace {
+
+bool ReadNumber(const char* text, long low, long high, long* out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end != '\0' || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: lobbyd --port P [--seconds S]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long port = -1, seconds = 0;
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 1, 65535, &port)) return Usage();
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
+      if (!ReadNumber(argv[++i], 1, 86400, &seconds)) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  if (port < 0) return Usage();
+  dp::UdpSocket socket;
+  if (!socket.Open(static_cast<uint16_t>(port))) {
+    std::fprintf(stderr, "lobbyd: cannot open UDP port %ld\n", port);
+    return 1;
+  }
+  std::printf("lobbyd listening on %ld\n", port);
+  std::fflush(stdout);
+  net::LobbyServer server;
+  const uint32_t start = os::GetTimeMs();
+  while (seconds == 0 || os::GetTimeMs() - start < static_cast<uint32_t>(seconds) * 1000u) {
+    if (!socket.WaitReadable(100)) continue;
+    for (;;) {
+      uint8_t request[net::kLobbyRecordLimit];
+      size_t size = sizeof request;
+      dp::Address from;
+      if (socket.ReceiveFrom(&from, request, &size) != dp::UdpSocket::Result::kDone) break;
+      uint8_t reply[net::kGameReplyBytes];
+      std::string line;
+      if (!server.Handle(request, size, from, os::GetTimeMs(), reply, &line)) continue;
+      socket.SendTo(from, reply, sizeof reply);
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
