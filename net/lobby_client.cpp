@@ -55,6 +55,13 @@ std::string LobbyServerName(const std::string& pattern, int lobbyNumber) {
 
 std::string LobbyCaption(int index) { return "Internet lobby " + std::to_string(index + 1); }
 
+std::vector<std::string> LobbyProviderCaptions(const LobbySettings& settings) {
+  std::vector<std::string> captions;
+  if (settings.Active())
+    for (int i = 0; i < settings.count && i < kLobbyCount; ++i) captions.push_back(LobbyCaption(i));
+  return captions;
+}
+
 LobbyClient::LobbyClient(LobbySettings settings, Environment environment)
     : settings_(std::move(settings)), env_(std::move(environment)) {}
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "net/lobby_records.h"
 #include "net/session_hooks.h"
@@ -35,8 +36,11 @@ struct LobbySettings {
 // number + 1 in two digits; a pattern without it is the name itself.
 std::string LobbyServerName(const std::string& pattern, int lobbyNumber);
 
-// The provider captions of the lobbies: "Internet lobby 1" ... "Internet lobby N".
+// The provider caption of a lobby (0..29): "Internet lobby 1" ... "Internet lobby 30".
 std::string LobbyCaption(int index);
+// The provider list's entries for the lobbies, after the providers the session layer offers:
+// one TCP/IP entry per lobby while a lobby server is set, none without.
+std::vector<std::string> LobbyProviderCaptions(const LobbySettings& settings);
 
 // The host-name lookup as the client sees it: started, then its end arrives as a window
 // message that DispatchOne hands on (the game's window procedure calls OnHostLookupDone).

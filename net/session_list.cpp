@@ -67,25 +67,6 @@ const char* ProviderCaption(const dp::Guid& guid, const char* name) {
   return name;
 }
 
-namespace {
-
-bool EnumProviderCallback(const dp::Guid& guid, const char* name, uint32_t, uint32_t, void* context) {
-  if (const char* caption = ProviderCaption(guid, name))
-    static_cast<std::vector<ProviderEntry>*>(context)->push_back(ProviderEntry{guid, caption});
-  return true;
-}
-
-}  // namespace
-
-std::vector<ProviderEntry> Session::EnumServiceProviders() {
-  providerChosen = false;
-  std::vector<ProviderEntry> list;
-  dp::DirectPlayEnumerate(EnumProviderCallback, &list);
-  if (env_.lobby && env_.lobby->Settings().Active())
-    for (int i = 0; i < env_.lobby->Settings().count; ++i) list.push_back(ProviderEntry{dp::DPSPGUID_TCPIP, LobbyCaption(i)});
-  return list;
-}
-
 void Session::InitSessionList() {
   entries_.clear();
   entries_.reserve(kSessionListStart);

@@ -52,12 +52,6 @@ constexpr int kSessionListStart = 20;
 // The caption of a provider in the provider list; null for one left out.
 const char* ProviderCaption(const dp::Guid& guid, const char* name);
 
-// One entry of the provider list: the provider and its caption.
-struct ProviderEntry {
-  dp::Guid guid;
-  std::string caption;
-};
-
 // The game's application identifier: sessions of other applications are not listed.
 extern const dp::Guid kApplicationGuid;
 
@@ -103,10 +97,6 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // --- providers and objects
-  // The provider list: the chosen provider forgotten; every provider the session layer
-  // offers, captioned (the game servers' left out), and with a lobby server set one TCP/IP
-  // entry per lobby after them ("Internet lobby 1" ...).
-  std::vector<ProviderEntry> EnumServiceProviders();
   void ChooseProvider(const dp::Guid& provider, const char* caption);
   int CreateDirectPlay();
   int CheckDirectPlayReady();

@@ -11,6 +11,8 @@
 #include "app/app_globals.h"
 #include "app/sound_manager.h"
 #include "net/session.h"
+#include "net/lobby.h"
+#include "net/lobby_client.h"
 #include "net/session_machine.h"
 #include "platform/net/directplay.h"
 #include "shell/mp_setup.h"
@@ -58,7 +60,9 @@ struct ProviderButton {
   dp::Guid guid;
   char caption[64];
 };
-ProviderButton gProviders[8];
+// The providers the session layer offers, then one entry per internet lobby.
+constexpr int kMaxProviders = 8 + net::kLobbyCount;
+ProviderButton gProviders[kMaxProviders];
 int gProviderCount = 0;
 
 int OnProviderChosen(UiObject*, int, int index) {
@@ -70,16 +74,19 @@ int OnProviderChosen(UiObject*, int, int index) {
   return 1;
 }
 
-bool EnumProviderCallback(const dp::Guid& guid, const char* name, uint32_t, uint32_t, void* context) {
-  auto* list = static_cast<ListBoxGadget*>(context);
-  const char* caption = net::ProviderCaption(guid, name);
-  if (!caption || gProviderCount >= 8) return true;
+// One caption button of the provider list.
+void AddProvider(ListBoxGadget* list, const dp::Guid& guid, const char* caption) {
+  if (gProviderCount >= kMaxProviders) return;
   ProviderButton& p = gProviders[gProviderCount];
   p.guid = guid;
   std::snprintf(p.caption, sizeof p.caption, "%s", caption);
   list->AddItem(new CaptionButtonGadget(kProviderButtonId, 1, p.caption, 6, list->ItemAreaWidth(), 14, 2, -1,
                                         OnProviderChosen, gProviderCount, nullptr, 0, nullptr));
   ++gProviderCount;
+}
+
+bool EnumProviderCallback(const dp::Guid& guid, const char* name, uint32_t, uint32_t, void* context) {
+  if (const char* caption = net::ProviderCaption(guid, name)) AddProvider(static_cast<ListBoxGadget*>(context), guid, caption);
   return true;
 }
 
@@ -88,6 +95,8 @@ void EnumServiceProviders(ListBoxGadget* list) {
   gProviderCount = 0;
   GameSession().providerChosen = false;
   if (gMpEnumerateProviders) gMpEnumerateProviders(EnumProviderCallback, list);
+  for (const std::string& caption : net::LobbyProviderCaptions(GameLobby().Settings()))
+    AddProvider(list, dp::DPSPGUID_TCPIP, caption.c_str());
 }
 
 ListBoxGadget* MakeProviderList() {

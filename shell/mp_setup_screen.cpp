@@ -11,6 +11,8 @@
 #include "app/app_globals.h"
 #include "app/file_list.h"
 #include "net/session.h"
+#include "net/lobby.h"
+#include "net/lobby_client.h"
 #include "net/session_machine.h"
 #include "shell/mp_setup.h"
 #include "shell/mp_widgets.h"
@@ -340,7 +342,9 @@ int FreeMpSetupState(ShellScreenManager*) {
     gEventManager->RemoveIdleFunction(RosterCheckIdle);
     gEventManager->RemoveIdleFunction(LaunchIdle);
   }
-  // CloseSetup: leaving for the level or the session list keeps the session.
+  // CloseSetup: the lobby is left (a registration closed); leaving for the level or the
+  // session list keeps the session.
+  GameLobby().LobbyClose();
   const int target = Target();
   if (target != 52 && target != 46) {
     net::Session& s = S();

@@ -152,22 +152,18 @@ TEST(NetLobbyNames, TheProviderListOffersOneEntryPerLobby) {
     net::LobbySettings settings;
     settings.server = lobbies ? "lobby%02d.test" : "";
     settings.count = lobbies ? lobbies : 1;
-    net::LobbyClient client(settings, net::LobbyClient::Environment{});
-    sessiontest::RecordingHooks hooks;
-    net::SessionTableSeats seats;
-    net::Session::Environment env;
-    env.clock = [] { return 0u; };
-    env.lobby = &client;
-    net::Session s(std::move(env), &seats, &hooks);
-    const std::vector<net::ProviderEntry> list = s.EnumServiceProviders();
-    ASSERT_EQ(list.size(), size_t(1 + lobbies));
-    EXPECT_EQ(list[0].caption, "TCP/IP");
-    for (int i = 0; i < lobbies; ++i) {
-      EXPECT_EQ(list[size_t(1 + i)].guid, dp::DPSPGUID_TCPIP);
-      EXPECT_EQ(list[size_t(1 + i)].caption, "Internet lobby " + std::to_string(i + 1));
-    }
+    const std::vector<std::string> captions = net::LobbyProviderCaptions(settings);
+    ASSERT_EQ(captions.size(), size_t(lobbies));
+    for (int i = 0; i < lobbies; ++i) EXPECT_EQ(captions[size_t(i)], "Internet lobby " + std::to_string(i + 1));
     if (lobbies == 3) {
-      s.ChooseProvider(list[3].guid, list[3].caption.c_str());
+      net::LobbyClient client(settings, net::LobbyClient::Environment{});
+      sessiontest::RecordingHooks hooks;
+      net::SessionTableSeats seats;
+      net::Session::Environment env;
+      env.clock = [] { return 0u; };
+      env.lobby = &client;
+      net::Session s(std::move(env), &seats, &hooks);
+      s.ChooseProvider(dp::DPSPGUID_TCPIP, captions[2].c_str());
       EXPECT_EQ(s.lobbyNumber, 2);
       EXPECT_TRUE(client.ModeActive());
     }
