@@ -108,6 +108,8 @@ void HandleKeyEvent(const input::DeviceEvent& e) {
     if (pressed && IsKeyboardBinding()) ForwardKeyToShell(static_cast<int>(code));
     return;
   }
+  // A picture of the in-game menus is taken while they hold the keys.
+  if (gInGameMenuState != 0 && pressed && action == kActionScreenshot) SaveGameScreenshot();
   if (gNetworkGame && gInGameMenuState != 0) {
     if (pressed && action == kActionPause) CloseAllInGameMenus();
     return;
