@@ -16,10 +16,10 @@ namespace {
 
 class UnitsInfantryDemoTruck : public DemoLevelTest {};
 
-// Off for now: since the computer tanks act on the demo level, something stays in contact with
-// the truck at about cell (40.7, 201), and each touch queues another wait, so it never reaches the
-// road's end. Which of the two should give way is still to be settled.
-TEST_F(UnitsInfantryDemoTruck, DISABLED_DrivesTheConvoyRoadToItsEndAndWaitsWhenTouched) {
+// The road keeps clear of what stands still beside it (a truck waits again at every touch, so a
+// turret or a guarding tank in its way would hold it for good): round the ford's closed gate
+// chain and short of the guard in the ford.
+TEST_F(UnitsInfantryDemoTruck, DrivesTheConvoyRoadToItsEndAndWaitsWhenTouched) {
   auto* truck = static_cast<ConvoyTruckObject*>(FindOfType(kTypeConvoyTruck));
   ASSERT_NE(truck, nullptr);
   ASSERT_TRUE(truck->IsKindOf(kClassConvoyTruck));

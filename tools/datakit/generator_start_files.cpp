@@ -134,7 +134,10 @@ std::string StartSections() {
       {"patrol_west", 1, {{30, 150}, {30, 110}, {20, 110}, {20, 150}}},
       {"gate_ford", 0, {{104, 194}, {104, 208}}},
       {"cp_1", 0, {{190, 200}, {160, 200}, {130, 200}, {100, 201}}},
-      {"convoy_road", 0, {{120, 201}, {60, 201}, {24, 201}}},
+      // The convoy's road: round the north end of the ford's gate chain (closed until the
+      // mission opens it) and clear of the turrets beside the road, to the east bank of the ford,
+      // short of the guard standing in it.
+      {"convoy_road", 0, {{120, 201}, {110, 209.5}, {98, 209.5}, {86, 201}, {52, 201}}},
       // On the start flank, right of the lane and ahead of the first slot: a short gate chain
       // and a short checkpoint route.
       {"gate_flank", 0, {{195.8, 69.9}, {197.9, 72.0}}},
