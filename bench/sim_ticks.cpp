@@ -55,8 +55,8 @@ int CountAIUnits() {
 
 constexpr int kSkirmishUnitsAtLeast = 50;
 
-// The skirmish's 50 tanks and turrets fighting; when fewer than 50 remain the level starts
-// again outside the timing. The counter "units" is the number of AI units, averaged.
+// The skirmish's tanks, turrets, soldiers and trucks fighting; when fewer than 50 remain the
+// level starts again outside the timing. The counter "units" is the number of AI units, averaged.
 void BM_SkirmishTicks(benchmark::State& state) {
   if (!PlayLevel("skirmish.lfl")) {
     state.SkipWithError("the skirmish level did not start");

@@ -1,7 +1,8 @@
 // The skirmish level played by levelrun in processes of their own: 10,000 ticks of two lines of
-// computer tanks and turrets repeat hash for hash, a save halfway reloads to its hash and runs
-// on alike, and both sides destroy units of the other; the demo level repeats too. The
-// skirmish's start file puts its computer tanks and turrets in reach of the player.
+// computer tanks and turrets (with soldiers and trucks) repeat hash for hash, a save halfway
+// reloads to its hash and runs on alike, and both sides destroy units of the other; the demo
+// level repeats too. The skirmish's start file puts its computer tanks and turrets in reach of
+// the player.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -35,9 +36,10 @@ std::string HashAt(const std::string& out, const std::string& word, int tick) {
   return at == std::string::npos ? "" : out.substr(at + key.size(), 16);
 }
 
-// The kills (or losses) of the slot's stats line, -1 without one.
-int StatOf(const std::string& out, int slot, const char* what) {
-  const size_t at = out.find("stats slot " + std::to_string(slot) + " ");
+// The kills (or losses) of the slot's stats line (or of another line of that form: "infantry"),
+// -1 without one.
+int StatOf(const std::string& out, int slot, const char* what, const std::string& line = "stats") {
+  const size_t at = out.find(line + " slot " + std::to_string(slot) + " ");
   if (at == std::string::npos) return -1;
   const size_t field = out.find(std::string(what) + " ", at);
   return field == std::string::npos ? -1 : std::atoi(out.c_str() + field + std::strlen(what) + 1);
@@ -107,6 +109,23 @@ TEST(UnitsTanksSkirmish, TenThousandTicksRepeatHashForHashAndBothSidesScoreKills
   EXPECT_GT(StatOf(first, 8, "kills"), 0) << first;
   EXPECT_GT(StatOf(first, 0, "losses"), 0) << first;
   EXPECT_GT(StatOf(first, 8, "losses"), 0) << first;
+}
+
+// The soldiers of both sides fight and fall: the infantry counters of both players move, alike
+// in two runs, and the level plays to its last tick.
+TEST(UnitsInfantrySkirmish, TenThousandTicksRepeatAndBothSidesLoseSoldiers) {
+  if (!HaveLevel("skirmish.lfl")) GTEST_SKIP() << "no skirmish level in " << SARNHOLD_GAME_DIR;
+  const std::string args = std::string(kSkirmish) + "--ticks 10000 --hash-at 5000";
+  const std::string first = LevelRun(args);
+  const std::string second = LevelRun(args);
+  ASSERT_EQ(first.rfind("failed", 0), std::string::npos) << first;
+  EXPECT_FALSE(HashAt(first, "end", 10000).empty()) << first;
+  EXPECT_EQ(first, second);
+  for (int slot : {0, 8}) {
+    EXPECT_GT(StatOf(first, slot, "losses", "infantry"), 0) << first;
+    EXPECT_LE(StatOf(first, slot, "losses", "infantry"), 12) << first;
+    EXPECT_GT(StatOf(first, slot, "kills", "infantry"), 0) << first;
+  }
 }
 
 TEST(UnitsTanksSkirmish, ASaveHalfwayReloadsToItsHashAndRunsOnAlike) {

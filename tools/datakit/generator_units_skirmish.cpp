@@ -1,7 +1,8 @@
 // The skirmish level's start file grids\skirmish.slk on the demo terrain: two start slots (the
 // human player and the world side), no citadel, two facing lines of computer tanks and gun
-// turrets of slot 0 and of the world side 15 cells apart, all within 30 cells of slot 0 so that
-// every unit is near the player and fights, and a few buildings and props off the lines.
+// turrets of slot 0 and of the world side 15 cells apart with soldiers ahead of them and trucks
+// near them, all within 30 cells of slot 0 so that every unit is near the player and fights, and
+// a few buildings and props off the lines.
 // Written after the terrain generator so that it can share the demo level's tile packs.
 
 #include <string>
@@ -29,6 +30,16 @@ constexpr double kEnemyTankRank = kPlayerZ + 27.5;
 constexpr int kEnemyTanks = 16;
 constexpr double kEnemyTurretRank = kPlayerZ + 29.5;
 constexpr int kEnemyTurrets = 10;
+
+// Twelve soldiers a side in two squads of six, two cells ahead of each front line, and two
+// trucks a side: slot 0's behind its line, the world side's off the ends of its tank rank.
+constexpr int kSoldiersPerSide = 12;
+constexpr double kSoldierFirstColumn = kPlayerX - 7.5;
+constexpr double kSoldierSquadGap = 2.0;
+constexpr double kOwnSoldierRow = kPlayerZ + 14.5;
+constexpr double kEnemySoldierRow = kPlayerZ + 25.5;
+constexpr double kOwnTrucks[2][2] = {{kPlayerX - 5.0, kPlayerZ + 9.0}, {kPlayerX + 5.0, kPlayerZ + 9.0}};
+constexpr double kEnemyTrucks[2][2] = {{kPlayerX - 9.5, kEnemyTankRank}, {kPlayerX + 9.5, kEnemyTankRank}};
 
 // Slot 0: heavy and medium tanks with gun turrets; the world side's tanks: light, medium and
 // heavy.
@@ -79,6 +90,17 @@ std::string SkirmishSections() {
   for (const auto& e : extras) {
     objects += Object(e.unit, e.owner, e.x, e.z, e.yaw);
     ++count;
+  }
+  for (int i = 0; i < kSoldiersPerSide; ++i) {
+    const double x = kSoldierFirstColumn + i + (i >= kSoldiersPerSide / 2 ? kSoldierSquadGap : 0.0);
+    objects += Object("SOLDIER", 0, x, kOwnSoldierRow, 0);
+    objects += Object("SOLDIER", 8, x, kEnemySoldierRow, 180);
+    count += 2;
+  }
+  for (int i = 0; i < 2; ++i) {
+    objects += Object("CONVOY_TRUCK", 0, kOwnTrucks[i][0], kOwnTrucks[i][1], 90);
+    objects += Object("CONVOY_TRUCK", 8, kEnemyTrucks[i][0], kEnemyTrucks[i][1], 270);
+    count += 2;
   }
   s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
   s += StartFileLine("objects %d", count) + objects;

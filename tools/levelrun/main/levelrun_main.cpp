@@ -12,6 +12,7 @@
 //   end    after the last tick
 // With --stats each pass prints, before its "end" line, one line per active player:
 //   stats slot <S> kills <K> losses <L>      the kills and losses its statistics counted
+//   infantry slot <S> kills <K> losses <L>   the part of them that were soldiers
 // With --repeat R the level is played R times in one process, each from its start (a level
 // start after a level end, as the front end does); the lines of each pass are printed.
 // When the local player's mission ends (won or lost), the pass stops there and prints
@@ -85,6 +86,8 @@ void PrintStats() {
       losses += p->m_stats.entries[kNumStatsCategories + i];
     }
     std::printf("stats slot %d kills %d losses %d\n", slot, kills, losses);
+    std::printf("infantry slot %d kills %d losses %d\n", slot, p->m_stats.entries[kStatsInfantry],
+                p->m_stats.entries[kNumStatsCategories + kStatsInfantry]);
   }
   std::fflush(stdout);
 }
