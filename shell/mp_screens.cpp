@@ -15,6 +15,7 @@
 #include "net/lobby_client.h"
 #include "net/session_machine.h"
 #include "platform/net/directplay.h"
+#include "platform/os/debug.h"
 #include "shell/mp_setup.h"
 #include "shell/mp_widgets.h"
 #include "shell/profile.h"
@@ -69,6 +70,7 @@ int OnProviderChosen(UiObject*, int, int index) {
   if (index < 0 || index >= gProviderCount) return 1;
   net::Session& s = GameSession();
   s.ChooseProvider(gProviders[index].guid, gProviders[index].caption);
+  DebugPrintf("shell provider %s\n", gProviders[index].caption);
   if (gMpSetupState) gMpSetupState->rows = s.modem || !(s.ipx || s.tcpip) ? 2 : kMpRows;
   ShowMpSetupButtons();
   return 1;

@@ -14,6 +14,7 @@
 #include "net/lobby.h"
 #include "net/lobby_client.h"
 #include "net/session_machine.h"
+#include "platform/os/debug.h"
 #include "shell/mp_setup.h"
 #include "shell/mp_widgets.h"
 #include "shell/screen_manager.h"
@@ -105,20 +106,24 @@ void SetLineNumber(TextLabelGadget* line, int value) {
   line->SetText(text);
 }
 
-void SetNameLine(GdiTextGadget* line, const char* text) {
+void SetNameLine(int slot, GdiTextGadget* line, const char* text) {
   if (!line) return;
   char shown[kNameChars + 1];
   std::snprintf(shown, sizeof shown, "%s", text ? text : "");
-  if (!line->text || std::strcmp(line->text, shown) != 0) line->SetText(shown, 0);
+  if (line->text && std::strcmp(line->text, shown) == 0) return;
+  line->SetText(shown, 0);
+  DebugPrintf("setup row %d name %s\n", slot, shown);
 }
 
-void SetChatLine(TextEntryGadget* entry, const char* text) {
+void SetChatLine(int slot, TextEntryGadget* entry, const char* text) {
   if (!entry) return;
   char shown[kChatLimit + 1];
   std::snprintf(shown, sizeof shown, "%s", text ? text : "");
   char now[kTextEntrySize + 4] = {};
   entry->GetText(now);
-  if (std::strcmp(now, shown) != 0) entry->SetText(shown);
+  if (std::strcmp(now, shown) == 0) return;
+  entry->SetText(shown);
+  DebugPrintf("setup row %d chat %s\n", slot, shown);
 }
 
 void SetBox(ToggleButtonGadget* box, bool on) {
@@ -192,17 +197,17 @@ void RefreshRows(MpSetupState& st, bool full) {
   for (int i = 0; i < st.rows && i < kMpRows; ++i) {
     if (!full && i == local) continue;
     if (seats.InUse(i)) {
-      SetNameLine(st.nameLines[i], seats.Name(i));
+      SetNameLine(i, st.nameLines[i], seats.Name(i));
       if (i == local && st.readyBoxes[i] && !st.readyBoxes[i]->toggledOn && seats.Ready(i)) {
         seats.SetReady(i, 0);
         s.playerInfoDirty = true;
       }
       SetBox(st.readyBoxes[i], seats.Ready(i) != 0);
-      SetChatLine(st.chatEntries[i], seats.ChatText(i));
+      SetChatLine(i, st.chatEntries[i], seats.ChatText(i));
     } else {
-      SetChatLine(st.chatEntries[i], "");
+      SetChatLine(i, st.chatEntries[i], "");
       SetBox(st.readyBoxes[i], false);
-      SetNameLine(st.nameLines[i], MpText(s.open[i] ? 0x400B1 : 0x400B2));
+      SetNameLine(i, st.nameLines[i], MpText(s.open[i] ? 0x400B1 : 0x400B2));
     }
   }
 }
