@@ -2,7 +2,8 @@
 // outpost, which bursts into wrecks that burn and smoke; a high-altitude bomb and an MLRS
 // carrier called onto the outpost's place fall, the bomb detonates on the ground and the
 // carrier bursts into its 17 missiles; the strike keys call both onto the bunker under the
-// sight; shots into the lake splash; the strike run repeats hash for hash in levelrun.
+// sight, and the air strike key a bomber that bombs it; shots into the lake splash; the strike
+// run repeats hash for hash in levelrun.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -222,6 +223,59 @@ TEST(BattleFxDemoRun, TheStrikeRunRepeatsHashForHashInLevelrun) {
   std::remove(script.c_str());
   ASSERT_NE(first.find("end tick 560"), std::string::npos) << first;
   EXPECT_EQ(first, second);
+}
+
+// F1 (the air strike) onto the bunker under the sight: a bomber enters at the level's strike
+// map edge (NORTH), flies its run to the bunker and drops its bombs on it.
+TEST(BattleFxDemoRun, TheAirStrikeKeySendsABomberFromTheEdgeThatBombsTheTarget) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  std::string error;
+  const std::string script = tank_demo_run::StrikeKeysOnTheBunker() + "1600 key 59 down\n1640 key 59 up\n";
+  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(script.c_str(), &error)) << error;
+  GameObject* target = nullptr;
+  int32_t targetGUID = 0;
+  int targetHp = 0, bomberAt = -1, firstBombAt = -1, bombs = 0;
+  GameObject* lastBomb = nullptr;
+  int32_t lastBombGUID = 0;
+  Vector3 entry{}, firstBombPosition{}, targetAt{};
+  bool targetHurt = false;
+  while (gGameTick < 2400 && !(bombs > 0 && targetHurt)) {
+    levelrun::PlayInputAt(gGameTick);
+    levelrun::RunFrameTo(gGameTick + 1);
+    if (gGameTick == 45) {
+      target = GetSight() ? GetSight()->GetTarget() : nullptr;
+      ASSERT_NE(target, nullptr) << "the lowered sight rests on the outpost";
+      targetGUID = target->m_GUID;
+      targetHp = target->m_hitPoints;
+      targetAt = target->m_placement.position;
+    }
+    if (bomberAt < 0)
+      if (GameObject* bomber = FirstLive(kTypeBomber)) {
+        bomberAt = gGameTick;
+        entry = bomber->m_placement.position;
+      }
+    GameObject* bomb = FirstLive(kTypeBomb);
+    if (bomb && (bomb != lastBomb || bomb->m_GUID != lastBombGUID)) {
+      if (bombs++ == 0) {
+        firstBombAt = gGameTick;
+        firstBombPosition = bomb->m_placement.position;
+      }
+      lastBomb = bomb;
+      lastBombGUID = bomb->m_GUID;
+    }
+    targetHurt = target && (target->m_GUID != targetGUID || target->m_hitPoints < targetHp);
+  }
+  levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
+
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(bomberAt, 51) << "F1 at 1600 ms calls the bomber";
+  EXPECT_NEAR(entry.x, 65535.0f, 600.0f) << "in from the NORTH edge";
+  EXPECT_GT(entry.z, 120000.0f);
+  ASSERT_GT(bombs, 0) << "the bomber dropped its bombs";
+  EXPECT_LT(std::hypot(firstBombPosition.x - targetAt.x, firstBombPosition.z - targetAt.z), 8000.0f)
+      << "over the bunker, at tick " << firstBombAt << " at " << firstBombPosition.x << " " << firstBombPosition.z;
+  EXPECT_TRUE(targetHurt) << "the bombs struck the bunker";
 }
 
 }  // namespace
