@@ -70,6 +70,8 @@ bool SkipGroundObject(GameObject* object) {
   return false;
 }
 
+}  // namespace
+
 void DrawVisibleCells() {
   for (int i = 0; i < gVisibleCells.count; ++i) {
     const int cell = gVisibleCells.cells[i][0] * kGridCellsPerSide + gVisibleCells.cells[i][1];
@@ -86,8 +88,6 @@ void DrawVisibleCells() {
     }
   }
 }
-
-}  // namespace
 
 void DoFrame() {
   if (gViewResetRequested) {

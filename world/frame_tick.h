@@ -15,6 +15,8 @@ extern int gShowFps;
 
 // What MainLoop runs whenever no input and no message is pending.
 void DoFrame();
+// Every visible ground object draws (the first of the world render's drawing steps).
+void DrawVisibleCells();
 // Fills the frame's render lists with what the current camera sees.
 void RenderWorld();
 // Draws and presents one frame with its overlays.
