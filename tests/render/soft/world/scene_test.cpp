@@ -1,10 +1,10 @@
 // A scene of the demo level drawn by the software back-end from three fixed cameras (along the
 // rows, along the columns, along a diagonal) to golden screenshots of its own
 // (SARNHOLD_UPDATE_GOLDEN=1 writes them instead): the player's tank casting a ground shadow, a
-// glow on the ground beside it, a glow under the ground ahead that the terrain in front hides, and a ring of
-// points hung on the blocks beside the tank; no pool drops a block. The level runs in the test's
-// own process; the world render's steps are taken one by one so that the scene's extras join
-// the objects of the frame.
+// glow on the ground beside it, a fire sprite with its glow masks on its other side, a glow under
+// the ground ahead that the terrain in front hides, and a ring of points hung on the blocks
+// beside the tank; no pool drops a block. The level runs in the test's own process; the world
+// render's steps are taken one by one so that the scene's extras join the objects of the frame.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,9 @@
 #include "render/terrain_mesh.h"
 #include "render/view_matrices.h"
 #include "render/view_pyramid.h"
+#include "render/sprite_sequence.h"
 #include "render/visual.h"
+#include "render/visual_sprite.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/frame_tick.h"
 #include "world/game_object.h"
@@ -45,7 +47,7 @@ struct SceneCamera {
 };
 
 // The frame with the scene's extras, drawn and shown as RenderFrame shows a frame.
-void DrawSceneFrame(const Vector3& tank) {
+void DrawSceneFrame(const Vector3& tank, SpriteVisual* fire) {
   ResetRenderPools();
   ClearLights();
   ResetEffectBatches();
@@ -71,6 +73,12 @@ void DrawSceneFrame(const Vector3& tank) {
   ring.vertexData = reinterpret_cast<float*>(alive);
   ring.texture = reinterpret_cast<TextureHandle*>(uintptr_t(250));
   AttachPolysToBlocks(tank, 400.0f, &ring, &ring);
+
+  // A burning fire with its glow masks on the other side of the tank.
+  fire->m_matrix.m[0][3] = tank.x - 450.0f;
+  fire->m_matrix.m[1][3] = GroundHeight(tank.x - 450.0f, tank.z) + 90.0f;
+  fire->m_matrix.m[2][3] = tank.z;
+  fire->Draw();
 
   // A glow on the ground beside the tank, and one under the ground 2500 units ahead of the camera.
   const float above[3] = {tank.x + 500.0f, GroundHeight(tank.x + 500.0f, tank.z) + 60.0f, tank.z};
@@ -102,6 +110,18 @@ TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
   ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
   SetDetailOption(6, 1);  // glows
   SetDetailOption(9, 1);  // ground shadows
+  SetDetailOption(14, 1);  // sprite glow masks
+  SequenceDesc fireDesc;
+  fireDesc.name = "fire\\fire";
+  fireDesc.frames = 10;
+  fireDesc.length = 22;
+  fireDesc.size = 200.0f;
+  fireDesc.flags = kSeqLoop | kSeqGlowMasks;
+  auto* fire = new Sequence(fireDesc);
+  ASSERT_TRUE(fire->m_flags & kSeqGlowMasks);
+  SpriteVisual fireVisual;
+  fireVisual.SetSequence(fire);
+  fireVisual.m_drawFlags = kDrawNoColourTable;
   GameObject* tank = LocalPlayerTank();
   ASSERT_NE(tank, nullptr);
   ASSERT_NE(tank->m_rootNode, nullptr);
@@ -120,7 +140,8 @@ TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
     camera->m_yaw = int16_t(c.yaw);
     camera->m_pitch = 90;
     levelrun::RunFrame();
-    DrawSceneFrame(at);
+    DrawSceneFrame(at, &fireVisual);
+    EXPECT_TRUE(fireVisual.m_sprite.poly.flags & kSoftDepthOffset) << c.name << ": the fire glows";
     EXPECT_EQ(gViewAxisFlag, c.yaw == 512 ? 0 : 1) << c.name;
     EXPECT_EQ(gTerrainWalkStats.stoppedRows, 0) << c.name;
     EXPECT_EQ(gTerrainWalkStats.droppedMeshes, 0) << c.name;
@@ -132,6 +153,8 @@ TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
                                       "softworld_");
     stdfs::remove(shot);
   }
+  fireVisual.SetSequence(nullptr);
+  delete fire;
   levelrun::LeaveHeadlessLevel();
   levelrun::StopHeadlessGame();
 }
