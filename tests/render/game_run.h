@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "render/glide/golden_tga.h"
 
 namespace game_run {
 
@@ -111,9 +114,17 @@ inline std::string StartXvfb(const stdfs::path& folder, pid_t* server) {
   return ":" + number;
 }
 
+// Whether a binary PPM screenshot shows the level: many colours, the sky above the ground.
+inline bool PpmShowsTheLevel(const stdfs::path& path) {
+  golden_tga::Image image;
+  return golden_tga::ReadPpm(path.string(), &image) && golden_tga::DistinctColours(image) > 20 &&
+         golden_tga::SkyAboveGround(image);
+}
+
 // A game build played on the demo level in its folder on an X server of its own (Xvfb,
 // 640 x 480), on the real clock until the script's quit 8 s in, with an X screenshot of the
-// screen (binary PPM) taken into `shot` 4 s in. `skip` says why it could not run (no Xvfb or
+// screen (binary PPM) in `shot`: the first grab that shows the level (every half second), else
+// the last one. `skip` says why it could not run (no Xvfb or
 // import, no server); else `grabbed` is import's status and `status` the game's.
 struct XRun {
   std::string skip;
@@ -138,11 +149,23 @@ inline XRun RunLevelOnX(const GameFolder& folder, const std::string& build, cons
                             "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
                            folder.Dir(), folder.Dir() / "run.log");
   if (game > 0) {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The screen is grabbed every half second until it shows the level, the game has ended or a
+    // minute has passed, so that a busy machine's slow start is waited for.
     const std::string grab =
         "import -display " + display + " -window root -depth 8 'ppm:" + shot.string() + "' >/dev/null 2>&1";
-    run.grabbed = std::system(grab.c_str());
-    run.status = WaitFor(game, 60);
+    bool ended = false;
+    for (int i = 0; i < 120; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      int status = 0;
+      if (waitpid(game, &status, WNOHANG) == game) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        ended = true;
+        break;
+      }
+      run.grabbed = std::system(grab.c_str());
+      if (run.grabbed == 0 && PpmShowsTheLevel(shot)) break;
+    }
+    if (!ended) run.status = WaitFor(game, 60);
   }
   kill(server, SIGTERM);
   WaitFor(server, 5);
