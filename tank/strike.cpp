@@ -7,7 +7,7 @@
 #include "tank/bomb.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
-#include "units/ai_object.h"
+#include "units/aav.h"
 #include "units/bomber.h"
 #include "units/unit_order.h"
 #include "world/class_ids.h"

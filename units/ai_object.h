@@ -217,12 +217,3 @@ class AIObject : public MobileObject {
 
 // The longest squad chain a walk follows.
 constexpr int kMaxSquadWalk = 1024;
-
-class AAVObject : public AIObject {
- public:
-  AAVObject() = default;
-  AAVObject(const AAVObject& prototype);
-
-  bool IsKindOf(const int& id) const override;
-  int ClassId() const override;
-};

@@ -1,6 +1,6 @@
 #include "units/unit_makers.h"
 
-#include "units/ai_object.h"
+#include "units/aav.h"
 #include "units/ai_tank.h"
 #include "units/bomber.h"
 #include "units/checkpoint_route.h"
@@ -15,7 +15,6 @@
 #include "units/unit_services_impl.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/stand_on_ground.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ void RegisterUnitMakers() {
   InstallUnitServices();
   InstallIfMissing<BomberObject>(kTypeBomber);
   InstallIfMissing<TransportShipObject>(kTypeTransportShip);
-  // Until the gunships fly, they stand where they enter.
-  InstallIfMissing<StandOnGround<AAVObject>>(kTypeAAV);
+  InstallIfMissing<AAVObject>(kTypeAAV);
   InstallIfMissing<SoldierObject>(kTypeSoldier);
   InstallIfMissing<ConvoyTruckObject>(kTypeConvoyTruck);
   InstallIfMissing<AITankObject>(kTypeAITank);

@@ -23,6 +23,7 @@
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
 #include "ui/sight.h"
+#include "units/aav.h"
 #include "units/ai_tank.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"

@@ -5,6 +5,7 @@
 
 #include "battle_fx_fixture.h"
 #include "tank/bomb.h"
+#include "units/aav.h"
 #include "units/bomber.h"
 #include "units/unit_order.h"
 #include "world/class_ids.h"

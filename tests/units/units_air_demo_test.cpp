@@ -1,10 +1,12 @@
 // The air units on the demo level started headless: a bomber called in on a point in front of
-// the first start slot drops its stick on time and flies out.
+// the first start slot drops its stick on time and flies out; the gunship pair waiting with the
+// south-west patrol, ordered to attack the player's tank, flies in and strafes it.
 
 #include <vector>
 
 #include "app/lookup_tables.h"
 #include "demo_level.h"
+#include "units/aav.h"
 #include "units/bomber.h"
 #include "world/human_player.h"
 #include "world/class_ids.h"
@@ -63,6 +65,65 @@ TEST_F(UnitsAirDemo, BomberDropsItsStickInFrontOfTheStartAndFliesOut) {
   EXPECT_GT(bombsSeen, 0);
   // Then it flies out and leaves the world.
   EXPECT_TRUE(gone);
+}
+
+TEST_F(UnitsAirDemo, GunshipPairOrderedOnThePlayersTankFliesInAndStrafesIt) {
+  ASSERT_NE(gPlayerArray[0], nullptr);
+  GameObject* tank = static_cast<HumanPlayer*>(gPlayerArray[0])->m_tank;
+  ASSERT_NE(tank, nullptr);
+  // The pair: the world side's gunships in the south-west plain.
+  std::vector<AAVObject*> pair;
+  for (GameObject* o = gPlayerArray[kWorldPlayerSlot]->OrderedList()->NextLive(); o; o = o->NextLive()) {
+    if (o->m_type != kTypeAAV || !o->IsKindOf(kClassAAV)) continue;
+    const Vector3& p = o->m_placement.position;
+    if (p.x > At(140) && p.x < At(165) && p.z > At(20) && p.z < At(45)) pair.push_back(static_cast<AAVObject*>(o));
+  }
+  ASSERT_EQ(pair.size(), 2u);
+  const Vector3& start = tank->m_placement.position;
+  for (AAVObject* a : pair) {
+    // Beyond their sight of the first slot.
+    const float dx = a->m_placement.position.x - start.x, dz = a->m_placement.position.z - start.z;
+    EXPECT_GT(dx * dx + dz * dz, 12000.0f * 12000.0f);
+    a->AttackObject(kDefaultPriority, tank);
+    ASSERT_EQ(a->m_orders->m_kind, kOrderAttack);
+  }
+  const int32_t guids[2] = {pair[0]->m_GUID, pair[1]->m_GUID};
+  AAVObject* strafing = nullptr;
+  PlayUntil(4000, [&] {
+    for (int i = 0; i < 2; ++i) {
+      AAVObject* a = pair[size_t(i)];
+      if (a->m_GUID != guids[i] || a->m_orderObject != tank || a->m_moveState != kMoveState4 || !a->m_strafing)
+        continue;
+      const Vector3& p = a->m_placement.position;
+      const Vector3& t = tank->m_placement.position;
+      if ((p.x - t.x) * (p.x - t.x) + (p.z - t.z) * (p.z - t.z) < 7000.0f * 7000.0f) strafing = a;
+    }
+    return strafing != nullptr;
+  });
+  ASSERT_NE(strafing, nullptr);
+  EXPECT_GT(strafing->m_placement.position.y, tank->m_placement.position.y);
+}
+
+TEST_F(UnitsAirDemo, AddToWorldAttackingEntersAGunshipAttacking) {
+  ASSERT_NE(gPlayerArray[0], nullptr);
+  GameObject* tank = static_cast<HumanPlayer*>(gPlayerArray[0])->m_tank;
+  ASSERT_NE(tank, nullptr);
+  UnitAttrib* attrib = UnitNameToUnitAttrib("AAV_GUNSHIP");
+  GameObject* made = ObBank::CreateObject(kTypeAAV);
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->IsKindOf(kClassAAV));
+  auto* aav = static_cast<AAVObject*>(made);
+  Player* world = gPlayerArray[kWorldPlayerSlot];
+  Placement entry;
+  entry.position = Vector3{tank->m_placement.position.x, 0.0f, tank->m_placement.position.z - 20000.0f};
+  aav->AddToWorldAttacking(world->AllocLocalGUID(), attrib, entry, tank);
+  world->AddObject(aav);
+  ASSERT_NE(aav->m_orders, nullptr);
+  EXPECT_EQ(aav->m_orders->m_kind, kOrderAttack);
+  EXPECT_EQ(aav->m_orderObject, tank);
+  const int32_t guid = aav->m_GUID;
+  // It sets out on its run at once.
+  EXPECT_TRUE(PlayUntil(200, [&] { return aav->m_GUID == guid && aav->m_moveState != kMoveIdle; }));
 }
 
 }  // namespace

@@ -98,6 +98,10 @@ std::string StartSections() {
       {"LIGHT_TANK", 8, 143, 23, 45, "sw_patrol_lead", "NULL"},
       {"LIGHT_TANK", 8, 145, 22, 45, "sw_patrol_wing", "sw_patrol_lead"},
       {"MEDIUM_TANK", 8, 142, 26, 45, "NULL", "NULL"},
+      // A pair of gunships waits with the patrol, beyond their sight (12000) of the ground
+      // around the first slot.
+      {"AAV_GUNSHIP", 8, 147, 28, 45, "sw_aav_lead", "NULL"},
+      {"AAV_GUNSHIP", 8, 149, 26, 45, "sw_aav_wing", "sw_aav_lead"},
       {"TREE", 8, 150, 100, 0, "NULL", "NULL"},
       {"TREE", 8, 154, 104, 40, "NULL", "NULL"},
       {"TREE", 8, 160, 98, 80, "NULL", "NULL"},

@@ -102,6 +102,15 @@ std::string SkirmishSections() {
     objects += Object("CONVOY_TRUCK", 8, kEnemyTrucks[i][0], kEnemyTrucks[i][1], 270);
     count += 2;
   }
+  // Three gunships behind each line, and a transport ship entering high above the field.
+  for (int i = -1; i <= 1; ++i) {
+    objects += Object("AAV_GUNSHIP", 0, kPlayerX + 4.0 * i, kPlayerZ + 8.0, 0);
+    objects += Object("AAV_GUNSHIP", 8, kPlayerX + 4.0 * i, kEnemyTurretRank + 2.5, 180);
+    count += 2;
+  }
+  objects += StartFileLine("%s %d %g %g %d %g NULL NULL NULL 0 0 0", "TRANSPORT_SHIP", 8, kPlayerX,
+                           kPlayerZ + 20.0, 20000, 90.0);
+  ++count;
   s += "# unit owner x z y yaw script second linked (three words the game ignores)\n";
   s += StartFileLine("objects %d", count) + objects;
   s += "movement_paths 0\n";
