@@ -1,0 +1,31 @@
+#pragma once
+// Campaign progress files under "settings\saves": the temporary file "temp", which carries
+// progress between the campaign screen, the missions and the saved-games screen, and named
+// saves "NAME.sav". Little-endian int32 fields: L (0, or in a save that also holds a mission
+// the length of the progress part, where the mission body begins), the campaign name's length
+// n and its n bytes, N, N completion states in id order, the current mission id, the 100
+// campaign variables, the entry mission id (-22 none), the current chapter.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// "settings\saves\NAME.sav"; false for a name that is empty, too long or not a plain name.
+bool CampaignSavePath(const char* name, std::string* path);
+
+// Writes gCampaign's progress to the temporary file (toTemp) or the named save: 1, or 0 when
+// the file cannot be written.
+int SaveCampaignProgress(const char* name, bool toTemp);
+// Reads the temporary file into gCampaign: 1, or 0 when it is missing or does not fit the
+// campaign (another mission count, a short file, ids or chapter outside the campaign, a name
+// too long): then nothing changes and the reason is logged.
+int LoadCampaignProgress();
+// Writes the named save from the temporary file's progress part and the running mission
+// (the save-game record): 1 written, 0 not (no temporary file, an L outside [4, its size],
+// a file that cannot be written, a mission that cannot be saved: then no file is left).
+// writeBody writes the mission (the game's save record).
+int SaveCampaignWithMission(const char* name, bool (*writeBody)(FILE*) = nullptr);
+// Copies the named save over the temporary file: true when copied.
+bool CopySaveToTemp(const char* name);
+// L of the named save: non-zero when it holds a mission; 0 when it cannot be read.
+int32_t SaveHoldsMission(const char* name);
