@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/detail_settings.h"
+#include "net/game_net.h"
 #include "net/game_session_hooks.h"
 #include "net/handshake.h"
 #include "net/lobby.h"
@@ -174,6 +175,8 @@ net::Session& GameSession() {
       os::SleepMs(1);
     };
     GameLobby().SetHooks(&gForwardHooks);
+    env.netHooks = &TheGameNetHooks();
+    InstallGameNetServices();
     gSession = std::make_unique<net::Session>(std::move(env), &gGameSeats, &gForwardHooks);
     SetGameNetContext(&gSession->Context());
   }

@@ -248,11 +248,14 @@ void SendHitPointsUp(NetContext& context, int destination, int32_t guid, int32_t
   SendKind(context, m, destination);
 }
 
+void (*gKindMessageObserver)(int senderSlot, const KindMessage& message) = nullptr;
+
 void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, int senderSlot) {
   if (length < 2) return;
   const int kind = static_cast<int8_t>(bytes[1]);
   KindMessage m;
   if (!DecodeKind(kind, bytes, length, &m)) return;
+  if (gKindMessageObserver) gKindMessageObserver(senderSlot, m);
   SeatView& seats = context.Seats();
   switch (kind) {
     case kPlayMessage: case kTextValue: case kObjectPlace: case kUnusedKind18:

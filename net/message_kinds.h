@@ -64,6 +64,8 @@ void SendKind(NetContext& context, const KindMessage& message, int destination);
 // never as a wrapped, negative number.
 void SendHitPoints(NetContext& context, int destination, int32_t guid, int32_t attackerGUID, int32_t hitPoints);
 void SendHitPointsUp(NetContext& context, int destination, int32_t guid, int32_t hitPoints);
+// Called with every received 'H' message that decodes, before it is handled (a diagnostic log).
+extern void (*gKindMessageObserver)(int senderSlot, const KindMessage& message);
 // Handles one received 'H' message (the sender's slot, -1 when unknown).
 void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, int senderSlot);
 

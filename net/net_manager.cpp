@@ -37,6 +37,32 @@ void NetBufferNode::Reset() {
 
 UdpNetManager::UdpNetManager(int32_t, int32_t) : UdpNetManager(GameNetContext()) {}
 
+NetManager* CreateLevelNetManager(int32_t linkSpeed, int32_t latency) {
+  DestroyLevelNetManager();
+  net::NetContext* context = GameNetContext();
+  if (!context) {
+    gNetManager = new UdpNetManager(linkSpeed, latency);
+    return gNetManager;
+  }
+  gNetManager = context->StartManager();
+  // The session's creator sits in slot 0: the clients know their host before its first
+  // announcement, so that nothing it sends first is refused.
+  context->hostSlot = context->hostFlag != net::kClient ? context->Seats().LocalSlot() : 0;
+  return gNetManager;
+}
+
+void DestroyLevelNetManager() {
+  if (!gNetManager) return;
+  net::NetContext* context = GameNetContext();
+  if (context && context->Manager() == gNetManager) {
+    gNetManager = nullptr;
+    context->EndManager();
+    return;
+  }
+  delete gNetManager;
+  gNetManager = nullptr;
+}
+
 UdpNetManager::UdpNetManager(net::NetContext* context) : m_context(context) {
   SetPoolNodeMaker(kNodeKindNetBuffer, &MakeNetBufferNode);
   m_pool.Init(20, kNodeKindNetBuffer, 10, kNetBufferBytes);

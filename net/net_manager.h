@@ -113,6 +113,21 @@ class UdpNetManager : public NetManager {
 // The network manager of a network game, null otherwise.
 extern NetManager* gNetManager;
 
+// The level's manager over the game's network context (the per-peer bookkeeping and the
+// handover flag cleared, the host's slot known from the start), or a manager without a context
+// when there is none; gNetManager holds it. The level's end destroys it through the context.
+NetManager* CreateLevelNetManager(int32_t linkSpeed, int32_t latency);
+void DestroyLevelNetManager();
+
+// Called with every tick packet this machine sends (slot -1) and every one it decodes from a
+// peer (the peer's slot), whole: a diagnostic log of the tick stream.
+extern void (*gTickPacketObserver)(int slot, const uint8_t* packet, int used);
+namespace net {
+// The length of the tick packet's item that starts at `at` (the packet's first byte is the
+// 'A'), 0 when the item runs past the end or has an unknown code.
+int TickItemLength(const uint8_t* packet, int at, int used);
+}  // namespace net
+
 // The game's network context, null until the network game is set up.
 net::NetContext* GameNetContext();
 void SetGameNetContext(net::NetContext* context);

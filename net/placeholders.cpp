@@ -5,8 +5,3 @@
 #include "net/net_options.h"
 
 void ParseNetOption(const char*) {}
-
-#include "net/net_manager.h"
-
-void DrawRosterPanel() {}
-void ClearRosterPanelState() {}

@@ -83,8 +83,10 @@ int EncodeTickItem(const TickInstruction& in, uint8_t* item) {
       const TickInstruction40* large = in.m_sizeKind == kTickLarge ? static_cast<const TickInstruction40*>(&in) : nullptr;
       if (large) mask = large->m_flags & ((1 << kMaskBits) - 1);
       u8(mask);
+      // One value per set bit, lowest bit first: the values lie packed at the block's start.
+      int next = 0;
       for (int bit = 0; bit < kMaskBits; ++bit)
-        if (mask & (1 << bit)) i16(large->m_shorts[bit]);
+        if (mask & (1 << bit)) i16(large->m_shorts[next++]);
       break;
     }
   }
@@ -131,8 +133,9 @@ int DecodeTickItem(const uint8_t* data, int available, int32_t tick, int senderS
       auto* large = static_cast<TickInstruction40*>(in);
       large->m_flags = mask;
       const uint8_t* v = r + 5;
+      int next = 0;
       for (int bit = 0; bit < kMaskBits; ++bit)
-        if (mask & (1 << bit)) large->m_shorts[bit] = GetI16(v), v += 2;
+        if (mask & (1 << bit)) large->m_shorts[next++] = GetI16(v), v += 2;
       break;
     }
     default: break;

@@ -69,6 +69,7 @@ void UdpNetManager::AppendTankTick(const uint8_t* item, int length) {
   };
   if (!m_outgoing) start();
   if (m_outgoing->m_used + length > m_outgoing->m_capacity) {
+    if (gTickPacketObserver) gTickPacketObserver(-1, m_outgoing->m_buffer, m_outgoing->m_used);
     m_context->SendToAll(m_outgoing->m_buffer, m_outgoing->m_used, net::kReliable);
     m_pool.Give(m_outgoing);
     start();
@@ -80,7 +81,10 @@ void UdpNetManager::AppendTankTick(const uint8_t* item, int length) {
 
 void UdpNetManager::FlushTankTick() {
   if (m_streamClosed || !m_outgoing || !m_context) return;
-  if (m_outgoing->m_used > 1) m_context->SendToAll(m_outgoing->m_buffer, m_outgoing->m_used, net::kReliable);
+  if (m_outgoing->m_used > 1) {
+    if (gTickPacketObserver) gTickPacketObserver(-1, m_outgoing->m_buffer, m_outgoing->m_used);
+    m_context->SendToAll(m_outgoing->m_buffer, m_outgoing->m_used, net::kReliable);
+  }
   m_pool.Give(m_outgoing);
   m_outgoing = nullptr;
   m_stateStart = -1;
@@ -94,6 +98,7 @@ void UdpNetManager::DecodeTankTick(const NetBufferNode* packet) {
   net::NetHooks& hooks = m_context->Hooks();
   const uint8_t* b = packet->m_buffer;
   const int used = std::min(packet->m_used, packet->m_capacity);
+  if (gTickPacketObserver) gTickPacketObserver(slot, b, used);
   // Only the host pauses and resumes the game.
   const bool fromHost = slot == m_context->hostSlot;
   int at = 1;
@@ -186,3 +191,27 @@ void UdpNetManager::SendResume() {
     hooks.AbortMission();
   }
 }
+
+void (*gTickPacketObserver)(int slot, const uint8_t* packet, int used) = nullptr;
+
+namespace net {
+
+int TickItemLength(const uint8_t* b, int at, int used) {
+  if (!b || at < 0 || at >= used) return 0;
+  const uint8_t code = b[at];
+  if (code == kPauseItem) return 1;
+  if (code == kResumeItem) return at + 5 <= used ? 5 : 0;
+  const int format = TickFormat(code);
+  if (format < 0) return 0;
+  if (format == 19 || format == 20 || format == 23) return 1;
+  if (format == 21 || format == 22) {
+    const int length = format == 21 ? kUnitOrderItemBytes : kAavOrderItemBytes;
+    return at + length <= used ? length : 0;
+  }
+  TickInstruction* node = nullptr;
+  const int length = DecodeTickItem(b + at, used - at, 0, 0, &node);
+  if (node) ReleaseTickInstruction(node);
+  return length > 0 ? length : 0;
+}
+
+}  // namespace net

@@ -17,12 +17,11 @@
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/render_services.h"
+#include "tank/weapon_refill.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 
 namespace {
-
-constexpr int kRefreshedWeapons = 4;
 
 TeleporterObject* Teleporter(GameObject* object) {
   return object && object->IsKindOf(kClassTeleporter) ? static_cast<TeleporterObject*>(object) : nullptr;
@@ -120,13 +119,7 @@ int RefreshWeaponsAction::Execute() {
   }
   HumanTankObject* tank = Tank(player);
   if (!tank || tank->m_hitPoints == 0) return 0;
-  const int n = tank->NumWeapons() < kRefreshedWeapons ? tank->NumWeapons() : kRefreshedWeapons;
-  for (int i = 0; i < n; ++i) {
-    WeaponSystem* weapon = tank->WeaponAt(i);
-    if (!weapon || !weapon->Attrib()) continue;
-    const int ammo = weapon->IntAttrib(kWAAmmo);
-    if (ammo != -1) weapon->m_ammo = ammo;
-  }
+  RefillTankWeapons(tank);
   return 1;
 }
 

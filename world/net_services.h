@@ -101,6 +101,8 @@ class NetServices {
   virtual void SendDebrief(int slot, const char* text, int32_t value);  // kind 38
   // A row (0..7) of the multiplayer roster panel: the player and its text.
   virtual void SetRosterRow(int row, Player* player, const char* text);
+  // The player slot a roster row shows (-1: an empty row); the debrief screens read it.
+  virtual int GetRosterRowPlayer(int row);
 };
 
 // Non-zero while a message received from a peer is being applied: nothing is announced then.

@@ -47,8 +47,7 @@ void DestroyNetManager() {
   if (!gNetManager) return;
   const uint32_t start = GameClockMs();
   while (!gNetManager->IsDone() && GameClockMs() - start < kNetManagerFinishMs) os::SleepMs(1);
-  delete gNetManager;
-  gNetManager = nullptr;
+  DestroyLevelNetManager();
 }
 
 }  // namespace

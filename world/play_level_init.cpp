@@ -204,7 +204,7 @@ int PlaylevelInit() {
 
   BuildActivePlayerList();
   if (gNetworkGame) {
-    gNetManager = new UdpNetManager(gSessionLinkSpeed, gSessionLatency);
+    CreateLevelNetManager(gSessionLinkSpeed, gSessionLatency);
   } else {
     gNetManager = nullptr;
   }

@@ -90,6 +90,7 @@ void NetServices::SendDefaultVictory(int32_t) {}
 void NetServices::SendNuke(int, const float*) {}
 void NetServices::SendDebrief(int, const char*, int32_t) {}
 void NetServices::SetRosterRow(int, Player*, const char*) {}
+int NetServices::GetRosterRowPlayer(int) { return -1; }
 
 // --- tanks, strikes and power-ups ------------------------------------------------------------
 void BattleServices::KillTank(GameObject* tank) {

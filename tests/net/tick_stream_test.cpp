@@ -63,8 +63,9 @@ DeliveredTick Expected(int code, int senderSlot, int32_t tick) {
   if (f >= 7 && f <= 13) d.guid = kArg;
   if (f == 16) d.shorts[0] = -7, d.shorts[1] = 300;
   if (f == 18) {
+    // Four bits set: the first four values, packed in order (as the tank's blocks hold them).
     d.mask = 0x2D;
-    for (int bit : {0, 2, 3, 5}) d.shorts[bit] = static_cast<int16_t>(100 + bit);
+    for (int i = 0; i < 4; ++i) d.shorts[i] = static_cast<int16_t>(100 + i);
   }
   return d;
 }

@@ -162,8 +162,8 @@ std::string StartSections() {
 }
 
 // The network demo level's sections: eight human start slots in a ring on the plain south of
-// the lake, each facing the middle, and the world's slot; no citadel, objects, paths or
-// teleporters.
+// the lake, each facing the middle, and the world's slot; a few world units, the script's gate
+// chain; no citadel or teleporters.
 std::string MpStartSections() {
   std::string s;
   s += "# Eight human start slots in a ring, then the world's.\n";
@@ -176,8 +176,22 @@ std::string MpStartSections() {
   }
   s += "150 110 0\n";
   s += "num_citadels 0\n";
-  s += "objects 0\n";
-  s += "movement_paths 0\n";
+  // The world side's few units that fight the players, 40 cells south-west of the ring.
+  const SlkObject objects[] = {
+      {"LIGHT_TANK", 8, 112, 76, 45, "mp_raider", "NULL"},
+      {"LIGHT_TANK", 8, 114, 74, 45, "mp_raider_wing", "mp_raider"},
+      {"GUN_TURRET", 8, 108, 70, 45, "NULL", "NULL"},
+  };
+  s += Line("objects %d", int(sizeof objects / sizeof objects[0]));
+  for (const SlkObject& o : objects) {
+    s += Line("%s %d %g %g %d %g %s NULL %s 0 0 0", o.unit, o.owner, o.x, o.z, GroundAt(o.x, o.z), o.yaw, o.script,
+              o.linked);
+  }
+  // The gate the script raises after a minute, east of the ring.
+  s += "movement_paths 1\n";
+  s += "movement_paths gate_mp 2 0\n";
+  s += Line("%g %g %d", 186.0, 104.0, GroundAt(186, 104));
+  s += Line("%g %g %d", 186.0, 116.0, GroundAt(186, 116));
   s += "teleporters 0\n";
   return s;
 }

@@ -35,6 +35,17 @@
 // players meet through internet lobby L (SARNHOLD_LOBBY_SERVER and its companions): the host
 // registers its game there, a joiner lists the lobby's games and joins the first by its
 // address; the host closes its registration when it leaves.
+// In a network level
+//   --drive          steers the local tank on a fixed pattern (forward, a left and a right turn,
+//                    fire every 2 s, standing still from tick 450)
+//   --net-log DIR    writes DIR/sent.txt (each tick item of the packets this machine sends) and
+//                    DIR/recv-SLOT.txt (the items decoded from that peer): one line per item,
+//                    the code in decimal and the payload in hex
+// at each --hash-at tick it also prints
+//   net tank SLOT X Z       the position of every active human slot's tank
+// and whenever the host changes
+//   net host SLOT           the new host's slot
+// At the end of its ticks the player leaves the game (a host hands the role on first).
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +56,7 @@
 
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
+#include "tools/levelrun/net_play.h"
 #include "tools/levelrun/net_setup.h"
 #include "net/session.h"
 #include "net/session_machine.h"
@@ -95,7 +107,8 @@ void PrintStats() {
 int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
-               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--lobby L] [--stats]\n");
+               "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--lobby L] [--stats] "
+               "[--drive] [--net-log DIR]\n");
   return 2;
 }
 
@@ -109,7 +122,14 @@ bool ReadCount(const char* text, long* out) {
 
 // A network game: the set-up, the start handshake inside the level's start, then the ticks
 // on the real clock.
-int PlayNetworkLevel(bool host, int players, const std::string& name, const std::string& level, long ticks) {
+struct NetRunOptions {
+  bool drive = false;
+  std::string logDir;
+  std::set<long> hashAt;
+};
+
+int PlayNetworkLevel(bool host, int players, const std::string& name, const std::string& level, long ticks,
+                     const NetRunOptions& options) {
   if (const char* fixed = std::getenv("SARNHOLD_FIXED_FRAME_MS"); fixed && *fixed) {
     std::fprintf(stderr, "levelrun: --net: a network level runs on the real clock (SARNHOLD_FIXED_FRAME_MS is set)\n");
     return 2;
@@ -130,12 +150,29 @@ int PlayNetworkLevel(bool host, int players, const std::string& name, const std:
   const net::Session& session = GameSession();
   std::printf("net start %u\n", static_cast<unsigned>(session.levelStartTime + session.startDelay - kTickMs));
   Print("start");
+  if (!options.logDir.empty() && !levelrun::StartNetLog(options.logDir)) {
+    std::fprintf(stderr, "levelrun: --net-log %s: the folder cannot be written\n", options.logDir.c_str());
+    levelrun::LeaveHeadlessLevel();
+    levelrun::StopHeadlessGame();
+    return 1;
+  }
+  levelrun::ReportHostChange();
   const long end = long(gGameTick) + ticks;
+  auto nextHash = options.hashAt.begin();
   while (gGameTick < end) {
+    if (options.drive) levelrun::DriveAt(gGameTick + 1);
     DoFrame();
+    levelrun::ReportHostChange();
+    while (nextHash != options.hashAt.end() && *nextHash <= long(gGameTick)) {
+      Print("at");
+      levelrun::PrintNetTanks();
+      ++nextHash;
+    }
     os::SleepMs(1);
   }
+  levelrun::QuitNetworkLevel();
   Print("end");
+  levelrun::StopNetLog();
   levelrun::LeaveHeadlessLevel();
   levelrun::LeaveNetworkGame();
   levelrun::StopHeadlessGame();
@@ -155,6 +192,7 @@ int main(int argc, char** argv) {
   std::string netMode, name = "levelrun";
   long players = 2;
   bool stats = false;
+  NetRunOptions netOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -192,6 +230,10 @@ int main(int argc, char** argv) {
       ++i;
     } else if (arg == "--stats") {
       stats = true;
+    } else if (arg == "--drive") {
+      netOptions.drive = true;
+    } else if (arg == "--net-log" && hasValue && argv[i + 1][0] != '\0') {
+      netOptions.logDir = argv[++i];
     } else if (arg == "--hash-at" && hasValue && ReadCount(argv[i + 1], &value)) {
       hashAt.insert(value);
       ++i;
@@ -207,7 +249,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!netMode.empty()) return PlayNetworkLevel(netMode == "host", int(players), name, level, ticks);
+  if (!netMode.empty()) {
+    netOptions.hashAt = hashAt;
+    return PlayNetworkLevel(netMode == "host", int(players), name, level, ticks, netOptions);
+  }
+  if (netOptions.drive || !netOptions.logDir.empty()) {
+    std::fprintf(stderr, "levelrun: --drive and --net-log play a network level (--net host|join)\n");
+    return 2;
+  }
   if (!levelrun::StartHeadlessGame()) return 1;
   bool ok = true;
   for (long pass = 0; ok && pass < repeat; ++pass) {
