@@ -176,11 +176,12 @@ std::string MpStartSections() {
   }
   s += "150 110 0\n";
   s += "num_citadels 0\n";
-  // The world side's few units that fight the players, 40 cells south-west of the ring.
+  // The world side's few units that fight the players who come near: far south-east of the
+  // ring, over 90 cells from its middle.
   const SlkObject objects[] = {
-      {"LIGHT_TANK", 8, 112, 76, 45, "mp_raider", "NULL"},
-      {"LIGHT_TANK", 8, 114, 74, 45, "mp_raider_wing", "mp_raider"},
-      {"GUN_TURRET", 8, 108, 70, 45, "NULL", "NULL"},
+      {"LIGHT_TANK", 8, 222, 42, 315, "mp_raider", "NULL"},
+      {"LIGHT_TANK", 8, 224, 40, 315, "mp_raider_wing", "mp_raider"},
+      {"GUN_TURRET", 8, 226, 44, 315, "NULL", "NULL"},
   };
   s += Line("objects %d", int(sizeof objects / sizeof objects[0]));
   for (const SlkObject& o : objects) {
