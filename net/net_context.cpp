@@ -34,13 +34,13 @@ UdpNetManager* NetContext::StartManager() {
   return manager_.get();
 }
 
-void NetContext::EndManager() {
+void NetContext::EndManager(bool forgetIds) {
   if (!manager_) return;
   manager_.reset();
   for (int slot = 0; slot < kPeerSlots; ++slot) {
     if (!seats_->Exists(slot)) continue;
     const int32_t id = seats_->NetId(slot);
-    if (id != -1) {
+    if (id != -1 && forgetIds) {
       DebugPrintf("Not Destroying player=%x\n", static_cast<unsigned>(id));
       seats_->SetNetId(slot, -1);
     }

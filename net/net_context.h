@@ -76,7 +76,9 @@ class NetContext {
   // The level's network manager: made at level start (clearing the per-peer bookkeeping and
   // the handover flag), destroyed at level end.
   UdpNetManager* StartManager();
-  void EndManager();
+  // forgetIds: the seats' network ids are forgotten with it (the game's level end keeps them
+  // for the front end's screens after the level).
+  void EndManager(bool forgetIds = true);
   UdpNetManager* Manager() { return manager_.get(); }
 
   // Transport.

@@ -56,7 +56,7 @@ void DestroyLevelNetManager() {
   net::NetContext* context = GameNetContext();
   if (context && context->Manager() == gNetManager) {
     gNetManager = nullptr;
-    context->EndManager();
+    context->EndManager(false);
     return;
   }
   delete gNetManager;
