@@ -144,9 +144,13 @@ int FillLevelList(ListBoxGadget* list, int type) {
 int OnLevelChosen(UiObject* item, int, int) {
   const char* caption = item ? GetButtonText(static_cast<ButtonGadget*>(item)) : nullptr;
   if (!caption) return 1;
-  gSelectedLevelName = caption;
+  // The caption belongs to the list's button, which goes with the list (the set-up's list is
+  // freed before its level is played): the chosen name is kept apart.
+  static char chosen[kLevelNameSize - 4];  // with ".lfl" it fills the level name
+  std::snprintf(chosen, sizeof chosen, "%s", caption);
+  gSelectedLevelName = chosen;
   char file[kLevelNameSize];
-  std::snprintf(file, sizeof file, "%s.lfl", caption);
+  std::snprintf(file, sizeof file, "%s.lfl", chosen);
   SetCurrentLevel(file);
   UpdateLevelFileType();
   if (gPlayerProfile) gPlayerProfile->SetLastLevel(caption);
