@@ -7,6 +7,8 @@
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "shell/campaign_file.h"
+#include "shell/file_menus.h"
+#include "shell/ingame_menus.h"
 #include "world/save_game.h"
 
 namespace {
@@ -135,6 +137,25 @@ int SaveCampaignWithMission(const char* name, bool (*writeBody)(FILE*)) {
   ok = std::fclose(out) == 0 && ok;
   if (!ok) fs::Remove(path.c_str());
   return ok ? 1 : 0;
+}
+
+int SaveCampaignUnderName(const char* name) {
+  const int written = SaveCampaignProgress(name, false);
+  CloseSaveGameMenu();
+  gInGameMenuState = kMenuNone;
+  return written;
+}
+
+void SaveCampaignProgressIfAbsent(const char* name) {
+  if (!name || !*name) return;
+  const std::string plain(name, strcspn(name, "."));
+  std::string path;
+  if (!CampaignSavePath(plain.c_str(), &path)) return;
+  if (FILE* f = fs::Open(path.c_str(), "rb")) {
+    std::fclose(f);
+    return;
+  }
+  SaveCampaignUnderName(plain.c_str());
 }
 
 bool CopySaveToTemp(const char* name) {

@@ -25,6 +25,12 @@ int LoadCampaignProgress();
 // a file that cannot be written, a mission that cannot be saved: then no file is left).
 // writeBody writes the mission (the game's save record).
 int SaveCampaignWithMission(const char* name, bool (*writeBody)(FILE*) = nullptr);
+// Writes the progress to the named save, then closes the save menu (menu state 0): 0 when the
+// file cannot be written.
+int SaveCampaignUnderName(const char* name);
+// The name up to its first "." (all of it without one); written through SaveCampaignUnderName
+// only when no save of that name exists yet (names match without regard to case).
+void SaveCampaignProgressIfAbsent(const char* name);
 // Copies the named save over the temporary file: true when copied.
 bool CopySaveToTemp(const char* name);
 // L of the named save: non-zero when it holds a mission; 0 when it cannot be read.
