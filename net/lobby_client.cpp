@@ -6,6 +6,7 @@
 
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
+#include "platform/os/number_text.h"
 
 namespace net {
 
@@ -22,14 +23,9 @@ constexpr const char* kDefaultGameName = "junior";
 bool ReadNumber(const char* name, long low, long high, long* out) {
   const char* text = std::getenv(name);
   if (!text || !*text) return false;
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (*end != '\0' || v < low || v > high) {
-    DebugPrintf("%s: '%s' is not a number from %ld to %ld; the default is kept\n", name, text, low, high);
-    return false;
-  }
-  *out = v;
-  return true;
+  if (os::ParseBoundedNumber(text, low, high, out)) return true;
+  DebugPrintf("%s: '%s' is not a number from %ld to %ld; the default is kept\n", name, text, low, high);
+  return false;
 }
 
 }  // namespace
@@ -201,8 +197,6 @@ int LobbyClient::LobbyJoin() {
   return 1;
 }
 
-void LobbyClient::PlaceClose() { Place(&close_); }
-
 int LobbyClient::LobbyHost(const char* gameName, bool isHost) {
   if (registering_ || registered_ || !active_ || !isHost) return 1;
   Notice(0x400E5);
@@ -239,7 +233,7 @@ int LobbyClient::LobbyHost(const char* gameName, bool isHost) {
   registered_ = false;
   Message(0x400E7);
   make_ = Request{};
-  PlaceClose();
+  Place(&close_);
   const uint32_t closing = Now();
   while (Now() - closing < kGiveUpPumpMs) {
     LobbyPump();
@@ -256,7 +250,7 @@ void LobbyClient::LobbyClose() {
   game_ = Request{};
   if (registered_) {
     make_ = Request{};
-    PlaceClose();
+    Place(&close_);
     const uint32_t start = Now();
     while (close_.number != 0 && Now() - start < kCloseWaitMs) {
       LobbyPump();

@@ -114,7 +114,6 @@ class LobbyClient {
   uint32_t NextNumber() { return ++counter_; }
   void Place(Request* r);
   bool SendRequest(LobbyTag tag, Request* r);
-  void PlaceClose();
   bool Escape() { return env_.hooks && env_.hooks->EscapeHeld(); }
   void Pass() {
     if (env_.pass) env_.pass();

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/os/number_text.h"
+
 namespace os {
 
 namespace {
@@ -18,10 +20,8 @@ constexpr uint32_t kFixedOrigin = 0x10000;
 void ReadEnvironment() {
   std::call_once(gEnvironmentRead, [] {
     const char* v = std::getenv("SARNHOLD_FIXED_FRAME_MS");
-    if (!v || !*v) return;
-    char* end = nullptr;
-    const long ms = std::strtol(v, &end, 10);
-    if (end && *end == 0 && ms > 0 && ms <= 10000) {
+    long ms = 0;
+    if (os::ParseBoundedNumber(v, 1, 10000, &ms)) {
       gFixedFrameMs = static_cast<uint32_t>(ms);
       gVirtualNow = kFixedOrigin;
       gVirtual = true;

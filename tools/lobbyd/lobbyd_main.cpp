@@ -10,16 +10,9 @@
 #include "net/lobby_server.h"
 #include "platform/net/udp_socket.h"
 #include "platform/os/clock.h"
+#include "platform/os/number_text.h"
 
 namespace {
-
-bool ReadNumber(const char* text, long low, long high, long* out) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (!*text || *end != '\0' || v < low || v > high) return false;
-  *out = v;
-  return true;
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: lobbyd --port P [--seconds S]\n");
@@ -33,9 +26,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 65535, &port)) return Usage();
+      if (!os::ParseBoundedNumber(argv[++i], 1, 65535, &port)) return Usage();
     } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-      if (!ReadNumber(argv[++i], 1, 86400, &seconds)) return Usage();
+      if (!os::ParseBoundedNumber(argv[++i], 1, 86400, &seconds)) return Usage();
     } else {
       return Usage();
     }

@@ -21,6 +21,7 @@
 
 #include "platform/net/directplay.h"
 #include "platform/net/system_messages.h"
+#include "platform/os/number_text.h"
 #include "tools/netpeer/stream.h"
 
 using namespace dp;
@@ -42,9 +43,8 @@ int Usage() {
 }
 
 bool ParseCount(const char* text, int max, int* out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!text[0] || *end || v < 1 || v > max) return false;
+  long v = 0;
+  if (!os::ParseBoundedNumber(text, 1, max, &v)) return false;
   *out = static_cast<int>(v);
   return true;
 }

@@ -55,6 +55,7 @@
 #include <string>
 
 #include "tools/levelrun/headless_level.h"
+#include "platform/os/number_text.h"
 #include "tools/levelrun/input_replay.h"
 #include "tools/levelrun/net_play.h"
 #include "tools/levelrun/net_setup.h"
@@ -113,11 +114,7 @@ int Usage() {
 }
 
 bool ReadCount(const char* text, long* out) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (!end || *end != '\0' || value < 0 || value > 100000000) return false;
-  *out = value;
-  return true;
+  return os::ParseBoundedNumber(text, 0, 100000000, out);
 }
 
 // A network game: the set-up, the start handshake inside the level's start, then the ticks
