@@ -22,6 +22,16 @@
 
 namespace {
 
+// The table as the program starts with it: levels played by other tests in this program set
+// the current mode's bottom bar as their head-up display comes and goes.
+struct InitialModes {
+  ResolutionMode rows[kResolutionModeCount];
+  InitialModes() {
+    for (int i = 0; i < kResolutionModeCount; ++i) rows[i] = ResolutionModeTable[i];
+  }
+};
+const InitialModes kInitialModes;
+
 class DisplayLayerTest : public display_test::DisplayFolderTest {
  protected:
   void TearDown() override {
@@ -50,7 +60,7 @@ TEST(ResolutionModes, TableRows) {
                                           {800, 600, 75, 0, "data\\whud\\640x480"},
                                           {1024, 768, 100, 0, "data\\whud\\1024x768"}};
   for (int i = 0; i < kResolutionModeCount; ++i) {
-    const ResolutionMode& m = ResolutionModeTable[i];
+    const ResolutionMode& m = kInitialModes.rows[i];
     EXPECT_EQ(m.width, rows[i].w) << i;
     EXPECT_EQ(m.height, rows[i].h) << i;
     EXPECT_EQ(m.centerX, rows[i].w / 2) << i;
