@@ -164,11 +164,9 @@ bool Sequence::LoadFromPacked(const char* name, int stored) {
   const int needed = stored * m_frameCount;
   SqcHeader header{};
   uint8_t* block = nullptr;
-  bool fromArchive = false;
 
   int size = 0;
   if (uint8_t* data = static_cast<uint8_t*>(ReadArchiveEntry(path, &size, nullptr))) {
-    fromArchive = true;
     bool ok = size >= int(kSqcHeaderSize);
     if (ok) {
       header = {int32_t(ReadLe32(data)), int32_t(ReadLe32(data + 4)), int32_t(ReadLe32(data + 8)),
@@ -221,7 +219,6 @@ bool Sequence::LoadFromPacked(const char* name, int stored) {
     for (int k = 0; k < m_frameCount; ++k) {
       uint8_t* pixels = block + std::size_t(d * m_frameCount + k) * std::size_t(header.bytesPerFrame);
       if (gTextureImages) {
-        if (fromArchive) FlipImageRows(pixels, (header.width + 3) & ~3, header.height);
         ImageRecord out{};
         m_frames[d * m_frameCount + k] =
             MakeTextureFromPixels(&out, pixels, header.width, header.height, texFlags) ? ImageTexture(out) : nullptr;

@@ -23,6 +23,7 @@
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/generator.h"
 #include "tools/datakit/glide_textures.h"
+#include "tools/datakit/sprite_pack.h"
 
 namespace datakit {
 
@@ -32,13 +33,6 @@ constexpr uint8_t kTransparent = 254;
 constexpr uint8_t kWhite = 255;
 
 // One frame, top row first, width x height indices.
-struct Frame {
-  int width, height;
-  std::vector<uint8_t> pixels;
-  Frame(int w, int h, uint8_t fill) : width(w), height(h), pixels(std::size_t(w) * h, fill) {}
-  uint8_t& At(int x, int y) { return pixels[std::size_t(y) * width + x]; }
-};
-
 int Noise(int x, int y, int seed) {
   uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -114,27 +108,6 @@ Frame Flames(int side, int phase) {
     }
   }
   return f;
-}
-
-// The packed form: int32 width, height, frame count, bytes per frame, then every frame's rows
-// of (width + 3) & ~3 bytes, bottom row first as the bitmaps give them.
-std::vector<uint8_t> PackSequence(const std::vector<Frame>& frames) {
-  std::vector<uint8_t> out;
-  auto put32 = [&out](int32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-  };
-  const int w = frames.empty() ? 0 : frames[0].width, h = frames.empty() ? 0 : frames[0].height;
-  const int rowBytes = (w + 3) & ~3;
-  put32(w);
-  put32(h);
-  put32(int32_t(frames.size()));
-  put32(rowBytes * h);
-  for (const Frame& f : frames) {
-    for (int y = h - 1; y >= 0; --y) {
-      for (int x = 0; x < rowBytes; ++x) out.push_back(x < w ? f.pixels[std::size_t(y) * w + x] : kTransparent);
-    }
-  }
-  return out;
 }
 
 // A plain grey colour table for the bitmaps (the 3D back-ends take the colours from the game

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "app/detail_settings.h"
+#include "app/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/sprite3d.h"
 #include "render/sprite_sequence.h"
 #include "soft_terrain_fixture.h"
+#include "tools/datakit/sprite_pack.h"
 
 namespace {
 
@@ -63,6 +65,37 @@ TEST_F(SoftTerrainSequence, MirroredDirectionsShareTheFramesOfTheirPartners) {
   WriteFrames("walk1", 1, 1);
   Sequence one(SequenceDesc{"walk1", 1, 1, 10, 0.0f, 0});  // one direction: every angle
   EXPECT_EQ(one.DirectionOf(1500), 0);
+}
+
+// A level loads its bitmaps top row first; the frames it draws, the packed files it writes and
+// the data kit's packed files all keep that order (upside-down frames were the fault).
+TEST_F(SoftTerrainSequence, FramesLieTopRowFirstWhereverTheyComeFrom) {
+  const int saved = gTextureImages;
+  gTextureImages = 1;
+  WriteTileImage("sprites/flame01_0000.bmp", 8, [](int, int y) { return y == 0 ? 7 : 3; });
+  {
+    Sequence s(SequenceDesc{"flame", 1, 1, 10, 0.0f, 0});
+    const auto* top = static_cast<const uint8_t*>(s.Frame(0, 0));
+    EXPECT_EQ(top[0], 7);
+    EXPECT_EQ(top[8 * 7], 3);
+  }
+  const std::vector<uint8_t> written = FileBytes("sprites/flame.sqc");
+  ASSERT_EQ(written.size(), 16u + 64u);
+  EXPECT_EQ(written[16], 7);
+  EXPECT_EQ(written[16 + 8 * 7], 3);
+
+  datakit::Frame frame(8, 8, 3);
+  for (int x = 0; x < 8; ++x) frame.At(x, 0) = 9;
+  const std::vector<uint8_t> kit = datakit::PackSequence({frame});
+  std::ofstream("sprites/kit.sqc", std::ios::binary).write(reinterpret_cast<const char*>(kit.data()),
+                                                           std::streamsize(kit.size()));
+  {
+    Sequence s(SequenceDesc{"kit", 1, 1, 10, 0.0f, 0});
+    const auto* top = static_cast<const uint8_t*>(s.Frame(0, 0));
+    EXPECT_EQ(top[0], 9);
+    EXPECT_EQ(top[8 * 7], 3);
+  }
+  gTextureImages = saved;
 }
 
 TEST_F(SoftTerrainSequence, ThePackedFileRoundTripsAndADamagedOneIsBuiltAgain) {
