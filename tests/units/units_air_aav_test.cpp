@@ -1,11 +1,24 @@
 // The gunship: its legs (the turn-around, the obstacle climb, banking), its reactions to hits,
 // its orders (MOVE_TO heights, the escort of the player's target), the attack (accuracy rolls
 // with no player near, the return to base for ammunition, the stand-off table, repositioning to
-// the flank point most ahead), its announcements and its save record.
+// the flank point most ahead), its announcements, its engine loop near the camera and its save
+// record.
+
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
+#include "app/cln_archive.h"
 #include "app/save_stream.h"
+#include "app/sound_man.h"
+#include "app/sound_manager.h"
+#include "app/sound_sample.h"
+#include "platform/os/clock.h"
+#include "platform/sound/dsound.h"
+#include "render/camera.h"
+#include "shell/profile.h"
 #include "tank/weapon_system.h"
 #include "units/aav.h"
 #include "units/ai_geometry.h"
@@ -413,6 +426,127 @@ TEST_F(UnitsAirAav, RecordRoundTripsWithItsWeapons) {
   SaveStream short_(cut.Rewound());
   EXPECT_FALSE(broken->Load(short_));
   units.push_back(broken);
+}
+
+// The sound manager of the demo data on the null device, made before the attribute records
+// are read so that the gunship's engine sound resolves; the camera (the listener and the
+// point the nearness is measured from) stands at (60000, 60000).
+class UnitsAirAavSound : public UnitsAirAav {
+ protected:
+  void SetUp() override {
+    // As the demo-level tests, into the game folder (the archives are found there).
+    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
+    if (!std::ifstream("xsound.cln")) GTEST_SKIP() << "no sound archive in " << SARNHOLD_GAME_DIR;
+    OpenClnArchives();
+    os::UseVirtualClock(true);
+    snd::DeviceConfig c = snd::DefaultDeviceConfig();
+    c.output = snd::OutputKind::kNull;
+    snd::SetDeviceConfig(c);
+    savedProfile_ = gPlayerProfile;
+    gPlayerProfile = &profile_;
+    CreateSoundManager();
+    ASSERT_NE(gSoundMan, nullptr);
+    LoadSoundGroup(2);
+    made_ = true;
+    UnitsAirAav::SetUp();
+    air.camera = Vector3{60000.0f, 0.0f, 60000.0f};
+    camera_.m_position = air.camera;
+    gCurrentCamera = &camera_;
+    engine_ = SoundIdOfName("AAV_ENGINE");
+    ASSERT_GE(engine_, 0);
+    ASSERT_NE(GetSoundSample(engine_), nullptr);
+    // Without a range the sound manager plays the loop at full volume wherever it is started
+    // (with the table's range it would refuse a start beyond range / sqrt 2), so that only the
+    // gunship's nearness to the camera decides.
+    GetSoundSample(engine_)->SetRange(0.0f);
+    gGameTick = 1000;  // a tick of the loop's update (every fourth)
+  }
+  void TearDown() override {
+    if (!made_) return;
+    UnitsAirAav::TearDown();
+    gCurrentCamera = nullptr;
+    DestroySoundManager();
+    gPlayerProfile = savedProfile_;
+    snd::SetDeviceConfig(snd::DefaultDeviceConfig());
+    os::UseVirtualClock(false);
+    FreeClnArchives();
+  }
+  bool Playing(const AAVObject* a) const {
+    return a->m_motionVoice != -1 && gSoundMan->IsSoundStillPlaying(engine_, a->m_motionVoice);
+  }
+
+  Camera camera_;
+  PlayerProfile profile_;
+  PlayerProfile* savedProfile_ = nullptr;
+  bool made_ = false;
+  int engine_ = -1;
+};
+
+// Only the horizontal distance counts: strictly within 24576 of the camera the loop plays.
+TEST_F(UnitsAirAavSound, EngineLoopStartsWithin24576OfTheCameraAndNotBeyond) {
+  struct Case {
+    float dx, dz;
+    bool plays;
+  };
+  const Case cases[] = {
+      {0, 0, true},       {24575, 0, true},  {0, -24575, true},     {24576, 0, false},
+      {0, 24576, false},  {40000, 0, false}, {17377, 17377, true},  {17378, 17378, false},
+  };
+  for (const Case& c : cases) {
+    AAVObject* a = Aav(60000 + c.dx, 60000 + c.dz);
+    ASSERT_EQ(a->m_motionSound, engine_);
+    EXPECT_EQ(a->m_motionVoice, -1);
+    a->UpdateMotionSound();
+    EXPECT_EQ(Playing(a), c.plays) << c.dx << ", " << c.dz;
+    Remove(a);
+    EXPECT_EQ(a->m_motionVoice, -1);
+  }
+  // Height does not count.
+  AAVObject* high = Aav(60000 + 24000, 60000);
+  high->m_placement.position.y = 90000.0f;
+  high->UpdateMotionSound();
+  EXPECT_TRUE(Playing(high));
+  // Between the fourth ticks nothing starts.
+  AAVObject* late = Aav(60000, 60000);
+  gGameTick = 1001;
+  late->UpdateMotionSound();
+  EXPECT_EQ(late->m_motionVoice, -1);
+}
+
+// A gunship flying out past 24576 keeps one voice while within and stops it on the first
+// fourth tick beyond; flying back in starts it again.
+TEST_F(UnitsAirAavSound, EngineLoopStopsWhenTheGunshipFliesBeyondAndStartsWhenItComesBack) {
+  AAVObject* a = Aav(60000, 60000 + 24000);  // nose on +z
+  auto near = [&] { return a->m_placement.position.z - 60000.0f < 24576.0f; };
+  a->SetMoveTarget(60000, 60000 + 26000);
+  ASSERT_EQ(a->m_moveState, kMoveToPoint);
+  Fly(a, 1);  // tick 1000 is a fourth tick: the flight step starts the loop
+  ASSERT_TRUE(Playing(a));
+  const int32_t voice = a->m_motionVoice;
+  int32_t stoppedAt = -1;
+  for (int i = 0; i < 200 && a->m_moveState != kMoveIdle; ++i) {
+    const int32_t tick = gGameTick;
+    Fly(a, 1);
+    if (tick % 4 != 0) continue;
+    ASSERT_EQ(Playing(a), near()) << "tick " << tick << " z " << a->m_placement.position.z;
+    if (near()) {
+      EXPECT_EQ(a->m_motionVoice, voice);
+    }
+    if (!near() && stoppedAt < 0) stoppedAt = tick;
+  }
+  ASSERT_GE(stoppedAt, 0);
+  EXPECT_EQ(a->m_motionVoice, -1);
+  EXPECT_FALSE(gSoundMan->IsSoundStillPlaying(engine_, voice));
+  a->m_placement.yaw = a->m_yawGoal = 1024;  // nose on -z, so the leg back lies ahead
+  a->SetMoveTarget(60000, 60000 + 23000);
+  ASSERT_EQ(a->m_moveState, kMoveToPoint);
+  bool back = false;
+  for (int i = 0; i < 400 && !back; ++i) {
+    Fly(a, 1);
+    back = Playing(a);
+  }
+  EXPECT_TRUE(back);
+  EXPECT_TRUE(near());
 }
 
 }  // namespace

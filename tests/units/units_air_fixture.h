@@ -2,7 +2,8 @@
 // The air units' tests: the behaviour fixture's world with the bomber (and the gunship and the
 // transport ship) classes, a ground whose height the test sets by a rule of its own, attribute
 // records of a bomber with a stick of bombs, and battle and script services that record the
-// bombs, missiles and wrecks made and the script flags set.
+// bombs, missiles and wrecks made and the script flags set. The gunship's engine sound names a
+// row of the demo sound table: it resolves only while a sound manager exists, and is none else.
 
 #include <functional>
 #include <vector>
@@ -75,7 +76,7 @@ class UnitsAirTest : public BehaviourTest {
         "BEGIN UNIT EMPTY_BOMBER\r\n OBJECT_TYPE BOMBER\r\n HIT_POINTS 100\r\n SPEED 50\r\nEND\r\n"
         "BEGIN UNIT DART\r\n OBJECT_TYPE LASER\r\n HIT_POINTS 1\r\nEND\r\n"
         "BEGIN UNIT GUNSHIP\r\n OBJECT_TYPE AAV\r\n HIT_POINTS 160\r\n SPEED 20\r\n WEAPON_SYSTEM AAV_GUN\r\n"
-        " VISUAL_RANGE 12000\r\nEND\r\n"
+        " VISUAL_RANGE 12000\r\n SOUND_MOVING AAV_ENGINE\r\nEND\r\n"
         "BEGIN UNIT FOUR_GUN_SHIP\r\n OBJECT_TYPE AAV\r\n HIT_POINTS 160\r\n SPEED 20\r\n WEAPON_SYSTEM AAV_GUN\r\n"
         " EXTRA_WEAPON_SYSTEM AAV_GUN\r\n EXTRA_WEAPON_SYSTEM AAV_GUN\r\n EXTRA_WEAPON_SYSTEM AAV_GUN\r\nEND\r\n"
         "BEGIN UNIT UNARMED_SHIP\r\n OBJECT_TYPE AAV\r\n HIT_POINTS 160\r\n SPEED 20\r\nEND\r\n"
