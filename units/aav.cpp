@@ -16,6 +16,7 @@
 #include "units/engine_loop.h"
 #include "units/static_announce.h"
 #include "units/unit_announce.h"
+#include "units/unit_weapon_records.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
@@ -420,11 +421,7 @@ void AAVObject::Save(SaveStream& s) {
   const float drift[3] = {m_drift.x, m_drift.y, m_drift.z};
   s.WriteFloats(drift, 3);
   s.WriteInt(m_bobUp).WriteInt(m_bobPeriod).WriteInt(m_nextBobFlip).WriteFloat(m_bobStep).WriteFloat(m_bobRate);
-  s.WriteInt(kAAVWeaponSlots);
-  for (WeaponSystem* w : m_weapons) {
-    s.WriteInt(w ? 1 : 0);
-    if (w) w->Save(s);
-  }
+  SaveWeaponSlots(s, m_weapons, kAAVWeaponSlots);
 }
 
 bool AAVObject::Load(SaveStream& s) {
@@ -443,21 +440,7 @@ bool AAVObject::Load(SaveStream& s) {
   s.ReadInt(&m_bobUp).ReadInt(&m_bobPeriod).ReadInt(&m_nextBobFlip).ReadFloat(&m_bobStep).ReadFloat(&m_bobRate);
   if (s.Failed()) return false;
   BuildWeapons();
-  int32_t count = 0;
-  s.ReadInt(&count);
-  for (WeaponSystem*& w : m_weapons) {
-    int32_t present = 0;
-    s.ReadInt(&present);
-    if (s.Failed()) return false;
-    if (!present) continue;
-    if (w) {
-      if (!w->Load(s)) return false;
-    } else {
-      // The record of a weapon the gunship does not have now is read and dropped.
-      ProjectileWeaponSystem scratch(this, nullptr);
-      if (!scratch.Load(s)) return false;
-    }
-  }
+  if (!LoadWeaponSlots(s, this, m_weapons, kAAVWeaponSlots)) return false;
   m_motionVoice = -1;
   m_motionSound = m_attrib ? ReadAttribInt(m_attrib, kUASoundMoving) : -1;
   return !s.Failed();

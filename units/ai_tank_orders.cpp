@@ -14,6 +14,7 @@
 #include "tank/weapon_system.h"
 #include "units/ai_geometry.h"
 #include "units/ai_tank.h"
+#include "units/unit_weapon_records.h"
 #include "world/battle_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
@@ -29,7 +30,6 @@ constexpr float kPatrolReach = 4000.0f;
 constexpr float kPatrolReachAroundObject = 4500.0f;
 constexpr float kPastGoal = 3500.0f;
 constexpr uint32_t kTurretWreckBits = 0x17;
-constexpr int kSavedWeaponSlots = 2;
 
 float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
@@ -198,11 +198,7 @@ void AITankObject::Die(GameObject* attacker) {
 void AITankObject::Save(SaveStream& s) {
   AIObject::Save(s);
   s.WriteShort(m_turretYaw).WriteShort(m_barrelPitch);
-  s.WriteInt(kSavedWeaponSlots);
-  for (WeaponSystem* w : m_weapons) {
-    s.WriteInt(w ? 1 : 0);
-    if (w) w->Save(s);
-  }
+  SaveWeaponSlots(s, m_weapons, kTankWeaponSlots);
   const float centre[3] = {m_guardCentre.x, m_guardCentre.y, m_guardCentre.z};
   const float patrol[3] = {m_patrolPoint.x, m_patrolPoint.y, m_patrolPoint.z};
   s.WriteFloats(centre, 3).WriteFloats(patrol, 3);
@@ -223,21 +219,7 @@ bool AITankObject::Load(SaveStream& s) {
   // So do the turret's speeds and limits: the record does not carry them.
   ReadTurretLimits(m_attrib);
   BuildWeapons();
-  int32_t count = 0;
-  s.ReadInt(&count);
-  for (WeaponSystem*& w : m_weapons) {
-    int32_t present = 0;
-    s.ReadInt(&present);
-    if (s.Failed()) return false;
-    if (!present) continue;
-    if (w) {
-      if (!w->Load(s)) return false;
-    } else {
-      // The record of a weapon the tank does not have now is read and dropped.
-      ProjectileWeaponSystem scratch(this, nullptr);
-      if (!scratch.Load(s)) return false;
-    }
-  }
+  if (!LoadWeaponSlots(s, this, m_weapons, kTankWeaponSlots)) return false;
   float centre[3] = {}, patrol[3] = {};
   s.ReadFloats(centre, 3).ReadFloats(patrol, 3);
   s.ReadInt(&m_patrolSide).ReadInt(&m_goalReached);

@@ -15,6 +15,7 @@
 #include "units/ai_geometry.h"
 #include "units/static_announce.h"
 #include "units/unit_path_plan.h"
+#include "units/unit_weapon_records.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
@@ -519,9 +520,8 @@ void SoldierObject::Save(SaveStream& file) {
   AIObject::Save(file);
   file.WriteInt(m_actionEndTick).WriteInt(m_reserved).WriteChar(char(m_stance)).WriteInt(m_useSecondWeapon);
   // Both records are always there, so that a load reads the same layout whatever was built.
-  ProjectileWeaponSystem blank(this, nullptr);
-  (m_weapon ? static_cast<WeaponSystem&>(*m_weapon) : blank).Save(file);
-  (m_secondWeapon ? static_cast<WeaponSystem&>(*m_secondWeapon) : blank).Save(file);
+  SaveWeaponRecord(file, this, m_weapon);
+  SaveWeaponRecord(file, this, m_secondWeapon);
 }
 
 bool SoldierObject::Load(SaveStream& file) {
@@ -539,8 +539,6 @@ bool SoldierObject::Load(SaveStream& file) {
     default: PlayStandAnimation(); break;
   }
   BuildWeapons();
-  ProjectileWeaponSystem blank(this, nullptr);
-  if (!(m_weapon ? static_cast<WeaponSystem&>(*m_weapon) : blank).Load(file)) return false;
-  if (!(m_secondWeapon ? static_cast<WeaponSystem&>(*m_secondWeapon) : blank).Load(file)) return false;
+  if (!LoadWeaponRecord(file, this, m_weapon) || !LoadWeaponRecord(file, this, m_secondWeapon)) return false;
   return !file.Failed();
 }
