@@ -7,8 +7,11 @@
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "shell/campaign_file.h"
+#include "shell/campaign_flow.h"
 #include "shell/file_menus.h"
 #include "shell/ingame_menus.h"
+#include "shell/shell_controller.h"
+#include "shell/shell_state.h"
 #include "world/save_game.h"
 
 namespace {
@@ -156,6 +159,23 @@ void SaveCampaignProgressIfAbsent(const char* name) {
     return;
   }
   SaveCampaignUnderName(plain.c_str());
+}
+
+void LoadCampaignSave(const char* name) {
+  std::string path;
+  if (!CampaignSavePath(name, &path)) return;
+  CopySaveToTemp(name);
+  const bool holdsMission = SaveHoldsMission(name) != 0;
+  const bool onCampaignScreen = gShellController && gShellController->currentScreen == 61;
+  if (holdsMission) std::snprintf(gPendingSaveName, sizeof gPendingSaveName, "%s", path.c_str());
+  else if (onCampaignScreen) gCampaignReloadRequest = 1;
+  CloseLoadGameMenu();
+  gInGameMenuState = kMenuNone;
+  if (holdsMission) {
+    gCampaignGame = 1;
+    gResumingSavedMission = 1;
+  }
+  GoToScreen(holdsMission ? 55 : 61);
 }
 
 bool CopySaveToTemp(const char* name) {

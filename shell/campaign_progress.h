@@ -31,6 +31,11 @@ int SaveCampaignUnderName(const char* name);
 // The name up to its first "." (all of it without one); written through SaveCampaignUnderName
 // only when no save of that name exists yet (names match without regard to case).
 void SaveCampaignProgressIfAbsent(const char* name);
+// Loads the named save picked in the load menu: its copy becomes the temporary file and the
+// load menu closes (menu state 0). A save holding a mission is resumed (the run-level screen
+// with the save pending, a campaign game); one without goes to the campaign screen, which
+// reads the progress again when it is the current screen.
+void LoadCampaignSave(const char* name);
 // Copies the named save over the temporary file: true when copied.
 bool CopySaveToTemp(const char* name);
 // L of the named save: non-zero when it holds a mission; 0 when it cannot be read.

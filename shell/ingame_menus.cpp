@@ -9,6 +9,7 @@
 #include "render/backend.h"
 #include "render/screen_triangle.h"
 #include "render/view_projection.h"
+#include "shell/file_menus.h"
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_text.h"
 #include "shell/shell_widgets.h"
@@ -55,15 +56,19 @@ void RunEntry(MenuHandler* table, int state) {
 
 }  // namespace
 
-MenuHandler gMenuActivateTable[kMenuStates] = {ActivatePauseMenu, Nothing, Nothing, Nothing, Nothing,
-                                               Nothing,           ActivateMissionPanel, Nothing, Nothing, Nothing};
-MenuHandler gMenuDeactivateTable[kMenuStates] = {DeactivatePauseMenu, Nothing, Nothing, Nothing, Nothing,
-                                                 Nothing, DeactivateMissionPanel, Nothing, Nothing, Nothing};
-MenuHandler gMenuCloseTable[kMenuStates] = {ClosePauseMenu, Nothing, Nothing,           Nothing, Nothing,
-                                            Nothing,        CloseMissionPanel, CloseGraphicsMenu, Nothing,
-                                            CloseKeyOptionsMenu};
-MenuHandler gMenuDrawTable[kMenuStates] = {DrawPauseMenu, Nothing, Nothing, Nothing, Nothing,
-                                           Nothing,       DrawMissionPanel, Nothing, Nothing, Nothing};
+MenuHandler gMenuActivateTable[kMenuStates] = {ActivatePauseMenu, ActivateLoadGameMenu, ActivateSaveGameMenu,
+                                               Nothing,           Nothing,              Nothing,
+                                               ActivateMissionPanel, Nothing,           Nothing,
+                                               Nothing};
+MenuHandler gMenuDeactivateTable[kMenuStates] = {DeactivatePauseMenu, DeactivateLoadGameMenu, DeactivateSaveGameMenu,
+                                                 Nothing,             Nothing,                Nothing,
+                                                 DeactivateMissionPanel, Nothing,             Nothing,
+                                                 Nothing};
+MenuHandler gMenuCloseTable[kMenuStates] = {ClosePauseMenu,    CloseLoadGameMenu, CloseSaveGameMenu, Nothing,
+                                            Nothing,           Nothing,           CloseMissionPanel, CloseGraphicsMenu,
+                                            Nothing,           CloseKeyOptionsMenu};
+MenuHandler gMenuDrawTable[kMenuStates] = {DrawPauseMenu, DrawLoadGameMenu, DrawSaveGameMenu, Nothing, Nothing,
+                                           Nothing,       DrawMissionPanel, Nothing,          Nothing, Nothing};
 
 int RunGuardedAction(MenuAction action, UiObject* object, int message, int value) {
   ++gActionDepth;

@@ -13,6 +13,7 @@
 #include "app/string_table.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
+#include "shell/file_menus.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
@@ -284,6 +285,8 @@ void ResetBackButton() {
 int ShellBack() {
   ShellController* c = gShellController;
   if (c && c->targetScreen == 55) return 0;
+  // An open load or save menu is cancelled first.
+  if (CancelOpenFileMenu()) return 1;
   ShellScreenManager* m = gShellScreenManager;
   if (m && m->backButton && m->backButton->shown) {
     RadioButtonGadget* back = m->backButton;

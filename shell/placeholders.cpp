@@ -6,20 +6,6 @@
 // The sound panel comes with the sound options screen.
 void UpdateSoundSliders(float, float, float) {}
 
-// The load and save game menus come with their own screens' code.
-#include "shell/file_menus.h"
-void OpenLoadGameMenu() {}
-void ActivateLoadGameMenu() {}
-void DeactivateLoadGameMenu() {}
-void CloseLoadGameMenu() {}
-void DrawLoadGameMenu() {}
-void OpenSaveGameMenu() {}
-void ActivateSaveGameMenu() {}
-void DeactivateSaveGameMenu() {}
-void CloseSaveGameMenu() {}
-void DrawSaveGameMenu() {}
-int CancelOpenFileMenu() { return 0; }
-
 // The campaign screen's flow.
 #include "shell/campaign_flow.h"
 int32_t gCampaignReloadRequest = 0;

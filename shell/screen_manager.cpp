@@ -220,6 +220,10 @@ void ShellScreenManager::ShowPanelBox(int frame) {
 }
 
 void ShellScreenManager::FreeScreenWidgets() {
+  Free(savedGamesList);
+  Free(savedGamesHeading);
+  for (auto*& button : savedGamesButtons) Free(button);
+  for (auto*& button : trainingButtons) Free(button);
   for (auto*& button : optionButtons) Free(button);
   for (auto*& radio : difficultyRadios) Free(radio);
   Free(detailUp);

@@ -118,6 +118,14 @@ class ShellScreenManager : public UiObject {
   CaptionButtonGadget* sliderLabels[2] = {};
   SliderGadget* mouseSliders[2] = {};
   RadioButtonGadget* layoutRadios[3] = {};
+  // The saved-games screen: its list, heading and two buttons (delete, load).
+  ListBoxGadget* savedGamesList = nullptr;
+  CaptionButtonGadget* savedGamesHeading = nullptr;
+  CaptionButtonGadget* savedGamesButtons[2] = {};
+  // The training screen's three mission buttons.
+  CaptionButtonGadget* trainingButtons[3] = {};
+  // Raised by the load and save menus when they have loaded or saved.
+  int32_t fileMenuFinished = 0;
   // The credits screen.
   TextLabelGadget* creditSlots[15] = {};
   TextLabelGadget* creditsLabel = nullptr;
