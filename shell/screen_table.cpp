@@ -8,6 +8,7 @@
 #include "platform/os/msgbox.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"
+#include "shell/saved_games_screen.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
@@ -55,7 +56,8 @@ const TableEntry kRoutines[] = {
     {105, GameWonVideoEnter}, {107, WonVideoLeave},
     {9, MissionMenuEnter},   {11, MissionMenuLeave},  {12, OptionsMenuEnter},  {14, OptionsMenuLeave},
     {18, DifficultyEnter},   {20, DifficultyLeave},   {21, CustomizeEnter},    {23, CustomizeLeave},
-    {30, LevelSelectEnter},  {32, LevelSelectLeave},  {57, CampaignStartMenuEnter}, {59, CampaignStartMenuLeave},
+    {30, LevelSelectEnter},  {32, LevelSelectLeave},  {33, SavedGamesEnter},   {35, SavedGamesLeave},
+    {78, TrainingEnter},     {80, TrainingLeave},  {57, CampaignStartMenuEnter}, {59, CampaignStartMenuLeave},
     {15, KeyScreenEnter},    {17, KeyScreenLeave},    {24, SoundScreenEnter},    {26, SoundScreenLeave},
     {27, CreditsEnter},      {29, CreditsLeave},
     {63, DebriefScreen},     {65, LeaveDebriefPage},  {66, StatisticsPage1},   {68, LeaveStatisticsPage1},
