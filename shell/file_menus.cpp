@@ -61,6 +61,7 @@ constexpr int kQuestionWidth = 210, kQuestionHeight = 100;
 constexpr char kRefusedNameKeys[] = {'\t', '.', '\\', '/', '*', '?', '"', '<', '>', '|', ':', '(', ')'};
 constexpr int kEnterKey = 13;
 constexpr int kMaxPickedName = 255;
+constexpr int kFileRowHeight = 14, kFileRowTextX = 2;
 constexpr const char* kSaveFailedText = "The game could not be saved.";
 
 // The campaign screen's layout (the large panel) while it is the current screen.
@@ -136,13 +137,15 @@ void MakePanelButtons(int mode, const char* text, UiCallback action, UiCallback 
                       gPauseRect[mode].right - margin - cancelWidth, rowY, 1);
 }
 
-// One row per file name, in list order.
+// One row per file name, in list order, at the level list's row pitch (rows as high as their
+// text would overlap) with the name at the row's left.
 template <typename Row>
 void FillRows(ListBoxGadget* list, const FileNames& files, bool campaign, UiCallback pick) {
   const int scheme = campaign ? 5 : 2;
   const int width = list->ItemAreaWidth();
   for (int i = 0; i < files.count; ++i)
-    list->AddItem(new Row(-1, 1, files.names[i], scheme, width, -1, -1, -1, pick, 0, nullptr, 0, nullptr));
+    list->AddItem(new Row(-1, 1, files.names[i], scheme, width, kFileRowHeight, kFileRowTextX, -1, pick, 0, nullptr,
+                          0, nullptr));
 }
 
 // The campaign layout takes the shell screen's title and drops its per-screen picture.

@@ -38,6 +38,8 @@ constexpr int kExtendedKeyBit = 1 << 24;
 constexpr int kRefusedSound = 45, kConfirmSound = 44;
 constexpr int kRightPanel = 5;
 constexpr int kListHeight = 70, kButtonHeight = 22;
+// The level list's row pitch: rows as high as their text would overlap.
+constexpr int kRowHeight = 14, kRowTextX = 2;
 constexpr uint32_t kShellTexts = 4, kTitleText = 52, kHeadingText = 83, kDeleteText = 63, kLoadText = 14;
 constexpr uint32_t kMainMenuTitle = 34;
 constexpr uint32_t kGameTexts = 2, kDeleteQuestion = 43;
@@ -107,8 +109,8 @@ int FillSavedGameList(UiObject* object, int, int) {
   const int count = ScanFileList("settings\\saves\\*.sav", ".sav", names, buffer, nullptr, 0);
   const int width = list->ItemAreaWidth();
   for (int i = 0; i < count; ++i)
-    list->AddItem(new CaptionButtonGadget(-1, 1, names[i], 6, width, -1, -1, -1, OnSavedGameChosen, 0, nullptr, 0,
-                                          nullptr));
+    list->AddItem(new CaptionButtonGadget(-1, 1, names[i], 6, width, kRowHeight, kRowTextX, -1, OnSavedGameChosen, 0,
+                                          nullptr, 0, nullptr));
   return 1;
 }
 

@@ -20,6 +20,7 @@
 #include "shell/campaign_flow.h"
 #include "shell/campaign_progress.h"
 #include "shell/file_menus.h"
+#include "shell/shell_goto.h"
 #include "shell/ingame_layout.h"
 #include "shell/ingame_menu_widgets.h"
 #include "shell/ingame_menus.h"
@@ -337,6 +338,42 @@ TEST_F(ShellCampaignFileMenus, AwayFromTheCampaignScreenTheMenusTakeThePanelLayo
   CloseAllInGameMenus();
   EXPECT_EQ(gSaveList, nullptr);
   EXPECT_EQ(gSaveNameField, nullptr);
+}
+
+// The campaign screen as the menus find it: its background, the large panel's grid, the title.
+class ShellCampaignFileMenuPictures : public ShellCampaignFileMenus {
+ protected:
+  void SetUp() override {
+    ShellCampaignFileMenus::SetUp();
+    HideMainMenuButtons(0, 1);
+    if (M()->mainMenuPicture) M()->mainMenuPicture->Hide();
+    M()->ShowPanelBox(7);
+    background = std::make_unique<PictureGadget>("media\\dibs\\mainmenu\\campaign.bmp", kPictureSurface, 0);
+    background->MoveTo(0, 0, 0);
+    background->Show();
+    WriteSave("02_camp02", ProgressBytes(0));
+    WriteSave("03_camp03", ProgressBytes(0));
+    WriteSave("mine", ProgressBytes(432, "BODY"));
+  }
+  void TearDown() override {
+    background.reset();
+    ShellCampaignFileMenus::TearDown();
+  }
+  std::unique_ptr<PictureGadget> background;
+};
+
+TEST_F(ShellCampaignFileMenuPictures, TheLoadMenuMatchesItsGolden) {
+  OpenLoad();
+  ClickOn(Row(gLoadList, "03_CAMP03"));
+  Passes(40);
+  ExpectFrontMatchesGolden(goldenDir + "load_menu.tga");
+}
+
+TEST_F(ShellCampaignFileMenuPictures, TheSaveMenuMatchesItsGolden) {
+  OpenSave();
+  Type("\b\b\b\bMY GAME");
+  Passes(40);
+  ExpectFrontMatchesGolden(goldenDir + "save_menu.tga");
 }
 
 }  // namespace

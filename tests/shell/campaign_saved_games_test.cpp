@@ -18,6 +18,7 @@
 #include "net/session_machine.h"
 #include "platform/os/messages.h"
 #include "screens_fixture.h"
+#include "shell/campaign_panel.h"
 #include "shell/saved_games_screen.h"
 #include "shell/shell_state.h"
 #include "ui/button_gadget.h"
@@ -202,6 +203,22 @@ TEST_F(ShellCampaignSavedGames, TheDeleteButtonAsksFirst) {
   EXPECT_FALSE(os::MessagePending());
   EXPECT_FALSE(stdfs::exists(Save("a")));
   EXPECT_TRUE(Rows(M()->savedGamesList).empty());
+}
+
+TEST_F(ShellCampaignSavedGames, TheScreenMatchesItsGolden) {
+  WriteSave("02_camp02", "x");
+  WriteSave("03_camp03", "x");
+  WriteSave("mine", "x");
+  Go(7);
+  ClickOn(M()->mainMenuColumn[1]);
+  Passes(3);
+  ASSERT_EQ(Current(), 58);
+  ClickOn(gCampaignPanel->startMenuRadios[1]);
+  Passes(3);
+  ASSERT_EQ(Current(), 34);
+  ClickOn(Row("MINE"));
+  Passes(40);
+  ExpectFrontMatchesGolden(goldenDir + "saved_games.tga");
 }
 
 class ShellCampaignTraining : public ShellScreensTest {
