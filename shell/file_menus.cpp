@@ -53,7 +53,7 @@ constexpr int kActionClickSound = 38, kCancelClickSound = 39;
 constexpr int kCancelWidth = 90, kCampaignButtonHeight = 20;
 constexpr int kCampaignButtonDepth = 1001, kCampaignListDepth = 12, kNameFieldDepth = 1010;
 constexpr int kLoadButtonSlot = 3, kSaveButtonSlot = 4;
-constexpr uint32_t kCampaignTexts = 0, kLoadText = 79, kSaveText = 80;
+constexpr uint32_t kCampaignTexts = 0, kLoadText = 79, kSaveText = 80, kCampaignTitleText = 74;
 constexpr uint32_t kGameTexts = 2, kOverwriteText = 0x2A;
 // The overwrite question's panel (its two 60-pixel buttons side by side need the width).
 constexpr int kQuestionWidth = 210, kQuestionHeight = 100;
@@ -187,7 +187,29 @@ void Deactivate(ButtonGadgetBase* w) {
 void HandBackToShell() {
   if (!gFileMenuFromShell) return;
   gFileMenuFromShell = 0;
+  // The menu took the screen's title; the campaign screen's comes back.
+  if (CampaignLayout() && gShellScreenManager && gShellScreenManager->titleCaption)
+    gShellScreenManager->titleCaption->SetTextAligned(ShellString(kCampaignTexts, kCampaignTitleText), -1, -1);
   ReturnToCampaignScreen();
+}
+
+// The menus' widgets freed; true when there were any.
+bool FreeLoadWidgets() {
+  const bool open = gLoadList || gLoadButton || gLoadCancelButton;
+  FreeMenuWidget(gLoadButton);
+  FreeMenuWidget(gLoadCancelButton);
+  FreeMenuWidget(gLoadList);
+  gChosenFileName = nullptr;
+  return open;
+}
+
+bool FreeSaveWidgets() {
+  const bool open = gSaveNameField || gSaveList || gSaveButton || gSaveCancelButton;
+  FreeMenuWidget(gSaveButton);
+  FreeMenuWidget(gSaveCancelButton);
+  FreeMenuWidget(gSaveNameField);
+  FreeMenuWidget(gSaveList);
+  return open;
 }
 
 void RaiseFinishedFlag() {
@@ -208,8 +230,7 @@ bool PressIfActive(ButtonGadget* button) {
 
 void OpenLoadGameMenu() {
   FlushFreedMenuWidgets();
-  CloseLoadGameMenu();
-  gChosenFileName = nullptr;
+  FreeLoadWidgets();
   FileNames files;
   ScanSaves(&files, gTestScriptFlag != 0);
   const bool campaign = CampaignLayout();
@@ -248,12 +269,7 @@ void DeactivateLoadGameMenu() {
 }
 
 void CloseLoadGameMenu() {
-  const bool open = gLoadList || gLoadButton || gLoadCancelButton;
-  FreeMenuWidget(gLoadButton);
-  FreeMenuWidget(gLoadCancelButton);
-  FreeMenuWidget(gLoadList);
-  gChosenFileName = nullptr;
-  if (open) HandBackToShell();
+  if (FreeLoadWidgets()) HandBackToShell();
 }
 
 void DrawLoadGameMenu() {
@@ -293,7 +309,7 @@ int OnLoadCancel(UiObject*, int, int) {
 
 void OpenSaveGameMenu() {
   FlushFreedMenuWidgets();
-  CloseSaveGameMenu();
+  FreeSaveWidgets();
   FileNames files;
   ScanSaves(&files, false);
   const bool campaign = CampaignLayout();
@@ -352,12 +368,7 @@ void DeactivateSaveGameMenu() {
 }
 
 void CloseSaveGameMenu() {
-  const bool open = gSaveNameField || gSaveList || gSaveButton || gSaveCancelButton;
-  FreeMenuWidget(gSaveButton);
-  FreeMenuWidget(gSaveCancelButton);
-  FreeMenuWidget(gSaveNameField);
-  FreeMenuWidget(gSaveList);
-  if (open) HandBackToShell();
+  if (FreeSaveWidgets()) HandBackToShell();
 }
 
 void DrawSaveGameMenu() {

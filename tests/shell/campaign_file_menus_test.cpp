@@ -174,6 +174,7 @@ TEST_F(ShellCampaignFileMenus, TheLoadMenuListsTheSavesInTheLargePanel) {
   EXPECT_EQ(gLoadCancelButton, nullptr);
   EXPECT_EQ(gFileMenuFromShell, 0);
   EXPECT_EQ(gInGameMenuState, kMenuNone);
+  EXPECT_STREQ(GetButtonText(M()->titleCaption), "Campaign");
 }
 
 TEST_F(ShellCampaignFileMenus, WithTheTestScriptOptionTheLoadMenuListsTheScriptsOfTheGrids) {
