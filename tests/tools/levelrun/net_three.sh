@@ -9,10 +9,12 @@ set -u
 levelrun=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SARNHOLD_NET_PORT=$((61500 + ($$ % 100) * 16))
+# A port range of its own, below the ephemeral ports and clear of the other network tests' ranges.
+export SARNHOLD_NET_PORT=$((20000 + ($$ % 600) * 16))
 export SARNHOLD_NET_HOSTS=127.0.0.1
 export SARNHOLD_NETSIM="loss=5,seed=$$"
 unset SARNHOLD_FIXED_FRAME_MS
+echo "ports from $SARNHOLD_NET_PORT, $SARNHOLD_NETSIM"
 mkdir -p "$work/host" "$work/join1" "$work/join2"
 pids=()
 "$levelrun" --net host --players 3 --level mpdemo.lfl --ticks 400 --name Host --drive --net-log "$work/host" \
