@@ -5,6 +5,13 @@
 // the rest is a pre-game message (bit 6 clear) or a start-handshake message (bit 6 set) into
 // a host and a client of the set-up. A first byte of 0x7F makes the rest an internet lobby
 // record, read as a reply by the client's reader and as a request by the lobby server.
+// First bytes 0x40 to 0x7E play into the network demo level of the game folder, loaded once:
+// a network game of three machines (this one in slot 0, the host in slot 1, a peer in slot 2)
+// whose received 'H' kinds and 'A' tick packets the game's own handlers apply to the world.
+// Bit 0: a delivered message (set) or a whole datagram; bits 1-2: the sender's slot (0 this
+// machine's own, 3 a slot nobody holds); bit 3: a simulation tick of the level follows. Each input
+// starts from the same network state; the level is started again when an input ended it or
+// dropped a player, and every 200 inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +20,26 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/node_pool.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"
+#include "net/game_net.h"
+#include "net/player_seats.h"
+#include "net/session.h"
 #include "net/session_machine.h"
+#include "platform/fs/fs.h"
+#include "tools/levelrun/headless_level.h"
+#include "world/game_clock.h"
+#include "world/game_object.h"
+#include "world/human_player.h"
+#include "world/play_level.h"
+#include "world/player.h"
+#include "world/sim_tick.h"
+#include "world/start_file.h"
 #include "world/tick_instruction.h"
 
 namespace {
@@ -133,6 +154,131 @@ void FeedLobby(const uint8_t* data, size_t size) {
   server->Handle(data, size, dp::Address{0x0A000000u + (now & 0xFF), 2053}, now, reply, &line);
 }
 
+// The network demo level, loaded on the first input that asks for it.
+class LoadedLevel {
+ public:
+  static constexpr int kLocal = 0, kHost = 1, kPeer = 2;
+  static constexpr int kRestartEvery = 200;
+
+  // False when the game folder has no network demo level (the inputs are then skipped).
+  bool Ready() {
+    if (!tried_) {
+      tried_ = true;
+      ready_ = chdir(SARNHOLD_GAME_DIR) == 0 && fs::Exists("grids/mpdemo.lfl") && levelrun::StartHeadlessGame() &&
+               Enter();
+      if (ready_) InstallGameNetServices();
+    }
+    return ready_;
+  }
+
+  void Feed(const uint8_t* data, size_t size) {
+    if (++inputs_ % kRestartEvery == 0) restart_ = true;
+    if (restart_) {
+      restart_ = false;
+      levelrun::LeaveHeadlessLevel();
+      if (!Enter()) {
+        ready_ = false;
+        return;
+      }
+    }
+    MakeNetworkGame();
+    const int senderSlot = (data[0] >> 1) & 3;
+    const uint32_t sender = 100 + static_cast<uint32_t>(senderSlot);
+    std::vector<uint8_t> rest(data + 1, data + size);
+    now_ += 40;
+    if (data[0] & 1) {
+      context_->HandlePlayerToHost(rest.data(), static_cast<int>(rest.size()), static_cast<int32_t>(sender));
+    } else {
+      port_.inbox.emplace_back(sender, std::move(rest));
+      context_->ReadUDP();
+    }
+    if (gNetManager) {
+      UdpNetManager* manager = context_->Manager();
+      manager->DeliverTankTicks();
+      manager->ProcessMainQueue();
+      context_->SendPendingUdp(false);
+    }
+    // The world's tick without the drawing, which no packet reaches.
+    if ((data[0] & 8) && gNetManager && !gLevelExitRequested) RunOneTick();
+    // An input that ended the level or a player's mission, dropped a player or destroyed a tank
+    // leaves a level that the next input must not see; a pause is lifted.
+    if (!gNetManager || gLevelExitRequested || gNumHumanPlayers != 3 || MissionEnding()) restart_ = true;
+    EndNetworkGame();
+    if (gGamePaused) ResumeGame(0);
+  }
+
+ private:
+  // The level started as a single player's, then the host's and the peer's tanks placed on
+  // their start slots as a network level's start places them (the local tank is there).
+  bool Enter() {
+    gLevelExitRequested = 0;
+    // What a mission's end or a player's leaving left in the players (the game's own level
+    // end clears it as the players quit).
+    for (int slot : {kLocal, kHost, kPeer})
+      if (HumanPlayer* h = Human(slot)) h->ResetMissionState();
+    if (!gLocalPlayer->InUse()) gLocalPlayer->Occupy(0, "levelrun", nullptr);
+    if (!levelrun::EnterHeadlessLevel("mpdemo.lfl", nullptr)) return false;
+    SeatPeers();
+    const int localOwner = gStartSlotOwner[kLocal];
+    gStartSlotOwner[kLocal] = -1;
+    for (int slot : {kHost, kPeer}) gStartSlotOwner[slot] = slot;
+    PlacePlayerTanks();
+    gStartSlotOwner[kLocal] = localOwner;
+    return true;
+  }
+
+  // A player's mission ending, a player gone or a tank lost.
+  static bool MissionEnding() {
+    for (int slot : {kLocal, kHost, kPeer}) {
+      HumanPlayer* h = Human(slot);
+      if (!h || h->m_missionEnding || !h->InUse() || !h->m_tank || h->m_tank->m_hitPoints <= 0) return true;
+    }
+    return false;
+  }
+
+  static HumanPlayer* Human(int slot) {
+    Player* p = gPlayerArray[slot];
+    return p && p->IsHuman() ? static_cast<HumanPlayer*>(p) : nullptr;
+  }
+
+  // The host and the peer in their seats, so that the level gives them their tanks.
+  static void SeatPeers() {
+    for (int slot : {kHost, kPeer})
+      if (HumanPlayer* h = Human(slot)) {
+        if (!h->InUse()) h->Occupy(100 + slot, slot == kHost ? "Hosta" : "Peerb", nullptr);
+        h->m_active = 1;
+      }
+  }
+
+  void MakeNetworkGame() {
+    SeatPeers();
+    gLocalPlayer->m_networkId = 100 + kLocal;
+    gNumHumanPlayers = 3;
+    gNetworkGame = 1;
+    port_.inbox.clear();
+    context_ = std::make_unique<net::NetContext>(&port_, &seats_, &TheGameNetHooks(), [this] { return now_; });
+    context_->localId = 100 + kLocal;
+    context_->hostFlag = net::kClient;
+    SetGameNetContext(context_.get());
+    CreateLevelNetManager(0, 0);
+    context_->hostSlot = kHost;
+  }
+
+  void EndNetworkGame() {
+    DestroyLevelNetManager();
+    SetGameNetContext(nullptr);
+    context_.reset();
+    gNetworkGame = 0;
+  }
+
+  bool tried_ = false, ready_ = false, restart_ = false;
+  int inputs_ = 0;
+  uint32_t now_ = 1000;
+  InboxPort port_;
+  net::PlayerArraySeats seats_;
+  std::unique_ptr<net::NetContext> context_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -144,6 +290,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (data[0] & 0x80) {
     FeedSetup(data, size);
+    return 0;
+  }
+  if (data[0] & 0x40) {
+    static LoadedLevel* loaded = new LoadedLevel;
+    if (loaded->Ready()) loaded->Feed(data, size);
     return 0;
   }
   // A fresh level now and then, so that state built by earlier inputs stays bounded.
