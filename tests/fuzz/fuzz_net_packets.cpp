@@ -14,6 +14,7 @@
 // dropped a player, and every 200 inputs.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -166,9 +167,23 @@ class LoadedLevel {
       tried_ = true;
       ready_ = chdir(SARNHOLD_GAME_DIR) == 0 && fs::Exists("grids/mpdemo.lfl") && levelrun::StartHeadlessGame() &&
                Enter();
-      if (ready_) InstallGameNetServices();
+      if (ready_) {
+        InstallGameNetServices();
+        // After the game's start, so that it runs before the game's own statics go.
+        static LoadedLevel* self = this;
+        std::atexit([] { self->Shutdown(); });
+      }
     }
     return ready_;
+  }
+
+  // The level's and the game's tear-down at the end of the run, before the static tables go:
+  // the leak check that follows sees what they own freed, not cut off from them.
+  void Shutdown() {
+    if (!ready_) return;
+    ready_ = false;
+    levelrun::LeaveHeadlessLevel();
+    levelrun::StopHeadlessGame();
   }
 
   void Feed(const uint8_t* data, size_t size) {
