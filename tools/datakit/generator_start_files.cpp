@@ -92,6 +92,12 @@ std::string StartSections() {
       {"LIGHT_TANK", 0, 201, 69, 270, "wingman", "NULL"},
       // A second light tank of slot 0 beside it on the start flank.
       {"LIGHT_TANK", 0, 212, 66, 270, "NULL", "NULL"},
+      // Slot 0's soldier squad on the start flank, 12 to 14 cells right of the lane: beyond
+      // their sight (6000) of the forward outpost, and clear of the other start slots.
+      {"SOLDIER", 0, 205.0, 73.0, 310, "NULL", "NULL"},
+      {"SOLDIER", 0, 206.2, 72.2, 310, "NULL", "NULL"},
+      {"SOLDIER", 0, 204.6, 74.4, 310, "NULL", "NULL"},
+      {"SOLDIER", 0, 206.0, 74.0, 310, "NULL", "NULL"},
       // The enemy patrol waiting in the south-west corner of the plain, over 48 cells from slot
       // 0 (out of reach of the world side's call on the player's tank): two light tanks linked
       // as a squad and a medium tank.
@@ -102,6 +108,11 @@ std::string StartSections() {
       // around the first slot.
       {"AAV_GUNSHIP", 8, 147, 28, 45, "sw_aav_lead", "NULL"},
       {"AAV_GUNSHIP", 8, 149, 26, 45, "sw_aav_wing", "sw_aav_lead"},
+      // A squad of soldiers waits with the patrol, over 48 cells from the first slot like it.
+      {"SOLDIER", 8, 152.0, 32.0, 45, "NULL", "NULL"},
+      {"SOLDIER", 8, 153.2, 31.2, 45, "NULL", "NULL"},
+      {"SOLDIER", 8, 151.6, 33.4, 45, "NULL", "NULL"},
+      {"SOLDIER", 8, 153.0, 33.0, 45, "NULL", "NULL"},
       {"TREE", 8, 150, 100, 0, "NULL", "NULL"},
       {"TREE", 8, 154, 104, 40, "NULL", "NULL"},
       {"TREE", 8, 160, 98, 80, "NULL", "NULL"},
