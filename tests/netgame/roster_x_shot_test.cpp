@@ -76,8 +76,8 @@ TEST(NetGameRosterOnX, CapsLockShowsTheRosterPanelOverTheLevel) {
   if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
   hostFolder.Write("input.txt", HostScript());
   clientFolder.Write("input.txt", Script("mp_client.txt"));
-  // Ports of this run's own, clear of the other network tests' ranges.
-  const int port = 26000 + static_cast<int>(getpid() % 300) * 16;
+  // Ports of this run's own (26000-29855), clear of the other network tests' ranges.
+  const int port = 26000 + static_cast<int>(getpid() % 240) * 16;
   const std::vector<std::string> net = {"SARNHOLD_NET_PORT=" + std::to_string(port), "SARNHOLD_NET_HOSTS=127.0.0.1",
                                         "SDL_AUDIODRIVER=dummy", "SARNHOLD_DEBUG=1"};
   auto env = [&](const game_run::GameFolder& f, std::vector<std::string> own) {

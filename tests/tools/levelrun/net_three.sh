@@ -9,8 +9,9 @@ set -u
 levelrun=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# A port range of its own, below the ephemeral ports and clear of the other network tests' ranges.
-export SARNHOLD_NET_PORT=$((20000 + ($$ % 600) * 16))
+# A port range of its own (20000-25599), below the ephemeral ports and clear of the other
+# network tests' ranges.
+export SARNHOLD_NET_PORT=$((20000 + ($$ % 350) * 16))
 export SARNHOLD_NET_HOSTS=127.0.0.1
 export SARNHOLD_NETSIM="loss=5,seed=$$"
 unset SARNHOLD_FIXED_FRAME_MS
