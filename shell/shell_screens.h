@@ -67,8 +67,9 @@ void RefreshMpSetupLevelList(int showingCustom);
 void RefreshHostOptions();
 // The campaign's videos: 1 when one was played (shell/movie_widget.h).
 int PlayCampaignVideo(const char* levelFileName, int kind);
-// The video screens of the training level, the campaign intro and briefing, the chapter won
+// The credits video's enter (its leave is WonVideoLeave). The video screens of the training level, the campaign intro and briefing, the chapter won
 // and the game won.
+int CreditsVideoEnter(ShellScreenManager* manager);
 int TrainingVideoEnter(ShellScreenManager* manager);
 int TrainingVideoLeave(ShellScreenManager* manager);
 int CampaignIntroVideoEnter(ShellScreenManager* manager);

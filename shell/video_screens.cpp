@@ -1,14 +1,17 @@
-// The video screens between the front end's steps: the training level's video before the
-// level, the campaign intro and a mission's briefing before the campaign screen, and the
-// chapter-won and game-won videos. Without their video each goes on at once.
+// The video screens between the front end's steps: the credits video (after the intro, or on
+// the way out of the program), the training level's video before the level, the campaign
+// intro and a mission's briefing before the campaign screen, and the chapter-won and game-won
+// videos. Without their video each goes on at once.
 
 #include <cstring>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/cd_player.h"
+#include "app/display.h"
 #include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
+#include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_screens.h"
 #include "ui/event_manager.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int kRunLevelScreen = 55, kCampaignScreen = 61, kMainMenuScreen = 7;
+constexpr int kIntroScreen = 88, kTitleScreen = 73, kQuitScreen = 4;
 
 void GoOnAtOnce(int next) {
   if (gEventManager) gEventManager->AddIdleFunction(SingleUseGoToIdle, next);
@@ -40,7 +44,27 @@ int CentredVideo(const char* file, int next) {
   return 1;
 }
 
+bool CameFromTheIntro() { return gShellController && gShellController->previousScreen == kIntroScreen; }
+
 }  // namespace
+
+// After the intro the credits lead to the title screen; reached any other way they end the
+// program, so the front end's widgets go first, with the cursor and the CD music.
+int CreditsVideoEnter(ShellScreenManager* m) {
+  const bool fromIntro = CameFromTheIntro();
+  const int next = fromIntro ? kTitleScreen : kQuitScreen;
+  if (!fromIntro) {
+    m->TeardownShellWidgets();
+    HideMouseCursor();
+    StopCd();
+  }
+  if (PlayVideo(next, "credits.smk", -1, -1)) return 1;
+  // Without the video the timed go-to, started long ago, goes on at the first idle pass.
+  gVideoFallbackActive = 1;
+  gTimedGoToStart = 0;
+  if (gEventManager) gEventManager->AddIdleFunction(TimedGoToIdle, next);
+  return 1;
+}
 
 int TrainingVideoEnter(ShellScreenManager*) {
   StopCd();
@@ -74,6 +98,7 @@ int ChapterWonVideoEnter(ShellScreenManager*) { return CentredVideo("wincamp.smk
 
 int GameWonVideoEnter(ShellScreenManager*) { return CentredVideo("wingame.smk", kMainMenuScreen); }
 
+// The credits' leave is the same: the screen cleared only when the video had started.
 int WonVideoLeave(ShellScreenManager* m) {
   const bool played = gScreenVideo != nullptr;
   VideoExit(m);

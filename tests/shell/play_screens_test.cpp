@@ -1,7 +1,8 @@
 // The video screens and the movie widget on the headless display: the start-up sequence plays
-// the logo and the intro (the intro's frames drawn as the kit wrote them), a key or a click
-// ends a screen video, the end routine runs once, the campaign and training videos' names and
-// fallbacks, the still logo's 5 s, and the modal campaign video.
+// the logo and the intro (the intro's frames drawn as the kit wrote them, one against its
+// golden), a key or a click ends a screen video, the end routine runs once, the credits
+// video's next screens, the campaign and training videos' names and fallbacks, the still
+// logo's 5 s, and the modal campaign video.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/movie_widget.h"
+#include "shell/shell.h"
 #include "tools/datakit/smacker_writer.h"
 #include "ui/event_manager.h"
+#include "ui/picture_gadget.h"
 #include "screens_fixture.h"
 
 namespace ui_test {
@@ -65,6 +68,30 @@ TEST_F(ShellPlayVideoScreens, TheStartUpPlaysTheLogoThenTheIntro) {
   ASSERT_GE(PassesUntil(73, 200), 0);
   EXPECT_EQ(gScreenVideo, nullptr);
   EXPECT_EQ(gShellController->previousScreen, 88);
+}
+
+// A frame of the intro's second half, in the palette it changed to, on the screen as drawn.
+TEST_F(ShellPlayVideoScreens, AnIntroFrameMatchesItsGolden) {
+  CopyVideo("intro.smk");
+  Go(88);
+  ASSERT_NE(gScreenVideo, nullptr);
+  Passes(50);  // a frame every third pass
+  ASSERT_EQ(Current(), 88);
+  const int shown = gScreenVideo->m_framesShown;
+  ASSERT_GT(shown, 15);
+  const datakit::KitVideo intro = datakit::KitVideos()[1];
+  const datakit::SmackerFrame& frame = intro.movie.frames[size_t(shown - 1)];
+  dd::PaletteEntry pal[256];
+  gScreenPaletteObject->GetEntries(0, 0, 256, pal);
+  for (int i = 0; i < 256; ++i) {
+    ASSERT_EQ(pal[i].red, datakit::SmackerColour(frame.palette[i * 3])) << i;
+    ASSERT_EQ(pal[i].green, datakit::SmackerColour(frame.palette[i * 3 + 1])) << i;
+    ASSERT_EQ(pal[i].blue, datakit::SmackerColour(frame.palette[i * 3 + 2])) << i;
+  }
+  ExpectFrontMatchesGolden(goldenDir + "intro_frame.tga");
+  manager->DispatchKeyEvent('x', 0);
+  Passes(2);
+  EXPECT_EQ(Current(), 73);
 }
 
 TEST_F(ShellPlayVideoScreens, AKeySkipsTheIntro) {
@@ -148,6 +175,69 @@ TEST_F(ShellPlayVideoScreens, CampaignVideoFallbacks) {
   }
   EXPECT_EQ(CampaignVideoPath("m03.lfl", 4), "");
   EXPECT_EQ(PlayCampaignVideo("m03.lfl", 2), 0);
+}
+
+// The credits video after the intro goes on to the title screen and keeps the front end's
+// widgets; reached any other way (here from the main menu) it frees them and goes on to the
+// quit screen. Without its file it goes on at the first idle pass.
+struct CreditsCase {
+  const char* name;
+  bool fromIntro, withVideo;
+  int next;
+};
+
+class ShellPlayVideoCredits : public ShellPlayVideoScreens, public ::testing::WithParamInterface<CreditsCase> {};
+
+TEST_P(ShellPlayVideoCredits, NextCode) {
+  const CreditsCase& c = GetParam();
+  CopyVideo("intro.smk");
+  if (c.withVideo) CopyVideo("credits.smk");
+  Go(c.fromIntro ? 88 : 7);
+  ASSERT_EQ(Current(), c.fromIntro ? 88 : 7);
+  const PictureGadget* picture = M()->mainMenuPicture;
+  ASSERT_NE(picture, nullptr);
+  manager->SendEvent(kShellControllerId, kMsgGotoScreen, 76);
+  Passes(1);
+  ASSERT_EQ(Current(), 76);
+  EXPECT_EQ(M()->mainMenuPicture, c.fromIntro ? picture : nullptr);
+  if (c.withVideo) {
+    ASSERT_NE(gScreenVideo, nullptr);
+    EXPECT_EQ(gScreenVideo->rect.left, (640 - 320) / 2);
+    EXPECT_EQ(gScreenVideo->rect.top, (480 - 240) / 2);
+    EXPECT_EQ(gVideoFallbackActive, 0);
+    // Its eight frames, 66 ms apart, take about 17 passes.
+    Passes(12);
+    EXPECT_EQ(Current(), 76);
+    ASSERT_GE(PassesUntil(c.next, 20), 0);
+    EXPECT_EQ(gShellScreenManager->clickRegion, nullptr);
+  } else {
+    EXPECT_EQ(gScreenVideo, nullptr);
+    EXPECT_EQ(gVideoFallbackActive, 1);
+    ASSERT_GE(PassesUntil(c.next, 2), 0);
+  }
+  EXPECT_EQ(gShellController->previousScreen, 76);
+  EXPECT_EQ(gScreenVideo, nullptr);
+  EXPECT_EQ(gVideoFallbackActive, 0);
+  EXPECT_EQ(gShellQuit, c.next == 4 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellPlayVideoCreditsCases, ShellPlayVideoCredits,
+                         ::testing::Values(CreditsCase{"AfterTheIntro", true, true, 73},
+                                           CreditsCase{"AfterTheIntroNoFile", true, false, 73},
+                                           CreditsCase{"FromTheMainMenu", false, true, 4},
+                                           CreditsCase{"FromTheMainMenuNoFile", false, false, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellPlayVideoScreens, AKeyEndsTheCreditsVideo) {
+  CopyVideo("credits.smk");
+  Go(7);
+  manager->SendEvent(kShellControllerId, kMsgGotoScreen, 76);
+  Passes(1);
+  ASSERT_NE(gScreenVideo, nullptr);
+  manager->DispatchKeyEvent('x', 0);
+  Passes(2);
+  EXPECT_EQ(Current(), 4);
+  EXPECT_EQ(gScreenVideo, nullptr);
 }
 
 TEST_F(ShellPlayVideoScreens, TrainingVideoNames) {
