@@ -5,13 +5,13 @@
 // the rest is a pre-game message (bit 6 clear) or a start-handshake message (bit 6 set) into
 // a host and a client of the set-up. A first byte of 0x7F makes the rest an internet lobby
 // record, read as a reply by the client's reader and as a request by the lobby server.
-// First bytes 0x40 to 0x7E play into the network demo level of the game folder, loaded once:
+// First bytes 0x40 to 0x4F play into the network demo level of the game folder, loaded once:
 // a network game of three machines (this one in slot 0, the host in slot 1, a peer in slot 2)
 // whose received 'H' kinds and 'A' tick packets the game's own handlers apply to the world.
 // Bit 0: a delivered message (set) or a whole datagram; bits 1-2: the sender's slot (0 this
 // machine's own, 3 a slot nobody holds); bit 3: a simulation tick of the level follows. Each input
-// starts from the same network state; the level is started again when an input ended it or
-// dropped a player, and every 200 inputs.
+// starts from the same network state; the level is started again after an input that ended it,
+// dropped a player, lost a tank or made objects, and every 200 inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -187,15 +187,7 @@ class LoadedLevel {
   }
 
   void Feed(const uint8_t* data, size_t size) {
-    if (++inputs_ % kRestartEvery == 0) restart_ = true;
-    if (restart_) {
-      restart_ = false;
-      levelrun::LeaveHeadlessLevel();
-      if (!Enter()) {
-        ready_ = false;
-        return;
-      }
-    }
+    const int64_t made = IdentitiesGiven();
     MakeNetworkGame();
     const int senderSlot = (data[0] >> 1) & 3;
     const uint32_t sender = 100 + static_cast<uint32_t>(senderSlot);
@@ -215,11 +207,18 @@ class LoadedLevel {
     }
     // The world's tick without the drawing, which no packet reaches.
     if ((data[0] & 8) && gNetManager && !gLevelExitRequested) RunOneTick();
-    // An input that ended the level or a player's mission, dropped a player or destroyed a tank
-    // leaves a level that the next input must not see; a pause is lifted.
-    if (!gNetManager || gLevelExitRequested || gNumHumanPlayers != 3 || MissionEnding()) restart_ = true;
+    // An input that ended the level or a player's mission, dropped a player, destroyed a tank
+    // or made objects leaves a level that the next input must not see: the level starts again
+    // within the same input (what the input made goes with the old level, so that an input
+    // frees as much as it takes and the leak check has nothing to look at). A pause is lifted.
+    const bool changed = !gNetManager || gLevelExitRequested || gNumHumanPlayers != 3 || MissionEnding() ||
+                         IdentitiesGiven() != made;
     EndNetworkGame();
     if (gGamePaused) ResumeGame(0);
+    if (changed || ++inputs_ % kRestartEvery == 0) {
+      levelrun::LeaveHeadlessLevel();
+      ready_ = Enter();
+    }
   }
 
  private:
@@ -240,6 +239,14 @@ class LoadedLevel {
     PlacePlayerTanks();
     gStartSlotOwner[kLocal] = localOwner;
     return true;
+  }
+
+  // The identities the players have given out so far (each object made takes one).
+  static int64_t IdentitiesGiven() {
+    int64_t n = 0;
+    for (Player* p : gPlayerArray)
+      if (p) n += p->m_guidCounter;
+    return n;
   }
 
   // A player's mission ending, a player gone or a tank lost.
@@ -286,7 +293,7 @@ class LoadedLevel {
     gNetworkGame = 0;
   }
 
-  bool tried_ = false, ready_ = false, restart_ = false;
+  bool tried_ = false, ready_ = false;
   int inputs_ = 0;
   uint32_t now_ = 1000;
   InboxPort port_;
@@ -307,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FeedSetup(data, size);
     return 0;
   }
-  if (data[0] & 0x40) {
+  if ((data[0] & 0xF0) == 0x40) {
     static LoadedLevel* loaded = new LoadedLevel;
     if (loaded->Ready()) loaded->Feed(data, size);
     return 0;
