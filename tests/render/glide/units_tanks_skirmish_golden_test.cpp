@@ -43,12 +43,7 @@ TEST(UnitsTanksSkirmishGolden, Velt1ShowsBothLinesAimingAndFiring) {
   ASSERT_FALSE(folder.Dir().empty());
   folder.Write("input.txt", kScript);
   const stdfs::path log = folder.Dir() / "run.log";
-  const pid_t pid = game_run::Spawn({(folder.Dir() / "exes" / "velt1").string(), "grids\\skirmish.lfl"},
-                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
-                                     "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
-                                    folder.Dir(), log);
-  ASSERT_GT(pid, 0);
-  const int status = game_run::WaitFor(pid, 240);
+  const int status = game_run::PlayHeadless(folder, "velt1", "grids\\skirmish.lfl", 240);
   ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n" << game_run::ReadText(log);
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
