@@ -5,6 +5,7 @@
 // transparent in the small pictures (64 in the bar, whose colour table is the game palette).
 // Each is drawn in the shell palettes' fixed colours and labelled in the kit's glyphs.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,13 +166,19 @@ void MakeScreenArt(datakit::KitOutput& out) {
   Picture debrief = Background("DEBRIEF", 81, 83, nullptr);
   debrief.Frame(70, 130, 614, 440, 164);
   out.Add("xshell.cln", "media\\dibs\\debrief\\debrief.bmp", Encode(debrief));
-  // The demo mission's map: the valley, its river and the road west to the ford.
-  Picture map(200, 120, 130);
-  for (int x = 0; x < 200; ++x) map.Set(x, 60 + (x % 40 < 20 ? x % 20 : 20 - x % 20) / 2, 70), map.Set(x, 61, 70);
-  map.Box(20, 30, 180, 31, 112);
-  map.Frame(0, 0, 199, 119, 164);
-  Label(map, "MAP 01", 6, 6, 1, 166);
-  out.Add("xshell.cln", "media\\dibs\\debrief\\debriefMap01.bmp", Encode(map));
+  // The missions' maps (the demo mission and the campaign's four): the valley, its river and
+  // a road, which runs further north on each later map.
+  for (int m = 1; m <= 4; ++m) {
+    Picture map(200, 120, 130);
+    for (int x = 0; x < 200; ++x) map.Set(x, 60 + (x % 40 < 20 ? x % 20 : 20 - x % 20) / 2, 70), map.Set(x, 61, 70);
+    map.Box(20, 30 + 14 * (m - 1), 180, 31 + 14 * (m - 1), 112);
+    map.Frame(0, 0, 199, 119, 164);
+    char label[8], name[48];
+    std::snprintf(label, sizeof label, "MAP %02d", m);
+    std::snprintf(name, sizeof name, "media\\dibs\\debrief\\debriefMap%02d.bmp", m);
+    Label(map, label, 6, 6, 1, 166);
+    out.Add("xshell.cln", name, Encode(map));
+  }
   const char* categories[9][2] = {{"vorlen", "VOR"},   {"infantry", "INF"}, {"lttank", "LT"},
                                   {"htank", "HT"},     {"aav", "AAV"},      {"bomber", "BMB"},
                                   {"citadel", "CIT"},  {"building", "BLD"}, {"turret", "TUR"}};

@@ -1,6 +1,6 @@
 // The demo's videos under video\: the publisher logo, the intro (its palette changes half-way
 // and it has one audio track), the credits, the campaign intro, the chapter-won and game-won
-// videos and the first training video. Each frame is a few colour bands and a square moving
+// videos, the first training video and the campaign's mission videos. Each frame is a few colour bands and a square moving
 // across them, drawn in a checker of two colours (so the video holds solid and full blocks).
 
 #include <cmath>
@@ -27,6 +27,12 @@ const Look kLooks[] = {
     {"wincamp.smk", 160, 120, 6, -1, 0, {10, 50, 10}},
     {"wingame.smk", 160, 120, 6, -1, 0, {50, 50, 10}},
     {"train1.smk", 160, 120, 6, -1, 0, {30, 30, 30}},
+    // The campaign's mission videos: the first mission's own briefing, and the shared ones that
+    // stand in for every mission without its own.
+    {"camp01_brief.smk", 160, 120, 6, -1, 0, {40, 40, 10}},
+    {"CAMPM_brief.smk", 160, 120, 6, -1, 0, {10, 40, 40}},
+    {"CAMPM_win.smk", 160, 120, 6, -1, 0, {10, 50, 30}},
+    {"CAMPM_lose.smk", 160, 120, 6, -1, 0, {50, 20, 20}},
 };
 
 void MakePalette(uint8_t* pal, const uint8_t tint[3], bool changed) {
