@@ -46,6 +46,9 @@ void ResetPlayersForLevel(bool networkGame) {
       player->m_lives = 5;
     }
     player->m_stats.Reset();
+    // A mission's end (its quit and end tick) belongs to the level that ended: a second level
+    // in the same run would otherwise never end by its script.
+    player->ResetMissionState();
     if (HumanPlayer* human = HumanAt(i)) {
       human->m_respawns = 0;
       // The tank's play-area count belongs to the level (the world hash reads it).
