@@ -13,6 +13,7 @@
 #include "app/string_table.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
+#include "shell/campaign_panel.h"
 #include "shell/file_menus.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"
@@ -287,6 +288,8 @@ int ShellBack() {
   if (c && c->targetScreen == 55) return 0;
   // An open load or save menu is cancelled first.
   if (CancelOpenFileMenu()) return 1;
+  // The campaign screen's own back handling (its exit question, the popup).
+  if (c && c->currentScreen == 61 && gCampaignPanel && CampaignPanelBack()) return 1;
   ShellScreenManager* m = gShellScreenManager;
   if (m && m->backButton && m->backButton->shown) {
     RadioButtonGadget* back = m->backButton;

@@ -6,9 +6,3 @@
 // The sound panel comes with the sound options screen.
 void UpdateSoundSliders(float, float, float) {}
 
-// The campaign screen's flow.
-#include "shell/campaign_flow.h"
-int32_t gCampaignReloadRequest = 0;
-int32_t gResumingSavedMission = 0;
-void ReturnToCampaignScreen() {}
-int CampaignPopupPressClose() { return 0; }

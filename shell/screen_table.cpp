@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "app/cd_player.h"
 #include "platform/os/msgbox.h"
+#include "shell/campaign_flow.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/saved_games_screen.h"
@@ -58,6 +59,7 @@ const TableEntry kRoutines[] = {
     {18, DifficultyEnter},   {20, DifficultyLeave},   {21, CustomizeEnter},    {23, CustomizeLeave},
     {30, LevelSelectEnter},  {32, LevelSelectLeave},  {33, SavedGamesEnter},   {35, SavedGamesLeave},
     {78, TrainingEnter},     {80, TrainingLeave},  {57, CampaignStartMenuEnter}, {59, CampaignStartMenuLeave},
+    {60, CampaignScreenEnter}, {62, CampaignScreenLeave},
     {15, KeyScreenEnter},    {17, KeyScreenLeave},    {24, SoundScreenEnter},    {26, SoundScreenLeave},
     {27, CreditsEnter},      {29, CreditsLeave},
     {63, DebriefScreen},     {65, LeaveDebriefPage},  {66, StatisticsPage1},   {68, LeaveStatisticsPage1},

@@ -26,5 +26,8 @@ void ResetTypedKeys();
 // Flags set by typed codes (never cleared here).
 extern int32_t gShowAllLevels;
 extern int32_t gTankVariantList;
+// Writes the next shell screenshot ("settings\\scrshts\\shellsht%d.tga"): the 3D display's
+// picture while it is open, else the back buffer with the screen palette; the confirmation sound.
+void WriteShellScreenshot();
 // The shell screenshots' next number.
 extern int32_t gShellScreenshotCounter;

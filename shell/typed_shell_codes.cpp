@@ -37,7 +37,9 @@ void PlayConfirm() {
   PlaySoundPanned(44, &centre, 0);
 }
 
-void ShellScreenshot() {
+}  // namespace
+
+void WriteShellScreenshot() {
   char path[64];
   if (!NextFreeScreenshotName(kShellScreenshotFormat, &gShellScreenshotCounter, path, sizeof path)) return;
   if (g3DDisplayOpen) {
@@ -50,6 +52,8 @@ void ShellScreenshot() {
   CheckScreenshotWritten(path);
   PlayConfirm();
 }
+
+namespace {
 
 void SetAllTankVariants(int variant) {
   for (int32_t& v : gTankChoice) v = variant;
@@ -77,7 +81,7 @@ void CheckTypedCodes(const char* text) {
     std::snprintf(gLevelFolder, sizeof gLevelFolder, "%s", std::strcmp(gLevelFolder, "grids") == 0 ? "custom" : "grids");
     gTypedCleared = 0;
   } else if (has("nerb")) {
-    ShellScreenshot();
+    WriteShellScreenshot();
   } else if (has("kaz")) {
     gTankVariantList = 1;
     PlayConfirm();

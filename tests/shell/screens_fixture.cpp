@@ -5,6 +5,7 @@
 #include "app/cln_archive.h"
 #include "app/string_table.h"
 #include "platform/os/clock.h"
+#include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
 #include "shell/shell_dialogs.h"
@@ -19,7 +20,7 @@ void ShellScreensTest::SetUp() {
   WidgetTest::SetUp();
   goldenDir = std::string(SARNHOLD_SOURCE_DIR) + "/tests/shell/golden/";
   ASSERT_TRUE(AttachShellArchive());
-  for (const char* f : {"strshell.txt", "strgame.txt", "strcamp.txt", "credits.txt"})
+  for (const char* f : {"strshell.txt", "strgame.txt", "strcamp.txt", "credits.txt", "camp.cmp"})
     stdfs::copy_file(stdfs::path(SARNHOLD_GAME_DIR) / "fonts" / f, dir / "fonts" / f);
   stdfs::create_directories(dir / "grids");
   stdfs::create_directories(dir / "custom");
@@ -35,6 +36,10 @@ void ShellScreensTest::SetUp() {
 
 void ShellScreensTest::TearDown() {
   delete gShellController;
+  // The multiplayer screens' state outlives the shell screens (a level keeps it): the next
+  // test must not find its widgets in the display list.
+  delete gMpSetupState;
+  gMpSetupState = nullptr;
   FreeGadgetFocusRing();
   gScreenTransitionQueue.Clear();
   gTransitionRequested = 0;
