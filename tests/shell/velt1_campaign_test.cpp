@@ -1,0 +1,118 @@
+// velt1 -dontshowintro headless on the fixed frame clock through the demo campaign: a new
+// campaign from the start menu, its intro and briefings, camp01 won, camp02 lost and then
+// won (the chapter-won video), camp03 and camp04 won, the game-won video and the main menu.
+// The automatic saves and the temporary progress file are left behind; a second run ends its
+// levels at the same ticks with the same world hashes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/game_run.h"
+#include "velt1_x_shot.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using game_run::GameFolder;
+using game_run::ReadText;
+using game_run::Spawn;
+using game_run::WaitFor;
+
+const std::string kGameDir = SARNHOLD_GAME_DIR;
+
+bool GameBuilt() { return stdfs::exists(kGameDir + "/exes/velt1"); }
+
+std::string Script() {
+  std::ifstream in(std::string(SARNHOLD_SOURCE_DIR) + "/tests/shell/input/campaign.txt");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string RunCampaign(GameFolder& folder) {
+  if (folder.Dir().empty()) return "no folder";
+  folder.Write("input.txt", Script());
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
+                           "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
+                          folder.Dir(), log);
+  if (pid <= 0) return "no start";
+  const int status = WaitFor(pid, 900);
+  return "status " + std::to_string(status) + "\n" + ReadText(log);
+}
+
+std::vector<std::string> LinesStarting(const std::string& log, const std::string& start) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+std::vector<uint8_t> ReadBytes(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int32_t WordAt(const std::vector<uint8_t>& b, size_t at) {
+  return at + 4 <= b.size() ? int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                      uint32_t(b[at + 3]) << 24)
+                            : -1;
+}
+
+TEST(ShellCampaignVelt1, ANewCampaignThroughBothChaptersToTheGameWonVideo) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  GameFolder folder;
+  const std::string text = RunCampaign(folder);
+  ASSERT_EQ(text.rfind("status 0\n", 0), 0u) << text;
+  // The briefings of camp01 and of the missions without their own video; the chapter video
+  // between camp02's win and camp03's briefing; a lost camp02 shows the screen at once.
+  const std::vector<int> want = {7,  58, 97, 61, 100, 61, 55, 64, 61, 100, 61, 55, 64, 61, 55, 64, 61,
+                                 103, 61, 100, 61, 55, 64, 61, 100, 61, 55, 64, 61, 106, 7, 4, 1};
+  EXPECT_EQ(shell_run::ScreensOf(text), want) << text;
+  EXPECT_NE(text.find("video camp01_brief.smk frames 6\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("video wincamp.smk frames 6\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("video wingame.smk frames 6\n"), std::string::npos) << text;
+  // Five levels: camp02's first try lost, every other won.
+  const std::vector<std::string> missions = LinesStarting(text, "mission tick ");
+  ASSERT_EQ(missions.size(), 5u) << text;
+  for (size_t k = 0; k < missions.size(); ++k)
+    EXPECT_NE(missions[k].find(k == 1 ? " victory 0 " : " victory 1 "), std::string::npos) << missions[k];
+  EXPECT_EQ(LinesStarting(text, "level end tick ").size(), 5u) << text;
+
+  const stdfs::path saves = folder.Dir() / "settings" / "saves";
+  for (const char* name : {"02_camp02.sav", "03_camp03.sav", "04_camp04.sav"}) {
+    EXPECT_TRUE(stdfs::exists(saves / name)) << name;
+    if (stdfs::exists(saves / name)) {
+      EXPECT_EQ(stdfs::file_size(saves / name), 440u) << name;
+    }
+  }
+  EXPECT_FALSE(stdfs::exists(saves / "05_camp04.sav"));
+  // The temporary file as camp04 started: four missions, the first three completed, camp04
+  // (id 3) current, campaign variable 0 set by camp02's lost try, chapter 1 by its won one.
+  const std::vector<uint8_t> temp = ReadBytes(saves / "temp");
+  ASSERT_EQ(temp.size(), 440u);
+  EXPECT_EQ(WordAt(temp, 0), 0);
+  EXPECT_EQ(WordAt(temp, 4), 0);
+  EXPECT_EQ(WordAt(temp, 8), 4);
+  EXPECT_EQ(std::vector<int32_t>({WordAt(temp, 12), WordAt(temp, 16), WordAt(temp, 20), WordAt(temp, 24)}),
+            std::vector<int32_t>({1, 1, 1, 0}));
+  EXPECT_EQ(WordAt(temp, 28), 3);
+  EXPECT_EQ(WordAt(temp, 32), 1);
+  EXPECT_EQ(WordAt(temp, 432), 2);
+  EXPECT_EQ(WordAt(temp, 436), 1);
+
+  GameFolder again;
+  const std::string second = RunCampaign(again);
+  ASSERT_EQ(second.rfind("status 0\n", 0), 0u) << second;
+  EXPECT_EQ(LinesStarting(second, "level end tick "), LinesStarting(text, "level end tick "));
+}
+
+}  // namespace
