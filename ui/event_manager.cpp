@@ -181,11 +181,15 @@ int CEventManager::RemoveIdleFunction(UiIdleFunction function) {
 }
 
 void CEventManager::TellKeyTakerItLost() {
+  // The notice may come from inside a key's dispatch (a handler that changes the key taker):
+  // whether that key goes on to the fallback is the dispatch's own business.
+  const auto outer = passKeyOn;
   passKeyOn = 0;
   if (focusObject && focusHandler) (focusObject->*focusHandler)(0, -1, focusValue);
   else if (keyFunction) keyFunction(0, -1, keyValue);
   else passKeyOn = 1;
   if (passKeyOn && fallbackKeyFunction) fallbackKeyFunction(0, -1, fallbackKeyValue);
+  passKeyOn = outer;
 }
 
 int CEventManager::SetFocusHandler(UiObject* object, UiFocusHandler handler, int value) {

@@ -23,6 +23,7 @@
 #include "shell/campaign_flow.h"
 #include "shell/campaign_panel.h"
 #include "shell/campaign_progress.h"
+#include "shell/file_menus.h"
 #include "shell/ingame_menus.h"
 #include "shell/profile.h"
 #include "shell/shell_state.h"
@@ -500,9 +501,13 @@ TEST_F(ShellCampaignFlow, ThePopupsLoadButtonOpensTheLoadMenuFromTheShell) {
   EXPECT_EQ(gEventManager, shell);
   EXPECT_EQ(CampaignPopupButton(0), nullptr);
   Passes(2);
-  // The menus hand the screen back when they close.
-  gFileMenuFromShell = 0;
-  ReturnToCampaignScreen();
+  EXPECT_NE(gLoadList, nullptr);
+  EXPECT_FALSE(P()->buttons[2]->shown);
+  // The menu hands the screen back when it closes.
+  EXPECT_EQ(CancelOpenFileMenu(), 1);
+  Passes(2);
+  EXPECT_EQ(gLoadList, nullptr);
+  EXPECT_EQ(gFileMenuFromShell, 0);
   EXPECT_TRUE(P()->buttons[2]->shown);
   EXPECT_TRUE(P()->missionRadios[3]->shown);
 }
