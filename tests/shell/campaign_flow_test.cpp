@@ -74,7 +74,6 @@ class ShellCampaignFlow : public ShellScreensTest {
     gScriptGlobals.nextMission = kCampaignNoEntry;
     std::memset(gCampaignBlock, 0, sizeof gCampaignBlock);
     // The screens the campaign screen asks for are only recorded.
-    Stub(6, Record<6>);
     Stub(54, Record<54>);
     Stub(99, Record<99>);
     Stub(102, Record<102>);
@@ -355,6 +354,7 @@ TEST_F(ShellCampaignFlow, LeavingForAResumedMissionKeepsTheTemporaryFile) {
 
 TEST_F(ShellCampaignFlow, ACampaignFileTheGameCannotReadGoesBackToTheMainMenu) {
   stdfs::remove(dir / "fonts" / "camp.cmp");
+  Stub(6, Record<6>);
   // The message's OK waits in the queue.
   os::ResetMessageQueue();
   gAppActive = 1;
