@@ -116,12 +116,6 @@ void AITankObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement&
   if (ReadAttribInt(attrib, kUATargetsGround)) m_flags |= OF_ATTACKS_GROUND;
   if (ReadAttribInt(attrib, kUATargetsAir)) m_flags |= OF_ATTACKS_AIR;
   BuildWeapons();
-  const float w = m_extents.x, h = m_extents.y, l = m_extents.z;
-  m_groundProbes[0] = Vector3{0.0f, -h, 0.0f};
-  m_groundProbes[1] = Vector3{w, -h, 0.8f * l};
-  m_groundProbes[2] = Vector3{-w, -h, 0.8f * l};
-  m_groundProbes[3] = Vector3{-w, -h, -l};
-  m_groundProbes[4] = Vector3{w, -h, -l};
   m_driveMode = kDriveDeciding;
   m_brakeStep = 1.2f;
   m_accelStep = 0.8f;
@@ -135,11 +129,21 @@ void AITankObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement&
   m_lastGoodCellX = int(m_placement.position.x / 512.0f) & 255;
   m_lastGoodCellZ = int(m_placement.position.z / 512.0f) & 255;
   m_lastGoodYaw = 0;
-  m_motionVoice = -1;
-  m_motionSound = attrib ? ReadAttribInt(attrib, kUASoundMoving) : -1;
-  SetUpTreads();
+  SetUpFromModel();
   BuildMatrix();
   UpdateCollisionShapes();
+}
+
+void AITankObject::SetUpFromModel() {
+  const float w = m_extents.x, h = m_extents.y, l = m_extents.z;
+  m_groundProbes[0] = Vector3{0.0f, -h, 0.0f};
+  m_groundProbes[1] = Vector3{w, -h, 0.8f * l};
+  m_groundProbes[2] = Vector3{-w, -h, 0.8f * l};
+  m_groundProbes[3] = Vector3{-w, -h, -l};
+  m_groundProbes[4] = Vector3{w, -h, -l};
+  m_motionVoice = -1;
+  m_motionSound = m_attrib ? ReadAttribInt(m_attrib, kUASoundMoving) : -1;
+  SetUpTreads();
 }
 
 void AITankObject::ReadTurretLimits(UnitAttrib* attrib) {

@@ -166,6 +166,10 @@ class AITankObject : public AIObject {
   void ReadTurretLimits(UnitAttrib* attrib);
   // A coordinate kept inside the world's margin (outside it the world grid ends the program).
   float InsideWorldMargin(float v);
+  // What the tank takes from its model and record on entering the world, and again on a load
+  // (the record does not carry it): the ground probes from the model's extents, the engine
+  // sound and the treads.
+  void SetUpFromModel();
   // The tread texture's coordinates of both sides (none without the texture).
   void SetUpTreads();
   void FreeTreads();

@@ -216,8 +216,10 @@ bool AITankObject::Load(SaveStream& s) {
   // that its weapons are built as when it entered the world.
   if (ReadAttribInt(m_attrib, kUATargetsGround)) m_flags |= OF_ATTACKS_GROUND;
   if (ReadAttribInt(m_attrib, kUATargetsAir)) m_flags |= OF_ATTACKS_AIR;
-  // So do the turret's speeds and limits: the record does not carry them.
+  // So do the turret's speeds and limits, the ground probes, the engine sound and the treads:
+  // the record does not carry them.
   ReadTurretLimits(m_attrib);
+  SetUpFromModel();
   BuildWeapons();
   if (!LoadWeaponSlots(s, this, m_weapons, kTankWeaponSlots)) return false;
   float centre[3] = {}, patrol[3] = {};

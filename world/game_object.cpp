@@ -66,8 +66,21 @@ void GameObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& p
   m_GUID = guid;
   m_removalQueued = 0;
   m_removalNext = nullptr;
-  m_attrib = attrib;
+  TakeAttrib(attrib);
 
+  m_hitPoints = AttribHitPoints();
+  m_armor = AttribArmor();
+  m_armorType = AttribArmorType();
+
+  m_placement = placement;
+  BuildMatrix();
+  UpdateCollisionShapes();
+
+  if (!m_removalQueued && m_type != kTypeExplosion) WorldGrid::Register(this);
+}
+
+void GameObject::TakeAttrib(UnitAttrib* attrib) {
+  m_attrib = attrib;
   // The model of the first ART_FILE entry; objects without attributes supply their own.
   if (attrib && attrib->ArtFile(0)) m_model = Render().TakeModelInstance(attrib->ArtFile(0));
   if (m_model) {
@@ -97,17 +110,7 @@ void GameObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& p
       Render().SetTeamTint(m_rootNode, tint);
     }
   }
-
-  m_hitPoints = AttribHitPoints();
-  m_armor = AttribArmor();
-  m_armorType = AttribArmorType();
   m_importance = ReadAttribInt(m_attrib, kUAImportance);
-
-  m_placement = placement;
-  BuildMatrix();
-  UpdateCollisionShapes();
-
-  if (!m_removalQueued && m_type != kTypeExplosion) WorldGrid::Register(this);
 }
 
 void GameObject::OnModelAttached() {}

@@ -41,6 +41,11 @@ class GameObject : public GridEntry, public ObjectListLink {
   // Enters the world with an identity, attributes (null for objects that supply their own)
   // and a placement; registers in the world grid unless queued for removal or an EXPLOSION.
   virtual void AddToWorld(int32_t guid, UnitAttrib* attrib, const Placement& placement);
+  // Takes the attribute record and what entering the world draws from it beside the state:
+  // the model of its first ART_FILE (its shapes, radius, extents and pieces, then
+  // OnModelAttached), the colours and the team tint, the importance. The save's reader gives a
+  // re-created object its saved record so, before the object's own record is read.
+  void TakeAttrib(UnitAttrib* attrib);
   virtual void OnModelAttached();
   // Leaves the world and goes back to the object bank.
   virtual void RemoveFromWorld();

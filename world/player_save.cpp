@@ -1,5 +1,10 @@
 // The Player record of a mission save: the identity counter, the saved objects of the three
 // lists, the statistics and the player's row of the alliance matrix.
+//
+// Each saved object is its type, a word, and its own record. The word is the index + 1 of the
+// object's attribute record in the level's table (0 for none), so that a reloaded unit gets
+// its record (its weapons, speeds and senses) back before its own record is read. Saves of
+// older builds hold 0 there: their objects come back on the default record, as they did.
 
 #include "app/save_stream.h"
 #include "platform/os/debug.h"
@@ -7,11 +12,33 @@
 #include "world/object_flags.h"
 #include "world/player.h"
 #include "world/save_game.h"
+#include "world/unit_attrib.h"
 
 namespace {
 
 // Identity counters above this would overflow slot | counter << 6.
 constexpr int32_t kMaxGUIDCounter = 0x3FFFFFF;
+
+// The word of an object: its attribute record's index + 1, 0 without one.
+int32_t AttribWord(const GameObject* o) {
+  if (!o->m_attrib || !o->m_attrib->Name()) return 0;
+  const int index = FindUnitAttribIndex(o->m_attrib->Name());
+  return index >= 0 && UnitAttribAt(index) == o->m_attrib ? index + 1 : 0;
+}
+
+// The record of a saved word, or null (the object keeps the record it was made with) for 0,
+// for an index outside the level's table, or for a record of another object type: a save of
+// other attribute files must not hand a unit a record its class cannot use.
+UnitAttrib* SavedAttrib(int32_t word, int type) {
+  if (word == 0) return nullptr;
+  UnitAttrib* attrib = word > 0 && word <= NumUnitAttribs() ? UnitAttribAt(word - 1) : nullptr;
+  if (!attrib || ReadAttribInt(attrib, kUAObjectType) != type) {
+    DebugPrintf("Saved object of type %d: attribute word %d names no record of its type; the default is kept\n",
+                type, word);
+    return nullptr;
+  }
+  return attrib;
+}
 
 void SaveList(SaveStream& file, Player* player, GameObject* head) {
   int32_t n = 0;
@@ -20,7 +47,7 @@ void SaveList(SaveStream& file, Player* player, GameObject* head) {
   for (GameObject* o = head->m_ownerNext; o; o = o->m_ownerNext) {
     if (!IsObjectSaved(player, head, o)) continue;
     file.WriteChar(static_cast<char>(o->m_type));
-    file.WriteInt(0);
+    file.WriteInt(AttribWord(o));
     o->Save(file);
   }
 }
@@ -70,8 +97,8 @@ bool Player::LoadObjectList(SaveStream& file, GameObject* head, const char* list
   GameObject* previous = head;
   for (int32_t i = 0; i < n; ++i) {
     char type = 0;
-    int32_t unused = 0;
-    file.ReadChar(&type).ReadInt(&unused);
+    int32_t attribWord = 0;
+    file.ReadChar(&type).ReadInt(&attribWord);
     if (file.Failed())
       return SaveGameFail("player %d: %s object %d of %d is cut off", m_slot, listName, i + 1, n);
     const int t = static_cast<unsigned char>(type);
@@ -89,6 +116,7 @@ bool Player::LoadObjectList(SaveStream& file, GameObject* head, const char* list
       return SaveGameFail("player %d: an object of type %d (%s) cannot be among its %s objects", m_slot, t,
                           ObjectTypeName(t), listName);
     }
+    if (UnitAttrib* attrib = SavedAttrib(attribWord, t)) object->TakeAttrib(attrib);
     if (!object->Load(file)) {
       object->RemoveFromWorld();
       return SaveGameFail("player %d: the record of %s object %d (type %s) is damaged", m_slot, listName, i + 1,
