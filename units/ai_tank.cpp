@@ -20,6 +20,7 @@
 #include "render/terrain_grid.h"
 #include "tank/weapon_system.h"
 #include "units/ai_geometry.h"
+#include "units/engine_loop.h"
 #include "units/path_planner.h"
 #include "world/class_ids.h"
 #include "world/collision_shape.h"
@@ -635,41 +636,10 @@ bool AITankObject::FindFlankPoint() { return false; }
 
 // --- the engine loop ------------------------------------------------------------------------
 
-void AITankObject::StartMotionSound() {
-  if (m_motionVoice != -1) return;
-  PlaySoundAt(m_motionSound, m_placement.position, 1.0f, 7, 0, this);
-  m_motionVoice = GetLastSoundVoice();
-}
+void AITankObject::StartMotionSound() { StartEngineLoop(m_motionSound, &m_motionVoice, m_placement.position, this); }
 
-void AITankObject::StopMotionSound() {
-  if (m_motionVoice == -1 || !GetSoundSample(m_motionSound)) return;
-  StopSoundVoice(m_motionSound, m_motionVoice);
-  m_motionVoice = -1;
-}
+void AITankObject::StopMotionSound() { StopEngineLoop(m_motionSound, &m_motionVoice); }
 
 void AITankObject::UpdateMotionSound() {
-  if (m_motionSound == -1 || (gGameTick & 3) != 0 || !gSoundMan || !gSoundMan->m_soundReady) return;
-  SoundSample* sample = GetSoundSample(m_motionSound);
-  if (IsPointNearCamera(m_placement.position) && sample) {
-    if (m_motionVoice != -1 && gSoundMan->IsSoundStillPlaying(m_motionSound, m_motionVoice)) {
-      if (sample->Is3D()) {
-        const Vector3& p = m_placement.position;
-        auto* sample3d = static_cast<Sample3D*>(sample);
-        sample3d->SetVoicePosition(m_motionVoice, p.x, p.y, p.z);
-        sample3d->CommitVoicePosition(m_motionVoice);
-      }
-      float d2 = 0.0f;
-      if (gCurrentCamera) {
-        const float dx = m_placement.position.x - gCurrentCamera->m_position.x;
-        const float dy = m_placement.position.y - gCurrentCamera->m_position.y;
-        const float dz = m_placement.position.z - gCurrentCamera->m_position.z;
-        d2 = dx * dx + dy * dy + dz * dz;
-      }
-      gSoundMan->ChangeSoundVolume(m_motionSound, gSoundMan->DistanceFactor(m_motionSound, d2), m_motionVoice);
-    } else {
-      StartMotionSound();
-    }
-  } else if (m_motionVoice != -1) {
-    StopMotionSound();
-  }
+  UpdateEngineLoop(m_motionSound, &m_motionVoice, m_placement.position, IsPointNearCamera(m_placement.position), this);
 }
