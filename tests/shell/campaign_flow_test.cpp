@@ -36,6 +36,7 @@
 #include "ui/list_box.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text_state.h"
+#include "ui/text_entry.h"
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/player.h"
@@ -510,6 +511,48 @@ TEST_F(ShellCampaignFlow, ThePopupsLoadButtonOpensTheLoadMenuFromTheShell) {
   EXPECT_EQ(gFileMenuFromShell, 0);
   EXPECT_TRUE(P()->buttons[2]->shown);
   EXPECT_TRUE(P()->missionRadios[3]->shown);
+}
+
+// A campaign saved through the popup's save menu comes back through its load menu after the
+// campaign has moved on.
+TEST_F(ShellCampaignFlow, ACampaignSavedFromThePopupIsLoadedBackThroughIt) {
+  WriteProgress(At(1, 1));
+  EnterFrom(100);
+  OpenCampaignPopup();
+  ClickOn(CampaignPopupButton(1));
+  Passes(2);
+  ASSERT_NE(gSaveNameField, nullptr);
+  gSaveNameField->SetText("Mine");
+  EXPECT_EQ(OnSaveGame(gSaveButton, 0, 0), 1);
+  Passes(2);
+  EXPECT_EQ(gSaveNameField, nullptr);
+  EXPECT_TRUE(SaveExists("Mine"));
+  EXPECT_EQ(Current(), 61);
+
+  ASSERT_NE(gCampaign, nullptr);
+  SelectMission(gCampaign, 2);
+  gCampaign->Mission(1)->m_completed = 1;
+  ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
+  EXPECT_EQ(ReadTemp().current, 2);
+
+  OpenCampaignPopup();
+  ClickOn(CampaignPopupButton(0));
+  Passes(2);
+  ASSERT_NE(gLoadList, nullptr);
+  ButtonGadgetBase* row = nullptr;
+  for (ButtonGadgetBase* item = gLoadList->firstItem; item; item = item->link)
+    if (std::string(GetButtonText(static_cast<ButtonGadget*>(item))) == "MINE") row = item;
+  ASSERT_NE(row, nullptr);
+  ClickOn(row);
+  ClickOn(gLoadButton);
+  gEntered.clear();
+  Passes(3);
+  EXPECT_EQ(gLoadList, nullptr);
+  // The screen reads the loaded progress again and goes on to its mission's briefing.
+  EXPECT_EQ(gEntered, std::vector<int>{100});
+  const Progress loaded = ReadTemp();
+  EXPECT_EQ(loaded.current, 1);
+  EXPECT_EQ(loaded.completed, 1u);
 }
 
 }  // namespace
