@@ -91,15 +91,23 @@ inline std::string ReadText(const stdfs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A game build played headless in the folder on the fixed 32 ms frame clock with the folder's
-// input.txt as its input script, up to the time-out: its exit status (-1 when it ran on), its
-// output in the folder's run.log.
-inline int PlayHeadless(const GameFolder& folder, const std::string& build, const std::string& level, int seconds) {
-  const pid_t pid = Spawn({(folder.Dir() / "exes" / build).string(), level},
+// A game build played headless in the folder with its arguments on the fixed 32 ms frame clock
+// with the folder's input.txt as its input script, up to the time-out: its exit status (-1 when
+// it did not start or ran on), its output in the folder's run.log.
+inline int PlayHeadless(const GameFolder& folder, const std::string& build, const std::vector<std::string>& args,
+                        int seconds) {
+  std::vector<std::string> argv = {(folder.Dir() / "exes" / build).string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(argv,
                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
                            "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
                           folder.Dir(), folder.Dir() / "run.log");
   return pid > 0 ? WaitFor(pid, seconds) : -1;
+}
+
+// The same with a level as its one argument.
+inline int PlayHeadless(const GameFolder& folder, const std::string& build, const std::string& level, int seconds) {
+  return PlayHeadless(folder, build, std::vector<std::string>{level}, seconds);
 }
 
 // An X server of its own (Xvfb picks a free display and writes its number to a file of the

@@ -23,8 +23,6 @@ namespace {
 namespace stdfs = std::filesystem;
 using game_run::GameFolder;
 using game_run::ReadText;
-using game_run::Spawn;
-using game_run::WaitFor;
 
 const std::string kGameDir = SARNHOLD_GAME_DIR;
 
@@ -38,14 +36,8 @@ std::string Script() {
 std::string RunCampaign(GameFolder& folder) {
   if (folder.Dir().empty()) return "no folder";
   folder.Write("input.txt", Script());
-  const stdfs::path log = folder.Dir() / "run.log";
-  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
-                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
-                           "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
-                          folder.Dir(), log);
-  if (pid <= 0) return "no start";
-  const int status = WaitFor(pid, 900);
-  return "status " + std::to_string(status) + "\n" + ReadText(log);
+  const int status = game_run::PlayHeadless(folder, "velt1", std::vector<std::string>{"-dontshowintro"}, 900);
+  return "status " + std::to_string(status) + "\n" + ReadText(folder.Dir() / "run.log");
 }
 
 std::vector<std::string> LinesStarting(const std::string& log, const std::string& start) {

@@ -40,16 +40,8 @@ bool GameBuilt() { return stdfs::exists(kGameDir + "/exes/velt1"); }
 std::string RunVelt1(GameFolder& folder, const std::string& script, const std::vector<std::string>& args) {
   if (folder.Dir().empty()) return "no folder";
   folder.Write("input.txt", script);
-  const stdfs::path log = folder.Dir() / "run.log";
-  std::vector<std::string> argv = {(folder.Dir() / "exes" / "velt1").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = Spawn(argv,
-                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
-                           "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
-                          folder.Dir(), log);
-  if (pid <= 0) return "no start";
-  const int status = WaitFor(pid, 900);
-  return "status " + std::to_string(status) + "\n" + ReadText(log);
+  const int status = game_run::PlayHeadless(folder, "velt1", args, 900);
+  return "status " + std::to_string(status) + "\n" + ReadText(folder.Dir() / "run.log");
 }
 
 std::string RunCold(const std::string& script) {
