@@ -10,6 +10,7 @@
 #include "shell/campaign_file.h"
 #include "shell/campaign_flow.h"
 #include "shell/file_menus.h"
+#include "shell/free_widget.h"
 #include "shell/ingame_menus.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
@@ -34,14 +35,6 @@ namespace {
 
 constexpr int kCampaignScreen = 61;
 constexpr const char* kCompletedText = "Mission Completed";
-
-template <typename T>
-void Free(T*& w) {
-  if (!w) return;
-  w->Deactivate();
-  delete w;
-  w = nullptr;
-}
 
 void ShowOn(ButtonGadgetBase* w, bool activate) {
   if (!w) return;
@@ -149,12 +142,12 @@ void SetButtonText(CaptionButtonGadget* b, const char* text, int x, int y) {
 }  // namespace
 
 CampaignPanel::~CampaignPanel() {
-  for (RadioButtonGadget*& r : missionRadios) Free(r);
+  for (RadioButtonGadget*& r : missionRadios) FreeWidget(r);
   FreeObjectivesList();
   delete background;
   delete backgroundDim;
   background = backgroundDim = nullptr;
-  for (CaptionButtonGadget*& b : buttons) Free(b);
+  for (CaptionButtonGadget*& b : buttons) FreeWidget(b);
   FreeCampaignStartMenu();
   if (gCampaignPanel == this) gCampaignPanel = nullptr;
 }
@@ -172,7 +165,7 @@ void CampaignPanel::EnterCampaignPanel() {
 }
 
 void CampaignPanel::LeaveCampaignPanel() {
-  for (CaptionButtonGadget*& b : buttons) Free(b);
+  for (CaptionButtonGadget*& b : buttons) FreeWidget(b);
   missionButtonMode = kMissionButtonShown;
   FreeObjectivesList();
   delete background;
@@ -296,7 +289,7 @@ void CampaignPanel::SetMissionButtonText(const char* text, int x, int y) {
 }
 
 void CampaignPanel::EnterCampaignStartMenu() {
-  Free(buttons[2]);
+  FreeWidget(buttons[2]);
   if (!startMenuRadios[0]) startMenuRadios[0] = MakeStartRadio(910, 69, 360, 155, StartCampaign);
   if (!startMenuRadios[1]) startMenuRadios[1] = MakeStartRadio(911, 70, 360, 245, OpenSavedGames);
   auto* b = new CaptionButtonGadget(-1, 2, ShellString(0, 73), 6, 180, 20, -1, -1, OpenMissionMenu, 0, nullptr, 0,
@@ -314,9 +307,9 @@ void CampaignPanel::EnterCampaignStartMenu() {
 void CampaignPanel::FreeCampaignStartMenu() {
   const int target = gShellController ? gShellController->targetScreen : -1;
   if (target != 4 && target != 52 && target != 55 && target != 61) ResetBackButton();
-  for (RadioButtonGadget*& r : startMenuRadios) Free(r);
-  for (int k = 0; k < 3; ++k) Free(buttons[k]);
-  for (RadioButtonGadget*& r : missionRadios) Free(r);
+  for (RadioButtonGadget*& r : startMenuRadios) FreeWidget(r);
+  for (int k = 0; k < 3; ++k) FreeWidget(buttons[k]);
+  for (RadioButtonGadget*& r : missionRadios) FreeWidget(r);
   FreeObjectivesList();
 }
 
@@ -343,7 +336,7 @@ void CampaignPanel::BuildObjectivesList() {
   objectivesList = list;
 }
 
-void CampaignPanel::FreeObjectivesList() { Free(objectivesList); }
+void CampaignPanel::FreeObjectivesList() { FreeWidget(objectivesList); }
 
 const char* CampaignPanel::GetExitQuestion() const { return exitMode ? "Exit Campaign?" : "Exit before save?"; }
 

@@ -9,6 +9,7 @@
 #include "app/cd_player.h"
 #include "app/detail_settings.h"
 #include "app/sound_manager.h"
+#include "shell/free_widget.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
@@ -42,14 +43,6 @@ void HideAndDeactivate(ButtonGadgetBase* b) {
   if (!b) return;
   b->Hide();
   b->Deactivate();
-}
-
-template <typename T>
-void Free(T*& w) {
-  if (!w) return;
-  if constexpr (std::is_base_of_v<ButtonGadgetBase, T>) w->Deactivate();
-  delete w;
-  w = nullptr;
 }
 
 // A refused feature: sound 45 panned to the button's centre.
@@ -127,7 +120,7 @@ int OptionsMenuEnter(ShellScreenManager* m) {
 }
 
 int OptionsMenuLeave(ShellScreenManager* m) {
-  for (CaptionButtonGadget*& b : m->optionButtons) Free(b);
+  for (CaptionButtonGadget*& b : m->optionButtons) FreeWidget(b);
   if (m->mainMenuColumn[3]) m->mainMenuColumn[3]->Uncheck();
   m->ShowPanelBox(-1);
   return 1;
@@ -201,9 +194,9 @@ int CustomizeEnter(ShellScreenManager* m) {
 
 int CustomizeLeave(ShellScreenManager* m) {
   ResetBackButton();
-  Free(m->detailUp);
-  Free(m->detailDown);
-  Free(m->detailList);
+  FreeWidget(m->detailUp);
+  FreeWidget(m->detailDown);
+  FreeWidget(m->detailList);
   PlayerProfile* p = gPlayerProfile;
   if (p) {
     p->detailA[3] = gCustomizeWords[0] * 100;
@@ -252,7 +245,7 @@ int DifficultyEnter(ShellScreenManager* m) {
 
 int DifficultyLeave(ShellScreenManager* m) {
   ResetBackButton();
-  for (RadioButtonGadget*& radio : m->difficultyRadios) Free(radio);
+  for (RadioButtonGadget*& radio : m->difficultyRadios) FreeWidget(radio);
   SetTitleCaption(34);
   m->ShowPanelBox(-1);
   return 1;

@@ -13,6 +13,7 @@
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "shell/campaign_progress.h"
+#include "shell/free_widget.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
@@ -58,14 +59,6 @@ void Choose(const char* name) {
   }
   std::snprintf(gChosen, sizeof gChosen, "%s", name);
   gSelectedSaveName = gChosen;
-}
-
-template <typename T>
-void Free(T*& w) {
-  if (!w) return;
-  w->Deactivate();
-  delete w;
-  w = nullptr;
 }
 
 void ShowAndActivate(ButtonGadgetBase* w) {
@@ -211,9 +204,9 @@ int SavedGamesLeave(ShellScreenManager* m) {
   ResetBackButton();
   SetTitleCaption(kMainMenuTitle);
   if (gEventManager) gEventManager->ClearKeyFunction(0);
-  for (CaptionButtonGadget*& b : m->savedGamesButtons) Free(b);
-  Free(m->savedGamesHeading);
-  Free(m->savedGamesList);
+  for (CaptionButtonGadget*& b : m->savedGamesButtons) FreeWidget(b);
+  FreeWidget(m->savedGamesHeading);
+  FreeWidget(m->savedGamesList);
   delete m->screenPicture;
   m->screenPicture = nullptr;
   m->ShowPanelBox(-1);

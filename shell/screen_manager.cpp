@@ -7,6 +7,7 @@
 #include "app/string_table.h"
 #include "shell/campaign_panel.h"
 #include "shell/debrief_screen.h"
+#include "shell/free_widget.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
 #include "ui/key_bind_list.h"
@@ -33,14 +34,6 @@ constexpr int kGridColour = 240;
 constexpr int kGridDepth = 6;
 constexpr int kGridGrowMs = 250;
 constexpr int kRightPanelFrame = 5, kLargePanelFrame = 7;
-
-template <typename T>
-void Free(T*& widget) {
-  if (!widget) return;
-  if constexpr (std::is_base_of_v<ButtonGadgetBase, T>) widget->Deactivate();
-  delete widget;
-  widget = nullptr;
-}
 
 const char* Text(uint32_t file, uint32_t index) { return ShellString(file, index); }
 
@@ -90,22 +83,22 @@ void ShellScreenManager::TeardownShellWidgets() {
   if (gCommandLineLevel) return;
   FreeClickRegion(this);
   FreeScreenWidgets();
-  Free(levelList);
-  Free(levelInfoList);
-  for (auto*& line : levelValueLines) Free(line);
-  for (auto*& label : levelLabels) Free(label);
-  Free(startLevelButton);
-  Free(levelFolderButton);
-  Free(screenPicture);
-  for (auto*& button : missionButtons) Free(button);
+  FreeWidget(levelList);
+  FreeWidget(levelInfoList);
+  for (auto*& line : levelValueLines) FreeWidget(line);
+  for (auto*& label : levelLabels) FreeWidget(label);
+  FreeWidget(startLevelButton);
+  FreeWidget(levelFolderButton);
+  FreeWidget(screenPicture);
+  for (auto*& button : missionButtons) FreeWidget(button);
   FreeSoundPanel();
   delete gCampaignPanel;
   delete gDebriefState;
-  for (GridBox*& box : gridBoxes) Free(box);
-  Free(mainMenuPicture);
-  Free(titlePicture);
-  Free(stillPicture);
-  for (RadioButtonGadget*& button : mainMenuColumn) Free(button);
+  for (GridBox*& box : gridBoxes) FreeWidget(box);
+  FreeWidget(mainMenuPicture);
+  FreeWidget(titlePicture);
+  FreeWidget(stillPicture);
+  for (RadioButtonGadget*& button : mainMenuColumn) FreeWidget(button);
   if (widgetsBuilt) {
     UnloadSoundGroup(1);
     FreeSpinArrowBitmaps();
@@ -220,22 +213,22 @@ void ShellScreenManager::ShowPanelBox(int frame) {
 }
 
 void ShellScreenManager::FreeScreenWidgets() {
-  Free(savedGamesList);
-  Free(savedGamesHeading);
-  for (auto*& button : savedGamesButtons) Free(button);
-  for (auto*& button : trainingButtons) Free(button);
-  for (auto*& button : optionButtons) Free(button);
-  for (auto*& radio : difficultyRadios) Free(radio);
-  Free(detailUp);
-  Free(detailDown);
-  Free(detailList);
-  Free(keyBindList);
-  for (auto*& button : keyButtons) Free(button);
-  Free(axisToggle);
-  for (auto*& label : sliderLabels) Free(label);
-  for (auto*& slider : mouseSliders) Free(slider);
-  for (auto*& radio : layoutRadios) Free(radio);
-  for (auto*& slot : creditSlots) Free(slot);
-  Free(creditsLabel);
-  Free(creditsPicture);
+  FreeWidget(savedGamesList);
+  FreeWidget(savedGamesHeading);
+  for (auto*& button : savedGamesButtons) FreeWidget(button);
+  for (auto*& button : trainingButtons) FreeWidget(button);
+  for (auto*& button : optionButtons) FreeWidget(button);
+  for (auto*& radio : difficultyRadios) FreeWidget(radio);
+  FreeWidget(detailUp);
+  FreeWidget(detailDown);
+  FreeWidget(detailList);
+  FreeWidget(keyBindList);
+  for (auto*& button : keyButtons) FreeWidget(button);
+  FreeWidget(axisToggle);
+  for (auto*& label : sliderLabels) FreeWidget(label);
+  for (auto*& slider : mouseSliders) FreeWidget(slider);
+  for (auto*& radio : layoutRadios) FreeWidget(radio);
+  for (auto*& slot : creditSlots) FreeWidget(slot);
+  FreeWidget(creditsLabel);
+  FreeWidget(creditsPicture);
 }

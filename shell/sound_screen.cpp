@@ -8,6 +8,7 @@
 #include "app/sound_man.h"
 #include "app/sound_manager.h"
 #include "platform/os/clock.h"
+#include "shell/free_widget.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
@@ -35,14 +36,6 @@ std::string Art(const char* name) { return std::string(kSoundArt) + name + ".bmp
 
 bool CdReady() { return gCDPlayer && gCDPlayer->m_deviceOpen; }
 bool CdEnabled() { return CdReady() && gCDPlayer->m_enabled; }
-
-template <typename T>
-void Free(T*& w) {
-  if (!w) return;
-  if constexpr (std::is_base_of_v<ButtonGadgetBase, T>) w->Deactivate();
-  delete w;
-  w = nullptr;
-}
 
 void ShowActive(ButtonGadgetBase* b, bool active) {
   if (!b) return;
@@ -371,21 +364,21 @@ void ShellScreenManager::HideSoundPanel() {
 
 void ShellScreenManager::FreeSoundPanel() {
   if (gEventManager) gEventManager->RemoveIdleFunction(TrackLabelIdle);
-  for (CaptionButtonGadget*& c : soundCaptions) Free(c);
-  Free(trackCaption);
-  Free(fxLabel);
-  Free(cdLabel);
-  Free(trackUpButton);
-  Free(trackDownButton);
-  Free(loopAllRadio);
-  Free(loopOneRadio);
-  Free(randomRadio);
-  Free(musicOnRadio);
-  Free(musicOffRadio);
-  Free(musicSlider);
-  Free(fxSlider);
-  Free(sound3dToggle);
-  Free(reverbToggle);
+  for (CaptionButtonGadget*& c : soundCaptions) FreeWidget(c);
+  FreeWidget(trackCaption);
+  FreeWidget(fxLabel);
+  FreeWidget(cdLabel);
+  FreeWidget(trackUpButton);
+  FreeWidget(trackDownButton);
+  FreeWidget(loopAllRadio);
+  FreeWidget(loopOneRadio);
+  FreeWidget(randomRadio);
+  FreeWidget(musicOnRadio);
+  FreeWidget(musicOffRadio);
+  FreeWidget(musicSlider);
+  FreeWidget(fxSlider);
+  FreeWidget(sound3dToggle);
+  FreeWidget(reverbToggle);
 }
 
 void TrackLabelText(char* out, std::size_t size) {
