@@ -14,6 +14,7 @@
 
 #include "platform/glide/device.h"
 #include "platform/glide/glide_device.h"
+#include "platform/os/number_text.h"
 
 namespace glide {
 
@@ -109,11 +110,8 @@ class DrawQueue {
   };
 
   static int DefaultWorkers() {
-    if (const char* e = std::getenv("SARNHOLD_GLIDE_THREADS")) {
-      char* end = nullptr;
-      long n = std::strtol(e, &end, 10);
-      if (end != e && *end == '\0' && n >= 1 && n <= kMaxWorkers) return int(n);
-    }
+    long n = 0;
+    if (os::ParseBoundedNumber(std::getenv("SARNHOLD_GLIDE_THREADS"), 1, kMaxWorkers, &n)) return int(n);
     unsigned cores = std::thread::hardware_concurrency();
     return int(std::clamp<unsigned>(cores, 1, kDefaultWorkerLimit));
   }
