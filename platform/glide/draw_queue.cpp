@@ -25,31 +25,95 @@ namespace {
 constexpr int kBandRows = 4;
 // Triangles in flight at most, and how many are queued before the workers are woken.
 constexpr uint64_t kRingSize = 4096;
+// Jobs in flight at most: triangles queued one after another in the same state share one.
+constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
 // The most workers the default picks: the game's frame (many small triangles, flushed at every
 // line, lock and texture download) draws fastest with four; more only add waiting.
 constexpr int kDefaultWorkerLimit = 4;
 constexpr int kMaxWorkers = 64;
 
-struct QueuedTriangle {
+// The pixels of a line or point in the rows that `owns` takes, in the order the line runs;
+// returns how many colours were written.
+template <class Owns>
+uint64_t ShadeRun(const PixelJob& job, const PixelRun& r, const raster::ClipRect& clip, Owns owns) {
+  uint64_t written = 0;
+  if (r.kind == PixelRun::kPoint) return owns(r.y) ? ShadePixel(job, r.x, r.y, r.a) : 0;
+  auto at = [&](float t, float* out) {
+    for (int k = 0; k < kVaryingCount; ++k) out[k] = r.a[k] + (r.b[k] - r.a[k]) * t;
+  };
+  if (r.kind == PixelRun::kLine) {
+    r.line.ForEachPixel(clip, [&](int x, int y, float t) {
+      if (!owns(y)) return;
+      float v[kVaryingCount];
+      at(t, v);
+      written += ShadePixel(job, x, y, v);
+    });
+  } else {
+    r.line.ForEachCoveredPixel(clip, [&](int x, int y, float t, float cover) {
+      if (!owns(y)) return;
+      float v[kVaryingCount];
+      at(t, v);
+      v[kA] *= cover;
+      written += ShadePixel(job, x, y, v);
+    });
+  }
+  return written;
+}
+
+// A job as the primitives after it found it: the prepared job (its steps and LOD are those of
+// the primitive that queued it) with its own copy of the render state.
+struct QueuedJob {
   PixelJob job;
   RenderState state;
-  raster::Planes planes;
-  raster::TriangleSpans tri;
-  raster::ClipRect clip;
-  int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
+  uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
 };
 
-// Draws the rows of one worker's bands.
-uint64_t DrawBands(const QueuedTriangle& q, int worker, int workers) {
-  uint64_t written = 0;
+struct QueuedPrimitive {
+  uint64_t job = 0;  // the job's number: its slot is job % kJobRingSize
+  float step[kVaryingCount] = {};
+  SpanLod lod;
+  raster::ClipRect clip;
+  int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
+  bool pixels = false;             // a line or point (run), else a triangle (planes, tri)
+  raster::Planes planes;
+  raster::TriangleSpans tri;
+  PixelRun run;
+};
+
+// A worker's copy of the job it draws with: taken from the job's slot when the next primitive
+// it has rows of names another job, and given each primitive's steps and LOD.
+struct WorkerJob {
+  PixelJob job;
+  uint64_t number = ~uint64_t(0);
+};
+
+// The first of a worker's bands that a primitive's rows can reach.
+int FirstBand(const QueuedPrimitive& q, int worker, int workers) {
   const int first = q.firstRow / kBandRows;
-  int band = first + ((worker - first % workers) % workers + workers) % workers;
+  return first + ((worker - first % workers) % workers + workers) % workers;
+}
+
+// Draws the pixels of one worker's bands.
+uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
+  int band = FirstBand(q, worker, workers);
+  if (band * kBandRows > q.lastRow) return 0;
+  if (mine->number != q.job) {
+    const QueuedJob& from = jobs[q.job % kJobRingSize];
+    mine->job = from.job;
+    mine->job.state = &from.state;
+    mine->number = q.job;
+  }
+  std::copy(std::begin(q.step), std::end(q.step), mine->job.step);
+  mine->job.lod = q.lod;
+  if (q.pixels)
+    return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return (y / kBandRows) % workers == worker; });
+  uint64_t written = 0;
   for (; band * kBandRows <= q.lastRow; band += workers) {
     raster::ClipRect clip = q.clip;
     clip.y0 = std::max(clip.y0, band * kBandRows);
     clip.y1 = std::min(clip.y1, (band + 1) * kBandRows);
-    q.tri.ForEachSpan(clip, [&](int row, int x0, int x1) { written += ShadeSpan(q.job, q.planes, row, x0, x1); });
+    q.tri.ForEachSpan(clip, [&](int row, int x0, int x1) { written += ShadeSpan(mine->job, q.planes, row, x0, x1); });
   }
   return written;
 }
@@ -69,26 +133,41 @@ class DrawQueue {
     workers_ = count <= 0 ? DefaultWorkers() : std::min(count, kMaxWorkers);
   }
 
-  void Submit(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
-              const raster::ClipRect& clip, int firstRow, int lastRow) {
+  // The next slot of the ring, given the job (a job number of 0, or one other than the last
+  // primitive's, copies the job anew), its clip window and rows; Commit queues it.
+  QueuedPrimitive& Next(const PixelJob& job, uint64_t jobNumber, const raster::ClipRect& clip, int firstRow,
+                        int lastRow) {
     if (threads_.empty()) Start();
-    // The slot is free once every worker is past the triangle that used it last.
-    if (produced_ >= kRingSize && MinDone() <= produced_ - kRingSize) {
-      Publish();
-      WaitForDone(produced_ - kRingSize + 1);
+    // A slot is free once every worker is past the primitive that used it last.
+    if (produced_ >= kRingSize && MinDone() <= produced_ - kRingSize) WaitFor(produced_ - kRingSize + 1);
+    if (jobNumber == 0 || jobNumber != lastJobNumber_ || jobsProduced_ == 0) {
+      QueuedJob& j = jobs_[jobsProduced_ % kJobRingSize];
+      if (MinDone() < j.lastUse) WaitFor(j.lastUse);
+      j.job = job;
+      j.state = *job.state;
+      j.job.state = &j.state;
+      ++jobsProduced_;
+      lastJobNumber_ = jobNumber;
     }
-    QueuedTriangle& q = ring_[produced_ % kRingSize];
-    q.job = job;
-    q.state = *job.state;
-    q.job.state = &q.state;
-    q.planes = planes;
-    q.tri = tri;
+    const uint64_t number = jobsProduced_ - 1;
+    jobs_[number % kJobRingSize].lastUse = produced_ + 1;
+    QueuedPrimitive& q = ring_[produced_ % kRingSize];
+    q.job = number;
+    std::copy(std::begin(job.step), std::end(job.step), q.step);
+    q.lod = job.lod;
     q.clip = clip;
     q.firstRow = firstRow;
     q.lastRow = lastRow;
+    return q;
+  }
+
+  void Commit() {
     ++produced_;
     if (produced_ - published_ >= kPublishEvery) Publish();
   }
+
+  // True when every queued primitive is drawn.
+  bool Idle() const { return threads_.empty() || MinDone() >= produced_; }
 
   // The pixels written by the workers since the last call, once all is drawn.
   uint64_t Flush() {
@@ -118,9 +197,12 @@ class DrawQueue {
 
   void Start() {
     const int n = Workers();
-    if (!ring_) ring_ = std::make_unique<QueuedTriangle[]>(kRingSize);
+    if (!ring_) ring_ = std::make_unique<QueuedPrimitive[]>(kRingSize);
+    if (!jobs_) jobs_ = std::make_unique<QueuedJob[]>(kJobRingSize);
+    for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
     produced_ = published_ = 0;
+    jobsProduced_ = 0;
     publishedShared_.store(0);
     stop_.store(false);
     for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
@@ -156,6 +238,12 @@ class DrawQueue {
     return least;
   }
 
+  // Waits until every worker is past the first `target` triangles, publishing what they lack.
+  void WaitFor(uint64_t target) {
+    if (published_ < target) Publish();
+    WaitForDone(target);
+  }
+
   void WaitForDone(uint64_t target) {
     // A short spin first: most waits end within microseconds.
     for (int i = 0; i < kSpins; ++i) {
@@ -170,6 +258,7 @@ class DrawQueue {
 
   void Run(int worker, int workers) {
     uint64_t next = 0;
+    auto mine = std::make_unique<WorkerJob>();
     for (;;) {
       uint64_t upto = publishedShared_.load();
       for (int i = 0; i < kSpins && upto <= next && !stop_.load(std::memory_order_relaxed); ++i) {
@@ -185,7 +274,8 @@ class DrawQueue {
       }
       if (stop_.load()) return;
       uint64_t written = 0;
-      for (uint64_t i = next; i < upto; ++i) written += DrawBands(ring_[i % kRingSize], worker, workers);
+      for (uint64_t i = next; i < upto; ++i)
+        written += DrawBands(ring_[i % kRingSize], jobs_.get(), mine.get(), worker, workers);
       next = upto;
       slots_[worker].written += written;
       slots_[worker].done.store(upto);
@@ -202,7 +292,9 @@ class DrawQueue {
   static constexpr int kSpins = 4000;
 
   int workers_ = 0;  // 0: not yet chosen
-  std::unique_ptr<QueuedTriangle[]> ring_;
+  std::unique_ptr<QueuedPrimitive[]> ring_;
+  std::unique_ptr<QueuedJob[]> jobs_;
+  uint64_t jobsProduced_ = 0, lastJobNumber_ = 0;  // the caller's
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
   uint64_t produced_ = 0, published_ = 0;  // the caller's
@@ -220,14 +312,16 @@ DrawQueue& Queue() {
   return *queue;
 }
 
+// While the caller holds a buffer it may read or write it at any moment: it is drawn in order
+// by the caller.
+bool DrawNow(const Device& d) { return Queue().Workers() == 1 || d.lockedRead || d.lockedWrite; }
+
 }  // namespace
 
-void SubmitTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
-                    const raster::ClipRect& clip, float yMin, float yMax) {
-  DrawQueue& queue = Queue();
+void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
+                    const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax) {
   Device& d = *job.device;
-  if (queue.Workers() == 1 || d.lockedRead || d.lockedWrite) {
-    // While the caller holds a buffer it may read or write it at any moment: draw in order now.
+  if (DrawNow(d)) {
     FlushDrawQueue();
     tri.ForEachSpan(clip, [&](int row, int x0, int x1) { d.stats.pixelsWritten += ShadeSpan(job, planes, row, x0, x1); });
     return;
@@ -236,10 +330,36 @@ void SubmitTriangle(const PixelJob& job, const raster::Planes& planes, const ras
   if (!(lo >= clip.y0)) lo = clip.y0;  // also not-a-number
   if (!(hi <= clip.y1 - 1)) hi = clip.y1 - 1;
   if (lo > hi) return;
-  queue.Submit(job, planes, tri, clip, int(lo), int(hi));
+  DrawQueue& queue = Queue();
+  QueuedPrimitive& q = queue.Next(job, jobNumber, clip, int(lo), int(hi));
+  q.pixels = false;
+  q.planes = planes;
+  q.tri = tri;
+  queue.Commit();
 }
 
-void FlushDrawQueue() { Dev().stats.pixelsWritten += Queue().Flush(); }
+void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRect& clip) {
+  Device& d = *job.device;
+  if (DrawNow(d)) {
+    FlushDrawQueue();
+    d.stats.pixelsWritten += ShadeRun(job, run, clip, [](int) { return true; });
+    return;
+  }
+  if (clip.y0 >= clip.y1) return;
+  DrawQueue& queue = Queue();
+  QueuedPrimitive& q = queue.Next(job, 0, clip, clip.y0, clip.y1 - 1);
+  q.pixels = true;
+  q.run = run;
+  queue.Commit();
+}
+
+bool DrawQueueIdle() { return Queue().Idle(); }
+
+void FlushDrawQueue() {
+  Device& d = Dev();
+  d.stats.pixelsWritten += Queue().Flush();
+  for (TextureUnit& unit : d.tmu) unit.ReleaseRetired();
+}
 
 void SetDrawWorkers(int count) {
   FlushDrawQueue();

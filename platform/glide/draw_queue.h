@@ -1,13 +1,14 @@
 #pragma once
-// Triangles drawn by worker threads. Each worker owns interleaved bands of scan lines, so every
-// pixel is written by one worker and in the order the triangles were submitted: the frame is
-// the same, bit for bit, as when the caller draws each triangle itself.
+// Triangles, lines and points drawn by worker threads. Each worker owns interleaved bands of
+// scan lines, so every pixel is written by one worker and in the order the primitives were
+// submitted: the frame is the same, bit for bit, as when the caller draws each one itself.
 //
-// A queued triangle carries its own copy of everything it reads (the prepared job, the render
-// state, its planes and clip window); what it reads of the device is only the buffers and the
-// decoded textures. So the queue is flushed before anything else reads or writes those: buffer
-// clears, swaps, frame-buffer locks, texture downloads, the buffer views for tests, and lines and
-// points (drawn by the caller).
+// A queued primitive carries its own copy of everything it reads (the prepared job, the render
+// state, its planes or line and its clip window); what it reads of the device is only the
+// buffers and the decoded textures. So the queue is flushed before anything else reads or
+// writes the buffers: buffer clears, swaps, frame-buffer locks and the buffer views for tests.
+// Texture downloads need no flush: a texture unit keeps the decoded textures it replaces while
+// the queue is busy (TextureUnit::Retire), and a flush frees them.
 
 #include <cstdint>
 
@@ -17,9 +18,26 @@
 namespace glide {
 
 // Draws the triangle now with one worker, else queues it for the workers. `job.state` may
-// point at the device's state: the queue keeps a copy. yMin and yMax bound the rows it covers.
-void SubmitTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
-                    const raster::ClipRect& clip, float yMin, float yMax);
+// point at the device's state: the queue keeps a copy. Triangles queued one after another with
+// the same job number (not 0) share the first one's copy of the job but for its steps and LOD.
+// yMin and yMax bound the rows it covers.
+void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
+                    const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax);
+
+// A line or a point, shaded pixel by pixel.
+struct PixelRun {
+  enum Kind : int { kLine, kAntialiasedLine, kPoint };
+  Kind kind = kPoint;
+  raster::LineSteps line;
+  float a[kVaryingCount] = {}, b[kVaryingCount] = {};  // the varyings at its ends (a point's: a)
+  int x = 0, y = 0;                                    // a point's pixel, inside the clip window
+};
+
+// Draws the line or point now with one worker, else queues it; `job.state` as above.
+void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRect& clip);
+
+// True when no queued primitive is left to draw (always with one worker).
+bool DrawQueueIdle();
 
 // Returns once every queued triangle is drawn, adding their written pixels to the device's
 // statistics.

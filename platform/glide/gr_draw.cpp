@@ -21,6 +21,7 @@ float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEF
 struct JobCache {
   bool valid = false;
   bool drawable = false;
+  uint64_t number = 0;  // counts the preparations: the draw queue shares a job between its triangles
   PixelJob job;
   RenderState state{};
   uint8_t fog[GR_FOG_TABLE_SIZE] = {};
@@ -33,6 +34,7 @@ PixelJob* CurrentJob(Device& d) {
   if (!c.valid || std::memcmp(&c.state, &d.state, sizeof c.state) != 0 ||
       std::memcmp(c.fog, d.fogTable, sizeof c.fog) != 0) {
     c.drawable = PrepareJob(d, &c.job);
+    ++c.number;
     c.state = d.state;
     std::memcpy(c.fog, d.fogTable, sizeof c.fog);
     c.valid = true;
@@ -68,43 +70,25 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   planes.Setup(tri, ap, kVaryingCount);
   PreparePlanes(planes, job);
   ++d.stats.triangles;
-  SubmitTriangle(*job, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
+  SubmitTriangle(*job, gJobCache.number, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {
   Device& d = Dev();
   if (!d.Ready() || !a || !b) return;
-  FlushDrawQueue();  // lines are drawn by the caller, after the triangles before them
-  raster::LineSteps line;
-  if (!line.Setup(a->x, ScreenY(d, a->y), b->x, ScreenY(d, b->y))) return;
+  PixelRun run;
+  run.kind = antialiased ? PixelRun::kAntialiasedLine : PixelRun::kLine;
+  if (!run.line.Setup(a->x, ScreenY(d, a->y), b->x, ScreenY(d, b->y))) return;
   PixelJob job;
   if (!PrepareJob(d, &job)) return;
-  float va[kVaryingCount], vb[kVaryingCount];
-  VertexVaryings(*a, va);
-  VertexVaryings(*b, vb);
-  auto at = [&](float t, float* out) {
-    for (int k = 0; k < kVaryingCount; ++k) out[k] = va[k] + (vb[k] - va[k]) * t;
-  };
-  if (!antialiased) {
-    line.ForEachPixel(d.Clip(), [&](int x, int y, float t) {
-      float v[kVaryingCount];
-      at(t, v);
-      ShadePixel(job, x, y, v);
-    });
-  } else {
-    line.ForEachCoveredPixel(d.Clip(), [&](int x, int y, float t, float cover) {
-      float v[kVaryingCount];
-      at(t, v);
-      v[kA] *= cover;
-      ShadePixel(job, x, y, v);
-    });
-  }
+  VertexVaryings(*a, run.a);
+  VertexVaryings(*b, run.b);
+  SubmitPixels(job, run, d.Clip());
 }
 
 void DrawPointNow(const GrVertex* a) {
   Device& d = Dev();
   if (!d.Ready() || !a) return;
-  FlushDrawQueue();
   float fx = a->x, fy = ScreenY(d, a->y);
   if (!std::isfinite(fx) || !std::isfinite(fy)) return;
   double px = std::floor(double(fx)), py = std::floor(double(fy));
@@ -112,9 +96,12 @@ void DrawPointNow(const GrVertex* a) {
   if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1) return;
   PixelJob job;
   if (!PrepareJob(d, &job)) return;
-  float v[kVaryingCount];
-  VertexVaryings(*a, v);
-  ShadePixel(job, int(px), int(py), v);
+  PixelRun run;
+  run.kind = PixelRun::kPoint;
+  run.x = int(px);
+  run.y = int(py);
+  VertexVaryings(*a, run.a);
+  SubmitPixels(job, run, clip);
 }
 
 }  // namespace glide

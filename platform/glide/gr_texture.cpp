@@ -1,7 +1,6 @@
 // Texture memory: addresses, sizes, downloads and tables.
 
 #include "platform/glide/device.h"
-#include "platform/glide/draw_queue.h"
 #include "platform/glide/recorder.h"
 #include "platform/glide/texture_formats.h"
 
@@ -48,8 +47,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
   scope.AddTexInfo(info);
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
-  glide::FlushDrawQueue();  // queued triangles may still read the decoded texels
-  glide::InvalidateJobCache();
+  glide::InvalidateJobCache();  // queued triangles keep the decoded texels they were given
   if (!unit->Download(startAddress, evenOdd, *info)) ++Dev().stats.downloadsRefused;
 }
 
@@ -57,7 +55,6 @@ void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {
   CallScope scope("grTexDownloadTable", {double(tmu), double(type)});
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !data) return;
-  glide::FlushDrawQueue();
   glide::InvalidateJobCache();
   if (type == GR_TEXTABLE_PALETTE)
     unit->SetPalette(static_cast<const GuTexPalette*>(data)->data);

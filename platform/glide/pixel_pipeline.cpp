@@ -945,12 +945,12 @@ uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, 
   }
 }
 
-void ShadePixel(const PixelJob& job, int x, int y, const float* v) {
+uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v) {
   int variant = Variant(job);
   switch (job.tmuCount) {
-    case 0: job.device->stats.pixelsWritten += kPixels<0>[variant](job, x, y, v); break;
-    case 1: job.device->stats.pixelsWritten += kPixels<1>[variant](job, x, y, v); break;
-    default: job.device->stats.pixelsWritten += kPixels<2>[variant](job, x, y, v); break;
+    case 0: return kPixels<0>[variant](job, x, y, v);
+    case 1: return kPixels<1>[variant](job, x, y, v);
+    default: return kPixels<2>[variant](job, x, y, v);
   }
 }
 

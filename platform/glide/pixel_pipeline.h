@@ -112,8 +112,8 @@ void PreparePlanes(const raster::Planes& planes, PixelJob* job);
 // colours were written. Reads nothing of the device but the buffers, so that workers can shade
 // spans of queued triangles while the caller goes on changing the state.
 uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
-// Shades one pixel with given varyings (lines and points: LOD 0), counting it in the device's
-// statistics.
-void ShadePixel(const PixelJob& job, int x, int y, const float* v);
+// Shades one pixel with given varyings (lines and points: LOD 0); returns 1 when its colour
+// was written.
+uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v);
 
 }  // namespace glide

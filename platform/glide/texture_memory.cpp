@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/texture_formats.h"
 #include "platform/os/debug.h"
 
@@ -10,6 +11,10 @@ namespace glide {
 namespace {
 
 constexpr int kPageShift = 12;
+// Past this much of replaced decodings kept for the draw queue, the queue is flushed first.
+constexpr std::size_t kRetiredLimit = std::size_t(64) << 20;
+
+std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeof(uint32_t); }
 
 bool UsesPalette(int format) { return format == GR_TEXFMT_P_8 || format == GR_TEXFMT_AP_88; }
 bool UsesNcc(int format) { return format == GR_TEXFMT_YIQ_422 || format == GR_TEXFMT_AYIQ_8422; }
@@ -47,6 +52,23 @@ void TextureUnit::Reset(uint32_t bytes) {
   paletteStamp_ = 0;
   std::memset(ncc_, 0, sizeof ncc_);
   nccStamp_[0] = nccStamp_[1] = 0;
+  ForgetAll();
+}
+
+void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
+  if (!texture || DrawQueueIdle()) return;
+  retiredBytes_ += TexelBytes(*texture);
+  retired_.push_back(std::move(texture));
+  if (retiredBytes_ > kRetiredLimit) FlushDrawQueue();  // frees them
+}
+
+void TextureUnit::ReleaseRetired() {
+  retired_.clear();
+  retiredBytes_ = 0;
+}
+
+void TextureUnit::ForgetAll() {
+  for (auto& [key, entry] : cache_) Retire(std::move(entry.texture));
   cache_.clear();
   cacheBytes_ = 0;
 }
@@ -123,7 +145,7 @@ const DecodedTexture* TextureUnit::Resolve(const TmuState& s) {
                (UsesPalette(key.format) && paletteStamp_ > e.decodedAt) ||
                (UsesNcc(key.format) && nccStamp_[key.ncc & 1] > e.decodedAt);
   if (stale) Decode(key, &e);
-  return &e.texture;
+  return e.texture.get();
 }
 
 void TextureUnit::Decode(const Key& key, Entry* e) {
@@ -141,17 +163,23 @@ void TextureUnit::Decode(const Key& key, Entry* e) {
     done += n;
   }
   uint32_t texelCount = layout.total / uint32_t(layout.bytes);
-  cacheBytes_ -= e->texture.texels.size() * sizeof(uint32_t);
-  e->texture.texels.resize(texelCount);
-  cacheBytes_ += e->texture.texels.size() * sizeof(uint32_t);
-  DecodeTexels(key.format, scratch_.data(), int(texelCount), e->texture.texels.data(), palette_,
-               &ncc_[key.ncc & 1]);
-  e->texture.count = layout.count;
+  // Queued triangles may still read the texture decoded before: it is replaced, not rewritten.
+  if (e->texture && !DrawQueueIdle()) {
+    cacheBytes_ -= TexelBytes(*e->texture);
+    Retire(std::move(e->texture));
+  }
+  if (!e->texture) e->texture = std::make_unique<DecodedTexture>();
+  DecodedTexture& t = *e->texture;
+  cacheBytes_ -= TexelBytes(t);
+  t.texels.resize(texelCount);
+  cacheBytes_ += TexelBytes(t);
+  DecodeTexels(key.format, scratch_.data(), int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+  t.count = layout.count;
   for (int i = 0; i < layout.count; ++i) {
-    e->texture.lod[i] = layout.lod[i];
-    e->texture.level[i].texels = e->texture.texels.data() + layout.offset[i] / uint32_t(layout.bytes);
-    e->texture.level[i].width = layout.width[i];
-    e->texture.level[i].height = layout.height[i];
+    t.lod[i] = layout.lod[i];
+    t.level[i].texels = t.texels.data() + layout.offset[i] / uint32_t(layout.bytes);
+    t.level[i].width = layout.width[i];
+    t.level[i].height = layout.height[i];
   }
   e->decodedAt = stamp_;
   ++decodes_;
@@ -159,8 +187,7 @@ void TextureUnit::Decode(const Key& key, Entry* e) {
 
 void TextureUnit::Trim(std::size_t limitBytes) {
   if (cacheBytes_ <= limitBytes) return;
-  cache_.clear();
-  cacheBytes_ = 0;
+  ForgetAll();
 }
 
 }  // namespace glide

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,9 @@ class TextureUnit {
 
   // Forgets decoded textures when they take more than the limit (called between frames).
   void Trim(std::size_t limitBytes);
+  // Frees the decoded textures that were replaced or forgotten while queued triangles could
+  // still read them (called once the draw queue is idle).
+  void ReleaseRetired();
   std::size_t DecodedBytes() const { return cacheBytes_; }
   uint64_t Decodes() const { return decodes_; }
 
@@ -61,9 +65,12 @@ class TextureUnit {
     std::size_t operator()(const Key& k) const;
   };
   struct Entry {
-    DecodedTexture texture;
+    std::unique_ptr<DecodedTexture> texture;
     uint64_t decodedAt = 0;
   };
+  // Keeps a decoded texture alive until the draw queue is idle, else frees it now.
+  void Retire(std::unique_ptr<DecodedTexture> texture);
+  void ForgetAll();
   uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
   void Decode(const Key& key, Entry* entry);
 
@@ -76,6 +83,8 @@ class TextureUnit {
   uint64_t nccStamp_[2] = {0, 0};
   std::unordered_map<Key, Entry, KeyHash> cache_;
   std::size_t cacheBytes_ = 0;
+  std::vector<std::unique_ptr<DecodedTexture>> retired_;
+  std::size_t retiredBytes_ = 0;
   uint64_t decodes_ = 0;
   std::vector<uint8_t> scratch_;
 };

@@ -66,8 +66,19 @@ void RandomRun(unsigned seed, int triangles) {
   for (auto& g : glow) g = uint16_t(rng());
   GrTexInfo alpha{GR_LOD_32, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_ARGB_4444, glow.data()};
   const uint32_t alphaAddress = grTexCalcMemRequired(GR_LOD_1, GR_LOD_64, GR_ASPECT_1x1, GR_TEXFMT_RGB_565);
+  std::vector<uint8_t> indices(32 * 32);
+  for (auto& i : indices) i = uint8_t(rng());
+  GrTexInfo paletted{GR_LOD_32, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_P_8, indices.data()};
+  const uint32_t palettedAddress = alphaAddress + grTexCalcMemRequired(GR_LOD_32, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_ARGB_4444);
+  GuTexPalette palette;
+  auto newPalette = [&] {
+    for (auto& w : palette.data) w = rng();
+    grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &palette);
+  };
+  newPalette();
   grTexDownloadMipMap(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &mip);
   grTexDownloadMipMap(GR_TMU0, alphaAddress, GR_MIPMAPLEVELMASK_BOTH, &alpha);
+  grTexDownloadMipMap(GR_TMU0, palettedAddress, GR_MIPMAPLEVELMASK_BOTH, &paletted);
   grTexDownloadMipMap(GR_TMU1, 0, GR_MIPMAPLEVELMASK_BOTH, &alpha);
   GrFog_t fog[GR_FOG_TABLE_SIZE];
   guFogGenerateExp2(fog, 0.004f);
@@ -117,8 +128,9 @@ void RandomRun(unsigned seed, int triangles) {
         grDitherMode(pick(3));
         break;
       case 5: {
-        const bool second = pick(2) != 0;
-        grTexSource(GR_TMU0, second ? alphaAddress : 0, GR_MIPMAPLEVELMASK_BOTH, second ? &alpha : &mip);
+        const int which = pick(3);
+        grTexSource(GR_TMU0, which == 0 ? 0 : which == 1 ? alphaAddress : palettedAddress, GR_MIPMAPLEVELMASK_BOTH,
+                    which == 0 ? &mip : which == 1 ? &alpha : &paletted);
         grTexFilterMode(GR_TMU0, pick(2), pick(2));
         grTexClampMode(GR_TMU0, pick(2), pick(2));
         grTexMipMapMode(GR_TMU0, pick(2) ? GR_MIPMAP_NEAREST : GR_MIPMAP_DISABLE, false);
@@ -146,10 +158,16 @@ void RandomRun(unsigned seed, int triangles) {
       case 8:
         if (pick(40) == 0) grRenderBuffer(pick(2) ? GR_BUFFER_FRONTBUFFER : GR_BUFFER_BACKBUFFER);
         if (pick(60) == 0) grBufferClear(rng(), 0, uint16_t(rng()));
-        if (pick(50) == 0) {
+        // Downloads over textures that queued triangles still read.
+        if (pick(8) == 0) {
           for (auto& c : glow) c = uint16_t(rng());
           grTexDownloadMipMap(GR_TMU0, alphaAddress, GR_MIPMAPLEVELMASK_BOTH, &alpha);
         }
+        if (pick(8) == 0) {
+          for (auto& i : indices) i = uint8_t(rng());
+          grTexDownloadMipMap(GR_TMU0, palettedAddress, GR_MIPMAPLEVELMASK_BOTH, &paletted);
+        }
+        if (pick(8) == 0) newPalette();
         break;
       case 9:
         if (pick(8) == 0) {
@@ -166,9 +184,11 @@ void RandomRun(unsigned seed, int triangles) {
             p[y * stride + x] = 0xFFFF;
             grLfbUnlock(GR_LFB_WRITE_ONLY, buffer);
           }
-        } else if (pick(4) == 0) {
+        } else if (pick(2) == 0) {
           GrVertex a = vertex(160, 120, 200), b = vertex(160, 120, 200);
-          if (pick(2)) grDrawLine(&a, &b);
+          const int shape = pick(3);
+          if (shape == 0) grDrawLine(&a, &b);
+          else if (shape == 1) grAADrawLine(&a, &b);
           else grDrawPoint(&a);
         }
         break;
