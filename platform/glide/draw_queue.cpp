@@ -28,9 +28,11 @@ constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: triangles queued one after another in the same state share one.
 constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
-// The most workers the default picks: the game's frame (many small triangles, flushed at every
-// line, lock and texture download) draws fastest with four; more only add waiting.
-constexpr int kDefaultWorkerLimit = 4;
+// The most workers the default picks, which takes half the machine's cores (the game's own
+// threads and the rest of the machine keep the others): the worst full-screen frame draws
+// fastest with eight, and past eight the game's frame loses more to waiting on every worker at
+// each flush than the drawing gains.
+constexpr int kDefaultWorkerLimit = 8;
 constexpr int kMaxWorkers = 64;
 
 // The pixels of a line or point in the rows that `owns` takes, in the order the line runs;
@@ -192,7 +194,7 @@ class DrawQueue {
     long n = 0;
     if (os::ParseBoundedNumber(std::getenv("SARNHOLD_GLIDE_THREADS"), 1, kMaxWorkers, &n)) return int(n);
     unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp<unsigned>(cores, 1, kDefaultWorkerLimit));
+    return int(std::clamp<unsigned>(cores / 2, 1, kDefaultWorkerLimit));
   }
 
   void Start() {

@@ -241,7 +241,7 @@ TEST(GlideWorkersCount, EnvironmentPicksTheDefault) {
       EXPECT_EQ(got, c.want);
     } else {
       EXPECT_GE(got, 1);
-      EXPECT_LE(got, 4);
+      EXPECT_LE(got, 8);
     }
   }
   if (saved) setenv("SARNHOLD_GLIDE_THREADS", keep.c_str(), 1);
