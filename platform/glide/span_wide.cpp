@@ -101,38 +101,8 @@ WIDE void Coordinates8(const TmuJob& u, const float* base, const float* d, F8 fi
   c->t = _mm256_mul_ps(c->T, c->inv);
 }
 
-WIDE I8 Gather8(const uint32_t* texels, const int32_t* at) {
-  return _mm256_setr_epi32(int(texels[at[0]]), int(texels[at[1]]), int(texels[at[2]]), int(texels[at[3]]),
-                           int(texels[at[4]]), int(texels[at[5]]), int(texels[at[6]]), int(texels[at[7]]));
-}
-
-// The four taps of eight pixels whose left taps lie within eight texels of each other in one
-// row (top) and the same distance further on in another (bottom), the right ones beside them:
-// each row's sixteen texels from the leftmost read at once and the taps picked from them.
-// False (nothing read) when the taps do not lie so, or the sixteen would run past the texture.
-WIDE bool WindowTexels(const TmuJob& u, const uint32_t* texels, I8 top, I8 bottom, I8* a, I8* b, I8* c, I8* d) {
-  I8 low = _mm256_min_epi32(top, _mm256_permute2x128_si256(top, top, 1));
-  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
-  low = _mm256_min_epi32(low, _mm256_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
-  I8 at = _mm256_sub_epi32(top, low);
-  I8 rows = _mm256_sub_epi32(bottom, top);
-  I8 firstRows = _mm256_permutevar8x32_epi32(rows, _mm256_setzero_si256());
-  I8 outside = _mm256_or_si256(_mm256_cmpgt_epi32(at, Set8(7)), _mm256_xor_si256(_mm256_cmpeq_epi32(rows, firstRows), Set8(-1)));
-  if (!_mm256_testz_si256(outside, outside)) return false;
-  int32_t left = _mm256_cvtsi256_si32(low), down = _mm256_cvtsi256_si32(firstRows);
-  int32_t farthest = down > 0 ? left + down : left;
-  if (farthest + 16 > u.texelCount) return false;
-  const I8* row0 = reinterpret_cast<const I8*>(texels + left);
-  const I8* row1 = reinterpret_cast<const I8*>(texels + left + down);
-  I8 t0 = _mm256_loadu_si256(row0), t1 = _mm256_loadu_si256(row0 + 1);
-  I8 b0 = _mm256_loadu_si256(row1), b1 = _mm256_loadu_si256(row1 + 1);
-  I8 next = _mm256_add_epi32(at, Set8(1));
-  I8 secondLeft = _mm256_cmpgt_epi32(next, Set8(7));  // the right tap of the eighth texel is the ninth
-  *a = _mm256_permutevar8x32_epi32(t0, at);
-  *b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(t0, next), _mm256_permutevar8x32_epi32(t1, next), secondLeft);
-  *c = _mm256_permutevar8x32_epi32(b0, at);
-  *d = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(b0, next), _mm256_permutevar8x32_epi32(b1, next), secondLeft);
-  return true;
+WIDE I8 Gather8(const uint32_t* texels, I8 at) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
 }
 
 // (a * g + b * f) >> 8 in 16-bit lanes (8-bit a, b; g + f = 256).
@@ -196,13 +166,11 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   I8 x0 = _mm256_srai_epi32(uu, 8), y0 = _mm256_srai_epi32(vv, 8);
   I8 xa = WrapOrClamp8(x0, wm, u.clampS);
   I8 ya = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(y0, heightMask, u.clampT), width), offset);
-  alignas(32) int32_t tap[4][8];
   I8 top = _mm256_add_epi32(ya, xa);
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[0]), top);
   const uint32_t* texels = u.texture->level[0].texels;
   const I8 lowBytes = Set8(0x00FF00FF);
   if (!anyBilinear) {
-    I8 a = Gather8(texels, tap[0]);
+    I8 a = Gather8(texels, top);
     return Texels8{_mm256_and_si256(a, lowBytes), _mm256_srli_epi16(a, 8)};
   }
 
@@ -210,26 +178,14 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
   I8 yb = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(_mm256_add_epi32(y0, one), heightMask, u.clampT), width),
                            offset);
   I8 bottom = _mm256_add_epi32(yb, xa);
-  _mm256_store_si256(reinterpret_cast<I8*>(tap[2]), bottom);
-  // Where every right-hand tap is the next texel of its row, it is read beside the left one.
-  const bool adjacent = _mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1;
-  if (!adjacent) {
-    _mm256_store_si256(reinterpret_cast<I8*>(tap[1]), _mm256_add_epi32(ya, xb));
-    _mm256_store_si256(reinterpret_cast<I8*>(tap[3]), _mm256_add_epi32(yb, xb));
-  }
   I8 frac = _mm256_and_si256(filter, Set8(255));
   I8 fu = _mm256_and_si256(uu, frac), fv = _mm256_and_si256(vv, frac);
   // Each fraction in both 16-bit halves of its lane, and 256 minus it.
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
-  I8 a, b, cc, dd;
-  if (!adjacent || !WindowTexels(u, texels, top, bottom, &a, &b, &cc, &dd)) {
-    a = Gather8(texels, tap[0]);
-    b = adjacent ? Gather8(texels + 1, tap[0]) : Gather8(texels, tap[1]);
-    cc = Gather8(texels, tap[2]);
-    dd = adjacent ? Gather8(texels + 1, tap[2]) : Gather8(texels, tap[3]);
-  }
+  I8 a = Gather8(texels, top), b = Gather8(texels, _mm256_add_epi32(ya, xb));
+  I8 cc = Gather8(texels, bottom), dd = Gather8(texels, _mm256_add_epi32(yb, xb));
   I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
   I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
   I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);
