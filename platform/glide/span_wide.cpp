@@ -76,15 +76,10 @@ WIDE I8 WrapOrClamp8(I8 i, I8 mask, bool clamp) {
   return _mm256_or_si256(_mm256_andnot_si256(above, i), _mm256_and_si256(above, mask));
 }
 
-// Sixteen 16-bit lanes in pixel order from two vectors of eight 32-bit values that fit
-// (signed) 16 bits.
-WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8); }
-
-// The same for values 0 ... 65535.
-WIDE I8 PackUnsigned16x16(I8 lo, I8 hi) {
-  return _mm256_xor_si256(Pack16(_mm256_sub_epi32(lo, Set8(32768)), _mm256_sub_epi32(hi, Set8(32768))),
-                          _mm256_set1_epi16(short(0x8000)));
-}
+// Sixteen 16-bit lanes in pixel order from the two vectors of eight 32-bit values of a batch
+// (values 0 ... 65535). The halves of a batch hold pixels 0-3 and 8-11 (lo) and 4-7 and 12-15
+// (hi), so that the packing within 128-bit lanes puts them in order.
+WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_packus_epi32(lo, hi); }
 
 // ---- Texture units --------------------------------------------------------------------------
 
@@ -212,7 +207,7 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
                      const F8 fi[2]) {
   switch (job.fogMode) {
     case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
-      I8 w = PackUnsigned16x16(wz[0], wz[1]);
+      I8 w = Pack16(wz[0], wz[1]);
       I8 i = _mm256_srli_epi16(w, 10);
       I8 k = _mm256_and_si256(_mm256_srli_epi16(w, 2), Set16(0xFF));
       // Sixteen entries per byte shuffle; the high byte of each lane looks up nothing (0).
@@ -246,8 +241,9 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
                  int y) {
   const float* d = job.step;
   const SpanLod& lod = job.lod;
-  const F8 steps = _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f);
-  const F8 fi[2] = {steps, _mm256_add_ps(_mm256_set1_ps(8.f), steps)};
+  // Each half's pixels (see Pack16).
+  const F8 fi[2] = {_mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 8.f, 9.f, 10.f, 11.f),
+                    _mm256_setr_ps(4.f, 5.f, 6.f, 7.f, 12.f, 13.f, 14.f, 15.f)};
 
   I8 wz[2], value[2];
   F8 ooz[2];
@@ -258,7 +254,7 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
     value[h] = DepthValue8(job, wz[h], ooz[h]);
   }
   I8 keep = lanes;
-  I8 depth16 = PackUnsigned16x16(value[0], value[1]);
+  I8 depth16 = Pack16(value[0], value[1]);
   if (job.depthTest) {
     const I8 flip = Set16(0x8000);
     I8 stored = _mm256_loadu_si256(reinterpret_cast<const I8*>(depth));
