@@ -34,12 +34,6 @@ WIDE F8 Along8(const float* base, const float* d, int k, F8 fi) {
   return _mm256_add_ps(_mm256_set1_ps(base[k]), _mm256_mul_ps(fi, _mm256_set1_ps(d[k])));
 }
 
-WIDE I8 ColorValue8(F8 v) {
-  F8 positive = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GT_OQ);
-  I8 c = _mm256_cvttps_epi32(_mm256_min_ps(v, _mm256_set1_ps(255.f)));
-  return _mm256_and_si256(c, _mm256_castps_si256(positive));
-}
-
 // ZValue of eight values.
 WIDE I8 ZValue8(F8 ooz) {
   F8 positive = _mm256_cmp_ps(ooz, _mm256_setzero_ps(), _CMP_GT_OQ);
@@ -199,33 +193,28 @@ WIDE Channels16 ToChannels(const Texels8 t[2]) {
 // ---- Sixteen pixels -------------------------------------------------------------------------
 
 
+// ColorValue of sixteen values: not-a-number and those below 1 to 0 (the conversion gives
+// them 0 or the integer indefinite, negative, and the unsigned packing takes those to 0).
 WIDE I8 Iterated16(const float* base, const float* d, int k, const F8 fi[2]) {
-  return Pack16(ColorValue8(Along8(base, d, k, fi[0])), ColorValue8(Along8(base, d, k, fi[1])));
+  const F8 top = _mm256_set1_ps(255.f);
+  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, d, k, fi[0]))),
+                _mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, d, k, fi[1]))));
 }
 
 WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const float* base, const float* d,
                      const F8 fi[2]) {
   switch (job.fogMode) {
     case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
-      I8 w = Pack16(wz[0], wz[1]);
-      I8 i = _mm256_srli_epi16(w, 10);
-      I8 k = _mm256_and_si256(_mm256_srli_epi16(w, 2), Set16(0xFF));
-      // Sixteen entries per byte shuffle; the high byte of each lane looks up nothing (0).
-      I8 at = _mm256_or_si256(_mm256_and_si256(i, Set16(0x0F)), Set16(0x8000));
-      I8 quarter = _mm256_srli_epi16(i, 4);
-      I8 e0 = _mm256_setzero_si256(), e1 = e0;
-      for (int q = 0; q < 4; ++q) {
-        I8 entry = _mm256_shuffle_epi8(
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.fogEntry + 16 * q))), at);
-        I8 next = _mm256_shuffle_epi8(
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(job.fogNext + 16 * q))), at);
-        I8 here = _mm256_cmpeq_epi16(quarter, Set16(q));
-        e0 = _mm256_or_si256(e0, _mm256_and_si256(here, entry));
-        e1 = _mm256_or_si256(e1, _mm256_and_si256(here, next));
+      I8 f[2];
+      for (int h = 0; h < 2; ++h) {
+        // Each lane's pair of entries (the next in the high 16 bits), and 256 - k and k beside
+        // them: one multiply-add gives e0 (256 - k) + e1 k.
+        I8 pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(job.fogPairs), _mm256_srli_epi32(wz[h], 10), 4);
+        I8 k = _mm256_and_si256(_mm256_srli_epi32(wz[h], 2), Set8(0xFF));
+        I8 weights = _mm256_or_si256(_mm256_sub_epi32(Set8(256), k), _mm256_slli_epi32(k, 16));
+        f[h] = _mm256_srli_epi32(_mm256_madd_epi16(pair, weights), 8);
       }
-      // e0 (256 - k) + e1 k stays below 65536: exact in unsigned 16-bit lanes.
-      return _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(e0, _mm256_sub_epi16(Set16(256), k)), _mm256_mullo_epi16(e1, k)), 8);
+      return Pack16(f[0], f[1]);
     }
     case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(base, d, kA, fi);
     case GR_FOG_WITH_ITERATED_Z:
