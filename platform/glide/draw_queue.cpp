@@ -7,6 +7,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,37 @@ constexpr uint64_t kPublishEvery = 8;
 // each flush than the drawing gains.
 constexpr int kDefaultWorkerLimit = 8;
 constexpr int kMaxWorkers = 64;
+
+// n 16-bit values set to v, sixteen bytes a store (the compiler's loop for std::fill_n stores
+// two bytes at a time and runs at a fraction of the memory's speed).
+void Fill16(uint16_t* p, size_t n, uint16_t v) {
+  if ((v & 0xFF) == (v >> 8)) {  // black, white, the far depth: the library's own fill
+    std::memset(p, v & 0xFF, n * sizeof *p);
+    return;
+  }
+  size_t i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) p[i] = v;
+  const __m128i wide = _mm_set1_epi16(short(v));
+  for (; i + 32 <= n; i += 32) {
+    __m128i* at = reinterpret_cast<__m128i*>(p + i);
+    _mm_store_si128(at, wide);
+    _mm_store_si128(at + 1, wide);
+    _mm_store_si128(at + 2, wide);
+    _mm_store_si128(at + 3, wide);
+  }
+  for (; i + 8 <= n; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), wide);
+  for (; i < n; ++i) p[i] = v;
+}
+
+// Rows y0 ... y1 - 1 of a clear.
+void ClearRows(const BufferClear& c, int y0, int y1) {
+  const size_t width = size_t(c.x1 - c.x0);
+  for (int y = y0; y < y1; ++y) {
+    const size_t at = size_t(y) * size_t(c.stride) + size_t(c.x0);
+    if (c.color) Fill16(c.color + at, width, c.pixel);
+    if (c.depth) Fill16(c.depth + at, width, c.depthValue);
+  }
+}
 
 // The pixels of a line or point in the rows that `owns` takes, in the order the line runs;
 // returns how many colours were written.
@@ -77,10 +109,12 @@ struct QueuedPrimitive {
   SpanLod lod;
   raster::ClipRect clip;
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
-  bool pixels = false;             // a line or point (run), else a triangle (planes, tri)
+  enum Kind : int { kTriangle, kPixels, kClear };
+  Kind kind = kTriangle;  // a triangle (planes, tri), a line or point (run), a clear (clear)
   raster::Planes planes;
   raster::TriangleSpans tri;
   PixelRun run;
+  BufferClear clear;
 };
 
 // A worker's copy of the job it draws with: taken from the job's slot when the next primitive
@@ -100,6 +134,11 @@ int FirstBand(const QueuedPrimitive& q, int worker, int workers) {
 uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
   int band = FirstBand(q, worker, workers);
   if (band * kBandRows > q.lastRow) return 0;
+  if (q.kind == QueuedPrimitive::kClear) {
+    for (; band * kBandRows <= q.lastRow; band += workers)
+      ClearRows(q.clear, std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
+    return 0;
+  }
   if (mine->number != q.job) {
     const QueuedJob& from = jobs[q.job % kJobRingSize];
     mine->job = from.job;
@@ -108,7 +147,7 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
   }
   std::copy(std::begin(q.step), std::end(q.step), mine->job.step);
   mine->job.lod = q.lod;
-  if (q.pixels)
+  if (q.kind == QueuedPrimitive::kPixels)
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return (y / kBandRows) % workers == worker; });
   uint64_t written = 0;
   for (; band * kBandRows <= q.lastRow; band += workers) {
@@ -137,29 +176,30 @@ class DrawQueue {
 
   // The next slot of the ring, given the job (a job number of 0, or one other than the last
   // primitive's, copies the job anew), its clip window and rows; Commit queues it.
-  QueuedPrimitive& Next(const PixelJob& job, uint64_t jobNumber, const raster::ClipRect& clip, int firstRow,
+  QueuedPrimitive& Next(const PixelJob* job, uint64_t jobNumber, const raster::ClipRect& clip, int firstRow,
                         int lastRow) {
     if (threads_.empty()) Start();
     // A slot is free once every worker is past the primitive that used it last.
     if (produced_ >= kRingSize && MinDone() <= produced_ - kRingSize) WaitFor(produced_ - kRingSize + 1);
+    QueuedPrimitive& q = ring_[produced_ % kRingSize];
+    q.clip = clip;
+    q.firstRow = firstRow;
+    q.lastRow = lastRow;
+    if (!job) return q;  // a clear
     if (jobNumber == 0 || jobNumber != lastJobNumber_ || jobsProduced_ == 0) {
       QueuedJob& j = jobs_[jobsProduced_ % kJobRingSize];
       if (MinDone() < j.lastUse) WaitFor(j.lastUse);
-      j.job = job;
-      j.state = *job.state;
+      j.job = *job;
+      j.state = *job->state;
       j.job.state = &j.state;
       ++jobsProduced_;
       lastJobNumber_ = jobNumber;
     }
     const uint64_t number = jobsProduced_ - 1;
     jobs_[number % kJobRingSize].lastUse = produced_ + 1;
-    QueuedPrimitive& q = ring_[produced_ % kRingSize];
     q.job = number;
-    std::copy(std::begin(job.step), std::end(job.step), q.step);
-    q.lod = job.lod;
-    q.clip = clip;
-    q.firstRow = firstRow;
-    q.lastRow = lastRow;
+    std::copy(std::begin(job->step), std::end(job->step), q.step);
+    q.lod = job->lod;
     return q;
   }
 
@@ -333,8 +373,8 @@ void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Plane
   if (!(hi <= clip.y1 - 1)) hi = clip.y1 - 1;
   if (lo > hi) return;
   DrawQueue& queue = Queue();
-  QueuedPrimitive& q = queue.Next(job, jobNumber, clip, int(lo), int(hi));
-  q.pixels = false;
+  QueuedPrimitive& q = queue.Next(&job, jobNumber, clip, int(lo), int(hi));
+  q.kind = QueuedPrimitive::kTriangle;
   q.planes = planes;
   q.tri = tri;
   queue.Commit();
@@ -349,9 +389,23 @@ void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRe
   }
   if (clip.y0 >= clip.y1) return;
   DrawQueue& queue = Queue();
-  QueuedPrimitive& q = queue.Next(job, 0, clip, clip.y0, clip.y1 - 1);
-  q.pixels = true;
+  QueuedPrimitive& q = queue.Next(&job, 0, clip, clip.y0, clip.y1 - 1);
+  q.kind = QueuedPrimitive::kPixels;
   q.run = run;
+  queue.Commit();
+}
+
+void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1) {
+  if (clear.x1 <= clear.x0 || y1 <= y0) return;
+  if (DrawNow(d)) {
+    FlushDrawQueue();
+    ClearRows(clear, y0, y1);
+    return;
+  }
+  DrawQueue& queue = Queue();
+  QueuedPrimitive& q = queue.Next(nullptr, 0, raster::ClipRect{}, y0, y1 - 1);
+  q.kind = QueuedPrimitive::kClear;
+  q.clear = clear;
   queue.Commit();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// Triangles, lines and points drawn by worker threads. Each worker owns interleaved bands of
+// Triangles, lines, points and buffer clears drawn by worker threads. Each worker owns interleaved bands of
 // scan lines, so every pixel is written by one worker and in the order the primitives were
 // submitted: the frame is the same, bit for bit, as when the caller draws each one itself.
 //
 // A queued primitive carries its own copy of everything it reads (the prepared job, the render
 // state, its planes or line and its clip window); what it reads of the device is only the
 // buffers and the decoded textures. So the queue is flushed before anything else reads or
-// writes the buffers: buffer clears, swaps, frame-buffer locks and the buffer views for tests.
+// writes the buffers: swaps, frame-buffer locks and the buffer views for tests.
 // Texture downloads need no flush: a texture unit keeps the decoded textures it replaces while
 // the queue is busy (TextureUnit::Retire), and a flush frees them.
 
@@ -35,6 +35,19 @@ struct PixelRun {
 
 // Draws the line or point now with one worker, else queues it; `job.state` as above.
 void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRect& clip);
+
+// Rows of the colour and depth buffers set to one value each (a null buffer is left as it is).
+struct BufferClear {
+  uint16_t* color = nullptr;
+  uint16_t* depth = nullptr;
+  int stride = 0;
+  uint16_t pixel = 0, depthValue = 0;
+  int x0 = 0, x1 = 0;  // the columns x0 ... x1 - 1
+};
+
+// Clears rows y0 ... y1 - 1 now with one worker (or while the caller holds a buffer), else
+// queues the clear: each worker clears its own rows after the primitives before it.
+void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1);
 
 // True when no queued primitive is left to draw (always with one worker).
 bool DrawQueueIdle();

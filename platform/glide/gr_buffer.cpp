@@ -1,10 +1,7 @@
 // Buffer clear and swap, and the linear frame-buffer locks.
 
-#include <emmintrin.h>
-
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "platform/glide/device.h"
@@ -21,47 +18,23 @@ namespace {
 // Decoded textures kept between frames at most.
 constexpr std::size_t kDecodedTextureLimit = 96u << 20;
 
-// n 16-bit values set to v, sixteen bytes a store (the compiler's loop for std::fill_n stores
-// two bytes at a time and runs at a fraction of the memory's speed).
-void Fill16(uint16_t* p, size_t n, uint16_t v) {
-  if ((v & 0xFF) == (v >> 8)) {  // black, white, the far depth: the library's own fill
-    std::memset(p, v & 0xFF, n * sizeof *p);
-    return;
-  }
-  size_t i = 0;
-  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) p[i] = v;
-  const __m128i wide = _mm_set1_epi16(short(v));
-  for (; i + 32 <= n; i += 32) {
-    __m128i* at = reinterpret_cast<__m128i*>(p + i);
-    _mm_store_si128(at, wide);
-    _mm_store_si128(at + 1, wide);
-    _mm_store_si128(at + 2, wide);
-    _mm_store_si128(at + 3, wide);
-  }
-  for (; i + 8 <= n; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), wide);
-  for (; i < n; ++i) p[i] = v;
-}
-
 }  // namespace
 
 void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
   CallScope scope("grBufferClear", {double(color), double(alpha), double(depth)});
   Device& d = Dev();
   if (!d.Ready()) return;
-  glide::FlushDrawQueue();
   const auto& s = d.state;
   uint32_t argb = glide::ToArgb(color, d.colorFormat);
-  uint16_t pixel = raster::Pack565(raster::ArgbR(argb), raster::ArgbG(argb), raster::ArgbB(argb));
-  bool clearColor = s.colorMaskRgb != 0;
-  bool clearDepth = s.depthMask != 0 && d.hasDepth;
-  uint16_t* target = d.DrawBuffer();
-  if (s.clipX1 <= s.clipX0) return;
-  const size_t width = size_t(s.clipX1 - s.clipX0);
-  for (int y = s.clipY0; y < s.clipY1; ++y) {
-    size_t at = size_t(y) * d.stride + size_t(s.clipX0);
-    if (clearColor) Fill16(target + at, width, pixel);
-    if (clearDepth) Fill16(d.depth.data() + at, width, depth);
-  }
+  glide::BufferClear clear;
+  clear.color = s.colorMaskRgb != 0 ? d.DrawBuffer() : nullptr;
+  clear.depth = s.depthMask != 0 && d.hasDepth ? d.depth.data() : nullptr;
+  clear.stride = d.stride;
+  clear.pixel = raster::Pack565(raster::ArgbR(argb), raster::ArgbG(argb), raster::ArgbB(argb));
+  clear.depthValue = depth;
+  clear.x0 = s.clipX0;
+  clear.x1 = s.clipX1;
+  glide::SubmitClear(d, clear, s.clipY0, s.clipY1);
 }
 
 void grBufferSwap(int swapInterval) {
