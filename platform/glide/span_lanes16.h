@@ -195,10 +195,17 @@ WIDE int Finish16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 ib,
   return __builtin_popcount(unsigned(_mm256_movemask_epi8(keep))) / 2;
 }
 
+// Each texture unit's LOD code of the last pixels shaded along a span, which the next batch's
+// texels are first addressed with (and found again where they differ).
+struct CodeGuess {
+  int32_t unit[GLIDE_NUM_TMU] = {};
+};
+
 // Shades a batch: the varyings of its first pixel (base), its pixels and depths, the lanes of
-// the batch's pixels, and where it lies. Returns how many colours were written.
+// the batch's pixels, where it lies, and the codes guessed from the last batch. Returns how
+// many colours were written.
 using GroupFn = int (*)(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
-                        int y);
+                        int y, CodeGuess& guess);
 
 // Walks the span x0 ... x1 - 1 of row y batch by batch: the planes' values at each batch's
 // first pixel as Planes::AtPixel finds them (the same double operations in the same order,
@@ -215,6 +222,7 @@ WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int 
   const size_t row = size_t(y) * size_t(job.stride);
   const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   uint64_t written = 0;
+  CodeGuess guess;
   for (int x = x0; x < x1; x += kBatch) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
     const __m256d px = _mm256_set1_pd(x + 0.5 - p.x0);
@@ -226,14 +234,14 @@ WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int 
     uint16_t* color = job.color + at;
     uint16_t* depth = job.depth ? job.depth + at : nullptr;
     if (n == kBatch) {
-      written += unsigned(kGroup(job, base, color, depth, _mm256_set1_epi8(-1), x, y));
+      written += unsigned(kGroup(job, base, color, depth, _mm256_set1_epi8(-1), x, y, guess));
       continue;
     }
     alignas(32) uint16_t c[kBatch] = {}, z[kBatch] = {};
     std::memcpy(c, color, sizeof(uint16_t) * size_t(n));
     if (depth) std::memcpy(z, depth, sizeof(uint16_t) * size_t(n));
     I8 lanes = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
-    written += unsigned(kGroup(job, base, c, depth ? z : nullptr, lanes, x, y));
+    written += unsigned(kGroup(job, base, c, depth ? z : nullptr, lanes, x, y, guess));
     std::memcpy(color, c, sizeof(uint16_t) * size_t(n));
     if (depth) std::memcpy(depth, z, sizeof(uint16_t) * size_t(n));
   }

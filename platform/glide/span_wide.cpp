@@ -46,9 +46,7 @@ WIDE I8 DepthValue8(const PixelJob& job, I8 wz, F8 ooz) {
   if (job.compareToBias) return Set8(job.depthBias & 0xFFFF);
   I8 raw = job.wDepth ? wz : ZValue8(ooz);
   I8 v = _mm256_add_epi32(raw, Set8(job.depthBias));
-  v = _mm256_andnot_si256(_mm256_srai_epi32(v, 31), v);
-  I8 above = _mm256_cmpgt_epi32(v, Set8(0xFFFF));
-  return _mm256_or_si256(_mm256_andnot_si256(above, v), _mm256_and_si256(above, Set8(0xFFFF)));
+  return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), Set8(0xFFFF));
 }
 
 WIDE F8 Lambda8(const LodGradients& g, F8 s, F8 t, F8 q, F8 invQ) {
@@ -65,9 +63,7 @@ WIDE F8 Lambda8(const LodGradients& g, F8 s, F8 t, F8 q, F8 invQ) {
 
 WIDE I8 WrapOrClamp8(I8 i, I8 mask, bool clamp) {
   if (!clamp) return _mm256_and_si256(i, mask);
-  i = _mm256_andnot_si256(_mm256_srai_epi32(i, 31), i);
-  I8 above = _mm256_cmpgt_epi32(i, mask);
-  return _mm256_or_si256(_mm256_andnot_si256(above, i), _mm256_and_si256(above, mask));
+  return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), mask);
 }
 
 // Sixteen 16-bit lanes in pixel order from the two vectors of eight 32-bit values of a batch
@@ -105,47 +101,62 @@ struct Texels8 {
   I8 rb, ag;
 };
 
-WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c) {
+// The level of each pixel's code as SampleUnit8 reads it: scale, size and first texel.
+struct Level8 {
+  F8 scale;
+  I8 width, heightMask, offset;
+};
+
+WIDE Level8 LevelOfCode(const TmuJob& u, int k) {
+  return Level8{_mm256_set1_ps(u.scaleOfCode[k]), Set8(u.widthOfCode[k]), Set8(u.heightMaskOfCode[k]),
+                Set8(u.offsetOfCode[k])};
+}
+
+// The levels of eight pixels whose codes differ.
+__attribute__((noinline, target("avx2"))) Level8 LevelsOfCodes(const TmuJob& u, I8 code) {
+  alignas(32) int32_t codes[8], w[8], hm[8], off[8];
+  alignas(32) float sc[8];
+  _mm256_store_si256(reinterpret_cast<I8*>(codes), code);
+  for (int i = 0; i < 8; ++i) {
+    int k = codes[i];
+    sc[i] = u.scaleOfCode[k];
+    w[i] = u.widthOfCode[k];
+    hm[i] = u.heightMaskOfCode[k];
+    off[i] = u.offsetOfCode[k];
+  }
+  return Level8{_mm256_load_ps(sc), _mm256_load_si256(reinterpret_cast<const I8*>(w)),
+                _mm256_load_si256(reinterpret_cast<const I8*>(hm)), _mm256_load_si256(reinterpret_cast<const I8*>(off))};
+}
+
+// A unit's texels of eight pixels. guess is the code the unit's last pixels along the span
+// had: where all eight have it too (as along most of a span), their texels are addressed with
+// it without waiting for their codes, which are only compared to it; else it becomes the
+// first pixel's code.
+WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c, int32_t* guess) {
   const bool anyBilinear = u.bilinearMin || u.bilinearMag;
   I8 code = _mm256_setzero_si256();
   I8 filter = Set8(u.bilinearMag ? -1 : 0);
-  bool sameCode = true;
   if (u.needLod) {
     F8 biased = _mm256_add_ps(c.lambda, _mm256_set1_ps(u.lodBias));
-    if (u.mipmap) {
+    if (u.mipmap)
       code = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(biased, _mm256_setzero_ps()), _mm256_set1_ps(8.f)));
-      I8 first = _mm256_permutevar8x32_epi32(code, _mm256_setzero_si256());
-      sameCode = _mm256_movemask_epi8(_mm256_cmpeq_epi32(code, first)) == -1;
-    }
     if (u.bilinearMin != u.bilinearMag) {
       I8 minified = _mm256_castps_si256(_mm256_cmp_ps(biased, _mm256_set1_ps(u.largeLod), _CMP_GT_OQ));
       filter = u.bilinearMin ? minified : _mm256_xor_si256(minified, Set8(-1));
     }
   }
-  F8 scale;
-  I8 width, heightMask, offset;
-  if (sameCode) {
-    int k = _mm256_cvtsi256_si32(code);
-    scale = _mm256_set1_ps(u.scaleOfCode[k]);
-    width = Set8(u.widthOfCode[k]);
-    heightMask = Set8(u.heightMaskOfCode[k]);
-    offset = Set8(u.offsetOfCode[k]);
+  Level8 level;
+  if (!u.mipmap) {
+    level = LevelOfCode(u, 0);
+  } else if (__builtin_expect(_mm256_movemask_epi8(_mm256_cmpeq_epi32(code, Set8(*guess))) == -1, 1)) {
+    level = LevelOfCode(u, *guess);
   } else {
-    alignas(32) int32_t codes[8], w[8], hm[8], off[8];
-    alignas(32) float sc[8];
-    _mm256_store_si256(reinterpret_cast<I8*>(codes), code);
-    for (int i = 0; i < 8; ++i) {
-      int k = codes[i];
-      sc[i] = u.scaleOfCode[k];
-      w[i] = u.widthOfCode[k];
-      hm[i] = u.heightMaskOfCode[k];
-      off[i] = u.offsetOfCode[k];
-    }
-    scale = _mm256_load_ps(sc);
-    width = _mm256_load_si256(reinterpret_cast<const I8*>(w));
-    heightMask = _mm256_load_si256(reinterpret_cast<const I8*>(hm));
-    offset = _mm256_load_si256(reinterpret_cast<const I8*>(off));
+    *guess = _mm256_cvtsi256_si32(code);
+    level = _mm256_movemask_epi8(_mm256_cmpeq_epi32(code, Set8(*guess))) == -1 ? LevelOfCode(u, *guess)
+                                                                                : LevelsOfCodes(u, code);
   }
+  const F8 scale = level.scale;
+  const I8 width = level.width, heightMask = level.heightMask, offset = level.offset;
 
   const I8 one = Set8(1);
   I8 half = _mm256_and_si256(filter, Set8(128));
@@ -227,7 +238,7 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
 // depth; returns how many colours were written.
 template <int kTmus, bool kFog, bool kBlend>
 WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
-                 int y) {
+                 int y, wide::CodeGuess& guess) {
   const float* d = job.step;
   const SpanLod& lod = job.lod;
   // Each half's pixels (see Pack16).
@@ -267,7 +278,7 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
       Coords8 c;
       Coordinates8(u0, base, d, fi[h], &c);
       c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
-      t0[h] = SampleUnit8(u0, c);
+      t0[h] = SampleUnit8(u0, c, &guess.unit[0]);
       s0[h] = c.s, t0c[h] = c.t;
       if (kTmus == 2 && u0.needLod) {  // DetailFactor
         F8 df = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(u0.detailBias), c.lambda), _mm256_set1_ps(u0.detailScale));
@@ -291,7 +302,7 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
           } else {
             c.s = s0[h], c.t = t0c[h], c.lambda = _mm256_setzero_ps();
           }
-          t1[h] = SampleUnit8(u1, c);
+          t1[h] = SampleUnit8(u1, c, &guess.unit[1]);
         }
         wide::DetailAdd16(detail, ToChannels(t1), &t);
       }
