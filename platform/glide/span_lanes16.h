@@ -207,14 +207,24 @@ struct CodeGuess {
 using GroupFn = int (*)(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
                         int y, CodeGuess& guess);
 
-// Walks the span x0 ... x1 - 1 of row y batch by batch: the planes' values at each batch's
-// first pixel as Planes::AtPixel finds them (the same double operations in the same order,
-// four varyings at a time), the end of the span through copies, so that nothing past it is
-// read or written.
+// The planes' values at pixel x of the row (whose parts down the screen are down) as
+// Planes::AtPixel finds them: the same double operations in the same order, four varyings at
+// a time.
+WIDE void BatchBase(const raster::Planes& p, const __m256d* down, int x, float* base) {
+  const __m256d px = _mm256_set1_pd(x + 0.5 - p.x0);
+  for (int k = 0; k < kVaryingCount; k += 4) {
+    __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));
+    _mm_storeu_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, down[k / 4])));
+  }
+}
+
+// Walks the span x0 ... x1 - 1 of row y batch by batch, the planes' values at each batch's
+// first pixel found a batch ahead (so that a batch need not wait for them), the end of the
+// span through copies, so that nothing past it is read or written.
 template <GroupFn kGroup>
 WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   if (job.keyedOut) return 0;
-  float base[kVaryingCount];
+  float bases[2][kVaryingCount];
   static_assert(kVaryingCount % 4 == 0 && kVaryingCount <= raster::kMaxVaryings);
   const __m256d py = _mm256_set1_pd(y + 0.5 - p.y0);
   __m256d down[kVaryingCount / 4];
@@ -223,13 +233,11 @@ WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int 
   const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   uint64_t written = 0;
   CodeGuess guess;
-  for (int x = x0; x < x1; x += kBatch) {
+  if (x0 < x1) BatchBase(p, down, x0, bases[0]);
+  for (int x = x0, b = 0; x < x1; x += kBatch, b ^= 1) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
-    const __m256d px = _mm256_set1_pd(x + 0.5 - p.x0);
-    for (int k = 0; k < kVaryingCount; k += 4) {
-      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));
-      _mm_storeu_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, down[k / 4])));
-    }
+    const float* base = bases[b];
+    if (n == kBatch && x + kBatch < x1) BatchBase(p, down, x + kBatch, bases[b ^ 1]);
     size_t at = row + size_t(x);
     uint16_t* color = job.color + at;
     uint16_t* depth = job.depth ? job.depth + at : nullptr;
