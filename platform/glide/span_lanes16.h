@@ -28,13 +28,11 @@ WIDE I8 Mul255x16(I8 a, I8 b) {
 
 WIDE I8 Min255x16(I8 v) { return _mm256_min_epi16(v, Set16(255)); }
 
+// c + (fog - c) f / 255 with the quotient of the magnitude rounded (c, f 0 ... 255: the
+// quotient is at most the magnitude, so the result lies between c and fog and needs no clamp).
 WIDE I8 Fog16(I8 c, int fogC, I8 f) {
   I8 diff = _mm256_sub_epi16(Set16(fogC), c);
-  I8 negative = _mm256_srai_epi16(diff, 15);
-  I8 magnitude = _mm256_sub_epi16(_mm256_xor_si256(diff, negative), negative);
-  I8 q = Mul255x16(magnitude, f);
-  I8 v = _mm256_add_epi16(c, _mm256_sub_epi16(_mm256_xor_si256(q, negative), negative));
-  return _mm256_max_epi16(Min255x16(v), _mm256_setzero_si256());
+  return _mm256_add_epi16(c, _mm256_sign_epi16(Mul255x16(_mm256_abs_epi16(diff), f), diff));
 }
 
 WIDE I8 Compare16(int function, I8 a, I8 b) {
