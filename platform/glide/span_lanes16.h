@@ -35,17 +35,18 @@ WIDE I8 Fog16(I8 c, int fogC, I8 f) {
   return _mm256_add_epi16(c, _mm256_sign_epi16(Mul255x16(_mm256_abs_epi16(diff), f), diff));
 }
 
+// The lanes where a compares to b (values 0 ... 65535) by the function.
 WIDE I8 Compare16(int function, I8 a, I8 b) {
-  I8 lt = _mm256_cmpgt_epi16(b, a), eq = _mm256_cmpeq_epi16(a, b), gt = _mm256_cmpgt_epi16(a, b);
+  const I8 all = _mm256_set1_epi8(-1);
   switch (function) {
     case GR_CMP_NEVER: return _mm256_setzero_si256();
-    case GR_CMP_LESS: return lt;
-    case GR_CMP_EQUAL: return eq;
-    case GR_CMP_LEQUAL: return _mm256_or_si256(lt, eq);
-    case GR_CMP_GREATER: return gt;
-    case GR_CMP_NOTEQUAL: return _mm256_xor_si256(eq, _mm256_set1_epi8(-1));
-    case GR_CMP_GEQUAL: return _mm256_or_si256(gt, eq);
-    default: return _mm256_set1_epi8(-1);
+    case GR_CMP_LESS: return _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(a, b), a), all);
+    case GR_CMP_EQUAL: return _mm256_cmpeq_epi16(a, b);
+    case GR_CMP_LEQUAL: return _mm256_cmpeq_epi16(_mm256_max_epu16(a, b), b);
+    case GR_CMP_GREATER: return _mm256_xor_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(a, b), b), all);
+    case GR_CMP_NOTEQUAL: return _mm256_xor_si256(_mm256_cmpeq_epi16(a, b), all);
+    case GR_CMP_GEQUAL: return _mm256_cmpeq_epi16(_mm256_max_epu16(a, b), a);
+    default: return all;
   }
 }
 
@@ -56,14 +57,18 @@ WIDE I8 Widen16(I8 k) {
   return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
 }
 
+// As DitherLevel8. The step to the next level, e(k + 1) - e(k), is 2^(8 - kBits), one more
+// where the bits that widening repeats are all ones, so odd times it is a shift and an add;
+// and where v is a level exactly, (v - e(k)) 32 is 0, below odd times the step (odd >= 1).
 template <int kBits>
 WIDE I8 DitherLevel16(I8 v, I8 odd) {
+  constexpr int kRepeated = (1 << (2 * kBits - 8)) - 1;
   I8 k = _mm256_srli_epi16(v, 8 - kBits);
   k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(Widen16<kBits>(k), v));
   I8 low = Widen16<kBits>(k);
-  I8 step = _mm256_sub_epi16(Widen16<kBits>(_mm256_add_epi16(k, Set16(1))), low);
-  I8 up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), _mm256_mullo_epi16(odd, step));
-  up = _mm256_andnot_si256(_mm256_cmpeq_epi16(low, v), up);
+  I8 more = _mm256_cmpeq_epi16(_mm256_and_si256(k, Set16(kRepeated)), Set16(kRepeated));
+  I8 times = _mm256_add_epi16(_mm256_slli_epi16(odd, 8 - kBits), _mm256_and_si256(odd, more));
+  I8 up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), times);
   return _mm256_sub_epi16(k, up);
 }
 
@@ -199,11 +204,25 @@ struct CodeGuess {
   int32_t unit[GLIDE_NUM_TMU] = {};
 };
 
-// Shades a batch: the varyings of its first pixel (base), its pixels and depths, the lanes of
-// the batch's pixels, where it lies, and the codes guessed from the last batch. Returns how
-// many colours were written.
-using GroupFn = int (*)(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
-                        int y, CodeGuess& guess);
+// Each varying's step across the row times the pixel of each lane of a batch's two halves of
+// eight 32-bit lanes, the same for every batch of a span. The halves hold pixels 0-3, 8-11 and
+// 4-7, 12-15.
+struct Steps16 {
+  __m256 of[kVaryingCount][2];
+};
+
+WIDE void StepsOf(const float* step, Steps16* steps) {
+  const __m256 pixel[2] = {_mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 8.f, 9.f, 10.f, 11.f),
+                           _mm256_setr_ps(4.f, 5.f, 6.f, 7.f, 12.f, 13.f, 14.f, 15.f)};
+  for (int k = 0; k < kVaryingCount; ++k)
+    for (int h = 0; h < 2; ++h) steps->of[k][h] = _mm256_mul_ps(pixel[h], _mm256_set1_ps(step[k]));
+}
+
+// Shades a batch: the varyings of its first pixel (base), their steps, its pixels and depths,
+// the lanes of the batch's pixels, where it lies, and the codes guessed from the last batch.
+// Returns how many colours were written.
+using GroupFn = int (*)(const PixelJob& job, const float* base, const Steps16& steps, uint16_t* color,
+                        uint16_t* depth, I8 lanes, int x, int y, CodeGuess& guess);
 
 // The planes' values at pixel x of the row (whose parts down the screen are down) as
 // Planes::AtPixel finds them: the same double operations in the same order, four varyings at
@@ -231,6 +250,8 @@ WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int 
   const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   uint64_t written = 0;
   CodeGuess guess;
+  Steps16 steps;
+  StepsOf(job.step, &steps);
   if (x0 < x1) BatchBase(p, down, x0, bases[0]);
   for (int x = x0, b = 0; x < x1; x += kBatch, b ^= 1) {
     int n = x1 - x < kBatch ? x1 - x : kBatch;
@@ -240,14 +261,14 @@ WIDE uint64_t WalkSpan(const PixelJob& job, const raster::Planes& p, int y, int 
     uint16_t* color = job.color + at;
     uint16_t* depth = job.depth ? job.depth + at : nullptr;
     if (n == kBatch) {
-      written += unsigned(kGroup(job, base, color, depth, _mm256_set1_epi8(-1), x, y, guess));
+      written += unsigned(kGroup(job, base, steps, color, depth, _mm256_set1_epi8(-1), x, y, guess));
       continue;
     }
     alignas(32) uint16_t c[kBatch] = {}, z[kBatch] = {};
     std::memcpy(c, color, sizeof(uint16_t) * size_t(n));
     if (depth) std::memcpy(z, depth, sizeof(uint16_t) * size_t(n));
     I8 lanes = _mm256_cmpgt_epi16(_mm256_set1_epi16(short(n)), lane);
-    written += unsigned(kGroup(job, base, c, depth ? z : nullptr, lanes, x, y, guess));
+    written += unsigned(kGroup(job, base, steps, c, depth ? z : nullptr, lanes, x, y, guess));
     std::memcpy(color, c, sizeof(uint16_t) * size_t(n));
     if (depth) std::memcpy(depth, z, sizeof(uint16_t) * size_t(n));
   }

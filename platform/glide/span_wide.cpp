@@ -30,8 +30,9 @@ using wide::Compare16;
 
 // ---- Eight 32-bit lanes ---------------------------------------------------------------------
 
-WIDE F8 Along8(const float* base, const float* d, int k, F8 fi) {
-  return _mm256_add_ps(_mm256_set1_ps(base[k]), _mm256_mul_ps(fi, _mm256_set1_ps(d[k])));
+// Varying k at the pixels of half h of a batch.
+WIDE F8 Along8(const float* base, const wide::Steps16& steps, int k, int h) {
+  return _mm256_add_ps(_mm256_set1_ps(base[k]), steps.of[k][h]);
 }
 
 // ZValue of eight values.
@@ -67,8 +68,8 @@ WIDE I8 WrapOrClamp8(I8 i, I8 mask, bool clamp) {
 }
 
 // Sixteen 16-bit lanes in pixel order from the two vectors of eight 32-bit values of a batch
-// (values 0 ... 65535). The halves of a batch hold pixels 0-3 and 8-11 (lo) and 4-7 and 12-15
-// (hi), so that the packing within 128-bit lanes puts them in order.
+// (values 0 ... 65535): the halves of a batch hold pixels 0-3 and 8-11 (lo) and 4-7 and 12-15
+// (hi, see Steps16), so that the packing within 128-bit lanes puts them in order.
 WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_packus_epi32(lo, hi); }
 
 // ---- Texture units --------------------------------------------------------------------------
@@ -77,10 +78,10 @@ struct Coords8 {
   F8 S, T, q, inv, s, t, lambda;
 };
 
-WIDE void Coordinates8(const TmuJob& u, const float* base, const float* d, F8 fi, Coords8* c) {
-  c->q = Along8(base, d, u.q, fi);
-  c->S = Along8(base, d, u.s, fi);
-  c->T = Along8(base, d, u.t, fi);
+WIDE void Coordinates8(const TmuJob& u, const float* base, const wide::Steps16& steps, int h, Coords8* c) {
+  c->q = Along8(base, steps, u.q, h);
+  c->S = Along8(base, steps, u.s, h);
+  c->T = Along8(base, steps, u.t, h);
   c->inv = _mm256_div_ps(_mm256_set1_ps(1.0f), c->q);
   c->s = _mm256_mul_ps(c->S, c->inv);
   c->t = _mm256_mul_ps(c->T, c->inv);
@@ -206,14 +207,14 @@ WIDE Channels16 ToChannels(const Texels8 t[2]) {
 
 // ColorValue of sixteen values: not-a-number and those below 1 to 0 (the conversion gives
 // them 0 or the integer indefinite, negative, and the unsigned packing takes those to 0).
-WIDE I8 Iterated16(const float* base, const float* d, int k, const F8 fi[2]) {
+WIDE I8 Iterated16(const float* base, const wide::Steps16& steps, int k) {
   const F8 top = _mm256_set1_ps(255.f);
-  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, d, k, fi[0]))),
-                _mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, d, k, fi[1]))));
+  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, steps, k, 0))),
+                _mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, steps, k, 1))));
 }
 
-WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const float* base, const float* d,
-                     const F8 fi[2]) {
+WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const float* base,
+                     const wide::Steps16& steps) {
   switch (job.fogMode) {
     case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
       I8 f[2];
@@ -227,44 +228,37 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
       }
       return Pack16(f[0], f[1]);
     }
-    case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(base, d, kA, fi);
+    case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(base, steps, kA);
     case GR_FOG_WITH_ITERATED_Z:
       return Pack16(_mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
     default: return _mm256_setzero_si256();
   }
 }
 
-// The sixteen pixels of a batch whose varyings start at base (those in lanes) at color and
-// depth; returns how many colours were written.
+// The sixteen pixels of a batch whose varyings start at base and step by steps (those in
+// lanes) at color and depth; returns how many colours were written.
 template <int kTmus, bool kFog, bool kBlend>
-WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16_t* depth, I8 lanes, int x,
-                 int y, wide::CodeGuess& guess) {
-  const float* d = job.step;
+WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& steps, uint16_t* color,
+                 uint16_t* depth, I8 lanes, int x, int y, wide::CodeGuess& guess) {
   const SpanLod& lod = job.lod;
-  // Each half's pixels (see Pack16).
-  const F8 fi[2] = {_mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 8.f, 9.f, 10.f, 11.f),
-                    _mm256_setr_ps(4.f, 5.f, 6.f, 7.f, 12.f, 13.f, 14.f, 15.f)};
-
   I8 wz[2], value[2];
   F8 ooz[2];
   for (int h = 0; h < 2; ++h) {
-    F8 oow = Along8(base, d, kOow, fi[h]);
-    ooz[h] = Along8(base, d, kOoz, fi[h]);
+    F8 oow = Along8(base, steps, kOow, h);
+    ooz[h] = Along8(base, steps, kOoz, h);
     wz[h] = job.needW ? WDepthFromOow8(oow) : _mm256_setzero_si256();
     value[h] = DepthValue8(job, wz[h], ooz[h]);
   }
   I8 keep = lanes;
   I8 depth16 = Pack16(value[0], value[1]);
   if (job.depthTest) {
-    const I8 flip = Set16(0x8000);
     I8 stored = _mm256_loadu_si256(reinterpret_cast<const I8*>(depth));
-    keep = _mm256_and_si256(
-        keep, Compare16(job.depthFunction, _mm256_xor_si256(depth16, flip), _mm256_xor_si256(stored, flip)));
+    keep = _mm256_and_si256(keep, Compare16(job.depthFunction, depth16, stored));
     if (_mm256_testz_si256(keep, keep)) return 0;
   }
 
   // The fog factors now, so that only they stay live through the texture units.
-  I8 f = kFog ? FogFactors16(job, wz, ooz, base, d, fi) : _mm256_setzero_si256();
+  I8 f = kFog ? FogFactors16(job, wz, ooz, base, steps) : _mm256_setzero_si256();
 
   Channels16 t{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   if constexpr (kTmus > 0) {
@@ -276,7 +270,7 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
     I8 detail32[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int h = 0; h < 2; ++h) {
       Coords8 c;
-      Coordinates8(u0, base, d, fi[h], &c);
+      Coordinates8(u0, base, steps, h, &c);
       c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
       t0[h] = SampleUnit8(u0, c, &guess.unit[0]);
       s0[h] = c.s, t0c[h] = c.t;
@@ -297,7 +291,7 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
         for (int h = 0; h < 2; ++h) {
           Coords8 c;
           if (again) {
-            Coordinates8(u1, base, d, fi[h], &c);
+            Coordinates8(u1, base, steps, h, &c);
             c.lambda = u1.needLod ? Lambda8(lod.unit[1], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
           } else {
             c.s = s0[h], c.t = t0c[h], c.lambda = _mm256_setzero_ps();
@@ -309,8 +303,8 @@ WIDE int Group16(const PixelJob& job, const float* base, uint16_t* color, uint16
     }
   }
 
-  I8 ir = Iterated16(base, d, kR, fi), ig = Iterated16(base, d, kG, fi), ib = Iterated16(base, d, kB, fi);
-  I8 ia = Iterated16(base, d, kA, fi);
+  I8 ir = Iterated16(base, steps, kR), ig = Iterated16(base, steps, kG), ib = Iterated16(base, steps, kB);
+  I8 ia = Iterated16(base, steps, kA);
   return wide::Finish16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, keep, depth16, color, depth, x, y);
 }
 

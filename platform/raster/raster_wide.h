@@ -34,21 +34,19 @@ WIDE I8 ToFixed8x8(F8 texel) {
   return _mm256_cvttps_epi32(_mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
 }
 
-// glide::WDepthFromOow of eight values.
+// glide::WDepthFromOow of eight values. Only values from 2^-16 to below 1 take the formula
+// (the others are 0 from 1 on, else the farthest); their sign bit is 0 and their level is at
+// most 0xFFFF.
 WIDE I8 WDepthFromOow8(F8 oow) {
   const I8 far = Set8(0xFFFF);
   I8 bits = _mm256_castps_si256(oow);
-  I8 e = _mm256_sub_epi32(Set8(126), _mm256_and_si256(_mm256_srli_epi32(bits, 23), Set8(0xFF)));
-  I8 mantissa = _mm256_and_si256(bits, Set8(0x7FFFFF));
-  I8 v = _mm256_or_si256(_mm256_slli_epi32(e, 12),
-                         _mm256_and_si256(_mm256_srli_epi32(_mm256_xor_si256(mantissa, Set8(-1)), 11), Set8(0xFFF)));
-  v = _mm256_sub_epi32(v, _mm256_xor_si256(_mm256_cmpeq_epi32(v, far), Set8(-1)));
-  I8 inside = _mm256_castps_si256(_mm256_and_ps(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_LT_OQ),
-                                                _mm256_cmp_ps(oow, _mm256_setzero_ps(), _CMP_GT_OQ)));
-  inside = _mm256_andnot_si256(_mm256_cmpgt_epi32(e, Set8(15)), inside);
+  I8 e = _mm256_sub_epi32(Set8(126), _mm256_srli_epi32(bits, 23));
+  I8 v = _mm256_or_si256(_mm256_slli_epi32(e, 12), _mm256_andnot_si256(_mm256_srli_epi32(bits, 11), Set8(0xFFF)));
+  v = _mm256_min_epi32(_mm256_add_epi32(v, Set8(1)), far);
+  I8 outside = _mm256_castps_si256(_mm256_or_ps(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_NLT_UQ),
+                                                _mm256_cmp_ps(oow, _mm256_set1_ps(1.0f / 65536.0f), _CMP_NGE_UQ)));
   I8 near = _mm256_castps_si256(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_GE_OQ));
-  I8 r = _mm256_or_si256(_mm256_and_si256(inside, v), _mm256_andnot_si256(inside, far));
-  return _mm256_andnot_si256(near, r);
+  return _mm256_andnot_si256(near, _mm256_and_si256(_mm256_or_si256(v, outside), far));
 }
 
 }  // namespace raster
