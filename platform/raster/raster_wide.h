@@ -29,9 +29,11 @@ WIDE F8 FastLog2x8(F8 v) {
 WIDE I8 ToFixed8x8(F8 texel) {
   F8 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
   const F8 limit = _mm256_set1_ps(1073741824.0f);
-  v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
-  v = _mm256_max_ps(_mm256_min_ps(v, limit), _mm256_sub_ps(_mm256_setzero_ps(), limit));
-  return _mm256_cvttps_epi32(_mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+  // The clamps keep not-a-number (each returns its second operand then), which converts to
+  // the integer indefinite; the mask, found beside them, takes it to 0 at the end.
+  I8 number = _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_ORD_Q));
+  v = _mm256_max_ps(_mm256_sub_ps(_mm256_setzero_ps(), limit), _mm256_min_ps(limit, v));
+  return _mm256_and_si256(_mm256_cvttps_epi32(_mm256_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)), number);
 }
 
 // glide::WDepthFromOow of eight values. Only values from 2^-16 to below 1 take the formula
