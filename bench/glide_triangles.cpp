@@ -169,17 +169,19 @@ BENCHMARK(BM_WorstFrame640ByWorkers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A 640 x 480 clear of colour and depth, against plain fills of the same two buffers.
+// A 640 x 480 clear of colour and depth, waited for, against plain fills of the same two
+// buffers on the caller.
 void BM_BufferClear640(benchmark::State& state) {
   OpenDevice(GR_RESOLUTION_640x480);
   grDepthMask(true);
   for (auto _ : state) {
     grBufferClear(0x00336699, 0, 0xFFFF);
+    glide::BackBuffer();  // waits for the drawing workers, who clear their own rows
     benchmark::ClobberMemory();
   }
   glide::ResetDevice();
 }
-BENCHMARK(BM_BufferClear640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BufferClear640)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PlainFill640(benchmark::State& state) {
   OpenDevice(GR_RESOLUTION_640x480);
