@@ -130,13 +130,19 @@ int FirstBand(const QueuedPrimitive& q, int worker, int workers) {
   return first + ((worker - first % workers) % workers + workers) % workers;
 }
 
+// Calls f(y0, y1) for the rows y0 ... y1 - 1 of each of the worker's bands within the
+// primitive's rows.
+template <class F>
+void ForEachBand(const QueuedPrimitive& q, int worker, int workers, F&& f) {
+  for (int band = FirstBand(q, worker, workers); band * kBandRows <= q.lastRow; band += workers)
+    f(std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
+}
+
 // Draws the pixels of one worker's bands.
 uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
-  int band = FirstBand(q, worker, workers);
-  if (band * kBandRows > q.lastRow) return 0;
+  if (FirstBand(q, worker, workers) * kBandRows > q.lastRow) return 0;
   if (q.kind == QueuedPrimitive::kClear) {
-    for (; band * kBandRows <= q.lastRow; band += workers)
-      ClearRows(q.clear, std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
+    ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
     return 0;
   }
   if (mine->number != q.job) {
@@ -150,12 +156,12 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
   if (q.kind == QueuedPrimitive::kPixels)
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return (y / kBandRows) % workers == worker; });
   uint64_t written = 0;
-  for (; band * kBandRows <= q.lastRow; band += workers) {
+  ForEachBand(q, worker, workers, [&](int y0, int y1) {
     raster::ClipRect clip = q.clip;
-    clip.y0 = std::max(clip.y0, band * kBandRows);
-    clip.y1 = std::min(clip.y1, (band + 1) * kBandRows);
+    clip.y0 = std::max(clip.y0, y0);
+    clip.y1 = std::min(clip.y1, y1);
     q.tri.ForEachSpan(clip, [&](int row, int x0, int x1) { written += ShadeSpan(mine->job, q.planes, row, x0, x1); });
-  }
+  });
   return written;
 }
 
