@@ -39,6 +39,25 @@ struct TmuJob {
   int32_t texelCount = 0;  // texels from the first level's first to the last level's last
 };
 
+// The levels of eight pixels' LOD codes, lane by lane, where the vector spans find codes that
+// differ within a batch.
+struct EightLevels {
+  alignas(32) float scale[8];
+  alignas(32) int32_t width[8];
+  alignas(32) int32_t heightMask[8];
+  alignas(32) int32_t offset[8];
+};
+
+inline void LevelsOfEightCodes(const TmuJob& u, const int32_t codes[8], EightLevels* out) {
+  for (int i = 0; i < 8; ++i) {
+    const int k = codes[i];
+    out->scale[i] = u.scaleOfCode[k];
+    out->width[i] = u.widthOfCode[k];
+    out->heightMask[i] = u.heightMaskOfCode[k];
+    out->offset[i] = u.offsetOfCode[k];
+  }
+}
+
 // The shapes of combine that the fast spans compute directly; anything else is computed by
 // the general combine.
 enum UnitKind : int { kUnitPass, kUnitDetailAdd, kUnitGeneral };

@@ -113,22 +113,16 @@ GLIDE_INLINE Channels SampleUnit(const TmuJob& u, const UnitCoords& c) {
     heightMask[0] = heightMask[1] = _mm_set1_epi32(u.heightMaskOfCode[k]);
     offset[0] = offset[1] = _mm_set1_epi32(u.offsetOfCode[k]);
   } else {
-    alignas(16) int32_t codes[8], w[8], hm[8], off[8];
-    alignas(16) float sc[8];
+    alignas(16) int32_t codes[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(codes), code[0]);
     _mm_store_si128(reinterpret_cast<__m128i*>(codes + 4), code[1]);
-    for (int i = 0; i < 8; ++i) {
-      int k = codes[i];
-      sc[i] = u.scaleOfCode[k];
-      w[i] = u.widthOfCode[k];
-      hm[i] = u.heightMaskOfCode[k];
-      off[i] = u.offsetOfCode[k];
-    }
+    EightLevels l;
+    LevelsOfEightCodes(u, codes, &l);
     for (int h = 0; h < 2; ++h) {
-      scale[h] = _mm_load_ps(sc + 4 * h);
-      width[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 4 * h));
-      heightMask[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(hm + 4 * h));
-      offset[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(off + 4 * h));
+      scale[h] = _mm_load_ps(l.scale + 4 * h);
+      width[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.width + 4 * h));
+      heightMask[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.heightMask + 4 * h));
+      offset[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.offset + 4 * h));
     }
   }
 

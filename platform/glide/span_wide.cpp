@@ -115,18 +115,13 @@ WIDE Level8 LevelOfCode(const TmuJob& u, int k) {
 
 // The levels of eight pixels whose codes differ.
 __attribute__((noinline, target("avx2"))) Level8 LevelsOfCodes(const TmuJob& u, I8 code) {
-  alignas(32) int32_t codes[8], w[8], hm[8], off[8];
-  alignas(32) float sc[8];
+  alignas(32) int32_t codes[8];
   _mm256_store_si256(reinterpret_cast<I8*>(codes), code);
-  for (int i = 0; i < 8; ++i) {
-    int k = codes[i];
-    sc[i] = u.scaleOfCode[k];
-    w[i] = u.widthOfCode[k];
-    hm[i] = u.heightMaskOfCode[k];
-    off[i] = u.offsetOfCode[k];
-  }
-  return Level8{_mm256_load_ps(sc), _mm256_load_si256(reinterpret_cast<const I8*>(w)),
-                _mm256_load_si256(reinterpret_cast<const I8*>(hm)), _mm256_load_si256(reinterpret_cast<const I8*>(off))};
+  EightLevels l;
+  LevelsOfEightCodes(u, codes, &l);
+  return Level8{_mm256_load_ps(l.scale), _mm256_load_si256(reinterpret_cast<const I8*>(l.width)),
+                _mm256_load_si256(reinterpret_cast<const I8*>(l.heightMask)),
+                _mm256_load_si256(reinterpret_cast<const I8*>(l.offset))};
 }
 
 // A unit's texels of eight pixels. guess is the code the unit's last pixels along the span
