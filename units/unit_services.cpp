@@ -2,6 +2,7 @@
 
 #include "units/unit_services_impl.h"
 
+#include "tank/projectile_kinds.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
 #include "units/checkpoint_route.h"
@@ -12,6 +13,15 @@ namespace {
 
 // Only objects that are AI units (a class id alone does not make one).
 AIObject* AsUnit(GameObject* o) { return dynamic_cast<AIObject*>(o); }
+
+// A missile takes the current target of the unit that launched it; a reference whose object
+// has changed identity or has no hit points left is no target.
+GameObject* UnitLauncherTarget(GameObject* launcher, int32_t* guid) {
+  AIObject* u = AsUnit(launcher);
+  if (!u || !u->m_target || u->m_target->m_GUID != u->m_targetGUID || u->m_target->m_hitPoints <= 0) return nullptr;
+  *guid = u->m_targetGUID;
+  return u->m_target;
+}
 
 }  // namespace
 
@@ -51,4 +61,7 @@ AIUnitServices& TheUnitServices() {
   return services;
 }
 
-void InstallUnitServices() { SetUnitServices(&TheUnitServices()); }
+void InstallUnitServices() {
+  SetUnitServices(&TheUnitServices());
+  SetLauncherTargetQuery(&UnitLauncherTarget);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The demo level of the game folder (the data kit's) started headless in the test's own
+// The demo level (or another level) of the game folder (the data kit's) started headless in the test's own
 // process, as levelrun plays it: frames of one tick on the virtual clock, the computer units
 // of levelrun, and helpers that find and add the level's objects.
 
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <string>
 
 #include "tools/levelrun/headless_level.h"
 #include "units/ai_object.h"
@@ -22,16 +23,20 @@ class DemoLevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-    if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
+    const std::string level = LevelFile();
+    if (!std::ifstream("grids/" + level)) GTEST_SKIP() << "no level " << level << " in " << SARNHOLD_GAME_DIR;
     ASSERT_TRUE(levelrun::StartHeadlessGame());
     m_started = true;
-    ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+    ASSERT_TRUE(levelrun::EnterHeadlessLevel(level.c_str(), nullptr));
     m_entered = true;
   }
   void TearDown() override {
     if (m_entered) levelrun::LeaveHeadlessLevel();
     if (m_started) levelrun::StopHeadlessGame();
   }
+
+  // The level of the grids folder that the test plays.
+  virtual const char* LevelFile() const { return "demo.lfl"; }
 
   // Plays tick by tick until the condition holds after a tick (true) or the ticks are played.
   template <class Condition>
