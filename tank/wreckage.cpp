@@ -454,6 +454,12 @@ void StartWreckage(GameObject* object, const WreckageSpawn& spawn) {
       wreck->SetBurst(spawn.burstCount, spawn.burstPieces, spawn.model, int16_t(spawn.burstSound), spawn.burstOffset);
     return;
   }
+  if (spawn.part) {
+    // A part of a live model (a tank's turret or barrel) thrown with its own bounce counter.
+    wreck->Spawn(spawn.guid, spawn.placement, int16_t(spawn.bounce), spawn.lifeTicks, spawn.flags, spawn.sourceGUID,
+                 dynamic_cast<ModelNode*>(spawn.part), nullptr, 0);
+    return;
+  }
   wreck->Spawn(spawn.guid, spawn.placement, int16_t(spawn.variant), spawn.lifeTicks, spawn.flags, spawn.sourceGUID,
                GetWreckageModel(spawn.wreckModel), nullptr, 0);
 }

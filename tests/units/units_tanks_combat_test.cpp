@@ -2,11 +2,17 @@
 // fire, the line of fire, the attack choice of AI_TYPE, the attack orders, attacks of a tank
 // controlled elsewhere, the wreckage it throws and its save record.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/lookup_tables.h"
 #include "app/save_stream.h"
+#include "render/otf_char_mesh.h"
+#include "tank/tank_makers.h"
 #include "tank/weapon_system.h"
+#include "tank/wreckage.h"
+#include "tank/wreckage_models.h"
 #include "units_tanks_fixture.h"
 #include "world/object_types.h"
 
@@ -333,6 +339,50 @@ TEST_F(UnitsTanksTest, CombatDeathThrowsTheTurretAndTheBarrelWithTheirDraws) {
   EXPECT_EQ(barrel.bounce, 0);
   EXPECT_EQ(barrel.part, static_cast<Visual*>(tank->m_barrelPart));
   EXPECT_NE(barrel.guid, turret.guid);
+}
+
+// Through the battle services' wreck start: the turret and the barrel of a model without wreck
+// pieces fly as wrecks drawn with their own nodes' meshes, the turret with its three bounces.
+TEST_F(UnitsTanksTest, CombatTheThrownTurretAndBarrelAreWrecksOfTheirOwnMeshes) {
+  ObBank::SetMakers(kTypeWreckage, &MakePrototypeOf<Wreckage>, &MakeCloneOf<Wreckage>);
+  InitWreckageBanks();
+  SetBattleServices(&TheTankBattleServices());
+  AITankObject* tank = Tank(kX, kZ);
+  ASSERT_TRUE(tank->HasTurret());
+  ASSERT_EQ(tank->m_debrisPieces, nullptr);
+  const struct {
+    ModelNode* node;
+    int vertices;
+  } parts[] = {{tank->m_turretPart, 12}, {tank->m_barrelPart, 40}};
+  for (const auto& p : parts) {
+    auto* mesh = new MeshData("part");
+    ASSERT_TRUE(mesh->Allocate(p.vertices, 8, true, false));
+    mesh->m_vertexCount = p.vertices;
+    mesh->m_faceCount = 8;
+    mesh->m_radius = 60.0f;
+    mesh->m_halfExtents = Vector3{30.0f, 30.0f, 30.0f};
+    p.node->SetMesh(mesh);
+  }
+  tank->BuildMatrix();
+  tank->Die(nullptr);
+  std::vector<Wreckage*> wrecks;
+  for (GameObject* head : {world->StaticList(), world->OrderedList(), world->MobileList()})
+    for (GameObject* o = head->m_ownerNext; o; o = o->m_ownerNext)
+      if (o->m_type == kTypeWreckage) wrecks.push_back(static_cast<Wreckage*>(o));
+  ASSERT_EQ(wrecks.size(), 2u);
+  // The turret's identity is taken first.
+  std::sort(wrecks.begin(), wrecks.end(), [](Wreckage* a, Wreckage* b) { return a->m_GUID < b->m_GUID; });
+  const int16_t bounces[] = {3, 0};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(wrecks[i]->Mesh(), nullptr) << i;
+    ASSERT_NE(wrecks[i]->Mesh()->m_mesh, nullptr) << i;
+    EXPECT_EQ(wrecks[i]->Mesh()->m_mesh->m_vertexCount, parts[i].vertices) << i;
+    EXPECT_EQ(wrecks[i]->m_bounceCounter, bounces[i]) << i;
+    EXPECT_EQ(wrecks[i]->m_sourceGUID, tank->m_GUID) << i;
+    EXPECT_EQ(wrecks[i]->m_bits, 0x17u) << i;
+  }
+  for (Wreckage* w : wrecks) ObBank::Recycle(w);
+  FreeWreckageBanks();
 }
 
 TEST_F(UnitsTanksTest, CombatAWreckTheBankCannotMakeIsLeftOut) {
