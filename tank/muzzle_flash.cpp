@@ -13,11 +13,12 @@
 #include "world/sim_ticks.h"
 #include "world/weapon_attrib.h"
 
-ModelNode* GunportNodeOf(GameObject* owner, int) {
+ModelNode* GunportNodeOf(GameObject* owner, int gunportIndex) {
   if (!owner) return nullptr;
   if (owner->IsKindOf(kClassHumanTank)) {
+    // The tank's gunports are its gun parts: each flash rides on its own gun.
     auto* tank = static_cast<HumanTankObject*>(owner);
-    if (tank->m_gunNode) return tank->m_gunNode;
+    if (ModelNode* node = tank->GunPartNode(gunportIndex)) return node;
   }
   if (!owner->m_rootNode || !Render().IsModelNode(owner->m_rootNode)) return nullptr;
   return static_cast<ModelNode*>(owner->m_rootNode);

@@ -107,5 +107,6 @@ uint32_t LastEmptyCueTick();
 void SetLastEmptyCueTick(uint32_t tick);
 
 // The owner's model node that carries a gunport (where the muzzle flash hangs): the tank
-// answers its own; any other object its model's root part when that is a model node.
+// answers the node of the gun part of that index; any other object its model's root part when
+// that is a model node.
 ModelNode* GunportNodeOf(GameObject* owner, int gunportIndex);
