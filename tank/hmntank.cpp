@@ -270,7 +270,8 @@ void HumanTankObject::StopEngineSounds() {
 }
 
 void HumanTankObject::UpdateEngineSounds() {
-  if ((gGameTick & 3) != 0 || !gSoundMan) return;
+  // With the sound off the voices are left as they are: they play on when it comes back.
+  if ((gGameTick & 3) != 0 || !gSoundMan || !gSoundMan->m_soundReady) return;
   for (int i = 0; i < 2; ++i) {
     if (m_engineSounds[i] == -1) continue;
     if (m_engineVoices[i] != -1 && gSoundMan->IsSoundStillPlaying(m_engineSounds[i], m_engineVoices[i])) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/lookup_tables.h"
+#include "app/sound_man.h"
 #include "app/sound_manager.h"
 #include "app/sound_sample.h"
 #include "render/multi_effect.h"
@@ -200,7 +201,7 @@ void ProjectileObject::StartFlightSound() {
 }
 
 void ProjectileObject::UpdateFlightSound() {
-  if ((gGameTick & 3) != 0 || m_flightVoice < 0 || m_flightSound < 0) return;
+  if ((gGameTick & 3) != 0 || m_flightVoice < 0 || m_flightSound < 0 || !gSoundMan || !gSoundMan->m_soundReady) return;
   SoundSample* sample = GetSoundSample(m_flightSound);
   if (!sample || !sample->IsPlaying(m_flightVoice)) return;
   if (sample->Is3D()) {
@@ -208,6 +209,10 @@ void ProjectileObject::UpdateFlightSound() {
     sample3d->SetVoicePosition(m_flightVoice, m_placement.position.x, m_placement.position.y, m_placement.position.z);
     sample3d->CommitVoicePosition(m_flightVoice);
   }
+  // The loop fades as the projectile flies away from the listener.
+  gSoundMan->ChangeSoundVolume(m_flightSound,
+                               gSoundMan->DistanceFactor(m_flightSound, ListenerDistanceSq(m_placement.position)),
+                               m_flightVoice);
 }
 
 void ProjectileObject::StopFlightSound() {

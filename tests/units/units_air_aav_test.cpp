@@ -20,6 +20,7 @@
 #include "render/camera.h"
 #include "shell/profile.h"
 #include "tank/weapon_system.h"
+#include "tests/app/level_sound_manager.h"
 #include "units/aav.h"
 #include "units/ai_geometry.h"
 #include "units_air_fixture.h"
@@ -435,18 +436,7 @@ class UnitsAirAavSound : public UnitsAirAav {
  protected:
   void SetUp() override {
     // As the demo-level tests, into the game folder (the archives are found there).
-    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-    if (!std::ifstream("xsound.cln")) GTEST_SKIP() << "no sound archive in " << SARNHOLD_GAME_DIR;
-    OpenClnArchives();
-    os::UseVirtualClock(true);
-    snd::DeviceConfig c = snd::DefaultDeviceConfig();
-    c.output = snd::OutputKind::kNull;
-    snd::SetDeviceConfig(c);
-    savedProfile_ = gPlayerProfile;
-    gPlayerProfile = &profile_;
-    CreateSoundManager();
-    ASSERT_NE(gSoundMan, nullptr);
-    LoadSoundGroup(2);
+    if (!sounds_.Start()) GTEST_SKIP() << "no sound manager of the game folder " << SARNHOLD_GAME_DIR;
     made_ = true;
     UnitsAirAav::SetUp();
     air.camera = Vector3{60000.0f, 0.0f, 60000.0f};
@@ -465,19 +455,14 @@ class UnitsAirAavSound : public UnitsAirAav {
     if (!made_) return;
     UnitsAirAav::TearDown();
     gCurrentCamera = nullptr;
-    DestroySoundManager();
-    gPlayerProfile = savedProfile_;
-    snd::SetDeviceConfig(snd::DefaultDeviceConfig());
-    os::UseVirtualClock(false);
-    FreeClnArchives();
+    sounds_.Stop();
   }
   bool Playing(const AAVObject* a) const {
     return a->m_motionVoice != -1 && gSoundMan->IsSoundStillPlaying(engine_, a->m_motionVoice);
   }
 
+  LevelSoundManager sounds_;
   Camera camera_;
-  PlayerProfile profile_;
-  PlayerProfile* savedProfile_ = nullptr;
   bool made_ = false;
   int engine_ = -1;
 };
