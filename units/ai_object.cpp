@@ -98,8 +98,9 @@ void AIObject::RemoveFromWorld() {
 }
 
 void AIObject::Update() {
-  if (m_target && m_target->m_GUID != m_targetGUID) m_target = nullptr;
-  if (m_orderObject && m_orderObject->m_GUID != m_orderObjectGUID) m_orderObject = nullptr;
+  // A reference recorded without an identity (0) never stands for a live object.
+  if (m_target && (m_targetGUID == 0 || m_target->m_GUID != m_targetGUID)) m_target = nullptr;
+  if (m_orderObject && (m_orderObjectGUID == 0 || m_orderObject->m_GUID != m_orderObjectGUID)) m_orderObject = nullptr;
   Move();
 }
 

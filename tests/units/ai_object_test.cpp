@@ -198,6 +198,15 @@ TEST_F(UnitsCoreBase, ReferencesAreDroppedWhenTheIdentityChanges) {
   u->m_targetGUID = t->m_GUID + 64;
   u->Update();  // another identity: dropped by the update
   EXPECT_EQ(u->m_target, nullptr);
+  // An object that left the world has identity 0: a reference recorded as 0 is dropped too.
+  const int32_t guid = t->m_GUID;
+  t->m_GUID = 0;
+  u->m_target = u->m_orderObject = t;
+  u->m_targetGUID = u->m_orderObjectGUID = 0;
+  u->Update();
+  EXPECT_EQ(u->m_target, nullptr);
+  EXPECT_EQ(u->m_orderObject, nullptr);
+  t->m_GUID = guid;
 }
 
 }  // namespace
