@@ -367,6 +367,9 @@ TEST_F(UnitsBehaviourCombat, TargetPriorityNeverDividesByZero) {
   t->m_hitPoints = 100;
   t->m_placement.position.x += 5000.0f;
   EXPECT_EQ(u->TargetPriority(), 1 * 5 * 1 * 100 * 2);
+  // Without an object to score the answer is still at least 1.
+  u->m_orders->m_object = nullptr;
+  EXPECT_EQ(u->TargetPriority(), 1);
 }
 
 // --- cover points ---------------------------------------------------------------------------
