@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr float kAngleUnitsPerRadian = 2048.0f / 6.28318531f;
 constexpr float kWreckGravity = 4.0f;
 constexpr float kSteepSlope = 0.85f;
 constexpr float kScorchSize = 1024.0f;
@@ -52,12 +51,6 @@ int16_t GrowMagnitude(int16_t rate) {
   if (rate > 0) return int16_t(rate + 1);
   if (rate < 0) return int16_t(rate - 1);
   return rate;
-}
-
-int16_t AngleFromSine(float s) {
-  if (s > 1.0f) s = 1.0f;
-  if (s < -1.0f) s = -1.0f;
-  return int16_t(std::asin(s) * kAngleUnitsPerRadian);
 }
 
 // A class-less part is reported once per part.
@@ -282,8 +275,9 @@ void Wreckage::RestOnTerrain(float ground, const Vector3& normal) {
   const float s = TableSin(m_placement.yaw), c = TableCos(m_placement.yaw);
   const float along = normal.x * s + normal.z * c;
   const float across = normal.x * c - normal.z * s;
-  m_placement.pitch = AngleFromSine(along);
-  m_placement.roll = AngleFromSine(-across);
+  // The shared arcsine tables, so that every machine tilts the wreck alike.
+  m_placement.pitch = TableAsin(along);
+  m_placement.roll = TableAsin(-across);
   BuildMatrix();
   UpdateCollisionShapes();
 }

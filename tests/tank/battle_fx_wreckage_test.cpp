@@ -1,9 +1,11 @@
 // Wreckage and the wreck mesh banks: the size classes, a bank that runs out, wrecks that go
 // when no player is near, come to rest, hop, get shoved by the tank, topple and blow apart.
 
+#include <cmath>
 #include <string>
 
 #include "app/input.h"
+#include "app/lookup_tables.h"
 #include "battle_fx_fixture.h"
 #include "render/otf_char_mesh.h"
 #include "world/class_ids.h"
@@ -136,6 +138,21 @@ TEST_F(BattleFxWreckTest, ACounterOfMinusOneHopsThirtyThenRollsOnHalving) {
   EXPECT_FLOAT_EQ(wreck->m_placement.velocity.x, 4.0f);
   EXPECT_FLOAT_EQ(wreck->m_placement.velocity.z, 2.0f);
   EXPECT_FLOAT_EQ(wreck->m_placement.velocity.y, 32.0f);
+}
+
+// A pushable wreck lands tilted to the ground's normal, its pitch and roll from the shared
+// arcsine tables (which fall a step below the library's arcsine for these sines).
+TEST_F(BattleFxWreckTest, APushableWreckRestsTiltedByTheArcsineTables) {
+  PlayerNear(20000.0f, 20000.0f);
+  const float along = 0.3288f, across = -0.2192f;
+  slope.normal = Vector3{across, std::sqrt(1.0f - along * along - across * across), along};
+  Wreckage* wreck = Wreck(kWreckMoving | kWreckPushable);
+  for (int i = 0; i < 10 && (wreck->m_bits & kWreckMoving); ++i) Tick();
+  ASSERT_FALSE(wreck->m_bits & kWreckMoving);
+  EXPECT_EQ(wreck->m_placement.pitch, TableAsin(along));
+  EXPECT_EQ(wreck->m_placement.roll, TableAsin(-across));
+  EXPECT_EQ(wreck->m_placement.pitch, 108);
+  EXPECT_EQ(wreck->m_placement.roll, 71);
 }
 
 struct PushCase {
