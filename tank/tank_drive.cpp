@@ -272,6 +272,8 @@ void HumanTankObject::ResolveContacts() {
   auto clampBounce = [](float e) { return (e > -1.1f && e < 1.1f) ? 1.1f : e; };
   for (Contact* c = m_objectContacts; c; c = c->Next()) {
     GameObject* other = c->m_other;
+    // A unit the tank touches looks for its contacts in its next move (and so answers the bump).
+    if (auto* unit = dynamic_cast<AIObject*>(other)) unit->m_aiFlags |= kAIRebuildMatrix;
     if (!other || other->IsKindOf(kClassProjectile) || other->IsKindOf(kClassExplosion)) continue;
     Vector3 p;
     next.PointVelocity(c->m_point, &p);

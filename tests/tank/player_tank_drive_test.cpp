@@ -8,6 +8,9 @@
 #include "app/transform.h"
 #include "player_tank_fixture.h"
 #include "ui/hud_art.h"
+#include "units/ai_object.h"
+#include "world/obbank.h"
+#include "world/world_grid.h"
 
 namespace player_tank_test {
 namespace {
@@ -227,6 +230,38 @@ TEST_F(PlayerTankDrive, ARidgeAheadAnswersWithAnImpulseThatNeverSpeedsTheTankUp)
     }
   }
   EXPECT_TRUE(contacted);
+}
+
+// Driving into a computer unit marks it to look for its contacts in its next move; a unit the
+// tank never reaches keeps its mark clear.
+TEST_F(PlayerTankDrive, AUnitTheTankRunsIntoIsMarkedToSeekItsContacts) {
+  ObBank::SetMakers(kTypeAITank, &MakePrototypeOf<AIObject>, &MakeCloneOf<AIObject>);
+  auto place = [&](float x, float z) {
+    auto* u = static_cast<AIObject*>(ObBank::CreateObject(kTypeAITank));
+    u->AddToWorld(8 | (++guidCounter << 6), nullptr, At(x, z));
+    u->m_hitPoints = 100;
+    u->SetRadius(150.0f);
+    WorldGrid::Register(u);
+    u->m_aiFlags &= uint8_t(~kAIRebuildMatrix);
+    return u;
+  };
+  AIObject* ahead = place(40000.0f, 40600.0f);
+  AIObject* aside = place(43000.0f, 40000.0f);
+  HumanTankObject* tank = Driver(40000.0f, 40000.0f, 0, 200.0f);
+  tank->SetThrottle(1.0f);
+  bool contacted = false;
+  for (int i = 0; i < 80 && !contacted; ++i) {
+    Tick();
+    contacted = tank->m_NumDrawCollisions > 0;
+  }
+  ASSERT_TRUE(contacted);
+  EXPECT_TRUE(ahead->m_aiFlags & kAIRebuildMatrix);
+  EXPECT_FALSE(aside->m_aiFlags & kAIRebuildMatrix);
+  for (AIObject* u : {ahead, aside}) {
+    WorldGrid::Unregister(u);
+    u->RemoveFromWorld();
+    ObBank::Recycle(u);
+  }
 }
 
 TEST_F(PlayerTankDrive, SteeringTurnsTheHullByTheTurnControlOrTowardTheTurret) {
