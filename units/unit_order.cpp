@@ -181,6 +181,10 @@ bool UnitOrder::Load(SaveStream& s) {
     DebugPrintf("A saved order of kind %d is refused: there is no such order\n", kind);
     return false;
   }
+  if (priority < 0 || priority >= kNumOrderPriorities) {
+    DebugPrintf("A saved order of priority %d is refused: there is no such priority\n", priority);
+    return false;
+  }
   m_kind = kind;
   m_objectGUID = guid;
   m_object = nullptr;

@@ -277,6 +277,38 @@ TEST_F(UnitsCoreOrders, AWaitBeforeAFourOrderLoopComesBackFromTheSavedRecord) {
   copy->SetSquadLeader(nullptr);
 }
 
+// A saved order record comes back only with one of the three priorities; any other fails the
+// load with a diagnostic.
+TEST_F(UnitsCoreOrders, ASavedOrderOfAPriorityOutsideTheTableIsRefused) {
+  const struct {
+    int32_t priority;
+    bool loads;
+  } cases[] = {{-1, false}, {kDefaultPriority, true}, {kLeaderPriority, true}, {kClanPriority, true}, {3, false}};
+  for (const auto& c : cases) {
+    UnitOrder* saved = TakeOrderRecord();
+    saved->m_kind = kOrderWait;
+    saved->m_priority = c.priority;
+    saved->m_value = 64;
+    TempFile file;
+    SaveStream out(file.file);
+    saved->Save(out);
+    UnitOrder* loaded = TakeOrderRecord();
+    std::string debug;
+    os::SetDebugCapture(&debug);
+    SaveStream in(file.Rewound());
+    EXPECT_EQ(loaded->Load(in), c.loads) << c.priority;
+    os::SetDebugCapture(nullptr);
+    if (c.loads) {
+      EXPECT_EQ(loaded->m_priority, c.priority);
+      EXPECT_EQ(loaded->m_value, 64);
+    } else {
+      EXPECT_NE(debug.find("priority " + std::to_string(c.priority) + " is refused"), std::string::npos) << debug;
+    }
+    ReleaseOrderList(saved);
+    ReleaseOrderList(loaded);
+  }
+}
+
 TEST_F(UnitsCoreOrders, ADamagedOrderRecordFailsTheLoadAndKeepsAnOrder) {
   WalkingUnit* u = Unit(5000, 5000);
   u->AddSimpleOrder(2, kOrderWait, nullptr);
