@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "script_run_fixture.h"
+#include "ui/headsup.h"
 #include "world/game_clock.h"
 #include "world/play_level.h"
 
@@ -30,6 +31,18 @@ TEST_F(ScriptRunMission, DefaultVictoryWaitsFor312TicksThenWinsForTheLastOneStan
   EXPECT_EQ(Human(0)->m_stats.objective, 1);
   EXPECT_EQ(Human(0)->m_missionEndTick, 320 + 312);
   EXPECT_STREQ(GetLevelEndMessage(), "You win because everyone else is dead.");
+}
+
+// A script that waits for the player's large overhead map: the condition follows the map's
+// size flag.
+TEST_F(ScriptRunMission, PlayerPropsInOverheadMapFollowsTheMapsSizeFlag) {
+  Compile("VDECL VINT N 5\nIF ( PLAYER_PROPS 0 IN_OVERHEAD_MAP ) THEN ( CHANGE_VBL N SET_SYNC 1 ) ELSE ( CHANGE_VBL N SET_SYNC 0 )");
+  for (int large : {0, 1, 0}) {
+    gOverheadMapLarge = large;
+    Run();
+    EXPECT_EQ(Int("N"), large) << large;
+  }
+  gOverheadMapLarge = 0;
 }
 
 TEST_F(ScriptRunMission, APlayerOutOfLivesLosesWhateverTheFlagSays) {
