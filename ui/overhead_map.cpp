@@ -16,6 +16,7 @@
 #include "render/sprite3d.h"
 #include "render/view_projection.h"
 #include "shell/ingame_menus.h"
+#include "shell/mp_setup.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
 #include "ui/hud_art.h"
@@ -84,9 +85,9 @@ bool PanelPoint(const Vector3& p, int& sx, int& sy) {
   return MapPanelIsLarge() ? MapWorldToPanel(p.x, p.z, sx, sy) : RadarWorldToPanel(p.x, p.z, sx, sy);
 }
 
-// The level-type flag of a network game marks every player's tank on the map; no level sets
-// it yet.
-constexpr bool kLevelTypeFlag = false;
+// The level-type flag of a network game (the shell's race-level flag): on a race level every
+// player's tank is marked on the map and the diamonds carry no "n".
+bool LevelTypeFlag() { return gRaceLevel != 0; }
 
 void DrawMapUnits() {
   const bool large = MapPanelIsLarge();
@@ -127,7 +128,7 @@ void DrawNetworkTanks() {
     auto* human = static_cast<HumanPlayer*>(gPlayerArray[slot]);
     if (!human || !human->InUse() || !human->m_tank) continue;
     const bool allied = local >= 0 && local < kNumPlayerSlots && gAllianceMatrix[local][slot] && slot != local;
-    if (!kLevelTypeFlag && !allied) continue;
+    if (!LevelTypeFlag() && !allied) continue;
     Vector3 p;
     human->m_tank->GetPosition(&p);
     int sx = 0, sy = 0;
@@ -408,7 +409,7 @@ void DrawMapDiamond(int x, int y, int s, int colour) {
   Draw2DLine(x, y - s, x + s, y, c);
   Draw2DLine(x + s, y, x, y + s, c);
   Draw2DLine(x, y + s, x - s, y, c);
-  if (!kLevelTypeFlag) {
+  if (!LevelTypeFlag()) {
     const SoftFont* font = SoftText().current;
     const int width = font ? font->CharWidth("n") : 0;
     DrawSoftTextAt(x - GetSoftFontHeight(nullptr) / 2 + 1, y - width / 2 - 1, "n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/backend.h"
+#include "shell/mp_setup.h"
 #include "ui/headsup.h"
 #include "ui/hud_art.h"
 #include "ui/hud_layout.h"
@@ -19,6 +20,7 @@
 #include "ui_fixture.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
+#include "world/net_services.h"
 #include "world/play_level.h"
 #include "world/sim_ticks.h"
 
@@ -218,6 +220,20 @@ TEST_F(HudMap, DiamondsOfOneFrameShareTheLatchedColour) {
   EXPECT_EQ(MapDiamondColour(), 80);
 }
 
+// Outside a race level a diamond carries the mark "n"; on a race level it does not.
+TEST_F(HudMap, ADiamondIsMarkedNOnlyOutsideARaceLevel) {
+  for (int race : {0, 1}) {
+    gRaceLevel = race;
+    BackendLog().clear();
+    DrawMapDiamond(300, 200, 4, 50);
+    int marks = 0;
+    for (const BackendCall& c : BackendLog())
+      if ((c.what == "RenderSoftText" || c.what == "RenderSoftTextLfb") && c.text == "n") ++marks;
+    EXPECT_EQ(marks, race ? 0 : 1) << race;
+  }
+  gRaceLevel = 0;
+}
+
 // The nav points on the radar, with map icons of their own colours.
 class HudMapNavPoints : public HudMap {
  protected:
@@ -294,6 +310,53 @@ TEST_F(HudMapNavPoints, TheLargeMapLeavesOutPointsOutsideTheWorldAndNamesTheOthe
   for (const BackendCall& c : BackendLog())
     if ((c.what == "RenderSoftText" || c.what == "RenderSoftTextLfb") && c.text == "depot") named = true;
   EXPECT_TRUE(named);
+}
+
+// A network game: the tank of a player who is not allied with the local one is shown (with
+// its name) only on a race level; an ally's is shown on either.
+class NetworkGame : public NetServices {
+ public:
+  bool IsNetworkGame() override { return true; }
+};
+
+TEST_F(HudMapNavPoints, OnARaceLevelEveryPlayersTankIsShown) {
+  NetworkGame net;
+  SetNetServices(&net);
+  gOverheadMapLarge = 1;
+  Player* saved[2] = {gPlayerArray[1], gPlayerArray[2]};
+  HumanPlayer rival(1), ally(2);
+  GameObject rivalTank, allyTank;
+  rivalTank.m_placement.position = {60000.0f, 0.0f, 60000.0f};
+  allyTank.m_placement.position = {70000.0f, 0.0f, 70000.0f};
+  rival.Occupy(1, "rival", nullptr);
+  ally.Occupy(2, "ally", nullptr);
+  rival.m_tank = &rivalTank;
+  ally.m_tank = &allyTank;
+  gPlayerArray[1] = &rival;
+  gPlayerArray[2] = &ally;
+  const int32_t allied = gAllianceMatrix[0][2], rivals = gAllianceMatrix[0][1];
+  gAllianceMatrix[0][2] = 1;
+  gAllianceMatrix[0][1] = 0;
+  for (int race : {0, 1}) {
+    gRaceLevel = race;
+    BackendLog().clear();
+    DrawOverheadMap();
+    bool rivalShown = false, allyShown = false;
+    for (const BackendCall& c : BackendLog()) {
+      if (c.what != "RenderSoftText" && c.what != "RenderSoftTextLfb") continue;
+      rivalShown = rivalShown || c.text == "rival";
+      allyShown = allyShown || c.text == "ally";
+    }
+    EXPECT_EQ(rivalShown, race == 1) << race;
+    EXPECT_TRUE(allyShown) << race;
+  }
+  gRaceLevel = 0;
+  gAllianceMatrix[0][2] = allied;
+  gAllianceMatrix[0][1] = rivals;
+  rival.m_tank = ally.m_tank = nullptr;
+  gPlayerArray[1] = saved[0];
+  gPlayerArray[2] = saved[1];
+  SetNetServices(nullptr);
 }
 
 TEST_F(HudMapNavPoints, TheMissionBoundaryShowsForItsFrames) {
