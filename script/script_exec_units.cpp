@@ -233,7 +233,9 @@ int StoreLocation(ScriptLocVariable* target, int line, GameObject* object, float
   }
   const Vector3& p = object->m_placement.position;
   float x = p.x, z = p.z;
-  if (distance != 0.0f && !RandomPointAround(p.x, p.z, distance, &x, &z)) x = p.x, z = p.z;
+  // The point is drawn even at distance 0 (the object's own place): every machine and replay
+  // takes the same shared draws.
+  if (!RandomPointAround(p.x, p.z, distance, &x, &z)) x = p.x, z = p.z;
   out[0] = x;
   out[1] = p.y;
   out[2] = z;

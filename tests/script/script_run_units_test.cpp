@@ -176,6 +176,23 @@ TEST_F(ScriptRunUnits, LocationsAndCounts) {
   EXPECT_EQ(p.z, 1500.0f);
 }
 
+// GET_LOCATION draws its point around the object from the shared table even without a
+// distance (one value per statement); a missing object draws nothing.
+TEST_F(ScriptRunUnits, GetLocationAlwaysTakesOneSharedDraw) {
+  Compile("VDECL VLOC P VEC ( 1 , 1 , 1 )\nGET_LOCATION t P\nGET_LOCATION t P 2\nGET_LOCATION nobody P");
+  GameObject* t = SpawnUnit(kTypeSoldier, 8, 5000.0f, 6000.0f);
+  Bind("t", t);
+  const struct {
+    int32_t draws;
+    int result;
+  } expected[] = {{1, 1}, {1, 1}, {0, 0}};
+  for (size_t i = 0; i < script_->actions.size(); ++i) {
+    gRandomTableIndex = 100;
+    EXPECT_EQ(script_->actions[i]->Execute(), expected[i].result) << i;
+    EXPECT_EQ(gRandomTableIndex, 100 + expected[i].draws) << i;
+  }
+}
+
 TEST_F(ScriptRunUnits, OrdersReachTheirUnits) {
   Compile("VDECL VLOC P VEC ( 0 , 0 , 0 )\nADD_ORDER u move_to clan_priority P dead\nADD_ORDER_MOVE 7 u P\n"
           "FLUSH_ORDERS u DEFAULT_PRIORITY\nSET_ORDER_MOVEMENT_PATH u LEADER_PRIORITY road\nADD_ORDER nobody MOVE_TO CLAN_PRIORITY P NULL");
