@@ -422,17 +422,29 @@ ScriptStringListPiece::ScriptStringListPiece(VstringListRecord* record, IntValue
     : ScriptStringValue("D"), m_record(record), m_element(std::move(element)) {}
 
 namespace {
-// The list's text at an index; one that cannot be evaluated counts as 0, one outside the list
-// gives the first.
+// The list's text at an index; one that cannot be evaluated counts as 0. An index outside the
+// list has no text (null, with a diagnostic): the statement fails and its target keeps its text.
 ScriptStringValue* ListText(VstringListRecord* record, ScriptIntValue* element) {
   int32_t i = 0;
-  if (!element->Get(&i) || i < 0 || std::size_t(i) >= record->texts.size()) i = 0;
-  return record->texts[i].get();
+  if (!element->Get(&i)) i = 0;
+  if (i < 0 || std::size_t(i) >= record->texts.size()) {
+    DebugPrintf("String list %s has no element %d (%d texts)\n", record->name.c_str(), int(i),
+                int(record->texts.size()));
+    return nullptr;
+  }
+  return record->texts[std::size_t(i)].get();
 }
 }  // namespace
 
-bool ScriptStringListPiece::CopyTo(std::string& out) { return ListText(m_record, m_element.get())->CopyTo(out); }
-const std::string& ScriptStringListPiece::Text() const { return ListText(m_record, m_element.get())->Text(); }
+bool ScriptStringListPiece::CopyTo(std::string& out) {
+  ScriptStringValue* text = ListText(m_record, m_element.get());
+  return text && text->CopyTo(out);
+}
+const std::string& ScriptStringListPiece::Text() const {
+  static const std::string kNone;
+  ScriptStringValue* text = ListText(m_record, m_element.get());
+  return text ? text->Text() : kNone;
+}
 std::string ScriptStringListPiece::Describe() const { return m_record->name + "[" + m_element->Describe() + "]"; }
 
 bool ComposeScriptText(ScriptStringValue* text, std::string& out) {

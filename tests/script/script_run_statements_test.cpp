@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "platform/os/debug.h"
 #include "script_run_fixture.h"
 #include "ui/headsup.h"
 #include "world/game_clock.h"
@@ -105,6 +106,29 @@ TEST_F(ScriptRunMission, ATextThatCannotBeMadeLeavesTheDebriefSlot) {
   EXPECT_EQ(Run(), (std::vector<int>{0, 0}));
   EXPECT_STREQ(GetDebriefText(1), "old");
   EXPECT_STREQ(GetParTimeText(), "2:00");
+}
+
+// A string-list element outside its list has no text: the statement fails with a diagnostic
+// and the debrief slot keeps its text; an element inside the list is taken.
+TEST_F(ScriptRunMission, AStringListElementOutsideItsListFailsTheStatement) {
+  Compile("VDECL VSTRINGLIST Lines ( {first} , {second} )\nVDECL VINT N 5\nDEBRIEF_SUMMARY Lines [ N ]");
+  const struct {
+    int32_t index;
+    int result;
+    const char* text;
+  } cases[] = {{5, 0, "old"}, {2, 0, "old"}, {-1, 0, "old"}, {1, 1, "second"}, {0, 1, "first"}};
+  for (const auto& c : cases) {
+    SetDebriefText(0, "old");
+    SetInt("N", c.index);
+    std::string debug;
+    os::SetDebugCapture(&debug);
+    EXPECT_EQ(Run(), (std::vector<int>{c.result})) << c.index;
+    os::SetDebugCapture(nullptr);
+    EXPECT_STREQ(GetDebriefText(0), c.text) << c.index;
+    EXPECT_EQ(debug.find("String list Lines has no element " + std::to_string(c.index)) != std::string::npos,
+              c.result == 0)
+        << debug;
+  }
 }
 
 TEST_F(ScriptRunMission, TheHostSendsDebriefsAndTheDefaultVictoryFlag) {
