@@ -30,20 +30,23 @@ const PlayerQueryWord kPlayerQueries[] = {
 };
 
 // "(" slot "," log entry ")" of ALLIED_STAT and PLAYER_STAT, from the token after the keyword;
-// the token after ")" is read.
-bool GetSlotAndEntry(PlayerRefPtr* player, int32_t* entry, const char* routine, const char* noSlot,
-                     const char* noEntry) {
+// the token after ")" is read. A missing slot or log entry is reported with its own pair.
+struct ParsePair {
+  const char* routine;
+  const char* expected;
+};
+bool GetSlotAndEntry(PlayerRefPtr* player, int32_t* entry, ParsePair noSlot, ParsePair noEntry) {
   if (TestForMismatch("(")) return false;
   Read();
   *player = GetSlotNumberMandatory();
   if (!*player) {
-    ScriptParseError(routine, noSlot);
+    ScriptParseError(noSlot.routine, noSlot.expected);
     return false;
   }
   if (TestForMismatch(",")) return false;
   Read();
   if (!GetLogEntryIndex(entry)) {
-    ScriptParseError(routine, noEntry);
+    ScriptParseError(noEntry.routine, noEntry.expected);
     return false;
   }
   Read();
@@ -93,7 +96,8 @@ IntValuePtr GetInt() {
     Read();
     PlayerRefPtr player;
     int32_t entry = 0;
-    if (!GetSlotAndEntry(&player, &entry, "GetInt - Allied stat", "valid slot index", "log entry type in allied stat"))
+    if (!GetSlotAndEntry(&player, &entry, {"GetInt - Allied stat", "valid slot index"},
+                         {"GetInt - GetLogEntryIndex", "log entry type in allied stat"}))
       return nullptr;
     return std::make_unique<ScriptAlliedStat>(entry, std::move(player));
   }
@@ -136,7 +140,8 @@ VariablePtr GetSettableIntVbl() {
     Read();
     PlayerRefPtr player;
     int32_t entry = 0;
-    if (!GetSlotAndEntry(&player, &entry, "GetSettableIntVbl", "valid Player stat slot", "a log entry type in player stat"))
+    if (!GetSlotAndEntry(&player, &entry, {"GetSettableIntVbl", "valid Player stat slot"},
+                         {"GetSettableIntVbl", "a log entry type in player stat"}))
       return nullptr;
     return std::make_unique<ScriptPlayerStat>(entry, std::move(player));
   }

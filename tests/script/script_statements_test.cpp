@@ -161,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"player_query_needs_slot", "VDECL VINT X 0 EVALUATE X ( VBL_TEST PLAYER_TOTAL_KILLS EQUAL 1 )", false,
                       "t:2: GetSlotNumberMandatory: expected declared int or int constant for slot number\n"
                       "t:3: GetInt - player total kills: expected valid slot\n"},
+        StatementCase{"allied_stat_needs_entry", "VDECL VINT X 0 CHANGE_VBL X SET ALLIED_STAT ( 0 , BOGUS )", false,
+                      "t:2: GetLogEntryIndex: expected valid log entry name\n"
+                      "t:3: GetInt - GetLogEntryIndex: expected log entry type in allied stat\n"},
+        StatementCase{"allied_stat_needs_slot", "VDECL VINT X 0 CHANGE_VBL X SET ALLIED_STAT ( BOGUS , AAV_KILLED )",
+                      false,
+                      "t:2: GetSlotNumberMandatory: expected declared int or int constant for slot number\n"
+                      "t:3: GetInt - Allied stat: expected valid slot index\n"},
         StatementCase{"random_int_negative", "VDECL VINT X 0 CHANGE_VBL X SET RANDOM_INT -3", false,
                       "t:2: GetInt: expected positive int constant to follow RANDOM_INT, giving range for random number\n"
                       "t:3: GetIntMandatory: expected int\n"},
