@@ -4,6 +4,7 @@
 #include "render/backend.h"
 #include "shell/profile.h"
 #include "ui/headsup.h"
+#include "ui/hud_art.h"
 
 namespace {
 int gHudDisplay = 1;
@@ -21,7 +22,11 @@ void ApplyHudDisplay(int level) {
 
 void SetHudDisplay(int level) { ApplyHudDisplay(level); }
 int GetHudDisplay() { return gHudDisplay; }
-void CycleHudDisplay() { ApplyHudDisplay((gHudDisplay + 1) % 2); }
+void CycleHudDisplay() {
+  ApplyHudDisplay((gHudDisplay + 1) % 2);
+  // A mission-boundary picture on show goes with the old display.
+  gMissionBoundaryFrames = 0;
+}
 
 void SetHudCameraMode(int mode) { gHudCameraMode = mode; }
 int GetHudCameraMode() { return gHudCameraMode; }

@@ -5,6 +5,7 @@
 #include "render/backend.h"
 #include "shell/profile.h"
 #include "ui/headsup.h"
+#include "ui/hud_art.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -44,6 +45,19 @@ TEST_F(HudDisplayLevel, CyclingFromTwoGivesOneThenOff) {
   EXPECT_EQ(profile.hudDisplay, 0);
   CycleHudDisplay();
   EXPECT_EQ(profile.hudDisplay, 1);
+}
+
+// Cycling the display ends a mission-boundary picture that is on show; setting the level
+// leaves it.
+TEST_F(HudDisplayLevel, CyclingResetsTheMissionBoundaryCounter) {
+  FlashMissionBoundary(40);
+  SetHudDisplay(1);
+  EXPECT_EQ(gMissionBoundaryFrames, 40);
+  CycleHudDisplay();
+  EXPECT_EQ(gMissionBoundaryFrames, 0);
+  FlashMissionBoundary(40);
+  CycleHudDisplay();
+  EXPECT_EQ(gMissionBoundaryFrames, 0);
 }
 
 TEST_F(HudDisplayLevel, LevelsAboveTwoSwitchItOff) {
