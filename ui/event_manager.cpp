@@ -229,6 +229,8 @@ void CEventManager::UnregisterObject(UiObject* object, int notify) {
   for (PtrListNode* n = registry.head; n; n = n->next) {
     auto* entry = static_cast<RegistryEntry*>(n->data);
     if (entry->object != object) continue;
+    for (BroadcastCursor* c = broadcastCursors; c; c = c->outer)
+      if (c->next == n) c->next = n->next;
     FreeEntry(entry);
     PtrList::RemoveNode(&registry, n);
     break;
@@ -269,9 +271,12 @@ int CEventManager::SendEvent(int id, int message, int param) {
 }
 
 void CEventManager::BroadcastEvent(int message, int param) {
-  for (PtrListNode* n = registry.head; n;) {
-    // Taken first: a handler may unregister its own object.
-    PtrListNode* next = n->next;
+  // The next node is taken before the call: a handler may unregister its own object, or the
+  // next one (which moves the cursor on).
+  BroadcastCursor cursor{nullptr, broadcastCursors};
+  broadcastCursors = &cursor;
+  for (PtrListNode* n = registry.head; n; n = cursor.next) {
+    cursor.next = n->next;
     auto* entry = static_cast<RegistryEntry*>(n->data);
     for (PtrListNode* h = entry->handlers.head; h; h = h->next) {
       auto* pair = static_cast<HandlerPair*>(h->data);
@@ -280,8 +285,8 @@ void CEventManager::BroadcastEvent(int message, int param) {
         break;
       }
     }
-    n = next;
   }
+  broadcastCursors = cursor.outer;
 }
 
 int CEventManager::DispatchMouseEvent(int message, int x, int y, int keys) {

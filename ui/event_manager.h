@@ -84,6 +84,14 @@ class CEventManager : public MemObject {
   int32_t destroyAfterPass = 0;
 
  private:
+  // The registry node each running broadcast goes on with (innermost first); an entry that a
+  // handler unregisters moves a cursor standing on it to the node after it.
+  struct BroadcastCursor {
+    PtrListNode* next;
+    BroadcastCursor* outer;
+  };
+  BroadcastCursor* broadcastCursors = nullptr;
+
   void TellKeyTakerItLost();
   void RemoveIdleEntry(PtrListNode* node);
   void SweepIdleEntries();

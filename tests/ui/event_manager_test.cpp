@@ -38,12 +38,20 @@ class Probe : public UiObject {
     if (manager && removeSelf) manager->UnregisterObject(this, 0);
     return 0;
   }
+  // A message handler that unregisters the victim (and broadcasts again when asked).
+  int Drop(int p) {
+    gCalls.push_back(name + ".drop " + std::to_string(p));
+    if (manager && victim) manager->UnregisterObject(victim, 0);
+    if (manager && rebroadcast) manager->BroadcastEvent(1001, p);
+    return 0;
+  }
   void LoseFocus() override { gCalls.push_back(name + ".losefocus"); }
 
   std::string name;
   CEventManager* manager = nullptr;
   UiObject* victim = nullptr;
   bool removeSelf = false;
+  bool rebroadcast = false;
 };
 
 UiMessageHandler H(int (Probe::*f)(int)) { return static_cast<UiMessageHandler>(f); }
@@ -99,6 +107,29 @@ TEST_F(UiCoreEventTest, TwoObjectsWithOneIdBothRegisterWithADiagnostic) {
   gCalls.clear();
   manager.BroadcastEvent(1000, 2);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"b.first 2", "a.first 2"}));
+}
+
+// A broadcast handler that unregisters the next object to be called, itself or from inside a
+// broadcast of its own: the broadcast goes on with the object after it.
+TEST_F(UiCoreEventTest, ABroadcastGoesOnPastAnObjectItsHandlerUnregisters) {
+  for (bool nested : {false, true}) {
+    gCalls.clear();
+    CEventManager m;
+    Probe a(1, "a"), b(2, "b"), c(3, "c"), d(4, "d");
+    m.Register(&a, 1000, H(&Probe::First));
+    m.Register(&b, 1000, H(&Probe::First));
+    m.Register(&c, 1000, H(&Probe::Drop));
+    m.Register(&d, 1001, H(&Probe::Drop));
+    // Newest first: d (not for 1000), c, then b, which c (or d inside c's broadcast) removes.
+    c.manager = d.manager = &m;
+    (nested ? d : c).victim = &b;
+    c.rebroadcast = nested;
+    m.BroadcastEvent(1000, 5);
+    const std::vector<std::string> expected =
+        nested ? std::vector<std::string>{"c.drop 5", "d.drop 5", "a.first 5"}
+               : std::vector<std::string>{"c.drop 5", "a.first 5"};
+    EXPECT_EQ(gCalls, expected) << nested;
+  }
 }
 
 TEST_F(UiCoreEventTest, ARegionFollowsItsMovingRectangleByThePtInRectRule) {
