@@ -54,18 +54,22 @@ void FatalExitV(int code, const char* file, int line, const char* fmt, va_list a
     gFatalHandler(code, message);
   }
   std::fflush(stdout);
+  // The banner names the status the process ends with too: Linux keeps only its low 8 bits,
+  // so a code such as -50 ends as 206.
+  const int status = FatalStatus(code);
   if (file) {
     // The build machine's folders mean nothing to a user: the file name only, unless the
     // diagnostics are on.
     const char* slash = std::strrchr(file, '/');
     const char* shown = slash && !DebugOutputEnabled() ? slash + 1 : file;
-    std::fprintf(stderr, "sarnhold: fatal (code %d) at %s:%d: %s\n", code, shown, line, message);
+    std::fprintf(stderr, "sarnhold: fatal (code %d, exit status %d) at %s:%d: %s\n", code, status, shown, line,
+                 message);
   } else {
-    std::fprintf(stderr, "sarnhold: fatal (code %d): %s\n", code, message);
+    std::fprintf(stderr, "sarnhold: fatal (code %d, exit status %d): %s\n", code, status, message);
   }
   std::fflush(stderr);
   RunThreadStopSteps();
-  std::exit(FatalStatus(code));
+  std::exit(status);
 }
 
 void FatalExitAt(int code, const char* file, int line, const char* fmt, ...) {

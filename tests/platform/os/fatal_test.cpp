@@ -13,3 +13,10 @@ TEST(FatalExit, PrintsCodeAndReasonAndExits) {
   EXPECT_EXIT(FatalExit(666, "object outside the world at %d", 7),
               ::testing::ExitedWithCode(154), "code 666.*object outside the world at 7");
 }
+
+// The banner names the status the process exits with beside the code it was given.
+TEST(FatalExit, TheBannerShowsTheExitStatus) {
+  EXPECT_EXIT(FatalExit(-50, "the start-up tables could not be built"), ::testing::ExitedWithCode(206),
+              "code -50, exit status 206\\).*the start-up tables could not be built");
+  EXPECT_EXIT(FatalExit(0, "no data"), ::testing::ExitedWithCode(1), "code 0, exit status 1\\)");
+}
