@@ -109,6 +109,12 @@ void GetIntListDecl() {
       values.push_back(value);
     } while (NextItem());
   }
+  // An element's network id holds its index in 14 bits above the list's: a longer list would
+  // give its last elements the ids of other variables.
+  if (values.size() > kMaxIntListItems) {
+    ScriptParseError("GetIntListDecl - In variable declaration", "at most 16384 entries");
+    return;
+  }
   SC().variables->AddIntList(name, std::move(values));
 }
 

@@ -3,6 +3,7 @@
 // locations, names and texts, each kind in its own growable array in declaration order. A
 // record stays where it was made while the arrays grow, so references keep it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct VstringListRecord : MemObject {
 
 // Each array starts with room for 16 records and doubles when full.
 constexpr int kScriptVariableArrayStart = 16;
+// The most entries a VINTLIST may declare: an element's id (0xC0000000 + list + 65536 ×
+// element) stays among the list ids only for elements 0 .. 16383.
+constexpr std::size_t kMaxIntListItems = 16384;
 
 class ScriptVariables {
  public:

@@ -58,6 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "VINT A 1\nVINT A 2\nVINT R 0\n2 EVALUATE target=R cond=VBL_TEST A EQUAL 1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A VINTLIST of 16384 entries is the longest whose element ids stay list ids; one entry more
+// is refused, so that no element's id can wrap into another variable's.
+TEST(ScriptParseIntListLength, ListsPast16384EntriesAreRefused) {
+  auto list = [](int n) {
+    std::string body = "VDECL VINTLIST Big ( 0";
+    for (int i = 1; i < n; ++i) body += " , 7";
+    return body + " )";
+  };
+  const CompileResult longest = CompileText(Script(list(16384)));
+  EXPECT_TRUE(longest.ok) << longest.diagnostics;
+  const CompileResult over = CompileText(Script(list(16385)));
+  EXPECT_FALSE(over.ok);
+  EXPECT_NE(over.diagnostics.find("GetIntListDecl - In variable declaration: expected at most 16384 entries"),
+            std::string::npos)
+      << over.diagnostics;
+}
+
 TEST(ScriptParseDeclarations, SeventeenthIntGrowsTheArrayAndReferencesHold) {
   std::string body;
   for (int i = 0; i < 17; ++i) body += "VDECL VINT V" + std::to_string(i) + " " + std::to_string(i) + "\n";
