@@ -123,7 +123,7 @@ void LobbyClient::Place(Request* r) {
 bool LobbyClient::SendRequest(LobbyTag tag, Request* r) {
   if (r->number == 0) return false;
   if (r->everSent && Now() - r->lastSend <= kResendMs) return false;
-  uint8_t bytes[kMakeRequestBytes];
+  uint8_t bytes[kLobbyRequestBytes];
   const size_t size = WriteLobbyRequest(tag, r->number, static_cast<uint32_t>(lobby_), makeName_, bytes);
   const dp::UdpSocket::Result sent = send_.SendTo(dp::Address{serverIp_, settings_.serverPort}, bytes, size);
   if (sent == dp::UdpSocket::Result::kWouldBlock) return false;  // tried again on a later pass
