@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/lobby.h"
 #include "net/lobby_client.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
@@ -53,14 +54,15 @@ struct Seen {
 // 10 ms and lets the server answer what has come.
 class Lobby {
  public:
-  explicit Lobby(std::string pattern = "lobby%02d.test") {
+  explicit Lobby(std::string pattern = "lobby%02d.test", uint16_t replyPort = 0) {
     EXPECT_TRUE(serverSocket.Open(0));
     net::LobbySettings settings;
     settings.server = std::move(pattern);
     settings.serverPort = serverSocket.LocalPort();
-    settings.replyPort = 0;
+    settings.replyPort = replyPort;
     net::LobbyClient::Environment env;
     env.clock = [this] { return now; };
+    env.quitting = [this] { return quitting; };
     env.resolver = &resolver;
     env.hooks = &hooks;
     env.pass = [this] { Pass(); };
@@ -121,7 +123,7 @@ class Lobby {
   std::vector<Seen> seen;
   std::vector<uint32_t> lobbies;
   int received = 0, lossEvery = 0;
-  bool silent = false;
+  bool silent = false, quitting = false;
 };
 
 TEST(NetLobbyNames, TheServerNameTakesTheLobbyNumberAndCaptionsNameTheLobbies) {
@@ -518,6 +520,54 @@ TEST(NetLobbyJoin, EveryRequestIsAsLargeAsTheReply) {
   for (net::LobbyTag tag : {net::LobbyTag::kGame, net::LobbyTag::kMake, net::LobbyTag::kClose})
     EXPECT_GE(l.Count(tag), 1);
   for (const Seen& s : l.seen) EXPECT_GE(s.size, net::kGameReplyBytes);
+}
+
+// A second game on the same machine finds the reply port taken: it takes a free one and the
+// list still arrives (the server answers the address the request came from).
+TEST(NetLobbyJoin, AReplyPortInUseFallsBackToAFreeOne) {
+  dp::UdpSocket holder;
+  ASSERT_TRUE(holder.Open(0));
+  Lobby l("lobby%02d.test", holder.LocalPort());
+  l.AddGame("Alpha", 0x0A000002u);
+  for (int round = 0; round < 10 && !l.client->ListReady(); ++round) {
+    if (l.client->PendingGame() == 0) {
+      EXPECT_EQ(l.client->LobbyJoin(), 1);
+    }
+    l.Pump(6000);
+  }
+  ASSERT_TRUE(l.client->ListReady());
+  EXPECT_EQ(l.client->GameCount(), 1);
+  EXPECT_FALSE(l.hooks.Said(0x400E3));
+  EXPECT_TRUE(l.client->SocketsOpen());
+}
+
+// A program that ends (SIGTERM, the window closed) sends its close once and does not wait
+// ten seconds for an answer.
+TEST(NetLobbyHost, ACloseWhileQuittingDoesNotWait) {
+  Lobby l;
+  ASSERT_EQ(l.client->LobbyHost("Game", true), 1);
+  l.silent = true;
+  l.quitting = true;
+  const uint32_t start = l.now;
+  l.client->LobbyClose();
+  EXPECT_LE(l.now - start, 20u);
+  l.Serve();  // what reached the server
+  EXPECT_EQ(l.Count(net::LobbyTag::kClose), 1);
+  EXPECT_FALSE(l.client->SocketsOpen());
+}
+
+// The game's message pump leaves a quit waiting for the loops outside (the lobby's and the
+// session's waits took it from the queue and the program never ended).
+TEST(NetLobbyGame, ThePumpKeepsAQuit) {
+  EXPECT_FALSE(GameQuitWaiting());
+  os::PostQuitMessage(7);
+  EXPECT_TRUE(PumpGameMessages());
+  EXPECT_TRUE(PumpGameMessages());
+  EXPECT_TRUE(GameQuitWaiting());
+  os::Msg msg;
+  ASSERT_TRUE(os::PeekMessage(&msg, nullptr, os::WM_QUIT, os::WM_QUIT, os::PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(GameQuitWaiting());
 }
 
 TEST(NetLobbySessionList, TheListShowsTheLobbysGamesByName) {
