@@ -16,6 +16,7 @@
 #include "net/lobby_server.h"
 #include "net/session_machine.h"
 #include "platform/net/host_lookup.h"
+#include "platform/net/memory_network.h"
 #include "platform/os/messages.h"
 #include "session_fixture.h"
 
@@ -598,6 +599,50 @@ TEST(NetLobbySessionList, TheListShowsTheLobbysGamesByName) {
   EXPECT_EQ(s.ListShown()[1].first, "zulu");
   s.FreeSessionList();
   EXPECT_FALSE(l.client->SocketsOpen());
+}
+
+// A game hosted through the lobby stays listed for as long as its set-up runs: the set-up's
+// timer pumps the lobby client, which registers again every minute (the server drops a game
+// not renewed for 180 s) and sends a request again when its reply was lost.
+TEST(NetLobbyHost, TheSetUpKeepsAHostedGameListed) {
+  Lobby l;
+  dp::MemoryNetwork network(7);
+  sessiontest::RecordingHooks hooks;
+  net::SessionTableSeats seats;
+  net::Session::Environment env;
+  env.clock = [&l] { return l.now; };
+  env.lobby = l.client.get();
+  env.createDirectPlay = [&network](const dp::Guid&, std::unique_ptr<dp::DirectPlay>* out) {
+    *out = network.Create(1);
+    return dp::DP_OK;
+  };
+  net::Session s(std::move(env), &seats, &hooks);
+  s.ChooseProvider(dp::DPSPGUID_TCPIP, "Internet lobby 7");
+  net::CopyBounded(s.playerName, net::kFieldChars, "Keeper");
+  ASSERT_EQ(s.CreateSession(), 1);
+  ASSERT_TRUE(s.IsHost());
+  ASSERT_TRUE(l.client->Registered());
+  s.setupActive = true;
+  auto setUp = [&](uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 10) {
+      s.ConfigTimer();
+      l.Pass();
+    }
+  };
+  const uint32_t start = l.now;
+  // The first renewal (at 60 s) is lost; its resend 5 s later is answered.
+  l.silent = true;
+  setUp(61000);
+  EXPECT_NE(l.client->PendingMake(), 0u);
+  l.silent = false;
+  setUp(6000);
+  EXPECT_EQ(l.client->PendingMake(), 0u);
+  setUp(200000 - (l.now - start));
+  EXPECT_EQ(l.server.GameCount(6), 1);
+  int renewals = 0;
+  for (const Seen& seen : l.seen) renewals += seen.tag == net::LobbyTag::kMake ? 1 : 0;
+  EXPECT_GE(renewals, 4);  // at 0, at 60 s and its resend, at 120 s and 180 s
+  s.DestroySession();
 }
 
 // The platform's lookup: its end arrives as the window message, with the address.
