@@ -235,6 +235,11 @@ void DirectPlay::Identity(uint64_t* token, uint32_t* member) {
   s_->engine.Identity(token, member);
 }
 
+bool DirectPlay::KeySharedWith(uint32_t member, MemberKey* key) {
+  std::lock_guard<std::mutex> lock(s_->mutex);
+  return s_->engine.KeySharedWith(member, key);
+}
+
 uint32_t DirectPlayEnumerate(EnumProvidersCallback callback, void* context) {
   if (!callback) return DPERR_INVALIDPARAMS;
   callback(DPSPGUID_TCPIP, "TCP/IP", 4, 5, context);

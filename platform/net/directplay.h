@@ -73,6 +73,9 @@ class DirectPlay {
   size_t MemberCount();
   // For tests and tools: the session's token and this object's member id (0 without one).
   void Identity(uint64_t* token, uint32_t* member);
+  // For tests and tools: the key this object shares with a member of its session (false
+  // without one), so a test can sign what it puts on the wire in the member's name.
+  bool KeySharedWith(uint32_t member, MemberKey* key);
 
  private:
   uint32_t Now();

@@ -91,6 +91,12 @@ class SessionEngine {
     *token = IsOpen() ? token_ : 0;
     *member = IsOpen() ? myId_ : 0;
   }
+  bool KeySharedWith(uint32_t member, MemberKey* key) const {
+    auto it = members_.find(member);
+    if (!IsOpen() || it == members_.end()) return false;
+    *key = it->second.key;
+    return true;
+  }
 
  private:
   static constexpr uint32_t kHostMember = 1;

@@ -180,22 +180,27 @@ TEST(NetDpMemory, AMemberDatagramWithoutItsAuthenticatorIsDropped) {
   const Address joiner{MemoryNetwork::MachineIp(2), 50001};
   const Address host{MemoryNetwork::MachineIp(1), TestSettings().portBase};
   const MemberKey stranger = KeySeedOf(1234);
+  MemberKey shared;
+  ASSERT_TRUE(m.members[0]->KeySharedWith(member, &shared));
   struct Case {
     const char* what;
     uint64_t token;
-    int tag;  // 0 none, 1 zeros, 2 under a key of the stranger's
+    int tag;  // 0 none, 1 zeros, 2 under a key of the stranger's, 3 under the shared key
+    bool delivered;
   };
-  for (const Case& c : {Case{"wrong token", token ^ 1, 0}, Case{"no authenticator", token, 0},
-                        Case{"zero authenticator", token, 1}, Case{"stranger's key", token, 2}}) {
+  for (const Case& c : {Case{"wrong token", token ^ 1, 3, false}, Case{"no authenticator", token, 0, false},
+                        Case{"zero authenticator", token, 1, false}, Case{"stranger's key", token, 2, false},
+                        Case{"the shared key", token, 3, true}}) {
     wire::Writer w = wire::Start(wire::kData, c.token, member);
     w.U32(m.players[1]);
     w.U32(m.players[0]);
     w.U8('Z');
     if (c.tag == 1) w.Bytes(std::vector<uint8_t>(kTagSize, 0).data(), kTagSize);
     if (c.tag == 2) AppendTag(&w.bytes(), stranger);
+    if (c.tag == 3) AppendTag(&w.bytes(), shared);
     world.net().Inject(joiner, host, w.bytes());
     world.Run(50);
-    EXPECT_EQ(ReceiveOne(*m.members[0]).result, DPERR_NOMESSAGES) << c.what;
+    EXPECT_EQ(ReceiveOne(*m.members[0]).result == DP_OK, c.delivered) << c.what;
   }
   const char text[] = "real";
   EXPECT_EQ(m.members[1]->Send(m.players[1], m.players[0], 0, text, sizeof text), DP_OK);
