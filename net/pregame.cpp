@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "net/lobby_client.h"
 #include "net/pregame_codes.h"
 #include "net/session_machine.h"
 #include "net/wire_bytes.h"
@@ -420,6 +421,9 @@ void Session::OnNotKnown() {
 int Session::ConfigTimer() {
   hooks_->UnreadyLocalPlayer();
   if (!setupActive) return 1;
+  // A hosted lobby game stays listed: its registration is renewed every minute (a lobby drops
+  // a game not renewed for three), and a request whose reply was lost is sent again.
+  if (env_.lobby && IsHost() && env_.lobby->Registered()) env_.lobby->LobbyPump();
   const uint32_t now = Now();
   const bool periodic = now - lastPeriodic_ > kPeriodicMs;
   if (periodic) lastPeriodic_ = now;

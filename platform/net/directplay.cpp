@@ -10,7 +10,9 @@ namespace dp {
 
 struct DirectPlay::State {
   State(std::unique_ptr<Transport> t, const NetSettings& settings, uint64_t seed, Form f)
-      : transport(std::move(t)), engine(transport.get(), settings, seed), settings(settings),
+      : transport(std::move(t)),
+        engine(transport.get(), settings, seed, f.secureKeys ? SecureKeySeed() : KeySeedOf(seed)),
+        settings(settings),
         form(std::move(f)) {}
   std::mutex mutex;
   std::unique_ptr<Transport> transport;
@@ -231,6 +233,11 @@ size_t DirectPlay::MemberCount() {
 void DirectPlay::Identity(uint64_t* token, uint32_t* member) {
   std::lock_guard<std::mutex> lock(s_->mutex);
   s_->engine.Identity(token, member);
+}
+
+bool DirectPlay::KeySharedWith(uint32_t member, MemberKey* key) {
+  std::lock_guard<std::mutex> lock(s_->mutex);
+  return s_->engine.KeySharedWith(member, key);
 }
 
 uint32_t DirectPlayEnumerate(EnumProvidersCallback callback, void* context) {

@@ -36,6 +36,7 @@ class DirectPlay {
     bool ioThread = false;                      // the UDP form
     std::function<uint32_t()> clock;            // the object's milliseconds (UDP form)
     std::function<void(uint32_t ms)> passTime;  // lets time pass while a call waits
+    bool secureKeys = false;  // session keys from the system's secure source, not the seed
   };
   DirectPlay(std::unique_ptr<Transport> transport, const NetSettings& settings, uint64_t seed,
              Form form);
@@ -72,6 +73,9 @@ class DirectPlay {
   size_t MemberCount();
   // For tests and tools: the session's token and this object's member id (0 without one).
   void Identity(uint64_t* token, uint32_t* member);
+  // For tests and tools: the key this object shares with a member of its session (false
+  // without one), so a test can sign what it puts on the wire in the member's name.
+  bool KeySharedWith(uint32_t member, MemberKey* key);
 
  private:
   uint32_t Now();

@@ -1,6 +1,7 @@
 // Datagrams from the network into a session's host and into a member, on the in-memory
 // network. The first input byte chooses what the rest may borrow from the live session (its
-// token, a member's id, the players' ids, a member's own address), so the fuzzer reaches the
+// token, a member's id, the players' ids, a member's own address and, from that address unless
+// bit 16 is set, the authenticator under the key the two share), so the fuzzer reaches the
 // member-to-member paths as well as the strangers' ones.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct Session {
   uint64_t token = 0;
   uint32_t memberId = 0;
   Address hostAddress, memberAddress;
+  MemberKey key{};  // the two share
   int inputs = 0;
 };
 
@@ -59,6 +61,7 @@ std::unique_ptr<Session> Start() {
   uint32_t unused;
   s->member->Identity(&s->token, &s->memberId);
   s->host->Identity(&s->token, &unused);
+  s->host->KeySharedWith(s->memberId, &s->key);
   s->hostAddress = Address{MemoryNetwork::MachineIp(1), settings.portBase};
   s->memberAddress = Address{MemoryNetwork::MachineIp(2), 50001};
   return s;
@@ -102,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Address from = (mode & 8) ? (target == 0 ? s.memberAddress : s.hostAddress)
                                     : Address{MemoryNetwork::MachineIp(77), 4242};
+    if ((mode & 8) && !(mode & 16)) AppendTag(&d, s.key);
     s.net->Inject(from, target == 0 ? s.hostAddress : s.memberAddress, d);
   }
   s.net->Advance(10);
