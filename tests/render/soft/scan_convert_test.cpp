@@ -234,11 +234,11 @@ TEST_F(SoftScanConvert, RemapTranslucencyAndDepthOffset) {
   Frame f(16, 4, 0x25);
   Poly remap(kSoftRemap, Rect(0, 0, 16, 1), nullptr, 0x10);
   remap.poly.colourTable = table.data();
-  Poly glass(kSoftTranslucent, Rect(0, 1, 16, 1), nullptr, 40);  // row 40 darkens by 8
+  Poly glass(kSoftTranslucent, Rect(0, 1, 16, 1), nullptr, 40);  // row 40 steps 8 up the ramp
   remap.poly.next = &glass.poly;
   f.Draw(&remap);
   EXPECT_EQ(f.Count(0xEF), 16);
-  for (int x = 0; x < 16; ++x) EXPECT_EQ(f.At(x, 1), 0x20) << x;
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(f.At(x, 1), 0x2D) << x;
 
   // Depth offset: depth − 4 × second texel, wrapping in 16 bits; larger than the depth wraps to
   // a far value that fails the test.
