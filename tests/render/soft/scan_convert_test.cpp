@@ -54,6 +54,20 @@ TEST_F(SoftScanConvert, TrianglesSharingAnEdgeCoverItOnce) {
   for (size_t i = 0; i < a.pixels.size(); ++i) ASSERT_EQ(q.pixels[i] != 0, a.pixels[i] || b.pixels[i]) << i;
 }
 
+// The left and right edges are chosen once per polygon: past the row where the two cross, the
+// spans are empty, and the edges never trade places (the lower half of the bow tie stays blank).
+TEST_F(SoftScanConvert, LeftAndRightAreDecidedOncePerPolygon) {
+  Frame f(30, 30);
+  Poly bowTie(0, {{2.5f, 2.5f}, {22.5f, 22.5f}, {2.5f, 22.5f}, {22.5f, 2.5f}}, nullptr, 7);
+  f.Draw(&bowTie, false);
+  int upper = 0, lower = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x)
+      if (f.At(x, y) == 7) ++(y <= 12 ? upper : lower);
+  EXPECT_GT(upper, 80);
+  EXPECT_EQ(lower, 0);
+}
+
 TEST_F(SoftScanConvert, BoundariesOnPixelCentresFollowTheFillRule) {
   Frame f(20, 20);
   Poly p(0, {{2, 2}, {2, 6}, {7, 6}, {7, 2}}, nullptr, 9);
