@@ -21,9 +21,12 @@ const SequenceDesc kDebrisDescs[kDebrisSetCount][kMaxDebrisEntries] = {
      {"debris\\chunk", 4, 1, 9, 10.0f, 0x1}},
 };
 const SequenceDesc kFireDesc = {"fire\\fire", 10, 1, 22, 200.0f, 0x5};
+const SequenceDesc kExplosionDescs[kExplosionSpriteCount] = {{"explosion\\exp2", 20, 1, 47, 300.0f, 0x14},
+                                                             {"explosion\\pwe3c", 20, 1, 120, 250.0f, 0x14}};
 
 Sequence* gDebris[kDebrisSetCount][kMaxDebrisEntries] = {};
 Sequence* gFire = nullptr;
+Sequence* gExplosions[kExplosionSpriteCount] = {};
 
 }  // namespace
 
@@ -58,3 +61,12 @@ void FreeFireSprites() {
 }
 
 Sequence* FireSprite() { return gFire; }
+
+void LoadExplosionSprites() {
+  for (int i = 0; i < kExplosionSpriteCount; ++i)
+    if (!gExplosions[i]) gExplosions[i] = new Sequence(kExplosionDescs[i]);
+}
+
+Sequence* ExplosionSprite(int index) {
+  return index >= 0 && index < kExplosionSpriteCount ? gExplosions[index] : nullptr;
+}

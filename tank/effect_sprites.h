@@ -1,6 +1,7 @@
 #pragma once
 // The sprite sets of the debris pieces and the latent fires: loaded when the DEBRIS and
-// LATENT_FIRE prototypes are made, freed when the object bank is.
+// LATENT_FIRE prototypes are made, freed when the object bank is. The two explosion sequences
+// are loaded when the EXPLOSION prototype is made, so their frames stay in the sequence cache.
 
 class Sequence;
 
@@ -16,3 +17,9 @@ Sequence* GetDebrisTemplate(int set, int index);
 void LoadFireSprites();
 void FreeFireSprites();
 Sequence* FireSprite();
+
+constexpr int kExplosionSpriteCount = 2;
+
+void LoadExplosionSprites();
+// "explosion\exp2" (0) and "explosion\pwe3c" (1), or null (another index, or before the load).
+Sequence* ExplosionSprite(int index);

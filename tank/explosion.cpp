@@ -6,6 +6,7 @@
 #include "world/battle_services.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"
+#include "world/net_services.h"
 #include "world/object_flags.h"
 #include "world/player.h"
 #include "world/render_services.h"
@@ -45,6 +46,8 @@ uint32_t ExplosionObject::ExplosionFlags() const {
 }
 
 void ExplosionObject::BuildMatrix() {
+  // Peers keep no angles for an explosion, so that their records of it agree.
+  if (Net().IsNetworkGame()) m_placement.yaw = m_placement.pitch = m_placement.roll = 0;
   m_matrix = IdentityMatrix34();
   m_matrix.m[0][3] = m_placement.position.x;
   m_matrix.m[1][3] = m_placement.position.y;

@@ -31,6 +31,11 @@ GridEntry* MakeFirePrototype() {
   return MakePrototypeOf<LatentFireObject>();
 }
 
+GridEntry* MakeExplosionPrototype() {
+  LoadExplosionSprites();
+  return MakePrototypeOf<ExplosionObject>();
+}
+
 GridEntry* MakeWreckagePrototype() {
   InitWreckageBanks();
   return MakePrototypeOf<Wreckage>();
@@ -46,7 +51,7 @@ void RegisterTankMakers() {
   ObBank::SetMakers(kTypeHeatSeekingMissile, &MakePrototypeOf<HeatSeekingMissileObject>,
                     &MakeCloneOf<HeatSeekingMissileObject>);
   ObBank::SetMakers(kTypePowerup, &MakePrototypeOf<PowerupObject>, &MakeCloneOf<PowerupObject>);
-  ObBank::SetMakers(kTypeExplosion, &MakePrototypeOf<ExplosionObject>, &MakeCloneOf<ExplosionObject>);
+  ObBank::SetMakers(kTypeExplosion, &MakeExplosionPrototype, &MakeCloneOf<ExplosionObject>);
   ObBank::SetMakers(kTypeBomb, &MakePrototypeOf<BombObject>, &MakeCloneOf<BombObject>);
   ObBank::SetMakers(kTypeMLRS, &MakePrototypeOf<MLRSObject>, &MakeCloneOf<MLRSObject>);
   ObBank::SetMakers(kTypeWreckage, &MakeWreckagePrototype, &MakeCloneOf<Wreckage>);

@@ -3,7 +3,7 @@
 // carrier called onto the outpost's place fall, the bomb detonates on the ground and the
 // carrier bursts into its 17 missiles; the strike keys call both onto the bunker under the
 // sight, and the air strike key a bomber that bombs it; shots into the lake splash; the strike
-// run repeats hash for hash in levelrun.
+// run repeats hash for hash in levelrun; the explosion sequences are loaded at level start.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,8 @@
 #include <string>
 
 #include "demo_run.h"
+#include "render/sprite_sequence.h"
+#include "tank/effect_sprites.h"
 #include "render/terrain_grid.h"
 #include "tank/splash.h"
 #include "tools/levelrun/headless_level.h"
@@ -190,6 +192,31 @@ TEST(BattleFxDemoRun, TheStrikeKeysCallABombDropAndAnMlrsBarrageOnTheTargetUnder
   EXPECT_GE(mostMissiles, 17);
   EXPECT_EQ(lives, stock - 2) << "each strike took one from the stock";
   EXPECT_TRUE(targetHurt) << "the strikes struck the bunker";
+}
+
+// The level's start makes the EXPLOSION prototype, which loads the two explosion sequences of
+// the game folder with their frames before the first explosion goes off.
+TEST(BattleFxDemoRun, TheLevelStartLoadsTheExplosionSequences) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  std::string error;
+  ASSERT_TRUE(tank_demo_run::EnterDemoLevel("", &error)) << error;
+  const struct {
+    const char* name;
+    int length;
+    float size;
+  } expected[kExplosionSpriteCount] = {{"explosion\\exp2", 47, 300.0f}, {"explosion\\pwe3c", 120, 250.0f}};
+  for (int i = 0; i < kExplosionSpriteCount; ++i) {
+    const Sequence* s = ExplosionSprite(i);
+    ASSERT_NE(s, nullptr) << i;
+    ASSERT_NE(s->m_name, nullptr) << i;
+    EXPECT_STREQ(s->m_name, expected[i].name);
+    EXPECT_EQ(s->m_frameCount, 20) << i;
+    EXPECT_EQ(s->m_length, expected[i].length) << i;
+    EXPECT_FLOAT_EQ(s->m_size, expected[i].size) << i;
+  }
+  EXPECT_EQ(ExplosionSprite(kExplosionSpriteCount), nullptr);
+  levelrun::LeaveHeadlessLevel();
+  levelrun::StopHeadlessGame();
 }
 
 // The lake drive with the sight lowered and both guns firing from tick 1000: the shots fall into

@@ -91,6 +91,8 @@ class WeaponsTest : public WorldTest {
     // The tank subsystem's classes; the tank itself without the standing stand-in.
     RegisterTankMakers();
     ObBank::SetMakers(kTypeHumanTank, &MakePrototypeOf<HumanTankObject>, &MakeCloneOf<HumanTankObject>);
+    // Explosions without the sprite sequences of the game folder.
+    ObBank::SetMakers(kTypeExplosion, &MakePrototypeOf<ExplosionObject>, &MakeCloneOf<ExplosionObject>);
     InstallTickInstructionMakers();
     PurgeNodePools();
     InitNodePools();

@@ -191,6 +191,28 @@ TEST_F(WeaponsProjectile, AnAttachedExplosionFollowsItsObjectUntilItIsRecycled) 
   EXPECT_EQ(blast->m_attached, nullptr);
 }
 
+// Alone the explosion keeps the angles it was given; in a network game its matrix build sets
+// them to 0. The matrix is the identity at the position either way.
+TEST_F(WeaponsProjectile, AnExplosionsMatrixZeroesItsAnglesInANetworkGame) {
+  for (bool network : {false, true}) {
+    recordingNet.network = network;
+    GameObject* made = Battle().LaunchExplosion(1, Vector3{20010, 0, 20200}, Unit("BLAST"), 0, nullptr, 0);
+    ASSERT_NE(made, nullptr);
+    auto* blast = static_cast<ExplosionObject*>(made);
+    blast->m_placement.yaw = 300;
+    blast->m_placement.pitch = -40;
+    blast->m_placement.roll = 12;
+    blast->BuildMatrix();
+    EXPECT_EQ(blast->m_placement.yaw, network ? 0 : 300) << network;
+    EXPECT_EQ(blast->m_placement.pitch, network ? 0 : -40) << network;
+    EXPECT_EQ(blast->m_placement.roll, network ? 0 : 12) << network;
+    EXPECT_FLOAT_EQ(blast->m_matrix.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(blast->m_matrix.m[0][2], 0.0f);
+    EXPECT_FLOAT_EQ(blast->m_matrix.m[0][3], 20010.0f);
+  }
+  recordingNet.network = false;
+}
+
 TEST_F(WeaponsProjectile, MissileTargetsAndSearches) {
   render.groundHeight = -1000.0f;
   // A tank with a target: the missile goes for it and never searches while it has it.
