@@ -179,6 +179,7 @@ bool Sequence::LoadFromPacked(const char* name, int stored) {
       const std::size_t bytes = std::size_t(header.count) * std::size_t(header.bytesPerFrame);
       block = static_cast<uint8_t*>(MemAllocOrExit(bytes ? bytes : 1, "a sequence's frames"));
       std::memcpy(block, data + kSqcHeaderSize, bytes);
+      TurnArchiveFrames(block, header.count, header.bytesPerFrame, header.width, header.height);
     }
     MemFree(data);
     if (!ok) return false;

@@ -98,6 +98,11 @@ class Sequence : public MemObject {
 void ApplySequenceDesc(Sequence* sequence, const SequenceDesc& desc);
 void SetSequenceSteps(Sequence* sequence);
 int SequenceFrameIndex(const Sequence& sequence, uint32_t elapsed, float rate);
+// The frames of a packed file from the archives hold their rows bottom first, as the bitmaps
+// do; while images become textures (gTextureImages) each of the `count` frames of the block is
+// turned top row first, as a bitmap loaded then would be. Loose packed files, which the game
+// writes from frames already loaded, are taken as they are.
+void TurnArchiveFrames(uint8_t* block, int count, int bytesPerFrame, int width, int height);
 
 // The frame cache (the sequence's frames array is the cache entry's).
 void AddSequenceFrames(Sequence* sequence);

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "app/image_bmp.h"
+#include "app/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/sprite_sequence.h"
 
@@ -54,4 +56,10 @@ void* Sequence::Frame(int direction, int frame) const {
   if (!m_frames || direction < 0 || direction >= m_directionCount || frame < 0 || frame >= m_frameCount)
     return nullptr;
   return m_frames[direction * m_frameCount + frame];
+}
+
+void TurnArchiveFrames(uint8_t* block, int count, int bytesPerFrame, int width, int height) {
+  const int rowBytes = (width + 3) & ~3;
+  if (!gTextureImages || !block || width <= 0 || height <= 0 || rowBytes * height > bytesPerFrame) return;
+  for (int i = 0; i < count; ++i) FlipImageRows(block + std::size_t(i) * std::size_t(bytesPerFrame), rowBytes, height);
 }

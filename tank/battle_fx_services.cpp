@@ -62,6 +62,8 @@ GameObject* TankBattleServices::SpawnBomb(UnitAttrib* unit, const Placement& pla
   return object;
 }
 
+void TankBattleServices::FreeExplosionTemplates() { ::FreeExplosionTemplates(); }
+
 void TankBattleServices::FreeBankResources() {
   FreeFireSprites();
   FreeDebrisTemplates();

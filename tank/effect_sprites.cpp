@@ -67,6 +67,13 @@ void LoadExplosionSprites() {
     if (!gExplosions[i]) gExplosions[i] = new Sequence(kExplosionDescs[i]);
 }
 
+void FreeExplosionTemplates() {
+  for (Sequence*& s : gExplosions) {
+    delete s;
+    s = nullptr;
+  }
+}
+
 Sequence* ExplosionSprite(int index) {
   return index >= 0 && index < kExplosionSpriteCount ? gExplosions[index] : nullptr;
 }

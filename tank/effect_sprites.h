@@ -21,5 +21,8 @@ Sequence* FireSprite();
 constexpr int kExplosionSpriteCount = 2;
 
 void LoadExplosionSprites();
+// Level end: the two sequences go, so that the next level's EXPLOSION prototype loads them
+// again (their frames are textures of the level that made them).
+void FreeExplosionTemplates();
 // "explosion\exp2" (0) and "explosion\pwe3c" (1), or null (another index, or before the load).
 Sequence* ExplosionSprite(int index);

@@ -41,6 +41,7 @@ class TankBattleServices : public BattleServices {
   bool LaunchDebris(const Vector3& position, int16_t yaw, int set, int index, float scale, const Vector3& velocity,
                     int32_t bounces, int32_t sourceGUID, int modeBits) override;
   GameObject* SpawnBomb(UnitAttrib* unit, const Placement& placement, GameObject* launcher) override;
+  void FreeExplosionTemplates() override;
   void FreeBankResources() override;
   int SupportStrikeUnits(GameObject* tank, int kind, UnitAttrib** units, int capacity) override;
   GameObject* CallAirStrike(Player* player, UnitAttrib* unit, GameObject* target) override;

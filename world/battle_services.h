@@ -89,9 +89,11 @@ class BattleServices {
   // A BOMB (or MLRS) of the unit dropped from the launcher at the placement, in the launcher's
   // player's objects; null when none is made.
   virtual GameObject* SpawnBomb(UnitAttrib* unit, const Placement& placement, GameObject* launcher);
-  // Level end, before the bank deletes its objects: the explosion templates, the smoke
-  // sequences, the flash pools, the multi-effect table, the fire sprites, the debris
-  // templates and the wreckage banks, in this order.
+  // Level end, before the bank deletes its objects, in this order: the explosion templates
+  // (FreeExplosionTemplates), the smoke sequences, the flash pools and the multi-effect table
+  // (the bank's own), then the fire sprites, the debris templates and the wreckage banks
+  // (FreeBankResources).
+  virtual void FreeExplosionTemplates();
   virtual void FreeBankResources();
 
   // What the players need of the human players' tanks (the neutral answers: no death tick,

@@ -124,6 +124,7 @@ void ObBank::DestroyAll() {
   // What the effect prototypes loaded goes with them: a next level loads it again (smoke art
   // kept over would point at the freed textures of this level, and flash.stg read again into
   // a full multi-effect table would find every block a duplicate).
+  Battle().FreeExplosionTemplates();
   FreeSmoke();
   FreeFlashPools();
   FreeMultiFxTable();

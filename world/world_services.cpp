@@ -63,6 +63,7 @@ bool BattleServices::LaunchDebris(const Vector3&, int16_t, int, int, float, cons
   return false;
 }
 GameObject* BattleServices::SpawnBomb(UnitAttrib*, const Placement&, GameObject*) { return nullptr; }
+void BattleServices::FreeExplosionTemplates() {}
 void BattleServices::FreeBankResources() {}
 
 bool NetServices::IsNetworkGame() { return false; }

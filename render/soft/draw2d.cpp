@@ -9,6 +9,9 @@
 #include "app/display.h"
 #include "app/draw8.h"
 #include "render/backend.h"
+#include "render/render_poly.h"
+#include "render/soft/scan_convert.h"
+#include "render/texture_handle.h"
 
 namespace {
 
@@ -70,16 +73,53 @@ void Draw2DBox(int x0, int y0, int x1, int y1, int colour) {
 
 void Draw2DBoxAtDepth(int x0, int y0, int x1, int y1, int colour, float) { Draw2DBox(x0, y0, x1, y1, colour); }
 
-// The source rectangle of the image (rows bottom row first) scaled into the destination's
-// inclusive corners.
-void BlitBitmap(const int srcRect[4], const int dstRect[4], ImageRecord* image, float, int) {
-  if (!image || !image->pixels || !srcRect || !dstRect) return;
-  const int x0 = std::clamp(srcRect[0], 0, image->width), x1 = std::clamp(srcRect[2], 0, image->width);
-  const int y0 = std::clamp(srcRect[1], 0, image->height), y1 = std::clamp(srcRect[3], 0, image->height);
-  if (x1 <= x0 || y1 <= y0) return;
-  ImageRecord part = *image;
-  part.width = x1 - x0;
-  part.height = y1 - y0;
-  part.pixels = image->pixels + std::ptrdiff_t(image->height - y1) * image->rowBytes + x0;
-  DrawScaledBitmap(dstRect[0], dstRect[1], dstRect[2], dstRect[3], &part);
+namespace {
+
+// The source rectangle of the image (top row first, as a level loads its images and as a locked
+// surface holds them; the width or the row bytes the row length) scaled onto the destination
+// rectangle {x0, y0, x1, y1} (right and bottom exclusive) as one textured quad through the scan
+// converter without depths, colour-keyed (index 254 left out) when asked; the quad is cut to
+// the 2D clip rectangle, its texture coordinates with it.
+void BlitLocked(const int srcRect[4], const int dstRect[4], const ImageRecord* image, int chromaKey) {
+  if (!gLockedPixels || !image || !image->pixels || !srcRect || !dstRect) return;
+  const int rowLength = std::max(image->rowBytes, image->width);
+  const int sx0 = std::clamp(srcRect[0], 0, image->width), sx1 = std::clamp(srcRect[2], 0, image->width);
+  const int sy0 = std::clamp(srcRect[1], 0, image->height), sy1 = std::clamp(srcRect[3], 0, image->height);
+  const int dx0 = dstRect[0], dy0 = dstRect[1], dx1 = dstRect[2], dy1 = dstRect[3];
+  if (sx1 <= sx0 || sy1 <= sy0 || dx1 <= dx0 || dy1 <= dy0 || rowLength > 0x7FFF || image->height > 0x7FFF) return;
+  const int left = std::max({dx0, gClipRect.left, 0}), top = std::max({dy0, gClipRect.top, 0});
+  const int right = std::min({dx1, gClipRect.right, gLockedWidth}), bottom = std::min({dy1, gClipRect.bottom, gLockedHeight});
+  if (right <= left || bottom <= top) return;
+  const float su = float(sx1 - sx0) / float(dx1 - dx0), sv = float(sy1 - sy0) / float(dy1 - dy0);
+  const float u0 = float(sx0) + float(left - dx0) * su, u1 = float(sx0) + float(right - dx0) * su;
+  const float v0 = float(sy0) + float(top - dy0) * sv, v1 = float(sy0) + float(bottom - dy0) * sv;
+  // Corners half a pixel out, wound down the left side: top left, bottom left, bottom right, top right.
+  const float l = float(left) - 0.5f, t = float(top) - 0.5f, r = float(right) - 0.5f, b = float(bottom) - 0.5f;
+  RenderVertex corners[4] = {{l, t, 1.0f, 1.0f}, {l, b, 1.0f, 1.0f}, {r, b, 1.0f, 1.0f}, {r, t, 1.0f, 1.0f}};
+  RenderVertex* pointers[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
+  float uv[8] = {u0, v0, u0, v1, u1, v1, u1, v0};
+  TextureHandle texture{int16_t(rowLength), int16_t(image->height), reinterpret_cast<TexRecord*>(image->pixels)};
+  RenderPoly quad;
+  quad.vertexCount = 4;
+  quad.vertices = pointers;
+  quad.flags = kPolyTextured | (chromaKey ? kSoftColourKey : 0u);
+  quad.vertexData = uv;
+  quad.texture = &texture;
+  SetScanTargetSize(gLockedWidth, gLockedHeight);
+  DrawPolyList(gLockedPixels, gLockedPitch, nullptr, 0, &quad);
 }
+
+}  // namespace
+
+void BlitBitmap(const int srcRect[4], const int dstRect[4], ImageRecord* image, float, int chromaKey) {
+  if (gLockedPixels) {
+    BlitLocked(srcRect, dstRect, image, chromaKey);
+    return;
+  }
+  // The head-up display blits some pictures (the reticle, the map) between its scenes: the
+  // blit takes the back buffer's lock itself when the caller holds none.
+  Begin3DScene();
+  BlitLocked(srcRect, dstRect, image, chromaKey);
+  End3DScene();
+}
+

@@ -219,6 +219,35 @@ TEST(BattleFxDemoRun, TheLevelStartLoadsTheExplosionSequences) {
   levelrun::StopHeadlessGame();
 }
 
+// The level's end frees the explosion sequences; the same level played again in the same
+// process loads them anew for its own prototype. The game starts once per process, so the two
+// levels run in a child of their own.
+int PlayTheLevelTwice() {
+  std::string error;
+  if (!tank_demo_run::EnterDemoLevel("", &error)) return std::fprintf(stderr, "first start: %s\n", error.c_str()), 2;
+  if (!ExplosionSprite(0)) return std::fprintf(stderr, "no sequences in the first level\n"), 3;
+  levelrun::RunFrame();
+  levelrun::LeaveHeadlessLevel();
+  if (ExplosionSprite(0) || ExplosionSprite(1)) return std::fprintf(stderr, "the level's end kept the sequences\n"), 4;
+  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return std::fprintf(stderr, "second start failed\n"), 5;
+  for (int i = 0; i < kExplosionSpriteCount; ++i) {
+    const Sequence* s = ExplosionSprite(i);
+    if (!s || s->m_frameCount != 20 || !s->Frame(0, 0))
+      return std::fprintf(stderr, "sequence %d not made again\n", i), 6;
+  }
+  levelrun::RunFrame();
+  levelrun::LeaveHeadlessLevel();
+  const bool freed = !ExplosionSprite(0);
+  levelrun::StopHeadlessGame();
+  return freed ? 0 : 7;
+}
+
+TEST(BattleFxDemoRun, ALevelPlayedTwiceFreesAndRemakesTheExplosionSequences) {
+  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(PlayTheLevelTwice()), ::testing::ExitedWithCode(0), "");
+}
+
 // The lake drive with the sight lowered and both guns firing from tick 1000: the shots fall into
 // the lake ahead and splash.
 TEST(BattleFxDemoRun, ShotsIntoTheLakeSplash) {

@@ -15,7 +15,7 @@ std::vector<uint8_t> PackSequence(const std::vector<Frame>& frames) {
   put32(int32_t(frames.size()));
   put32(rowBytes * h);
   for (const Frame& f : frames) {
-    for (int y = 0; y < h; ++y) {
+    for (int y = h - 1; y >= 0; --y) {
       for (int x = 0; x < rowBytes; ++x) out.push_back(x < w ? f.pixels[std::size_t(y) * w + x] : kTransparent);
     }
   }

@@ -16,8 +16,8 @@ struct Frame {
 };
 
 // int32 width, height, frame count, bytes per frame, then every frame's rows of
-// (width + 3) & ~3 bytes (the padding transparent), top row first: the rows as a level loads
-// its bitmaps, which is also how the game writes the packed files it builds itself.
+// (width + 3) & ~3 bytes (the padding transparent), bottom row first as the bitmaps hold them:
+// the form of a packed file in the archives, whose rows the game turns over on reading.
 std::vector<uint8_t> PackSequence(const std::vector<Frame>& frames);
 
 }  // namespace datakit

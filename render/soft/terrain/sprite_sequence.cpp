@@ -90,6 +90,7 @@ uint8_t* ReadPacked(const char* path, int needed, SqcHeader* header) {
         const std::size_t bytes = std::size_t(header->count) * std::size_t(header->bytesPerFrame);
         block = static_cast<uint8_t*>(MemAllocOrExit(bytes, "a sequence's frames"));
         std::memcpy(block, data + kSqcHeaderSize, bytes);
+        TurnArchiveFrames(block, header->count, header->bytesPerFrame, header->width, header->height);
       }
     }
     MemFree(data);

@@ -11,9 +11,11 @@
 #include "render/d3d/bfx.h"
 #include "render/d3d/tex_record.h"
 #include "render/d3d/texels.h"
+#include "render/sprite_sequence.h"
 #include "render/terrain_tiles.h"
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/cln_writer.h"
+#include "tools/datakit/sprite_pack.h"
 
 namespace d3d_backend_test {
 namespace {
@@ -115,6 +117,31 @@ TEST_F(D3dBackendTextures, ALoose3dfIsNeverReadAndTheArchiveComesFirst) {
   EXPECT_EQ(LoadTexture("bitmaps\\haze.3df")->width, 16);
   CloseClnArchives();
   EXPECT_EQ(LoadTexture("bitmaps\\haze.3df")->width, 8);
+}
+
+// A packed sequence read from the archives, bottom row first as the data kit packs it, becomes
+// textures whose first row is the frame's top row.
+TEST_F(D3dBackendTextures, APackedSequenceFromTheArchivesIsTurnedTopRowFirst) {
+  datakit::Frame frame(8, 8, 3);
+  for (int x = 0; x < 8; ++x) frame.At(x, 0) = 9;
+  const std::vector<uint8_t> packed = datakit::PackSequence({frame});
+  ASSERT_EQ(packed[16 + 8 * 7], 9) << "the kit packs the bottom row first";
+  std::vector<uint8_t> archive;
+  std::string error;
+  ASSERT_TRUE(datakit::BuildArchive({{"sprites\\kit.sqc", packed}}, &archive, &error)) << error;
+  FILE* mem = fmemopen(archive.data(), archive.size(), "rb");
+  ASSERT_TRUE(AttachClnArchive(mem, 0));
+  gTextureImages = 1;
+  {
+    Sequence s(SequenceDesc{"kit", 1, 1, 10, 0.0f, 0});
+    auto* tex = static_cast<TexRecord*>(s.Frame(0, 0));
+    ASSERT_NE(tex, nullptr);
+    ASSERT_NE(tex->surface, nullptr);
+    EXPECT_NE(Texel(tex, 0, 0), Texel(tex, 0, 1));
+    EXPECT_EQ(Texel(tex, 0, 1), Texel(tex, 0, 7));
+  }
+  gTextureImages = 0;
+  CloseClnArchives();
 }
 
 TEST_F(D3dBackendTextures, TheThreeFormatsDecodeIntoTheirTexelFormats) {

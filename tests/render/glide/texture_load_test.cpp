@@ -3,6 +3,8 @@
 // load fails.
 
 #include "backend_fixture.h"
+#include "render/sprite_sequence.h"
+#include "tools/datakit/sprite_pack.h"
 #include "render/glide/alpha_convert.h"
 #include "render/glide/texture_names.h"
 
@@ -285,6 +287,23 @@ TEST(TextureNames, ExtensionsAndComponents) {
   ASSERT_TRUE(InsertPathComponent("z.bmp", "fx\\", out, sizeof out));
   EXPECT_STREQ(out, "fx\\z.bmp");
   EXPECT_FALSE(InsertPathComponent("a\\very_long_name.bmp", "fx\\", out, sizeof out));
+}
+
+// A packed sequence read from the archives, bottom row first as the data kit packs it, becomes
+// textures whose first row is the frame's top row.
+TEST_F(TextureLoadTest, APackedSequenceFromTheArchivesIsTurnedTopRowFirst) {
+  datakit::Frame frame(8, 8, 3);
+  for (int x = 0; x < 8; ++x) frame.At(x, 0) = 9;
+  const std::vector<uint8_t> packed = datakit::PackSequence({frame});
+  ASSERT_EQ(packed[16 + 8 * 7], 9) << "the kit packs the bottom row first";
+  Mount({{"sprites\\kit.sqc", packed}});
+  gTextureImages = 1;
+  Sequence s(SequenceDesc{"kit", 1, 1, 10, 0.0f, 0});
+  const auto* tex = static_cast<const TexRecord*>(s.Frame(0, 0));
+  ASSERT_NE(tex, nullptr);
+  ASSERT_EQ(tex->format, GR_TEXFMT_AP_88);
+  EXPECT_EQ(tex->data[0], 9);
+  EXPECT_EQ(tex->data[2 * (8 * 7)], 3);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/draw8.h"
 #include "render/backend.h"
 #include "render/backend_effects.h"
+#include "render/soft/scan_tables.h"
 
 namespace {
 
@@ -49,6 +50,30 @@ TEST_F(SoftScanDraw2D, PointsInsideTheClipRectangleOnly) {
   Draw2DPoint(50, 200, 5);
   Draw2DPoint(-1, -1, 5);
   EXPECT_EQ(Written(5), (Pixels{{10, 20}}));
+}
+
+// A blit is a textured quad: the image's first row (a level's images lie top row first) at the
+// top, scaled, index 254 left out when colour-keyed, cut with its coordinates at the clip.
+TEST_F(SoftScanDraw2D, BlitsScaleTheImageTopRowFirstAndKeyOutIndex254) {
+  ASSERT_EQ(InitScanTables(), 1);  // made at the 3D start
+  ASSERT_EQ(BuildColourKeyTable(), 1);
+  std::vector<uint8_t> texels = {1, 2, 3, 254, 5, 6, 7, 8};
+  ImageRecord image{4, 2, 4, texels.data()};
+  const int src[4] = {0, 0, 4, 2}, dst[4] = {10, 10, 18, 14};
+  BlitBitmap(src, dst, &image, 1.0f, 1);
+  const std::pair<std::pair<int, int>, int> keyed[] = {{{10, 10}, 1}, {{11, 11}, 1}, {{12, 10}, 2}, {{15, 11}, 3},
+                                                       {{16, 10}, 0}, {{17, 11}, 0}, {{10, 12}, 5}, {{17, 13}, 8},
+                                                       {{18, 12}, 0}, {{12, 14}, 0}, {{9, 10}, 0}, {{12, 9}, 0}};
+  for (const auto& [at, colour] : keyed) EXPECT_EQ(frame[at.second * 320 + at.first], colour) << at.first << "," << at.second;
+  // Opaque, and cut at a clip edge that runs through the image's second column.
+  frame.assign(320 * 240, 0);
+  SetClipRect(13, 0, 320, 240);
+  BlitBitmap(src, dst, &image, 1.0f, 0);
+  EXPECT_EQ(frame[10 * 320 + 12], 0);
+  EXPECT_EQ(frame[10 * 320 + 13], 2);
+  EXPECT_EQ(frame[10 * 320 + 16], 254);
+  EXPECT_EQ(frame[13 * 320 + 13], 6);
+  FreeScanTables();
 }
 
 TEST_F(SoftScanDraw2D, LinesCoverBothEndsAlongTheMajorAxis) {

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <string>
 
+#include "app/cln_archive.h"
 #include "app/detail_settings.h"
 #include "app/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/sprite3d.h"
 #include "render/sprite_sequence.h"
 #include "soft_terrain_fixture.h"
+#include "tools/datakit/cln_writer.h"
 #include "tools/datakit/sprite_pack.h"
 
 namespace {
@@ -67,8 +69,9 @@ TEST_F(SoftTerrainSequence, MirroredDirectionsShareTheFramesOfTheirPartners) {
   EXPECT_EQ(one.DirectionOf(1500), 0);
 }
 
-// A level loads its bitmaps top row first; the frames it draws, the packed files it writes and
-// the data kit's packed files all keep that order (upside-down frames were the fault).
+// A level loads its bitmaps top row first; the frames it draws and the packed files it writes
+// keep that order. A packed file in the archives (as the data kit packs it) holds its rows
+// bottom first, as the bitmaps do, and is turned over on reading.
 TEST_F(SoftTerrainSequence, FramesLieTopRowFirstWhereverTheyComeFrom) {
   const int saved = gTextureImages;
   gTextureImages = 1;
@@ -86,15 +89,20 @@ TEST_F(SoftTerrainSequence, FramesLieTopRowFirstWhereverTheyComeFrom) {
 
   datakit::Frame frame(8, 8, 3);
   for (int x = 0; x < 8; ++x) frame.At(x, 0) = 9;
-  const std::vector<uint8_t> kit = datakit::PackSequence({frame});
-  std::ofstream("sprites/kit.sqc", std::ios::binary).write(reinterpret_cast<const char*>(kit.data()),
-                                                           std::streamsize(kit.size()));
+  std::vector<uint8_t> kit = datakit::PackSequence({frame});
+  EXPECT_EQ(kit[16 + 8 * 7], 9) << "the kit packs the bottom row first";
+  std::vector<uint8_t> archive;
+  std::string error;
+  ASSERT_TRUE(datakit::BuildArchive({{"sprites\\kit.sqc", kit}}, &archive, &error)) << error;
+  FILE* mounted = fmemopen(archive.data(), archive.size(), "rb");
+  ASSERT_TRUE(AttachClnArchive(mounted, 0));
   {
     Sequence s(SequenceDesc{"kit", 1, 1, 10, 0.0f, 0});
     const auto* top = static_cast<const uint8_t*>(s.Frame(0, 0));
     EXPECT_EQ(top[0], 9);
     EXPECT_EQ(top[8 * 7], 3);
   }
+  CloseClnArchives();
   gTextureImages = saved;
 }
 
