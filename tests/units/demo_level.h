@@ -4,12 +4,11 @@
 // of levelrun, and helpers that find and add the level's objects.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 
+#include "common/headless_game.h"
 #include "tools/levelrun/headless_level.h"
 #include "units/ai_object.h"
 #include "world/game_object.h"
@@ -21,17 +20,11 @@
 class DemoLevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-    if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
-    ASSERT_TRUE(levelrun::StartHeadlessGame());
-    m_started = true;
-    ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
-    m_entered = true;
+    if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << test_game::BuiltGameDir();
+    START_HEADLESS_GAME(m_game);
+    ASSERT_TRUE(m_game.EnterLevel("demo.lfl"));
   }
-  void TearDown() override {
-    if (m_entered) levelrun::LeaveHeadlessLevel();
-    if (m_started) levelrun::StopHeadlessGame();
-  }
+  void TearDown() override { m_game.Stop(); }
 
   // Plays tick by tick until the condition holds after a tick (true) or the ticks are played.
   template <class Condition>
@@ -73,7 +66,5 @@ class DemoLevelTest : public ::testing::Test {
     return nullptr;
   }
 
- private:
-  bool m_started = false;
-  bool m_entered = false;
+  test_game::HeadlessGame m_game{"units_demo"};
 };
