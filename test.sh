@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests: once normally, once under ASan+UBSan.
+# Builds everything and runs the tests: once normally, once under ASan+UBSan, the software 3D
+# device's drawing workers under TSan, and the fuzz targets for a bounded time. Each stage's
+# time is printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+stage_start=$SECONDS
+stage_done() {
+  echo "== test.sh: $1 took $(( SECONDS - stage_start )) s (total $SECONDS s)"
+  stage_start=$SECONDS
+}
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+stage_done "the build"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
+stage_done "the suite"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_SANITIZE=ON -DSARNHOLD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+stage_done "the ASan+UBSan build"
+# The same tests take long in both trees: the plain run's times let ctest start the long ones
+# first instead of last (where they alone would draw the run out), until this tree has its own.
+asan_costs=build-asan/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$asan_costs" ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p "$(dirname "$asan_costs")"
+  cp build/Testing/Temporary/CTestCostData.txt "$asan_costs"
+fi
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1500
+stage_done "the ASan+UBSan suite"
 
 # The drawing workers of the software 3D device under ThreadSanitizer.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_TSAN=ON -DSARNHOLD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target platform_glide_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -R '^GlideWorkers' --output-on-failure --timeout 1500
+stage_done "the TSan build and tests"
 
-# The readers of outside input, fuzzed for a bounded time each.
+# The readers of outside input, fuzzed for a bounded time each (side by side).
 ./scripts/fuzz.sh "${SARNHOLD_FUZZ_SECONDS:-20}"
+stage_done "the fuzzing"

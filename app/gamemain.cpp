@@ -151,7 +151,9 @@ void DestroyPlayerRecords() {
   }
 }
 
-void Shutdown() {
+}  // namespace
+
+void ShutdownGame() {
   StartupStep("SaveAndFreePlayerProfile");
   SaveAndFreePlayerProfile();
   StartupStep("Shutdown3D");
@@ -201,8 +203,6 @@ void Shutdown() {
   StartupStep("FreeErrorFileName");
   SetErrorFileName(nullptr);
 }
-
-}  // namespace
 
 int GameMain(void* instance, int argc, char** argv) {
   gAppInstance = instance;
@@ -287,7 +287,7 @@ int GameMain(void* instance, int argc, char** argv) {
   StartupStep("RunShell");
   const int shellResult = RunShell(gAppInstance, 0, 0, gLevelFileName);
 
-  Shutdown();
+  ShutdownGame();
   return shellResult == 0 ? 1 : 0;
 }
 

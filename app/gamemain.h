@@ -6,6 +6,10 @@
 // runs in either case.
 int GameMain(void* instance, int argc, char** argv);
 
+// The shutdown at the end of GameMain: the profile saved and freed, every table, pool and
+// record the start-up made freed, the display, the input and the 3D back-end closed.
+void ShutdownGame();
+
 // The program's entry: hands the parsed command line to GameMain and returns its result.
 int WinMain(int argc, char** argv);
 

@@ -49,6 +49,13 @@ int CreateMainWindow() {
 
 void* GetMainWindow() { return gMainWindow; }
 
+void DestroyMainWindow() {
+  if (gMainWindow) os::DestroyWindow(gMainWindow);
+  gMainWindow = nullptr;
+  os::CloseVideo();
+  os::ResetMessageQueue();
+}
+
 intptr_t WndProc(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
     case os::WM_KEYDOWN:

@@ -11,6 +11,9 @@
 int CreateMainWindow();
 // The main window handle (null before CreateMainWindow); parent of every message box.
 void* GetMainWindow();
+// Destroys the main window and closes its SDL window, and empties the message queue of what
+// the destruction posted (its quit), so that the game can be started again in this process.
+void DestroyMainWindow();
 
 intptr_t WndProc(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -24,7 +24,7 @@ function(sarnhold_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} test_game_folder GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     SARNHOLD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SARNHOLD_GAME_DIR="${SARNHOLD_GAME_DIR}")

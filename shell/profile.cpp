@@ -238,8 +238,13 @@ int SaveAndFreePlayerProfile() {
   FreeCountedString(&gPlayerProfile->playerName);
   gPlayerProfile->playerName = CopyText(gPlayerName);
   gPlayerProfile->Write();
+  FreePlayerProfile();
+  return 1;
+}
+
+void FreePlayerProfile() {
+  if (!gPlayerProfile) return;
   gPlayerProfile->FreeTexts();
   delete gPlayerProfile;
   gPlayerProfile = nullptr;
-  return 1;
 }

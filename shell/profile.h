@@ -68,6 +68,8 @@ int LoadPlayerProfile();
 // Stores the player name in the profile, writes the file and frees the profile; 0 when no
 // profile is loaded, else 1.
 int SaveAndFreePlayerProfile();
+// Frees the profile without writing it (a headless run that must leave the file alone).
+void FreePlayerProfile();
 
 // Counted strings of the settings files: an int32 byte count, then the bytes (a null text is
 // the count 0 alone). The reader never takes more bytes than the file has left: a count

@@ -126,6 +126,16 @@ bool DestroyWindow(void* hwnd) {
   return true;
 }
 
+void CloseVideo() {
+  if (gRenderer) SDL_DestroyRenderer(gRenderer);
+  gRenderer = nullptr;
+  if (gSdlWindow) SDL_DestroyWindow(gSdlWindow);
+  gSdlWindow = nullptr;
+  if (gVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  gVideoStarted = false;
+  gNoDisplayReason.clear();
+}
+
 bool IsWindow(void* hwnd) { return hwnd && hwnd == gMain; }
 
 void* MainWindowHandle() { return gMain; }

@@ -31,6 +31,9 @@ const char* NoDisplayReason();
 void* CreateMainWindow(const char* className, const char* title, WindowProc proc);
 // Sends WM_DESTROY to the window, then forgets it and closes its SDL window.
 bool DestroyWindow(void* hwnd);
+// The end of the window's life after DestroyWindow: closes the SDL window and its renderer and
+// ends SDL's video, so that a later CreateMainWindow in the same process starts afresh.
+void CloseVideo();
 bool IsWindow(void* hwnd);
 // The main window's handle, or null.
 void* MainWindowHandle();

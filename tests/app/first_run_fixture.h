@@ -1,7 +1,8 @@
 #pragma once
-// The built game run as a user would run it: a child process in a game folder, its stderr
-// kept, its end told apart (status or signal). A shadow game folder links every file of the
-// built data except the ones a test damages, which are real copies.
+// The built game run as a user would run it: a child process in a game folder (one of its own
+// unless the test names one), its stderr kept, its end told apart (status or signal). A shadow
+// game folder links every file of the built data except the ones a test damages, which are
+// real copies.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,10 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/game_folder.h"
 
 namespace first_run {
 
@@ -33,7 +37,9 @@ struct Outcome {
 };
 
 struct RunOptions {
-  std::string folder = SARNHOLD_GAME_DIR;
+  // The folder it runs in; empty: a game folder of the child's own (common/game_folder.h),
+  // removed when the child is collected.
+  std::string folder;
   // Variables set ("NAME=value") or removed ("NAME") in the child's environment, after the
   // headless drivers are set.
   std::vector<std::string> env;
@@ -45,6 +51,7 @@ struct Child {
   pid_t pid = -1;
   std::string errPath;
   std::string outPath;
+  std::shared_ptr<test_game::GameFolder> ownFolder;
 };
 
 inline Child Start(const std::string& exe, const std::vector<std::string>& args,
@@ -54,12 +61,17 @@ inline Child Start(const std::string& exe, const std::vector<std::string>& args,
   const std::string stem = "/tmp/sarnhold_firstrun_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   child.errPath = stem + ".err";
   child.outPath = stem + ".out";
+  std::string folder = options.folder;
+  if (folder.empty()) {
+    child.ownFolder = std::make_shared<test_game::GameFolder>("firstrun");
+    folder = child.ownFolder->Dir().string();
+  }
   child.pid = fork();
   if (child.pid != 0) return child;
   const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int null = open("/dev/null", O_RDWR);
-  if (err < 0 || out < 0 || null < 0 || chdir(options.folder.c_str()) != 0) _exit(120);
+  if (err < 0 || out < 0 || null < 0 || chdir(folder.c_str()) != 0) _exit(120);
   dup2(err, STDERR_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(null, STDIN_FILENO);
@@ -126,26 +138,15 @@ inline Outcome Run(const std::string& exe, const std::vector<std::string>& args,
   return Wait(Start(exe, args, options), seconds);
 }
 
-// A game folder under /tmp whose entries link to the built game's, except along the paths
+// A game folder of its own whose entries link to the built game's, except along the paths
 // given (relative, '/' separated): their folders are real, the files are real copies that the
 // test may damage. The settings folder is the shadow's own.
-class ShadowGame {
+class ShadowGame : public test_game::GameFolder {
  public:
-  explicit ShadowGame(const std::vector<std::string>& ownPaths) {
-    char pattern[] = "/tmp/sarnhold_firstrun_XXXXXX";
-    if (const char* made = mkdtemp(pattern)) root_ = made;
-    if (root_.empty()) return;
-    Mirror("", ownPaths);
-  }
-  ~ShadowGame() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  ShadowGame(const ShadowGame&) = delete;
-  ShadowGame& operator=(const ShadowGame&) = delete;
+  explicit ShadowGame(const std::vector<std::string>& ownPaths) : GameFolder("firstrun", ownPaths) {}
 
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
+  std::string Root() const { return Dir().string(); }
+  std::string Path(const std::string& rel) const { return (Dir() / rel).string(); }
 
   // Overwrites `count` bytes at `offset` of an own file.
   bool Poke(const std::string& rel, long offset, const std::string& bytes) const {
@@ -155,34 +156,6 @@ class ShadowGame {
                     std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
   }
-
- private:
-  void Mirror(const std::string& rel, const std::vector<std::string>& ownPaths) {
-    namespace fs = std::filesystem;
-    const fs::path from = fs::path(SARNHOLD_GAME_DIR) / rel;
-    const fs::path to = fs::path(root_) / rel;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
-      const std::string name = entry.path().filename().string();
-      const std::string childRel = rel.empty() ? name : rel + "/" + name;
-      if (childRel == "settings") continue;
-      bool own = false, under = false;
-      for (const std::string& p : ownPaths) {
-        if (p == childRel) own = true;
-        if (p.rfind(childRel + "/", 0) == 0) under = true;
-      }
-      if (under && entry.is_directory()) {
-        fs::create_directory(to / name, ec);
-        Mirror(childRel, ownPaths);
-      } else if (own) {
-        fs::copy(entry.path(), to / name, fs::copy_options::recursive, ec);
-      } else {
-        fs::create_symlink(entry.path(), to / name, ec);
-      }
-    }
-  }
-
-  std::string root_;
 };
 
 }  // namespace first_run

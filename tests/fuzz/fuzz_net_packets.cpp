@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "app/node_pool.h"
+#include "common/game_folder.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
 #include "net/net_context.h"
@@ -165,8 +166,13 @@ class LoadedLevel {
   bool Ready() {
     if (!tried_) {
       tried_ = true;
-      ready_ = chdir(SARNHOLD_GAME_DIR) == 0 && fs::Exists("grids/mpdemo.lfl") && levelrun::StartHeadlessGame() &&
-               Enter();
+      // A game folder of its own: no profile or key map a played game left in the built one.
+      folder_ = new test_game::GameFolder("fuzz_net_packets");
+      ready_ = folder_->Enter() && fs::Exists("grids/mpdemo.lfl") && levelrun::StartHeadlessGame() && Enter();
+      if (!ready_) {
+        delete folder_;
+        folder_ = nullptr;
+      }
       if (ready_) {
         InstallGameNetServices();
         // After the game's start, so that it runs before the game's own statics go.
@@ -184,6 +190,8 @@ class LoadedLevel {
     ready_ = false;
     levelrun::LeaveHeadlessLevel();
     levelrun::StopHeadlessGame();
+    delete folder_;
+    folder_ = nullptr;
   }
 
   void Feed(const uint8_t* data, size_t size) {
@@ -294,6 +302,7 @@ class LoadedLevel {
   }
 
   bool tried_ = false, ready_ = false;
+  test_game::GameFolder* folder_ = nullptr;  // removed at the shutdown
   int inputs_ = 0;
   uint32_t now_ = 1000;
   InboxPort port_;

@@ -19,6 +19,7 @@
 #include "net/session.h"
 #include "net/roster_panel.h"
 #include "tests/net/net_machine.h"
+#include "common/headless_game.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
@@ -32,12 +33,10 @@ constexpr int kLocal = 0, kHost = 1, kPeer = 2;
 class NetGameLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-    if (!std::ifstream("grids/mpdemo.lfl")) GTEST_SKIP() << "no network demo level in " << SARNHOLD_GAME_DIR;
-    ASSERT_TRUE(levelrun::StartHeadlessGame());
-    started_ = true;
-    ASSERT_TRUE(levelrun::EnterHeadlessLevel("mpdemo.lfl", nullptr));
-    entered_ = true;
+    if (!test_game::BuiltGameHas("grids/mpdemo.lfl"))
+      GTEST_SKIP() << "no network demo level in " << test_game::BuiltGameDir();
+    START_HEADLESS_GAME(game_);
+    ASSERT_TRUE(game_.EnterLevel("mpdemo.lfl"));
     singlePlayManager_ = gNetManager;
     savedContext_ = GameNetContext();
     MakeNetworkGame();
@@ -54,8 +53,7 @@ class NetGameLevel : public ::testing::Test {
         h->Vacate();
         h->m_active = 0;
       }
-    if (entered_) levelrun::LeaveHeadlessLevel();
-    if (started_) levelrun::StopHeadlessGame();
+    game_.Stop();
   }
 
   static HumanPlayer* Human(int slot) {
@@ -123,9 +121,8 @@ class NetGameLevel : public ::testing::Test {
   NetManager* singlePlayManager_ = nullptr;
 
  private:
-  bool started_ = false;
-  bool entered_ = false;
   net::NetContext* savedContext_ = nullptr;
+  test_game::HeadlessGame game_{"netgame"};
 };
 
 }  // namespace netgame

@@ -1,6 +1,6 @@
 #pragma once
-// Running a game build as a child process in a game folder of its own: the folder (every entry
-// of the built game folder linked in, its own settings), the start with environment and log,
+// Running a game build as a child process in a game folder of its own (common/game_folder.h),
+// the start with environment and log,
 // the wait with a time-out.
 
 #include <signal.h>
@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/game_folder.h"
 #include "render/glide/golden_tga.h"
 
 namespace game_run {
@@ -31,29 +32,7 @@ inline bool OnPath(const char* program) {
 }
 
 // A game folder of its own: every entry of the built one linked in, its own settings folder.
-class GameFolder {
- public:
-  explicit GameFolder(const std::string& gameDir = SARNHOLD_GAME_DIR) {
-    char pattern[] = "/tmp/sarnhold_level_XXXXXX";
-    if (!::mkdtemp(pattern)) return;
-    dir_ = pattern;
-    for (const stdfs::directory_entry& e : stdfs::directory_iterator(gameDir)) {
-      if (e.path().filename() == "settings") continue;
-      stdfs::create_symlink(e.path(), dir_ / e.path().filename());
-    }
-    stdfs::create_directories(dir_ / "settings" / "scrshts");
-    stdfs::create_directories(dir_ / "settings" / "saves");
-  }
-  ~GameFolder() {
-    std::error_code ec;
-    if (!dir_.empty()) stdfs::remove_all(dir_, ec);
-  }
-  const stdfs::path& Dir() const { return dir_; }
-  void Write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
-
- private:
-  stdfs::path dir_;
-};
+using GameFolder = test_game::GameFolder;
 
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const stdfs::path& cwd,
             const stdfs::path& log) {

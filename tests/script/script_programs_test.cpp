@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/game_folder.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -41,26 +43,18 @@ const char* const kBroken = "START_SCRIPT_FILE\nPLAY_SOUND SILENCE\nIF ( IS_DEAD
 class ScriptParseBrokenLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = stdfs::temp_directory_path() / ("sarnhold_scriptparse_" + std::to_string(::getpid()));
-    stdfs::remove_all(dir_);
-    stdfs::create_directories(dir_ / "grids");
-    stdfs::create_directories(dir_ / "settings" / "saves");
-    stdfs::create_directories(dir_ / "settings" / "scrshts");
-    const stdfs::path game = SARNHOLD_GAME_DIR;
-    for (const auto& e : stdfs::directory_iterator(game))
-      if (e.path().filename() != "grids" && e.path().filename() != "settings")
-        stdfs::create_symlink(e.path(), dir_ / e.path().filename());
-    for (const auto& e : stdfs::directory_iterator(game / "grids"))
-      stdfs::create_symlink(e.path(), dir_ / "grids" / e.path().filename());
-    std::ifstream in(game / "grids" / "demo.lfl", std::ios::binary);
-    std::string lfl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(folder_.Made()) << folder_.Why();
+    dir_ = folder_.Dir();
+    std::string lfl = folder_.Read("grids/demo.lfl");
     const std::size_t at = lfl.find("SCRIPT_FILE: demo.scr");
     ASSERT_NE(at, std::string::npos);
     lfl.replace(at, 21, "SCRIPT_FILE: BROKN.SCR");
     WriteText(dir_ / "grids" / "brokn.lfl", lfl);
     WriteText(dir_ / "grids" / "brokn.scr", kBroken);
   }
-  void TearDown() override { stdfs::remove_all(dir_); }
+  // The grids folder is the test's own (its files linked), so that the broken level can stand
+  // beside the demo level.
+  test_game::GameFolder folder_{"scriptparse", {"grids/demo.lfl"}};
   stdfs::path dir_;
 };
 

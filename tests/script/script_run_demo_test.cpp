@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <strings.h>
 
+#include "common/headless_game.h"
 #include "script/debrief.h"
 #include "script/script_runtime.h"
 #include "script/script_units.h"
@@ -60,22 +62,28 @@ int NavPointsInUse() {
 
 class ScriptRunDemo : public ::testing::Test {
  protected:
+  // One start of the game for the suite, in a game folder of its own; each test enters the
+  // level anew.
   static void SetUpTestSuite() {
-    ready = chdir(SARNHOLD_GAME_DIR) == 0 && std::ifstream("grids/demo.scr").good() && levelrun::StartHeadlessGame();
+    if (!test_game::BuiltGameHas("grids/demo.scr")) return;
+    game = std::make_unique<test_game::HeadlessGame>("script_demo");
+    start = game->Start(&why);
   }
-  static void TearDownTestSuite() {
-    if (ready) levelrun::StopHeadlessGame();
-  }
+  static void TearDownTestSuite() { game.reset(); }
   void SetUp() override {
-    if (!ready) GTEST_SKIP() << "no demo data in " << SARNHOLD_GAME_DIR;
-    ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+    if (!game) GTEST_SKIP() << "no demo data in " << test_game::BuiltGameDir();
+    if (start == test_game::StartResult::kCannotRestart) GTEST_SKIP() << why;
+    ASSERT_EQ(start, test_game::StartResult::kStarted) << why;
+    ASSERT_TRUE(game->EnterLevel("demo.lfl"));
     // The previous test's mission ended without the quit the game would go on to.
     gLocalPlayer->m_missionEnding = 0;
   }
   void TearDown() override {
-    if (ready) levelrun::LeaveHeadlessLevel();
+    if (game) game->LeaveLevel();
   }
-  static inline bool ready = false;
+  static inline std::unique_ptr<test_game::HeadlessGame> game;
+  static inline test_game::StartResult start = test_game::StartResult::kFailed;
+  static inline std::string why;
 };
 
 TEST_F(ScriptRunDemo, TheOutpostThenTheFordWinTheMission) {
@@ -148,8 +156,9 @@ TEST_F(ScriptRunDemo, FallingBackBehindTheStartLosesIt) {
 
 // levelrun's output lines for the arguments (an empty string when it failed).
 std::string LevelRun(const std::string& args, const std::string& environment = "") {
+  test_game::GameFolder folder("script_levelrun");
   const std::string command =
-      std::string("cd '") + SARNHOLD_GAME_DIR + "' && " + environment + "'" + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
+      "cd '" + folder.Dir().string() + "' && " + environment + "'" + LEVELRUN_EXE + "' " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "";
   std::string out;
@@ -159,7 +168,7 @@ std::string LevelRun(const std::string& args, const std::string& environment = "
 }
 
 TEST(ScriptRunDemoLevelRun, WithoutInputNothingEndsTheMissionAndRunsAgree) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr")) GTEST_SKIP() << "no demo data";
+  if (!test_game::BuiltGameHas("grids/demo.scr")) GTEST_SKIP() << "no demo data";
   const std::string first = LevelRun("--ticks 10000 --hash-at 5000");
   ASSERT_NE(first.find("end tick 10000"), std::string::npos) << first;
   EXPECT_EQ(first.find("mission"), std::string::npos) << first;
@@ -167,7 +176,7 @@ TEST(ScriptRunDemoLevelRun, WithoutInputNothingEndsTheMissionAndRunsAgree) {
 }
 
 TEST(ScriptRunDemoLevelRun, HoldingReverseFromTheStartLosesWithTheDebriefLines) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr")) GTEST_SKIP() << "no demo data";
+  if (!test_game::BuiltGameHas("grids/demo.scr")) GTEST_SKIP() << "no demo data";
   char name[] = "/tmp/scriptrun_reverse_XXXXXX";
   const int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
@@ -189,7 +198,7 @@ TEST(ScriptRunDemoLevelRun, HoldingReverseFromTheStartLosesWithTheDebriefLines) 
 }
 
 TEST(ScriptRunDemoLevelRun, ASaveMidMissionReloadsToItsHashAndRunsOnAlike) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr")) GTEST_SKIP() << "no demo data";
+  if (!test_game::BuiltGameHas("grids/demo.scr")) GTEST_SKIP() << "no demo data";
   char name[] = "/tmp/scriptrun_demo_XXXXXX";
   const int fd = mkstemp(name);
   ASSERT_GE(fd, 0);

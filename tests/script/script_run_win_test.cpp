@@ -18,6 +18,7 @@
 
 #include "app/input.h"
 #include "app/window_proc.h"
+#include "common/headless_game.h"
 #include "render/game_run.h"
 #include "platform/input/device.h"
 #include "script/script_units.h"
@@ -95,6 +96,8 @@ Turn TurnTowardsFord(const HumanTankObject& tank) {
 }
 
 struct PlayedWin {
+  std::string why;             // why the game did not start
+  bool cannotRestart = false;  // the game cannot be started again in this process
   std::string script;  // empty when the level did not start
   bool ended = false;
   int objective = -1;
@@ -104,11 +107,10 @@ struct PlayedWin {
 // Plays the demo level in this process, writing the input down.
 PlayedWin PlayOnce() {
   PlayedWin won;
-  if (chdir(SARNHOLD_GAME_DIR) != 0 || !levelrun::StartHeadlessGame()) return won;
-  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) {
-    levelrun::StopHeadlessGame();
-    return won;
-  }
+  test_game::HeadlessGame game("script_win");
+  const test_game::StartResult start = game.Start(&won.why);
+  won.cannotRestart = start == test_game::StartResult::kCannotRestart;
+  if (start != test_game::StartResult::kStarted || !game.EnterLevel("demo.lfl")) return won;
   RecordingPlayer player;
   bool firing = false, driving = false;
   int32_t lastSeen = 0, turnEnd = 0;
@@ -150,12 +152,11 @@ PlayedWin PlayOnce() {
   won.objective = gLocalPlayer->m_stats.objective;
   const std::string report = MissionEndReport(*gLocalPlayer, gGameTick);
   won.report = report.substr(std::min(report.find(" victory "), report.size()));
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
   return won;
 }
 
-// The game starts once in a process: every test of the process shares the one run.
+// One run for every test of the process.
 const PlayedWin& PlayToTheFord() {
   static const PlayedWin won = PlayOnce();
   return won;
@@ -171,7 +172,8 @@ std::string WriteScript(const std::string& text) {
 }
 
 std::string LevelRun(const std::string& script, const std::string& args) {
-  const std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && SARNHOLD_INPUT='" + script + "' '" +
+  test_game::GameFolder folder("script_levelrun");
+  const std::string command = "cd '" + folder.Dir().string() + "' && SARNHOLD_INPUT='" + script + "' '" +
                               LEVELRUN_EXE + "' " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "";
@@ -200,11 +202,12 @@ std::string MissionLines(const std::string& log) {
   return lines;
 }
 
-bool DemoMissionBuilt() { return std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr").good(); }
+bool DemoMissionBuilt() { return test_game::BuiltGameHas("grids/demo.scr"); }
 
 TEST(ScriptRunDemoWin, PlayedInProcessTheOutpostFallsAndTheFordIsReached) {
-  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << SARNHOLD_GAME_DIR;
+  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << test_game::BuiltGameDir();
   const PlayedWin& won = PlayToTheFord();
+  if (won.cannotRestart) GTEST_SKIP() << won.why;
   ASSERT_FALSE(won.script.empty());
   EXPECT_TRUE(won.ended) << "the mission did not end within " << kGiveUpTick << " ticks";
   EXPECT_EQ(won.objective, 1);
@@ -212,8 +215,9 @@ TEST(ScriptRunDemoWin, PlayedInProcessTheOutpostFallsAndTheFordIsReached) {
 }
 
 TEST(ScriptRunDemoWin, LevelrunPlaysTheWrittenScriptToTheWinTwiceAlike) {
-  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << SARNHOLD_GAME_DIR;
+  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << test_game::BuiltGameDir();
   const PlayedWin& won = PlayToTheFord();
+  if (won.cannotRestart) GTEST_SKIP() << won.why;
   ASSERT_TRUE(won.ended);
   const std::string script = WriteScript(won.script);
   ASSERT_FALSE(script.empty());
@@ -226,8 +230,9 @@ TEST(ScriptRunDemoWin, LevelrunPlaysTheWrittenScriptToTheWinTwiceAlike) {
 }
 
 TEST(ScriptRunDemoWin, TheFirstGameBuildWinsWithTheWrittenScriptAndLosesHoldingReverse) {
-  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << SARNHOLD_GAME_DIR;
+  if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << test_game::BuiltGameDir();
   const PlayedWin& won = PlayToTheFord();
+  if (won.cannotRestart) GTEST_SKIP() << won.why;
   ASSERT_TRUE(won.ended);
   // The game's debug output carries the mission's end; the mission ends the level and a level
   // named on the command line ends the program (the quit only guards a run that goes on).

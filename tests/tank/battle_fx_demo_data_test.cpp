@@ -20,9 +20,9 @@
 namespace {
 
 TEST(BattleFxDemoData, TheDemoLevelsWreckPartsFillEveryClassAndTheTestDrumHasNone) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel("", &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, "");
   std::set<int> classes;
   for (int i = 0; i < WreckageModelCount(); ++i) classes.insert(GetWreckageModelClass(i));
   const int before = WreckageModelCount();
@@ -39,8 +39,7 @@ TEST(BattleFxDemoData, TheDemoLevelsWreckPartsFillEveryClassAndTheTestDrumHasNon
     spawned = wreck && wreck->Spawn(kWorldPlayerSlot | (1 << 6), at, 0, -1, kWreckMoving, 9, drum, nullptr, 0);
   }
   FlushDeferredRemovals();
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 
   EXPECT_EQ(classes.count(0), 1u) << "a part of class 0";
   EXPECT_EQ(classes.count(1), 1u) << "a part of class 1";

@@ -62,26 +62,10 @@ int CountEffects(int type) {
   return n;
 }
 
-std::string WriteScript(const char* text) {
-  char path[] = "/tmp/battle_fx_input_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "";
-  const ssize_t n = ssize_t(std::char_traits<char>::length(text));
-  const bool ok = write(fd, text, size_t(n)) == n;
-  close(fd);
-  return ok ? path : "";
-}
-
 TEST(BattleFxDemoRun, TheOutpostLeavesBurningWrecksAndTheStrikesDropAndBurst) {
-  ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-  if (!std::ifstream("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
-  const std::string path = WriteScript(kFireScript);
-  ASSERT_FALSE(path.empty());
-  std::string error;
-  ASSERT_TRUE(levelrun::LoadInputReplay(path, &error)) << error;
-  std::remove(path.c_str());
-  ASSERT_TRUE(levelrun::StartHeadlessGame());
-  ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << test_game::BuiltGameDir();
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, kFireScript);
   const Vector3 outpost{183.9f * 512.0f, 0.0f, 73.5f * 512.0f};
 
   int mostWrecks = 0, mostSmoke = 0, mostFlashes = 0;
@@ -122,8 +106,7 @@ TEST(BattleFxDemoRun, TheOutpostLeavesBurningWrecksAndTheStrikesDropAndBurst) {
     if (bombGoneAt < 0 && bomb->m_GUID != bombGUID) bombGoneAt = gGameTick - start;
     if (carrierGoneAt < 0 && carrier->m_GUID != carrierGUID) carrierGoneAt = gGameTick - start;
   }
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
   EXPECT_GT(bombGoneAt, 100) << "the bomb fell from 27000";
   EXPECT_GE(carrierGoneAt, 0) << "the carrier never burst";
   EXPECT_GE(mostMissiles, 17);
@@ -143,9 +126,9 @@ GameObject* FirstLive(int type) {
 }
 
 TEST(BattleFxDemoRun, TheStrikeKeysCallABombDropAndAnMlrsBarrageOnTheTargetUnderTheSight) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(StrikeKeysScript().c_str(), &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, StrikeKeysScript().c_str());
   Player* me = gPlayerArray[0];
   ASSERT_NE(me, nullptr);
   const int stock = me->m_lives;
@@ -180,8 +163,7 @@ TEST(BattleFxDemoRun, TheStrikeKeysCallABombDropAndAnMlrsBarrageOnTheTargetUnder
   }
   const int lives = me->m_lives;
   const bool targetHurt = !target || target->m_GUID != targetGUID || target->m_hitPoints < targetHp;
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(bombAt, 51) << "F3 at 1600 ms calls the bomb drop";
@@ -251,12 +233,12 @@ TEST(BattleFxDemoRun, ALevelPlayedTwiceFreesAndRemakesTheExplosionSequences) {
 // The lake drive with the sight lowered and both guns firing from tick 1000: the shots fall into
 // the lake ahead and splash.
 TEST(BattleFxDemoRun, ShotsIntoTheLakeSplash) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   std::string script = tank_demo_run::kLakeDriveScript;
   for (int i = 0; i < 20; ++i) script += std::to_string(31000 + 32 * i) + " mouse 0 6\n";
   script += "32000 button 0 down\n32000 button 1 down\n";
-  std::string error;
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(script.c_str(), &error)) << error;
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, script.c_str());
   int splashes = 0;
   while (gGameTick < 1300 && splashes == 0) {
     levelrun::PlayInputAt(gGameTick);
@@ -265,13 +247,12 @@ TEST(BattleFxDemoRun, ShotsIntoTheLakeSplash) {
       if (e->m_type == kTypeParticleGroup && (TerrainFlagsAt(e->m_position.x, e->m_position.z) & kSplashSurfaceFlags))
         ++splashes;
   }
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
   EXPECT_GT(splashes, 0) << "no shot splashed in the lake";
 }
 
 TEST(BattleFxDemoRun, TheStrikeRunRepeatsHashForHashInLevelrun) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   const std::string script = tank_demo_run::WriteScript(StrikeKeysScript().c_str());
   ASSERT_FALSE(script.empty());
   const std::string args = "--ticks 560 --hash-at 200 --hash-at 520";
@@ -284,10 +265,10 @@ TEST(BattleFxDemoRun, TheStrikeRunRepeatsHashForHashInLevelrun) {
 // F1 (the air strike) onto the bunker under the sight: a bomber enters at the level's strike
 // map edge (NORTH), flies its run to the bunker and drops its bombs on it.
 TEST(BattleFxDemoRun, TheAirStrikeKeySendsABomberFromTheEdgeThatBombsTheTarget) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   const std::string script = tank_demo_run::StrikeKeysOnTheBunker() + "1600 key 59 down\n1640 key 59 up\n";
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel(script.c_str(), &error)) << error;
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, script.c_str());
   GameObject* target = nullptr;
   int32_t targetGUID = 0;
   int targetHp = 0, bomberAt = -1, firstBombAt = -1, bombs = 0;
@@ -321,8 +302,7 @@ TEST(BattleFxDemoRun, TheAirStrikeKeySendsABomberFromTheEdgeThatBombsTheTarget) 
     }
     targetHurt = target && (target->m_GUID != targetGUID || target->m_hitPoints < targetHp);
   }
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 
   ASSERT_NE(target, nullptr);
   ASSERT_EQ(bomberAt, 51) << "F1 at 1600 ms calls the bomber";

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the demo-level runs of the tank tests: an input script written to a temporary
-// file, the level entered in the test's own process with a script, a levelrun process in the
-// game folder and the hashes it prints, and the power-ups lying about.
+// file, the level entered in the test's own process with a script, a levelrun process in a
+// game folder of its own and the hashes it prints, and the power-ups lying about.
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "common/headless_game.h"
 #include "tank/powerup.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
@@ -62,24 +63,20 @@ inline std::string WriteScript(const char* text) {
   return ok ? path : "";
 }
 
-// Starts the headless game in the game folder and enters the demo level with the input
-// script; false with the reason when a step fails.
-inline bool EnterDemoLevel(const char* script, std::string* error) {
-  if (chdir(SARNHOLD_GAME_DIR) != 0) return *error = "no game folder", false;
+// Loads the input script (none when it is empty); false with the reason when it fails.
+inline bool LoadScript(const char* script, std::string* error) {
   const std::string path = WriteScript(script);
   if (path.empty()) return *error = "the script cannot be written", false;
   const bool loaded = levelrun::LoadInputReplay(path, error);
   std::remove(path.c_str());
-  if (!loaded) return false;
-  if (!levelrun::StartHeadlessGame()) return *error = "the game does not start", false;
-  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return *error = "the level does not start", false;
-  return true;
+  return loaded;
 }
 
-// levelrun's lines for a run of the demo level, with the input script unless it is empty;
-// "failed:" first when it did not end well.
+// levelrun's lines for a run of the demo level in a game folder of its own, with the input
+// script unless it is empty; "failed:" first when it did not end well.
 inline std::string LevelRun(const std::string& script, const std::string& args) {
-  std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && ";
+  test_game::GameFolder folder("tank_levelrun");
+  std::string command = "cd '" + folder.Dir().string() + "' && ";
   if (!script.empty()) command += "SARNHOLD_INPUT='" + script + "' ";
   command += std::string("'") + LEVELRUN_EXE + "' " + args + " 2>/dev/null < /dev/null";
   FILE* pipe = popen(command.c_str(), "r");
@@ -112,3 +109,14 @@ void ForEachPowerupNear(const Vector3& at, float reach, Visit visit) {
 }
 
 }  // namespace tank_demo_run
+
+// The headless game started in its folder of its own (a test's test_game::HeadlessGame) on the
+// demo level with the input script; the test ends when a step fails (skipped when the game
+// cannot be started again in this process).
+#define ENTER_DEMO_LEVEL(game, script)                                               \
+  do {                                                                               \
+    std::string scriptError_;                                                        \
+    ASSERT_TRUE(tank_demo_run::LoadScript(script, &scriptError_)) << scriptError_;   \
+    START_HEADLESS_GAME(game);                                                       \
+    ASSERT_TRUE((game).EnterLevel("demo.lfl")) << "the level does not start";        \
+  } while (0)

@@ -47,7 +47,6 @@ constexpr const char* kDriveScript =
     "9600 button 0 up\n"
     "10560 key 200 up\n";
 
-using tank_demo_run::EnterDemoLevel;
 using tank_demo_run::HashOf;
 using tank_demo_run::LevelRun;
 using tank_demo_run::WriteScript;
@@ -64,9 +63,9 @@ int DustPuffs() {
 }
 
 TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(EnterDemoLevel(kDriveScript, &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, kDriveScript);
   HumanTankObject* tank = LocalHumanTank();
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
@@ -126,8 +125,7 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
   }
   const Vector3 end = tank->m_placement.position;
   const int16_t endYaw = tank->m_placement.yaw;
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
   EXPECT_GT(fastest, 30.0f) << "the tank drives";
   EXPECT_EQ(dustBefore, 0) << "no dust at a standstill";
   EXPECT_GE(dust, 2) << "the treads raise dust on both sides";
@@ -141,7 +139,7 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
 }
 
 TEST(PlayerTankDemoRun, RunsRepeatAndASaveStartsAFreshProcessWithItsHash) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   const std::string script = WriteScript(kDriveScript);
   ASSERT_FALSE(script.empty());
   const std::string save = "/tmp/player_tank_demo_" + std::to_string(getpid()) + ".sfl";

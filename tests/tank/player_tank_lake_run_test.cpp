@@ -25,7 +25,6 @@
 
 namespace {
 
-using tank_demo_run::EnterDemoLevel;
 using tank_demo_run::HashOf;
 using tank_demo_run::LevelRun;
 using tank_demo_run::WriteScript;
@@ -51,9 +50,9 @@ std::set<int> PowerupKindsNear(const Vector3& at, float reach) {
 }
 
 TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouseButton) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(EnterDemoLevel(kLakeScript.c_str(), &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, kLakeScript.c_str());
   HumanTankObject* tank = LocalHumanTank();
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
@@ -90,8 +89,7 @@ TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouse
   const Vector3 again = respawned ? respawned->m_placement.position : Vector3{};
   const int32_t secondGuid = respawned ? respawned->m_GUID : firstGuid;
   const int secondHp = respawned ? respawned->m_hitPoints : 0;
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 
   EXPECT_EQ(left.count(kPowerupLives), 0u) << "the tank picked up the lives power-up";
   EXPECT_EQ(left.size(), 3u) << "and only that one";
@@ -108,7 +106,7 @@ TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouse
 }
 
 TEST(PlayerTankLakeRun, TheLakeRunRepeatsHashForHash) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   const std::string script = WriteScript(kLakeScript.c_str());
   ASSERT_FALSE(script.empty());
   const std::string first = LevelRun(script, "--ticks 1400 --hash-at 1300");

@@ -58,12 +58,11 @@ void NoteProjectiles(std::set<std::string>* weapons, int* explosions) {
   }
 }
 
-using tank_demo_run::EnterDemoLevel;
 using tank_demo_run::LevelRun;
 using tank_demo_run::WriteScript;
 
 TEST(WeaponsDemoRun, RunsWithTheInputScriptRepeatAndDifferFromARunWithout) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   const std::string script = WriteScript(kFireScript);
   ASSERT_FALSE(script.empty());
   const std::string args = "--ticks 400 --hash-at 100 --hash-at 300";
@@ -81,9 +80,9 @@ TEST(WeaponsDemoRun, RunsWithTheInputScriptRepeatAndDifferFromARunWithout) {
 }
 
 TEST(WeaponsDemoRun, EveryWeaponFiresAndTheOutpostIsDestroyed) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(EnterDemoLevel(kFireScript, &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, kFireScript);
   GameObject* outpost = FindOutpost();
   ASSERT_NE(outpost, nullptr);
   const int32_t outpostGUID = outpost->m_GUID;
@@ -95,8 +94,7 @@ TEST(WeaponsDemoRun, EveryWeaponFiresAndTheOutpostIsDestroyed) {
     NoteProjectiles(&weapons, &explosions);
     if (destroyedAt < 0 && (outpost->m_GUID != outpostGUID || outpost->m_hitPoints <= 0)) destroyedAt = gGameTick;
   }
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
   for (const char* w : {"DRAVOK_LASER", "DRAVOK_CANNON", "DRAVOK_ROCKETS", "DRAVOK_SAM"})
     EXPECT_TRUE(weapons.count(w)) << w << " never fired";
   EXPECT_GT(explosions, 0);

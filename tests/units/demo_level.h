@@ -4,13 +4,12 @@
 // of levelrun, and helpers that find and add the level's objects.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 
+#include "common/headless_game.h"
 #include "tools/levelrun/headless_level.h"
 #include "units/ai_object.h"
 #include "world/game_object.h"
@@ -22,18 +21,12 @@
 class DemoLevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
     const std::string level = LevelFile();
-    if (!std::ifstream("grids/" + level)) GTEST_SKIP() << "no level " << level << " in " << SARNHOLD_GAME_DIR;
-    ASSERT_TRUE(levelrun::StartHeadlessGame());
-    m_started = true;
-    ASSERT_TRUE(levelrun::EnterHeadlessLevel(level.c_str(), nullptr));
-    m_entered = true;
+    if (!test_game::BuiltGameHas("grids/" + level)) GTEST_SKIP() << "no level " << level << " in " << test_game::BuiltGameDir();
+    START_HEADLESS_GAME(m_game);
+    ASSERT_TRUE(m_game.EnterLevel(level.c_str()));
   }
-  void TearDown() override {
-    if (m_entered) levelrun::LeaveHeadlessLevel();
-    if (m_started) levelrun::StopHeadlessGame();
-  }
+  void TearDown() override { m_game.Stop(); }
 
   // The level of the grids folder that the test plays.
   virtual const char* LevelFile() const { return "demo.lfl"; }
@@ -78,7 +71,5 @@ class DemoLevelTest : public ::testing::Test {
     return nullptr;
   }
 
- private:
-  bool m_started = false;
-  bool m_entered = false;
+  test_game::HeadlessGame m_game{"units_demo"};
 };

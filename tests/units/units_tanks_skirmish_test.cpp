@@ -16,11 +16,15 @@
 #include <sstream>
 #include <string>
 
+#include "common/game_folder.h"
+
 namespace {
 
+// A run in a game folder of its own (a save named by the arguments is outside it).
 std::string LevelRun(const std::string& args) {
+  test_game::GameFolder folder("units_skirmish");
   const std::string command =
-      std::string("cd '") + SARNHOLD_GAME_DIR + "' && '" + LEVELRUN_EXE + "' " + args + " 2>/dev/null </dev/null";
+      "cd '" + folder.Dir().string() + "' && '" + LEVELRUN_EXE + "' " + args + " 2>/dev/null </dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "";
   std::string out;

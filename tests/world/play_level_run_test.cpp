@@ -6,19 +6,20 @@
 // the run that saved.)
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include "common/game_folder.h"
 
 namespace {
 
 // "what tick T hash H" lines of a run, by "what T".
 using RunLines = std::map<std::string, std::string>;
 
-bool RunLevel(const std::string& args, RunLines* lines) {
-  const std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && '" + LEVELRUN_EXE + "' " + args;
+bool RunLevel(const test_game::GameFolder& folder, const std::string& args, RunLines* lines) {
+  const std::string command = "cd '" + folder.Dir().string() + "' && '" + LEVELRUN_EXE + "' " + args;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   char line[256];
@@ -32,11 +33,12 @@ bool RunLevel(const std::string& args, RunLines* lines) {
   return pclose(pipe) == 0;
 }
 
+// The runs of a test share a game folder of their own: the save stays in it.
 class LevelRunTest : public ::testing::Test {
  protected:
-  void TearDown() override { std::remove((std::string(SARNHOLD_GAME_DIR) + "/settings/saves/" + SaveFile()).c_str()); }
-  static std::string SaveFile() { return "levelrun_test_" + std::to_string(getpid()) + ".sfl"; }
-  static std::string SaveArg() { return "'settings\\saves\\" + SaveFile() + "'"; }
+  bool RunLevel(const std::string& args, RunLines* lines) const { return ::RunLevel(folder_, args, lines); }
+  static std::string SaveArg() { return "'settings\\saves\\levelrun_test.sfl'"; }
+  test_game::GameFolder folder_{"levelrun_test"};
 };
 
 TEST_F(LevelRunTest, TheDemoLevelPlaysTheSameOnEveryRunAndAcrossASave) {

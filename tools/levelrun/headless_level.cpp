@@ -10,7 +10,10 @@
 #include "app/cd_player.h"
 #include "app/sound_manager.h"
 #include "app/display.h"
+#include "app/detail_settings.h"
 #include "app/display_modes.h"
+#include "app/exit_cleanup.h"
+#include "app/gamemain.h"
 #include "app/input.h"
 #include "app/window_proc.h"
 #include "render/backend.h"
@@ -19,8 +22,11 @@
 #include "script/debrief.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
+#include "shell/profile.h"
 #include "shell/shell_state.h"
 #include "tools/levelrun/stand_in_units.h"
+#include "ui/headsup.h"
+#include "world/game_object.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
@@ -101,12 +107,20 @@ void LeaveHeadlessLevel() {
 }
 
 void StopHeadlessGame() {
-  Shutdown3D();
-  DestroyCDPlayer();
-  UnloadSoundGroup(0);
-  DestroySoundManager();
-  ShutdownDirectDraw();
-  ShutdownDirectInput();
+  // The player's profile is read at the start and never written by a headless run.
+  FreePlayerProfile();
+  ShutdownGame();
+  // What the process exit would close: the archives, the pools, the grid; then the window, so
+  // that a new start in this process begins from nothing.
+  ExitCleanup();
+  CloseClnArchives();
+  DestroyMainWindow();
+  gAppActive = 0;
+  // The settings a profile applied, back to the program's start: a later start in a folder
+  // without a profile must not play with this one's.
+  ResetDetailSettings();
+  SetHudDisplay(1);
+  gDifficulty = 1;
 }
 
 }  // namespace levelrun

@@ -31,9 +31,11 @@ void RunFrame();
 uint64_t WorldStateHash();
 // The level's tear-down.
 void LeaveHeadlessLevel();
-// The end of the game program: the CD player and the sound manager (whose mixer runs on a
-// thread of its own), the 3D device, the display and the input, as the game's shutdown stops
-// them.
+// The end of the game program as the game's shutdown and exit clean-up make it (the profile
+// freed unwritten): the sound manager (whose mixer runs on a thread of its own), the CD
+// player, the tables, pools and player records, the 3D device, the display, the input, the
+// archives and the window; the settings the profile applied back to their defaults. The game
+// can be started again in the same process afterwards.
 void StopHeadlessGame();
 
 }  // namespace levelrun

@@ -1,6 +1,7 @@
 #include "tools/levelrun/net_play.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "app/input.h"
@@ -103,6 +104,10 @@ void DriveAt(int32_t tick) {
 }
 
 bool StartNetLog(const std::string& dir) {
+  // A folder that is not there yet is made (with the folders above it); one that cannot be
+  // made fails at the first file below.
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
   gLogDir = dir;
   gSent = std::fopen((dir + "/sent.txt").c_str(), "w");
   if (!gSent) return false;

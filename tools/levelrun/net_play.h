@@ -14,7 +14,8 @@ void DriveAt(int32_t tick);
 // Writes DIR/sent.txt (each tick item of this machine's sent packets) and DIR/recv-SLOT.txt
 // (the items decoded from each peer), one line per item: the code in decimal, the payload in
 // hex; and DIR/recv-kinds.txt, one line per received message kind: the sender's slot, the
-// kind and its name. False when the folder cannot be written.
+// kind and its name. The folder is made when it does not exist; false when it cannot be
+// made or written.
 bool StartNetLog(const std::string& dir);
 void StopNetLog();
 // "net tank SLOT X Z" for every active human slot still in the game with a tank.

@@ -39,6 +39,13 @@ intptr_t InnerHook(int code, uintptr_t wParam, os::Msg* msg) {
 
 class Messages : public ::testing::Test {
  protected:
+  // The window the suite made is gone afterwards, so that later tests (those that make their
+  // own in a child process among them) find none.
+  static void TearDownTestSuite() {
+    if (void* hwnd = os::MainWindowHandle()) os::DestroyWindow(hwnd);
+    os::CloseVideo();
+    os::ResetMessageQueue();
+  }
   void SetUp() override {
     hwnd_ = os::MainWindowHandle();
     if (!hwnd_) hwnd_ = os::CreateMainWindow("Test", "Test", RecordingProc);

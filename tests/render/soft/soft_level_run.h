@@ -10,11 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+
+#include "common/game_folder.h"
 
 namespace soft_test {
 
 struct LevelRun {
+  std::unique_ptr<test_game::GameFolder> folder;
   std::filesystem::path dir;
   int status = -1;  // the build's exit status, -1 when it did not exit
   std::string Log() const {
@@ -24,31 +28,21 @@ struct LevelRun {
   std::filesystem::path Screenshot(int n) const {
     return dir / "settings" / "scrshts" / ("scrsht" + std::to_string(n) + ".tga");
   }
-  ~LevelRun() {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-  }
 };
 
 // False when the build or the demo level has not been built.
 inline bool CanRunDemoLevel(const std::string& build) {
-  const std::string game = SARNHOLD_GAME_DIR;
-  return std::filesystem::exists(game + "/exes/" + build) && std::filesystem::exists(game + "/grids/demo.lfl");
+  return test_game::BuiltGameHas("exes/" + build) && test_game::BuiltGameHas("grids/demo.lfl");
 }
 
 // Plays the level with the script's lines; stdin closed, at most 240 s. `options` (already
 // quoted for the shell) go on the command line before the level.
 inline void RunDemoLevel(const std::string& build, const std::string& tag, const std::string& script, LevelRun* run,
                          const std::string& options = "") {
-  namespace stdfs = std::filesystem;
-  const std::string game = SARNHOLD_GAME_DIR;
-  run->dir = stdfs::temp_directory_path() / (tag + "_" + build + "_" + std::to_string(::getpid()));
-  stdfs::remove_all(run->dir);
-  stdfs::create_directories(run->dir / "settings" / "scrshts");
-  stdfs::create_directories(run->dir / "settings" / "saves");
-  for (const stdfs::directory_entry& e : stdfs::directory_iterator(game))
-    if (e.path().filename() != "settings") stdfs::create_symlink(e.path(), run->dir / e.path().filename());
-  std::ofstream(run->dir / "input.txt") << script;
+  run->folder = std::make_unique<test_game::GameFolder>(tag + "_" + build);
+  run->dir = run->folder->Dir();
+  if (!run->folder->Made()) return;
+  run->folder->Write("input.txt", script);
   const std::string command = "cd '" + run->dir.string() +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SARNHOLD_FIXED_FRAME_MS=32 "
                               "SARNHOLD_INPUT=input.txt SARNHOLD_DEBUG=1 timeout 240 ./exes/" +

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "common/headless_game.h"
 #include "platform/os/clock.h"
 #include "shell/campaign_file.h"
 #include "shell/campaign_progress.h"
@@ -80,17 +81,8 @@ std::string ProgressBytes() {
 class ShellCampaignResume : public ::testing::Test {
  protected:
   void SetUp() override {
-    const stdfs::path game = SARNHOLD_GAME_DIR;
-    if (!stdfs::exists(game / "grids" / "demo.lfl")) GTEST_SKIP() << "no demo level in " << game;
-    // A game folder of its own: the built data linked in, settings and saves its own.
-    folder = stdfs::temp_directory_path() / ("sarnhold_resume_" + std::to_string(getpid()));
-    stdfs::remove_all(folder);
-    stdfs::create_directories(folder / "settings" / "saves");
-    stdfs::create_directories(folder / "settings" / "scrshts");
-    for (const auto& entry : stdfs::directory_iterator(game))
-      if (entry.path().filename() != "settings") stdfs::create_symlink(entry.path(), folder / entry.path().filename());
-    old = stdfs::current_path();
-    stdfs::current_path(folder);
+    if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level in " << test_game::BuiltGameDir();
+    folder = game.Folder().Dir();
   }
   void TearDown() override {
     if (shell) {
@@ -101,13 +93,11 @@ class ShellCampaignResume : public ::testing::Test {
       FreeGadgetFocusRing();
       FreeShellFonts();
     }
-    if (started) levelrun::StopHeadlessGame();
+    game.Stop();
     gScreenTable[63] = savedDebrief;
     gShellPlayLevel = PlayLevel;
     gPendingSaveName[0] = '\0';
     gCampaignGame = 0;
-    if (!old.empty()) stdfs::current_path(old);
-    if (!folder.empty()) stdfs::remove_all(folder);
   }
   // Loop passes of the shell, 32 ms apart.
   void Passes(int n) {
@@ -121,21 +111,22 @@ class ShellCampaignResume : public ::testing::Test {
     Passes(3);
   }
 
-  stdfs::path folder, old;
-  bool started = false, shell = false;
+  // A game folder of its own: the built data linked in, settings and saves its own.
+  test_game::HeadlessGame game{"resume"};
+  stdfs::path folder;
+  bool shell = false;
   ScreenStepRoutine savedDebrief = gScreenTable[63];
 };
 
 TEST_F(ShellCampaignResume, ASaveHoldingAMissionResumesFromTheSavedGamesScreenAtItsTick) {
-  ASSERT_TRUE(levelrun::StartHeadlessGame());
-  started = true;
-  ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+  START_HEADLESS_GAME(game);
+  ASSERT_TRUE(game.EnterLevel("demo.lfl"));
   while (gGameTick < kSaveAtTick) levelrun::RunFrameTo(gGameTick + 1);
   const int32_t savedTick = gGameTick;
   const uint64_t savedHash = levelrun::WorldStateHash();
   std::ofstream(folder / "settings" / "saves" / "temp", std::ios::binary) << ProgressBytes();
   ASSERT_EQ(SaveCampaignWithMission("Resume"), 1);
-  levelrun::LeaveHeadlessLevel();
+  game.LeaveLevel();
   ASSERT_EQ(SaveHoldsMission("resume"), int32_t(ProgressBytes().size()));
 
   // The front end, as its loop builds it, on the saved-games screen; the debrief that follows

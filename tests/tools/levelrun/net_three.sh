@@ -16,7 +16,7 @@ export SARNHOLD_NET_HOSTS=127.0.0.1
 export SARNHOLD_NETSIM="loss=5,seed=$$"
 unset SARNHOLD_FIXED_FRAME_MS
 echo "ports from $SARNHOLD_NET_PORT, $SARNHOLD_NETSIM"
-mkdir -p "$work/host" "$work/join1" "$work/join2"
+# The log folders are left for levelrun to make.
 pids=()
 "$levelrun" --net host --players 3 --level mpdemo.lfl --ticks 400 --name Host --drive --net-log "$work/host" \
   >"$work/host.out" 2>"$work/host.err" </dev/null &

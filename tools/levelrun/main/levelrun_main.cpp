@@ -40,7 +40,8 @@
 //                    fire every 2 s, standing still from tick 450)
 //   --net-log DIR    writes DIR/sent.txt (each tick item of the packets this machine sends) and
 //                    DIR/recv-SLOT.txt (the items decoded from that peer): one line per item,
-//                    the code in decimal and the payload in hex
+//                    the code in decimal and the payload in hex; DIR is made when it does
+//                    not exist
 // at each --hash-at tick it also prints
 //   net tank SLOT X Z       the position of every active human slot's tank
 // and whenever the host changes

@@ -7,11 +7,14 @@
 #include <map>
 #include <string>
 
+#include "common/game_folder.h"
+
 namespace {
 
 std::map<std::string, std::string> RunLevel(const char* exe) {
   std::map<std::string, std::string> lines;
-  const std::string command = std::string("cd '") + SARNHOLD_GAME_DIR + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+  test_game::GameFolder folder("soft_levelrun");
+  const std::string command = "cd '" + folder.Dir().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                               exe + "' --ticks 3000 --hash-at 1000 --hash-at 2000 < /dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return lines;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/detail_settings.h"
+#include "common/headless_game.h"
 #include "app/lookup_tables.h"
 #include "render/backend.h"
 #include "render/camera.h"
@@ -104,10 +105,12 @@ void DrawSceneFrame(const Vector3& tank, SpriteVisual* fire) {
 
 TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
   namespace stdfs = std::filesystem;
-  if (!soft_test::CanRunDemoLevel("velt3")) GTEST_SKIP() << "no demo level in " << SARNHOLD_GAME_DIR;
-  ASSERT_EQ(chdir(SARNHOLD_GAME_DIR), 0);
-  ASSERT_TRUE(levelrun::StartHeadlessGame());
-  ASSERT_TRUE(levelrun::EnterHeadlessLevel("demo.lfl", nullptr));
+  if (!soft_test::CanRunDemoLevel("velt3")) GTEST_SKIP() << "no demo level in " << test_game::BuiltGameDir();
+  // In a folder of its own: a profile saved by a played game (its view distance) would change
+  // the picture.
+  test_game::HeadlessGame game("softworld_scene");
+  START_HEADLESS_GAME(game);
+  ASSERT_TRUE(game.EnterLevel("demo.lfl"));
   SetDetailOption(6, 1);  // glows
   SetDetailOption(9, 1);  // ground shadows
   SetDetailOption(14, 1);  // sprite glow masks
@@ -155,8 +158,7 @@ TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
   }
   fireVisual.SetSequence(nullptr);
   delete fire;
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 }
 
 }  // namespace
