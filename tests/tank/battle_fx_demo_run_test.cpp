@@ -179,9 +179,9 @@ TEST(BattleFxDemoRun, TheStrikeKeysCallABombDropAndAnMlrsBarrageOnTheTargetUnder
 // The level's start makes the EXPLOSION prototype, which loads the two explosion sequences of
 // the game folder with their frames before the first explosion goes off.
 TEST(BattleFxDemoRun, TheLevelStartLoadsTheExplosionSequences) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel("", &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, "");
   const struct {
     const char* name;
     int length;
@@ -197,37 +197,31 @@ TEST(BattleFxDemoRun, TheLevelStartLoadsTheExplosionSequences) {
     EXPECT_FLOAT_EQ(s->m_size, expected[i].size) << i;
   }
   EXPECT_EQ(ExplosionSprite(kExplosionSpriteCount), nullptr);
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 }
 
-// The level's end frees the explosion sequences; the same level played again in the same
-// process loads them anew for its own prototype. The game starts once per process, so the two
-// levels run in a child of their own.
-int PlayTheLevelTwice() {
-  std::string error;
-  if (!tank_demo_run::EnterDemoLevel("", &error)) return std::fprintf(stderr, "first start: %s\n", error.c_str()), 2;
-  if (!ExplosionSprite(0)) return std::fprintf(stderr, "no sequences in the first level\n"), 3;
+// The level's end frees the explosion sequences; the same level played again loads them anew
+// for its own prototype.
+TEST(BattleFxDemoRun, ALevelPlayedTwiceFreesAndRemakesTheExplosionSequences) {
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, "");
+  ASSERT_NE(ExplosionSprite(0), nullptr) << "no sequences in the first level";
   levelrun::RunFrame();
-  levelrun::LeaveHeadlessLevel();
-  if (ExplosionSprite(0) || ExplosionSprite(1)) return std::fprintf(stderr, "the level's end kept the sequences\n"), 4;
-  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return std::fprintf(stderr, "second start failed\n"), 5;
+  game.LeaveLevel();
+  EXPECT_EQ(ExplosionSprite(0), nullptr) << "the level's end kept the sequences";
+  EXPECT_EQ(ExplosionSprite(1), nullptr) << "the level's end kept the sequences";
+  ASSERT_TRUE(game.EnterLevel("demo.lfl")) << "second start failed";
   for (int i = 0; i < kExplosionSpriteCount; ++i) {
     const Sequence* s = ExplosionSprite(i);
-    if (!s || s->m_frameCount != 20 || !s->Frame(0, 0))
-      return std::fprintf(stderr, "sequence %d not made again\n", i), 6;
+    ASSERT_NE(s, nullptr) << "sequence " << i << " not made again";
+    EXPECT_EQ(s->m_frameCount, 20) << i;
+    EXPECT_NE(s->Frame(0, 0), nullptr) << i;
   }
   levelrun::RunFrame();
-  levelrun::LeaveHeadlessLevel();
-  const bool freed = !ExplosionSprite(0);
-  levelrun::StopHeadlessGame();
-  return freed ? 0 : 7;
-}
-
-TEST(BattleFxDemoRun, ALevelPlayedTwiceFreesAndRemakesTheExplosionSequences) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::_Exit(PlayTheLevelTwice()), ::testing::ExitedWithCode(0), "");
+  game.LeaveLevel();
+  EXPECT_EQ(ExplosionSprite(0), nullptr);
+  game.Stop();
 }
 
 // The lake drive with the sight lowered and both guns firing from tick 1000: the shots fall into

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "demo_run.h"
@@ -17,9 +16,9 @@
 namespace {
 
 TEST(PlayerTankMuzzleFlash, EachFlashHangsOnTheGunOfItsGunport) {
-  if (!std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.lfl")) GTEST_SKIP() << "no demo level";
-  std::string error;
-  ASSERT_TRUE(tank_demo_run::EnterDemoLevel("", &error)) << error;
+  if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
+  test_game::HeadlessGame game("tank_demo");
+  ENTER_DEMO_LEVEL(game, "");
   HumanTankObject* tank = LocalHumanTank();
   ASSERT_NE(tank, nullptr);
   ASSERT_NE(tank->m_parts[0].node, nullptr);
@@ -40,8 +39,7 @@ TEST(PlayerTankMuzzleFlash, EachFlashHangsOnTheGunOfItsGunport) {
     ++flashes;
   }
   EXPECT_GE(flashes, 2) << "the laser and the cannon show flashes";
-  levelrun::LeaveHeadlessLevel();
-  levelrun::StopHeadlessGame();
+  game.Stop();
 }
 
 }  // namespace
