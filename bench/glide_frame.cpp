@@ -66,7 +66,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
 #define GLIDE_FRAME_BENCHMARK_NAME "BM_DemoLevelFrame"
 #endif
 // Rows 2 (640 x 480) and 3 (800 x 600) with the default drawing workers (0), then 640 x 480 with
-// 1, 2, 4 and 8 workers.
+// 1, 2, 4, 8 and 15 workers (more workers must never make the frame slower).
 BENCHMARK(BM_DemoLevelFrame)
     ->Name(GLIDE_FRAME_BENCHMARK_NAME)
     ->ArgNames({"row", "workers"})
@@ -76,6 +76,7 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({2, 2})
     ->Args({2, 4})
     ->Args({2, 8})
+    ->Args({2, 15})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -68,7 +68,6 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
   raster::Planes planes;
   planes.Setup(tri, ap, kVaryingCount);
-  PreparePlanes(planes, job);
   ++d.stats.triangles;
   SubmitTriangle(*job, gJobCache.number, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
 }
