@@ -459,8 +459,11 @@ class DrawQueue {
   uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
   int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
 
-  std::atomic<bool> stop_{false};
+  // What the workers read all the time, on a line of its own: the caller's counts above change
+  // with every primitive.
+  alignas(64) std::atomic<bool> stop_{false};
   std::atomic<bool> waiting_{false};  // the caller sleeps on a worker's count of entries drawn
+  char padding_[62] = {};
 };
 
 DrawQueue& Queue() {
