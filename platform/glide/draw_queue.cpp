@@ -32,6 +32,9 @@ constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: triangles queued one after another in the same state share one.
 constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
+// How many primitives a sleeping worker is given before the caller wakes it (a flush, or a wait
+// for a slot, wakes it whatever it has).
+constexpr uint32_t kWakeAfter = 32;
 // The most workers the default picks, which takes half the machine's cores (the game's own
 // threads and the rest of the machine keep the others): the worst full-screen frame draws
 // fastest with eight, and past eight the game's frame loses more to waiting on every worker at
@@ -359,13 +362,15 @@ class DrawQueue {
         if (w.queued != w.done.load(std::memory_order_relaxed)) Wake(k, std::memory_order_seq_cst);
       }
     } else {
-      // A wake-up is a system call: the caller makes one at most, and the worker it wakes
-      // wakes the others that have work.
+      // A wake-up is a system call: the caller makes one at most, once a sleeping worker has
+      // enough to do, and the worker it wakes wakes the others that have work.
       bool woken = false;
       for (uint64_t d = dirty_; d != 0; d &= d - 1) {
         const int k = __builtin_ctzll(d);
-        slots_[k].published.store(slots_[k].queued, std::memory_order_release);
-        if (!woken) woken = Wake(k, std::memory_order_relaxed);
+        Slot& w = slots_[k];
+        w.published.store(w.queued, std::memory_order_release);
+        if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= kWakeAfter)
+          woken = Wake(k, std::memory_order_relaxed);
       }
     }
     dirty_ = 0;
