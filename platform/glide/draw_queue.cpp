@@ -19,6 +19,7 @@
 #include "platform/glide/device.h"
 #include "platform/glide/glide_device.h"
 #include "platform/os/number_text.h"
+#include "platform/raster/raster_fill.h"
 
 namespace glide {
 
@@ -42,34 +43,13 @@ constexpr uint32_t kWakeAfter = 32;
 constexpr int kDefaultWorkerLimit = 8;
 constexpr int kMaxWorkers = 64;
 
-// n 16-bit values set to v, sixteen bytes a store (the compiler's loop for std::fill_n stores
-// two bytes at a time and runs at a fraction of the memory's speed).
-void Fill16(uint16_t* p, size_t n, uint16_t v) {
-  if ((v & 0xFF) == (v >> 8)) {  // black, white, the far depth: the library's own fill
-    std::memset(p, v & 0xFF, n * sizeof *p);
-    return;
-  }
-  size_t i = 0;
-  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) p[i] = v;
-  const __m128i wide = _mm_set1_epi16(short(v));
-  for (; i + 32 <= n; i += 32) {
-    __m128i* at = reinterpret_cast<__m128i*>(p + i);
-    _mm_store_si128(at, wide);
-    _mm_store_si128(at + 1, wide);
-    _mm_store_si128(at + 2, wide);
-    _mm_store_si128(at + 3, wide);
-  }
-  for (; i + 8 <= n; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), wide);
-  for (; i < n; ++i) p[i] = v;
-}
-
 // Rows y0 ... y1 - 1 of a clear.
 void ClearRows(const BufferClear& c, int y0, int y1) {
   const size_t width = size_t(c.x1 - c.x0);
   for (int y = y0; y < y1; ++y) {
     const size_t at = size_t(y) * size_t(c.stride) + size_t(c.x0);
-    if (c.color) Fill16(c.color + at, width, c.pixel);
-    if (c.depth) Fill16(c.depth + at, width, c.depthValue);
+    if (c.color) raster::Fill16(c.color + at, width, c.pixel);
+    if (c.depth) raster::Fill16(c.depth + at, width, c.depthValue);
   }
 }
 
