@@ -207,19 +207,34 @@ class DrawQueue {
     firstBand_ = firstRow / kBandRows;
     lastBand_ = lastRow / kBandRows;
     if (!job) return q;  // a clear
-    if (jobNumber == 0 || jobNumber != lastJobNumber_ || jobsProduced_ == 0) {
+    uint64_t number = 0;
+    if (!RecentJob(jobNumber, &number)) {
       QueuedJob& j = jobs_[jobsProduced_ % kJobRingSize];
       WaitFor(j.lastUse);
       j.job = *job;
       j.state = *job->state;
       j.job.state = &j.state;
-      ++jobsProduced_;
-      lastJobNumber_ = jobNumber;
+      number = jobsProduced_++;
+      if (jobNumber != 0) {
+        recent_[nextRecent_] = RecentCopy{jobNumber, number};
+        nextRecent_ = (nextRecent_ + 1) % kRecentJobs;
+      }
     }
-    const uint64_t number = jobsProduced_ - 1;
     jobs_[number % kJobRingSize].lastUse = produced_ + 1;
     q.job = number;
     return q;
+  }
+
+  // Whether the job of this number (not 0) was copied lately and its slot still holds it; if so,
+  // `copy` is the copy's.
+  bool RecentJob(uint64_t jobNumber, uint64_t* copy) const {
+    if (jobNumber == 0) return false;
+    for (const RecentCopy& r : recent_)
+      if (r.jobNumber == jobNumber && r.copy + kJobRingSize >= jobsProduced_ && r.copy < jobsProduced_) {
+        *copy = r.copy;
+        return true;
+      }
+    return false;
   }
 
   // Queues the primitive of the last Next for the workers whose bands its rows reach.
@@ -288,6 +303,8 @@ class DrawQueue {
     produced_ = publishedAt_ = 0;
     dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
+    for (RecentCopy& r : recent_) r = RecentCopy{};
+    nextRecent_ = 0;
     stop_.store(false);
     for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
   }
@@ -436,7 +453,15 @@ class DrawQueue {
   int workers_ = 0;  // 0: not yet chosen
   std::unique_ptr<QueuedPrimitive[]> ring_;
   std::unique_ptr<QueuedJob[]> jobs_;
-  uint64_t jobsProduced_ = 0, lastJobNumber_ = 0;  // the caller's
+  uint64_t jobsProduced_ = 0;  // the caller's
+  // The last jobs copied, by the numbers they were queued with: triangles going back to one of
+  // them share its copy.
+  struct RecentCopy {
+    uint64_t jobNumber = 0, copy = 0;
+  };
+  static constexpr int kRecentJobs = 4;
+  RecentCopy recent_[kRecentJobs];
+  int nextRecent_ = 0;
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
   uint64_t produced_ = 0, publishedAt_ = 0;  // the caller's
