@@ -5,9 +5,13 @@
 // the Glide back-end's drawing on our software device, the head-up display over it, the swap).
 // The last argument is the count of the device's drawing workers (0: the default).
 // items_per_second is the frame rate (by the wall clock: the workers' time is not the caller's); hud is 1 when the HUD was drawn over the frames;
+// process_cpu_ms is the processor time of all the program's threads a frame (the caller's and
+// the workers', so what the workers spend spinning and waking shows);
 // device_share is the part of a frame that the device's drawing takes, measured as the time
 // the same frames lose when the device draws nothing (no window open).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 
@@ -20,6 +24,12 @@
 #include "ui/hud_layout.h"
 
 namespace {
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 using demo_level_path::EnterAt;
 using demo_level_path::PlaceCamera;
@@ -34,13 +44,17 @@ void BM_DemoLevelFrame(benchmark::State& state) {
   }
   int frame = 0;
   double drawing = 0;
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     PlaceCamera(frame++);
     const auto t0 = std::chrono::steady_clock::now();
     levelrun::RunFrame();
     drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
+  const double cpu = ProcessCpuSeconds() - cpu0;
   state.SetItemsProcessed(state.iterations());
+  // The processor time of all threads a frame, the workers' spinning and waking included.
+  state.counters["process_cpu_ms"] = frame ? cpu * 1e3 / frame : 0.0;
   // The frame renderer draws the HUD in the game input mode while a HUD is set up and shown.
   const bool hud = GetInputMode() == kInputModeGame && GetHudRow() != kHudNoRow && GetHudDisplay() != 0 &&
                    GetHudCameraMode() == 0;
@@ -66,7 +80,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
 #define GLIDE_FRAME_BENCHMARK_NAME "BM_DemoLevelFrame"
 #endif
 // Rows 2 (640 x 480) and 3 (800 x 600) with the default drawing workers (0), then 640 x 480 with
-// 1, 2, 4 and 8 workers.
+// 1, 2, 4, 8 and 15 workers (more workers must never make the frame slower).
 BENCHMARK(BM_DemoLevelFrame)
     ->Name(GLIDE_FRAME_BENCHMARK_NAME)
     ->ArgNames({"row", "workers"})
@@ -76,6 +90,7 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({2, 2})
     ->Args({2, 4})
     ->Args({2, 8})
+    ->Args({2, 15})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

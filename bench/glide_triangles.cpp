@@ -155,7 +155,7 @@ void BM_WorstFrame640BySet(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstFrame640BySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same frame per count of drawing workers (1, 2, 4, 8) and per instruction set.
+// The same frame per count of drawing workers (1, 2, 4, 8, 15) and per instruction set.
 void BM_WorstFrame640ByWorkers(benchmark::State& state) {
   glide::SetDrawWorkers(int(state.range(0)));
   glide::LimitVectorInstructions(glide::VectorInstructions(state.range(1)));
@@ -165,7 +165,7 @@ void BM_WorstFrame640ByWorkers(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstFrame640ByWorkers)
     ->ArgNames({"workers", "set"})
-    ->ArgsProduct({{1, 2, 4, 8}, {0, 1, 2}})
+    ->ArgsProduct({{1, 2, 4, 8, 15}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,6 +6,7 @@
 #include "platform/d3d/device.h"
 #include "platform/d3d/target.h"
 #include "platform/display/surface.h"
+#include "platform/raster/raster_fill.h"
 
 namespace d3d {
 
@@ -58,16 +59,19 @@ Result Viewport::Clear2(uint32_t count, const ClearRect* rects, uint32_t flags, 
     if (x0 >= x1) continue;
     // Row by row, the pixel size decided once per rectangle.
     const uint16_t packed16 = uint16_t(packed);
+    const size_t n = size_t(x1 - x0);
     for (int y = y0; y < y1; ++y) {
       if (flags & D3DCLEAR_TARGET) {
         uint8_t* const row = t.PixelAt(x0, y);
         if (t.kind == TargetKind::k8888) {
-          for (int i = 0; i < x1 - x0; ++i) std::memcpy(row + 4 * i, &packed, 4);
+          for (size_t i = 0; i < n; ++i) std::memcpy(row + 4 * i, &packed, 4);
+        } else if ((reinterpret_cast<uintptr_t>(row) & 1) == 0) {
+          raster::Fill16(reinterpret_cast<uint16_t*>(row), n, packed16);
         } else {
-          for (int i = 0; i < x1 - x0; ++i) std::memcpy(row + 2 * i, &packed16, 2);
+          for (size_t i = 0; i < n; ++i) std::memcpy(row + 2 * i, &packed16, 2);
         }
       }
-      if (flags & D3DCLEAR_ZBUFFER) std::fill_n(t.ZAt(x0, y), x1 - x0, depth);
+      if (flags & D3DCLEAR_ZBUFFER) raster::Fill16(t.ZAt(x0, y), n, depth);
     }
   }
   return D3D_OK;

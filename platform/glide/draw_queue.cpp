@@ -1,21 +1,25 @@
 #include "platform/glide/draw_queue.h"
 
 #include <emmintrin.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/glide/device.h"
 #include "platform/glide/glide_device.h"
 #include "platform/os/number_text.h"
+#include "platform/raster/raster_fill.h"
 
 namespace glide {
 
@@ -29,6 +33,9 @@ constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: triangles queued one after another in the same state share one.
 constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
+// How many primitives a sleeping worker is given before the caller wakes it (a flush, or a wait
+// for a slot, wakes it whatever it has).
+constexpr uint32_t kWakeAfter = 32;
 // The most workers the default picks, which takes half the machine's cores (the game's own
 // threads and the rest of the machine keep the others): the worst full-screen frame draws
 // fastest with eight, and past eight the game's frame loses more to waiting on every worker at
@@ -36,34 +43,13 @@ constexpr uint64_t kPublishEvery = 8;
 constexpr int kDefaultWorkerLimit = 8;
 constexpr int kMaxWorkers = 64;
 
-// n 16-bit values set to v, sixteen bytes a store (the compiler's loop for std::fill_n stores
-// two bytes at a time and runs at a fraction of the memory's speed).
-void Fill16(uint16_t* p, size_t n, uint16_t v) {
-  if ((v & 0xFF) == (v >> 8)) {  // black, white, the far depth: the library's own fill
-    std::memset(p, v & 0xFF, n * sizeof *p);
-    return;
-  }
-  size_t i = 0;
-  for (; i < n && (reinterpret_cast<uintptr_t>(p + i) & 15) != 0; ++i) p[i] = v;
-  const __m128i wide = _mm_set1_epi16(short(v));
-  for (; i + 32 <= n; i += 32) {
-    __m128i* at = reinterpret_cast<__m128i*>(p + i);
-    _mm_store_si128(at, wide);
-    _mm_store_si128(at + 1, wide);
-    _mm_store_si128(at + 2, wide);
-    _mm_store_si128(at + 3, wide);
-  }
-  for (; i + 8 <= n; i += 8) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), wide);
-  for (; i < n; ++i) p[i] = v;
-}
-
 // Rows y0 ... y1 - 1 of a clear.
 void ClearRows(const BufferClear& c, int y0, int y1) {
   const size_t width = size_t(c.x1 - c.x0);
   for (int y = y0; y < y1; ++y) {
     const size_t at = size_t(y) * size_t(c.stride) + size_t(c.x0);
-    if (c.color) Fill16(c.color + at, width, c.pixel);
-    if (c.depth) Fill16(c.depth + at, width, c.depthValue);
+    if (c.color) raster::Fill16(c.color + at, width, c.pixel);
+    if (c.depth) raster::Fill16(c.depth + at, width, c.depthValue);
   }
 }
 
@@ -105,8 +91,6 @@ struct QueuedJob {
 
 struct QueuedPrimitive {
   uint64_t job = 0;  // the job's number: its slot is job % kJobRingSize
-  float step[kVaryingCount] = {};
-  SpanLod lod;
   raster::ClipRect clip;
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
   enum Kind : int { kTriangle, kPixels, kClear };
@@ -118,7 +102,7 @@ struct QueuedPrimitive {
 };
 
 // A worker's copy of the job it draws with: taken from the job's slot when the next primitive
-// it has rows of names another job, and given each primitive's steps and LOD.
+// it has rows of names another job, and given each triangle's steps and LOD from its planes.
 struct WorkerJob {
   PixelJob job;
   uint64_t number = ~uint64_t(0);
@@ -151,10 +135,13 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     mine->job.state = &from.state;
     mine->number = q.job;
   }
-  std::copy(std::begin(q.step), std::end(q.step), mine->job.step);
-  mine->job.lod = q.lod;
-  if (q.kind == QueuedPrimitive::kPixels)
+  if (q.kind == QueuedPrimitive::kPixels) {  // with the job's own steps and LOD (none)
+    const PixelJob& from = jobs[q.job % kJobRingSize].job;
+    std::copy(std::begin(from.step), std::end(from.step), mine->job.step);
+    mine->job.lod = from.lod;
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return (y / kBandRows) % workers == worker; });
+  }
+  PreparePlanes(q.planes, &mine->job);
   uint64_t written = 0;
   ForEachBand(q, worker, workers, [&](int y0, int y1) {
     raster::ClipRect clip = q.clip;
@@ -163,6 +150,32 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     q.tri.ForEachSpan(clip, [&](int row, int x0, int x1) { written += ShadeSpan(mine->job, q.planes, row, x0, x1); });
   });
   return written;
+}
+
+// The calling thread and the workers block on 32-bit words through the kernel's futex once a
+// short spin found nothing: a sleeping side costs no processor time, so idle workers never slow
+// the caller or each other.
+void FutexWait(std::atomic<uint32_t>* word, uint32_t seen) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+void FutexWakeAll(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+// Spins while `busy()` holds, for about as long as a batch of small triangles takes; returns
+// false when it still holds.
+template <class Busy>
+bool SpinWhile(Busy busy) {
+  constexpr auto kSpinFor = std::chrono::microseconds(20);
+  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      if (!busy()) return true;
+      _mm_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return !busy();
+  }
 }
 
 class DrawQueue {
@@ -186,42 +199,68 @@ class DrawQueue {
                         int lastRow) {
     if (threads_.empty()) Start();
     // A slot is free once every worker is past the primitive that used it last.
-    if (produced_ >= kRingSize && MinDone() <= produced_ - kRingSize) WaitFor(produced_ - kRingSize + 1);
+    if (produced_ >= kRingSize) WaitFor(produced_ - kRingSize + 1);
     QueuedPrimitive& q = ring_[produced_ % kRingSize];
     q.clip = clip;
     q.firstRow = firstRow;
     q.lastRow = lastRow;
+    firstBand_ = firstRow / kBandRows;
+    lastBand_ = lastRow / kBandRows;
     if (!job) return q;  // a clear
-    if (jobNumber == 0 || jobNumber != lastJobNumber_ || jobsProduced_ == 0) {
+    uint64_t number = 0;
+    if (!RecentJob(jobNumber, &number)) {
       QueuedJob& j = jobs_[jobsProduced_ % kJobRingSize];
-      if (MinDone() < j.lastUse) WaitFor(j.lastUse);
+      WaitFor(j.lastUse);
       j.job = *job;
       j.state = *job->state;
       j.job.state = &j.state;
-      ++jobsProduced_;
-      lastJobNumber_ = jobNumber;
+      number = jobsProduced_++;
+      if (jobNumber != 0) {
+        recent_[nextRecent_] = RecentCopy{jobNumber, number};
+        nextRecent_ = (nextRecent_ + 1) % kRecentJobs;
+      }
     }
-    const uint64_t number = jobsProduced_ - 1;
     jobs_[number % kJobRingSize].lastUse = produced_ + 1;
     q.job = number;
-    std::copy(std::begin(job->step), std::end(job->step), q.step);
-    q.lod = job->lod;
     return q;
   }
 
+  // Whether the job of this number (not 0) was copied lately and its slot still holds it; if so,
+  // `copy` is the copy's.
+  bool RecentJob(uint64_t jobNumber, uint64_t* copy) const {
+    if (jobNumber == 0) return false;
+    for (const RecentCopy& r : recent_)
+      if (r.jobNumber == jobNumber && r.copy + kJobRingSize >= jobsProduced_ && r.copy < jobsProduced_) {
+        *copy = r.copy;
+        return true;
+      }
+    return false;
+  }
+
+  // Queues the primitive of the last Next for the workers whose bands its rows reach.
   void Commit() {
+    const int n = int(threads_.size());
+    if (lastBand_ - firstBand_ + 1 >= n) {
+      for (int k = 0; k < n; ++k) Append(k);
+    } else {
+      for (int band = firstBand_, k = firstBand_ % n; band <= lastBand_; ++band, k = k + 1 == n ? 0 : k + 1) Append(k);
+    }
     ++produced_;
-    if (produced_ - published_ >= kPublishEvery) Publish();
+    if (produced_ - publishedAt_ >= kPublishEvery) Publish();
   }
 
   // True when every queued primitive is drawn.
-  bool Idle() const { return threads_.empty() || MinDone() >= produced_; }
+  bool Idle() const {
+    for (int k = 0; k < int(threads_.size()); ++k)
+      if (slots_[k].done.load(std::memory_order_acquire) != slots_[k].queued) return false;
+    return true;
+  }
 
   // The pixels written by the workers since the last call, once all is drawn.
   uint64_t Flush() {
     if (threads_.empty()) return 0;
-    if (published_ < produced_) Publish();
-    WaitForDone(produced_);
+    Publish(true);
+    for (int k = 0; k < int(threads_.size()); ++k) WaitForWorker(k, slots_[k].queued);
     uint64_t written = 0;
     for (int k = 0; k < int(threads_.size()); ++k) {
       written += slots_[k].written;
@@ -231,8 +270,19 @@ class DrawQueue {
   }
 
  private:
+  // A worker's list of the primitives that reach its bands, in the order they were queued,
+  // and the counts that hand it over. The counts only grow (modulo 2^32): entry e of the list
+  // is at list[e % kRingSize], and no more than kRingSize are ever waiting.
   struct alignas(64) Slot {
-    std::atomic<uint64_t> done{0};
+    // The caller's side: what the worker reads ...
+    std::unique_ptr<uint64_t[]> list;    // the primitives' numbers
+    std::atomic<uint32_t> published{0};  // entries the worker may draw
+    std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
+    // ... and what it does not, on a line of its own.
+    alignas(64) uint32_t queued = 0;  // entries written
+    // The worker's side.
+    alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
+    std::atomic<uint32_t> sleeping{0};
     uint64_t written = 0;  // the worker's own until it stores done; the caller's after a flush
   };
 
@@ -249,9 +299,12 @@ class DrawQueue {
     if (!jobs_) jobs_ = std::make_unique<QueuedJob[]>(kJobRingSize);
     for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
-    produced_ = published_ = 0;
+    for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint64_t[]>(kRingSize);
+    produced_ = publishedAt_ = 0;
+    dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
-    publishedShared_.store(0);
+    for (RecentCopy& r : recent_) r = RecentCopy{};
+    nextRecent_ = 0;
     stop_.store(false);
     for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
   }
@@ -259,100 +312,168 @@ class DrawQueue {
   void Stop() {
     if (threads_.empty()) return;
     stop_.store(true);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-    }
-    work_.notify_all();
+    for (int k = 0; k < int(threads_.size()); ++k) Wake(k, std::memory_order_seq_cst);
     for (auto& t : threads_) t.join();
     threads_.clear();
   }
 
-  // Sleepers are counted before they check for work and woken only when there are any: a
-  // worker either sees the new count or is counted (both sides are sequentially consistent).
-  void Publish() {
-    published_ = produced_;
-    publishedShared_.store(published_);
-    if (sleepers_.load() > 0) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
+  void Append(int k) {
+    Slot& s = slots_[k];
+    s.list[s.queued % kRingSize] = produced_;
+    ++s.queued;
+    dirty_ |= uint64_t(1) << k;
+  }
+
+  // Wakes worker k if it sleeps; returns whether it did.
+  bool Wake(int k, std::memory_order order) {
+    Slot& s = slots_[k];
+    if (s.sleeping.load(order) == 0) return false;
+    s.wake.fetch_add(1);
+    FutexWakeAll(&s.wake);
+    return true;
+  }
+
+  // A worker just woken wakes the sleeping workers that have work.
+  void WakeOthers(int worker, int workers) {
+    for (int k = 0; k < workers; ++k) {
+      const Slot& s = slots_[k];
+      if (k != worker && s.sleeping.load(std::memory_order_relaxed) != 0 &&
+          s.published.load(std::memory_order_relaxed) != s.done.load(std::memory_order_relaxed))
+        Wake(k, std::memory_order_relaxed);
+    }
+  }
+
+  // Hands every worker the entries queued for it. A worker counts itself asleep before it
+  // checks for work, and the caller wakes it only when it is. Handing over as it goes, the
+  // caller does not wait for its stores to be seen before it looks (which costs more than the
+  // rest of queueing a small triangle), so it may miss a worker falling asleep: that worker is
+  // woken by the next hand-over, or at the latest by a sequentially consistent one (`fenced`)
+  // before the caller waits: either the worker sees the new count then, or the caller sees it
+  // asleep.
+  void Publish(bool fenced = false) {
+    publishedAt_ = produced_;
+    if (fenced) {
+      for (int k = 0; k < int(threads_.size()); ++k) {
+        Slot& w = slots_[k];
+        w.published.store(w.queued);
+        if (w.queued != w.done.load(std::memory_order_relaxed)) Wake(k, std::memory_order_seq_cst);
       }
-      work_.notify_all();
+    } else {
+      // A wake-up is a system call: the caller makes one at most, once a sleeping worker has
+      // enough to do, and the worker it wakes wakes the others that have work.
+      bool woken = false;
+      for (uint64_t d = dirty_; d != 0; d &= d - 1) {
+        const int k = __builtin_ctzll(d);
+        Slot& w = slots_[k];
+        w.published.store(w.queued, std::memory_order_release);
+        if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= kWakeAfter)
+          woken = Wake(k, std::memory_order_relaxed);
+      }
     }
+    dirty_ = 0;
   }
 
-  uint64_t MinDone() const {
-    uint64_t least = produced_;
-    for (int k = 0; k < int(threads_.size()); ++k) least = std::min(least, slots_[k].done.load(std::memory_order_acquire));
-    return least;
+  // The first primitive that worker k has not drawn yet, given its count of entries drawn
+  // (every one before it is drawn, as far as the worker is concerned); the count of primitives
+  // queued when it has drawn them all.
+  uint64_t FirstUndrawn(int k, uint32_t done) const {
+    const Slot& s = slots_[k];
+    return done == s.queued ? produced_ : s.list[done % kRingSize];
   }
 
-  // Waits until every worker is past the first `target` triangles, publishing what they lack.
+  // Waits until every worker is past the first `target` primitives, handing over what they lack.
+  // What is known drawn is kept, so that most calls return at once.
   void WaitFor(uint64_t target) {
-    if (published_ < target) Publish();
-    WaitForDone(target);
+    if (target <= drawnBefore_) return;
+    bool published = false;
+    uint64_t least = produced_;
+    for (int k = 0; k < int(threads_.size()); ++k) {
+      for (;;) {
+        const uint32_t done = slots_[k].done.load(std::memory_order_acquire);
+        const uint64_t first = FirstUndrawn(k, done);
+        if (first >= target) {
+          least = std::min(least, first);
+          break;
+        }
+        if (!published) {
+          Publish(true);
+          published = true;
+        }
+        WaitForWorker(k, done + 1);
+      }
+    }
+    drawnBefore_ = least;
   }
 
-  void WaitForDone(uint64_t target) {
-    // A short spin first: most waits end within microseconds.
-    for (int i = 0; i < kSpins; ++i) {
-      if (MinDone() >= target) return;
-      _mm_pause();
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
+  // Whether a count has reached `need` (the counts wrap; no more than kRingSize lie between).
+  static bool Reached(uint32_t count, uint32_t need) { return int32_t(count - need) >= 0; }
+
+  void WaitForWorker(int k, uint32_t need) {
+    std::atomic<uint32_t>& done = slots_[k].done;
+    if (SpinWhile([&] { return !Reached(done.load(std::memory_order_acquire), need); })) return;
     waiting_.store(true);
-    done_.wait(lock, [&] { return MinDone() >= target; });
+    for (uint32_t seen; !Reached(seen = done.load(), need);) FutexWait(&done, seen);
     waiting_.store(false);
   }
 
   void Run(int worker, int workers) {
-    uint64_t next = 0;
+    Slot& s = slots_[worker];
+    uint32_t next = 0;
     auto mine = std::make_unique<WorkerJob>();
     for (;;) {
-      uint64_t upto = publishedShared_.load();
-      for (int i = 0; i < kSpins && upto <= next && !stop_.load(std::memory_order_relaxed); ++i) {
-        _mm_pause();
-        upto = publishedShared_.load();
-      }
-      if (upto <= next) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        sleepers_.fetch_add(1);
-        work_.wait(lock, [&] { return stop_.load() || publishedShared_.load() > next; });
-        sleepers_.fetch_sub(1);
-        upto = publishedShared_.load();
-      }
-      if (stop_.load()) return;
-      uint64_t written = 0;
-      for (uint64_t i = next; i < upto; ++i)
-        written += DrawBands(ring_[i % kRingSize], jobs_.get(), mine.get(), worker, workers);
-      next = upto;
-      slots_[worker].written += written;
-      slots_[worker].done.store(upto);
-      if (waiting_.load()) {
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
+      uint32_t upto = s.published.load(std::memory_order_acquire);
+      if (upto == next) {
+        if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); })) {
+          const uint32_t seen = s.wake.load();
+          s.sleeping.store(1);
+          if (s.published.load() == next && !stop_.load()) {
+            FutexWait(&s.wake, seen);
+            s.sleeping.store(0);
+            WakeOthers(worker, workers);
+          }
+          s.sleeping.store(0);
+          continue;
         }
-        done_.notify_all();
+        if (upto == next) return;  // stopped (the caller stops only an idle queue)
+      }
+      // Entries are drawn a few at a time so that a caller waiting for a slot goes on soon.
+      uint64_t written = 0;
+      while (next != upto) {
+        const uint32_t end = upto - next > 16 ? next + 16 : upto;
+        for (; next != end; ++next)
+          written += DrawBands(ring_[s.list[next % kRingSize] % kRingSize], jobs_.get(), mine.get(), worker, workers);
+        s.written += written;
+        written = 0;
+        s.done.store(next);
+        if (waiting_.load()) FutexWakeAll(&s.done);
       }
     }
   }
 
-  // How long a waiting side spins before it sleeps (some tens of microseconds).
-  static constexpr int kSpins = 4000;
-
   int workers_ = 0;  // 0: not yet chosen
   std::unique_ptr<QueuedPrimitive[]> ring_;
   std::unique_ptr<QueuedJob[]> jobs_;
-  uint64_t jobsProduced_ = 0, lastJobNumber_ = 0;  // the caller's
+  uint64_t jobsProduced_ = 0;  // the caller's
+  // The last jobs copied, by the numbers they were queued with: triangles going back to one of
+  // them share its copy.
+  struct RecentCopy {
+    uint64_t jobNumber = 0, copy = 0;
+  };
+  static constexpr int kRecentJobs = 4;
+  RecentCopy recent_[kRecentJobs];
+  int nextRecent_ = 0;
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
-  uint64_t produced_ = 0, published_ = 0;  // the caller's
+  uint64_t produced_ = 0, publishedAt_ = 0;  // the caller's
+  uint64_t dirty_ = 0;                       // the workers with entries not yet handed over
+  uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
+  int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
 
-  std::mutex mutex_;
-  std::condition_variable work_, done_;
-  std::atomic<uint64_t> publishedShared_{0};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> sleepers_{0};
-  std::atomic<bool> waiting_{false};
+  // What the workers read all the time, on a line of its own: the caller's counts above change
+  // with every primitive.
+  alignas(64) std::atomic<bool> stop_{false};
+  std::atomic<bool> waiting_{false};  // the caller sleeps on a worker's count of entries drawn
+  char padding_[62] = {};
 };
 
 DrawQueue& Queue() {
@@ -366,11 +487,12 @@ bool DrawNow(const Device& d) { return Queue().Workers() == 1 || d.lockedRead ||
 
 }  // namespace
 
-void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
                     const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax) {
   Device& d = *job.device;
   if (DrawNow(d)) {
     FlushDrawQueue();
+    PreparePlanes(planes, &job);
     tri.ForEachSpan(clip, [&](int row, int x0, int x1) { d.stats.pixelsWritten += ShadeSpan(job, planes, row, x0, x1); });
     return;
   }
@@ -381,7 +503,13 @@ void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Plane
   DrawQueue& queue = Queue();
   QueuedPrimitive& q = queue.Next(&job, jobNumber, clip, int(lo), int(hi));
   q.kind = QueuedPrimitive::kTriangle;
-  q.planes = planes;
+  // The varyings in use only: fewer bytes for the workers to take over.
+  q.planes.count = planes.count;
+  q.planes.x0 = planes.x0;
+  q.planes.y0 = planes.y0;
+  std::copy_n(planes.v0, planes.count, q.planes.v0);
+  std::copy_n(planes.dx, planes.count, q.planes.dx);
+  std::copy_n(planes.dy, planes.count, q.planes.dy);
   q.tri = tri;
   queue.Commit();
 }

@@ -18,10 +18,12 @@
 namespace glide {
 
 // Draws the triangle now with one worker, else queues it for the workers. `job.state` may
-// point at the device's state: the queue keeps a copy. Triangles queued one after another with
-// the same job number (not 0) share the first one's copy of the job but for its steps and LOD.
-// yMin and yMax bound the rows it covers.
-void SubmitTriangle(const PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
+// point at the device's state: the queue keeps a copy. Triangles queued with the same job number
+// (not 0) share one copy of the job while the queue still holds it (a number stands for one
+// preparation of a job, never changed after); the steps and LOD of each
+// are taken from its planes (PreparePlanes) by whoever draws it. yMin and yMax bound the rows
+// it covers.
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
                     const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax);
 
 // A line or a point, shaded pixel by pixel.

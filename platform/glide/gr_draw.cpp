@@ -15,36 +15,63 @@ namespace {
 
 float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEFT ? float(d.height) - y : y; }
 
-// The job of the last triangle, kept while nothing it was made from has changed: the render
-// state and fog table (compared whole), and what InvalidateJobCache stands for. The game draws
-// runs of triangles in one state, and preparing a job looks up the textures and their levels.
-struct JobCache {
+// The jobs of the last few states drawn in, each kept while nothing it was made from has
+// changed: the render state and fog table (compared whole), and what InvalidateJobCache stands
+// for. The game draws runs of triangles in one state, often going back and forth between a few
+// (the terrain's tiles), and preparing a job looks up the textures and their levels.
+struct CachedJob {
   bool valid = false;
   bool drawable = false;
-  uint64_t number = 0;  // counts the preparations: the draw queue shares a job between its triangles
+  uint64_t number = 0;  // the preparation's: the draw queue shares a job between triangles of one number
+  uint64_t lastUse = 0;
   PixelJob job;
   RenderState state{};
   uint8_t fog[GR_FOG_TABLE_SIZE] = {};
 };
+constexpr int kCachedJobs = 4;
+struct JobCache {
+  CachedJob entry[kCachedJobs];
+  int current = 0;
+  uint64_t preparations = 0, uses = 0;
+};
 JobCache gJobCache;
 
-// The prepared job for the device's current state, or null when nothing can be drawn.
-PixelJob* CurrentJob(Device& d) {
-  JobCache& c = gJobCache;
-  if (!c.valid || std::memcmp(&c.state, &d.state, sizeof c.state) != 0 ||
-      std::memcmp(c.fog, d.fogTable, sizeof c.fog) != 0) {
-    c.drawable = PrepareJob(d, &c.job);
-    ++c.number;
-    c.state = d.state;
-    std::memcpy(c.fog, d.fogTable, sizeof c.fog);
-    c.valid = true;
+bool MadeFrom(const CachedJob& c, const Device& d) {
+  return c.valid && std::memcmp(&c.state, &d.state, sizeof c.state) == 0 &&
+         std::memcmp(c.fog, d.fogTable, sizeof c.fog) == 0;
+}
+
+// The prepared job for the device's current state (and its number), or null when nothing can
+// be drawn.
+PixelJob* CurrentJob(Device& d, uint64_t* number) {
+  JobCache& cache = gJobCache;
+  CachedJob* c = &cache.entry[cache.current];
+  if (!MadeFrom(*c, d)) {
+    int found = -1, oldest = 0;
+    for (int k = 0; k < kCachedJobs; ++k) {
+      if (MadeFrom(cache.entry[k], d)) found = k;
+      if (cache.entry[k].lastUse < cache.entry[oldest].lastUse) oldest = k;
+    }
+    cache.current = found >= 0 ? found : oldest;
+    c = &cache.entry[cache.current];
+    if (found < 0) {
+      c->drawable = PrepareJob(d, &c->job);
+      c->number = ++cache.preparations;
+      c->state = d.state;
+      std::memcpy(c->fog, d.fogTable, sizeof c->fog);
+      c->valid = true;
+    }
   }
-  return c.drawable ? &c.job : nullptr;
+  c->lastUse = ++cache.uses;
+  *number = c->number;
+  return c->drawable ? &c->job : nullptr;
 }
 
 }  // namespace
 
-void InvalidateJobCache() { gJobCache.valid = false; }
+void InvalidateJobCache() {
+  for (CachedJob& c : gJobCache.entry) c.valid = false;
+}
 
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   Device& d = Dev();
@@ -61,16 +88,16 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   if (d.origin == GR_ORIGIN_LOWER_LEFT) area = -area;
   if ((d.state.cullMode == GR_CULL_NEGATIVE && area < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area > 0))
     return;
-  PixelJob* job = CurrentJob(d);
+  uint64_t jobNumber = 0;
+  PixelJob* job = CurrentJob(d, &jobNumber);
   if (!job) return;
   float attr[3][kVaryingCount];
   const float* ap[3] = {attr[0], attr[1], attr[2]};
   for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
   raster::Planes planes;
   planes.Setup(tri, ap, kVaryingCount);
-  PreparePlanes(planes, job);
   ++d.stats.triangles;
-  SubmitTriangle(*job, gJobCache.number, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
+  SubmitTriangle(*job, jobNumber, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {

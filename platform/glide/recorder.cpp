@@ -8,25 +8,22 @@ namespace glide {
 
 namespace {
 
-bool gRecording = false;
 std::vector<RecordedCall> gCalls;
 
 }  // namespace
 
-bool Recording() { return gRecording; }
-
-CallScope::CallScope(const char* name, std::initializer_list<double> args)
-    : active_(gRecording), name_(name) {
-  if (active_) args_.assign(args.begin(), args.end());
+namespace recorder_flag {
+bool on = false;
 }
 
-CallScope::~CallScope() {
-  if (!active_) return;
-  gCalls.push_back(RecordedCall{name_, std::move(args_), StateHash()});
+void CallScope::Begin(const char* name, std::initializer_list<double> args) {
+  name_ = name;
+  args_.assign(args.begin(), args.end());
 }
 
-void CallScope::AddVertex(const GrVertex* v) {
-  if (!active_) return;
+void CallScope::End() { gCalls.push_back(RecordedCall{name_, std::move(args_), StateHash()}); }
+
+void CallScope::RecordVertex(const GrVertex* v) {
   if (!v) {
     args_.push_back(0.0);
     return;
@@ -35,8 +32,7 @@ void CallScope::AddVertex(const GrVertex* v) {
   for (int i = 0; i < 15; ++i) args_.push_back(f[i]);
 }
 
-void CallScope::AddTexInfo(const GrTexInfo* info) {
-  if (!active_) return;
+void CallScope::RecordTexInfo(const GrTexInfo* info) {
   if (!info) {
     args_.push_back(-1.0);
     return;
@@ -45,8 +41,8 @@ void CallScope::AddTexInfo(const GrTexInfo* info) {
                              double(info->format)});
 }
 
-void StartRecording() { gRecording = true; }
-void StopRecording() { gRecording = false; }
+void StartRecording() { recorder_flag::on = true; }
+void StopRecording() { recorder_flag::on = false; }
 void ClearRecordedCalls() { gCalls.clear(); }
 const std::vector<RecordedCall>& RecordedCalls() { return gCalls; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The call recorder's hook inside the calls: a CallScope on entry records the call with the
-// state hash taken when the call returns (only while recording).
+// state hash taken when the call returns (only while recording). While nothing is recorded a
+// scope costs one test of a flag, inlined into the call.
 
 #include <initializer_list>
 #include <vector>
@@ -9,21 +10,42 @@
 
 namespace glide {
 
-bool Recording();
+namespace recorder_flag {
+extern bool on;  // set by StartRecording, cleared by StopRecording
+}
+
+inline bool Recording() { return recorder_flag::on; }
 
 class CallScope {
  public:
-  CallScope(const char* name, std::initializer_list<double> args);
+  CallScope(const char* name, std::initializer_list<double> args) : active_(Recording()) {
+    if (active_) [[unlikely]]
+      Begin(name, args);
+  }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
-  ~CallScope();
+  ~CallScope() {
+    if (active_) [[unlikely]]
+      End();
+  }
   // Adds arguments after the initial ones (vertices, texture descriptions).
-  void AddVertex(const GrVertex* v);
-  void AddTexInfo(const GrTexInfo* info);
+  void AddVertex(const GrVertex* v) {
+    if (active_) [[unlikely]]
+      RecordVertex(v);
+  }
+  void AddTexInfo(const GrTexInfo* info) {
+    if (active_) [[unlikely]]
+      RecordTexInfo(info);
+  }
 
  private:
+  void Begin(const char* name, std::initializer_list<double> args);
+  void End();
+  void RecordVertex(const GrVertex* v);
+  void RecordTexInfo(const GrTexInfo* info);
+
   bool active_;
-  const char* name_;
+  const char* name_ = nullptr;
   std::vector<double> args_;
 };
 
