@@ -7,6 +7,7 @@
 #include "app/dx_result.h"
 #include "app/save_stream.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "shell/profile.h"
@@ -130,21 +131,15 @@ int LoadKeyMap() {
 
 int SaveKeyMap() {
   // Written beside the old file and moved over it, so a failed write keeps the old map.
-  const std::string path = fs::Resolve(kKeyMapPath);
-  const std::string temporary = path + ".new";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    DebugPrintf("cannot write \"%s\"\n", kKeyMapPath);
-    return 0;
+  const std::string temporary = std::string(kKeyMapPath) + ".new";
+  fs::ReplacingFile file(kKeyMapPath, temporary.c_str());
+  bool saved = file.File() != nullptr;
+  if (saved) {
+    SaveStream out(file.File());
+    out.WriteInt(kKeyMapVersion).WriteInts(gKeyMap, kKeyMapSize).WriteInts(gButtonMap, kButtonMapSize);
+    saved = !out.Failed() && file.Commit();
   }
-  SaveStream out(file);
-  out.WriteInt(kKeyMapVersion).WriteInts(gKeyMap, kKeyMapSize).WriteInts(gButtonMap, kButtonMapSize);
-  const bool closed = std::fclose(file) == 0;
-  const bool saved = !out.Failed() && closed && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!saved) {
-    std::remove(temporary.c_str());
-    DebugPrintf("writing \"%s\" failed\n", kKeyMapPath);
-  }
+  if (!saved) DebugPrintf("writing \"%s\" failed: %s\n", kKeyMapPath, file.Error());
   BuildKeyReverseMap();
   return saved ? 1 : 0;
 }
