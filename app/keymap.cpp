@@ -103,8 +103,8 @@ namespace {
 // ("keymap.cfg.old", then "keymap.cfg.old1" ...) and the game goes on with the built-in keys,
 // written as the new file.
 int SetAsideUnusableKeyMap(const char* text) {
-  ShowDirectXError(0, text);
   DebugPrintf("%s\n", text);
+  ShowDirectXError(0, text);
   const std::string path = fs::Resolve(kKeyMapPath);
   std::string aside = path + ".old";
   for (int n = 1; n < 100 && fs::IsRegularFile(aside); ++n) aside = path + ".old" + std::to_string(n);
