@@ -81,8 +81,9 @@ int EnterLevel();
 void LeaveLevel();
 // The level file and its objectives; 1, or 0 when the level file cannot be read.
 int SetupLevel();
-// Seats the active players on start slots.
-void AssignPlayerSlots();
+// Seats the active players on start slots: 1, or 0 when the start file's slots cannot be
+// read (the end message says why).
+int AssignPlayerSlots();
 // Builds the level; 1 when it is ready, 0 when the 3D display or the sky could not be opened
 // (the end message says which). Fatal failures end the program.
 int PlaylevelInit();

@@ -2,6 +2,7 @@
 // level state and their start slots.
 
 #include <cstdio>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/lookup_tables.h"
@@ -43,10 +44,14 @@ int SetupLevel() {
     SetLevelEndMessage("The saved game is damaged.");
     return 0;
   }
-  if (!ParseLflFile(path)) {
-    char text[kLevelEndMessageSize];
-    std::snprintf(text, sizeof text, "Could not read level file %s.", gLevelName);
-    SetLevelEndMessage(text);
+  // A level file that cannot be played is a message and a failed start, not the program's end.
+  char why[kLevelEndMessageSize];
+  int code = 0;
+  const int read = ReadLflFile(path, &code, why, sizeof why);
+  if (read != 1) {
+    std::string text = std::string("Could not read level file ") + gLevelName;
+    if (read < 0) text += std::string(": ") + why;
+    SetLevelEndMessage((text + ".").c_str());
     return 0;
   }
   ReadMissionObjectives();
@@ -59,8 +64,12 @@ int SetupLevel() {
   return 1;
 }
 
-void AssignPlayerSlots() {
-  gNumStartSlots = CountSlkSlots(gLevelVars.slkFile);
+int AssignPlayerSlots() {
+  char why[kLevelEndMessageSize];
+  if (!ReadSlkSlotCount(gLevelVars.slkFile, &gNumStartSlots, why, sizeof why)) {
+    SetLevelEndMessage(why);
+    return 0;
+  }
   if (gNumHumanPlayers > gNumStartSlots + 1) {
     DebugPrintf("Fatal error: %d players and only %d slots\n", gNumHumanPlayers, gNumStartSlots);
     FatalExit(0, "Fatal error: %d players and only %d slots", gNumHumanPlayers, gNumStartSlots);
@@ -75,7 +84,7 @@ void AssignPlayerSlots() {
     SeatPlayer(PlayerAt(0), 0);
     gStartSlotOwner[0] = 0;
     LevelStep("Seat", 0);
-    return;
+    return 1;
   }
 
   if (gMultiplayerSettings[kMpRandomStartSlots]) {
@@ -99,7 +108,7 @@ void AssignPlayerSlots() {
       gStartSlotOwner[s] = i;
       LevelStep("Seat", i);
     }
-    return;
+    return 1;
   }
   for (int i = 0; i < 8; ++i) {
     Player* player = PlayerAt(i);
@@ -108,4 +117,5 @@ void AssignPlayerSlots() {
     gStartSlotOwner[i] = i;
     LevelStep("Seat", i);
   }
+  return 1;
 }

@@ -73,10 +73,12 @@ TEST_F(StartFileTest, NoSlotsGiveOneLocationInTheMiddle) {
   EXPECT_FLOAT_EQ(gStartLocations[8].position.z, 65536.0f);
 }
 
-TEST_F(StartFileTest, AStartLocationThatDoesNotParseEndsTheProgram) {
+// A level start reports it and fails instead of ending the program.
+TEST_F(StartFileTest, AStartLocationThatDoesNotParseFailsTheRead) {
   SlkParts parts;
   parts.slots = "slots 2\n10 20 90\n30 forty 0\n";
-  EXPECT_EQ(FatalCodeOf([&] { Load(parts); }), 0);
+  EXPECT_EQ(Load(parts), 0);
+  EXPECT_TRUE(Logged("a start location does not parse"));
 }
 
 TEST_F(StartFileTest, ObjectLinesNeedElevenFields) {
