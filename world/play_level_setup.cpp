@@ -22,6 +22,7 @@
 Player* gActivePlayers = nullptr;
 int gNumHumanPlayers = 0;
 int gNumStartSlots = 0;
+int gLevelStartReportsDamage = 0;
 int gStartSlotOwner[kNumStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint16_t gActiveSlotMask = 0;
 
@@ -44,13 +45,14 @@ int SetupLevel() {
     SetLevelEndMessage("The saved game is damaged.");
     return 0;
   }
-  // A level file that cannot be played is a message and a failed start, not the program's end.
+  // A level file that cannot be played: a message and a failed start where the shell asks for
+  // it, else the program's end (in a network game a missing file only fails the start).
   char why[kLevelEndMessageSize];
   int code = 0;
-  const int read = ReadLflFile(path, &code, why, sizeof why);
+  const int read = gLevelStartReportsDamage ? ReadLflFile(path, &code, why, sizeof why) : ParseLflFile(path);
   if (read != 1) {
     std::string text = std::string("Could not read level file ") + gLevelName;
-    if (read < 0) text += std::string(": ") + why;
+    if (gLevelStartReportsDamage) text += std::string(": ") + why;
     SetLevelEndMessage((text + ".").c_str());
     return 0;
   }
@@ -66,7 +68,9 @@ int SetupLevel() {
 
 int AssignPlayerSlots() {
   char why[kLevelEndMessageSize];
-  if (!ReadSlkSlotCount(gLevelVars.slkFile, &gNumStartSlots, why, sizeof why)) {
+  if (!gLevelStartReportsDamage) {
+    gNumStartSlots = CountSlkSlots(gLevelVars.slkFile);
+  } else if (!ReadSlkSlotCount(gLevelVars.slkFile, &gNumStartSlots, why, sizeof why)) {
     SetLevelEndMessage(why);
     return 0;
   }

@@ -122,7 +122,8 @@ bool SaveGame(const char* path) {
   if (Net().IsNetworkGame()) return SaveGameFail("network games are not saved");
   fs::ReplacingFile out(path);
   if (!out.File()) return SaveGameFail("%s", out.Error());
-  if (!WriteSaveGame(out.File())) return false;
+  // A write that failed on the disk is said as such, not as the record that met it.
+  if (!WriteSaveGame(out.File())) return out.Error()[0] ? SaveGameFail("%s", out.Error()) : false;
   if (!out.Commit()) return SaveGameFail("%s", out.Error());
   return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
+#include "world/play_level.h"
 #include "shell/shell_state.h"
 #include "units/path_planner.h"
 #include "world/play_level_players.h"
@@ -211,7 +212,10 @@ int LoadSlkFile() {
   }
   const bool read = ReadStartFile(reader);
   std::fclose(reader.file);
-  if (reader.fatal) DebugPrintf("Start file %s: a start location does not parse\n", reader.name);
+  if (reader.fatal) {
+    if (!gLevelStartReportsDamage) FatalExit(0, "Start file %s: a start location does not parse", reader.name);
+    DebugPrintf("Start file %s: a start location does not parse\n", reader.name);
+  }
   return read && !reader.fatal ? 1 : 0;
 }
 

@@ -41,6 +41,8 @@ ssize_t ReplacingFile::WriteBytes(void* cookie, const char* data, size_t size) {
     if (gSpaceLeft >= 0) gSpaceLeft -= n;
   }
   if (done == size) return static_cast<ssize_t>(done);
+  // Said at once, for a writer that stops at its first failed write without a Commit.
+  if (self->error_.empty()) self->Fail("writing", self->writeError_);
   errno = self->writeError_;
   return done > 0 ? static_cast<ssize_t>(done) : -1;
 }

@@ -29,7 +29,8 @@ class ReplacingFile {
   bool Commit();
   // Drops what was written (the target stays as it was).
   void Abandon();
-  // The reason of the last failure ("" when none), naming the file and the system's error.
+  // The reason of the last failure ("" when none), naming the file and the system's error; a
+  // failed write is said here as soon as it happens.
   const char* Error() const { return error_.c_str(); }
 
  private:

@@ -73,12 +73,10 @@ TEST_F(StartFileTest, NoSlotsGiveOneLocationInTheMiddle) {
   EXPECT_FLOAT_EQ(gStartLocations[8].position.z, 65536.0f);
 }
 
-// A level start reports it and fails instead of ending the program.
-TEST_F(StartFileTest, AStartLocationThatDoesNotParseFailsTheRead) {
+TEST_F(StartFileTest, AStartLocationThatDoesNotParseEndsTheProgram) {
   SlkParts parts;
   parts.slots = "slots 2\n10 20 90\n30 forty 0\n";
-  EXPECT_EQ(Load(parts), 0);
-  EXPECT_TRUE(Logged("a start location does not parse"));
+  EXPECT_EQ(FatalCodeOf([&] { Load(parts); }), 0);
 }
 
 TEST_F(StartFileTest, ObjectLinesNeedElevenFields) {
