@@ -9,6 +9,7 @@
 #include "net/net_options.h"
 #include "platform/net/lobby.h"
 #include "platform/os/debug.h"
+#include "platform/os/fatal.h"
 
 namespace {
 
@@ -18,14 +19,15 @@ bool EndsWithLevelSuffix(const char* arg, size_t length) {
   return length >= 4 && strcasecmp(arg + length - 4, ".lfl") == 0;
 }
 
-// The level buffer holds 63 characters and the terminating zero; a longer name is cut.
+// The level buffer holds 63 characters and the terminating zero. A longer name is refused:
+// cut, it would name another file (or none) and the front end would start as if all were well.
 void SetLevelFileName(const char* name, size_t length) {
-  const size_t kept = length <= kCommandLineLevelChars ? length : kCommandLineLevelChars;
-  if (kept < length) {
-    DebugPrintf("level file name cut to %zu characters: \"%s\"\n", kept, name);
+  if (length > static_cast<size_t>(kCommandLineLevelChars)) {
+    FatalExit(0, "the level file name \"%s\" is longer than %zu characters", name,
+              static_cast<size_t>(kCommandLineLevelChars));
   }
-  std::memcpy(gLevelFileName, name, kept);
-  gLevelFileName[kept] = '\0';
+  std::memcpy(gLevelFileName, name, length);
+  gLevelFileName[length] = '\0';
 }
 
 }  // namespace

@@ -369,20 +369,43 @@ int LevelSelectLeave(ShellScreenManager* m) {
 
 namespace {
 
+constexpr int kLevelSelectCode = 31;
+constexpr int kStartFailureWidth = 360, kStartFailureHeight = 160;
+
 void PrepareDisplay() {
   ClearShellScreen();
   LoadScreenPalette("data\\bg.bmp");
   HideMouseCursor();
 }
 
+// Why the last level could not start, for the shell's message box once the shell is back
+// ("" when it started).
+char gLevelStartFailure[kLevelEndMessageSize] = "";
+
 void PlayOnce() {
   gRestartLevel = 0;
   if (!gShellPlayLevel()) {
     const char* why = GetLevelEndMessage()[0] ? GetLevelEndMessage() : "The level could not be started.";
-    os::MessageBox(nullptr, why, "Sarnhold", os::MB_OK | os::MB_ICONERROR);
-    if (gCommandLineLevel) gShellExitStatus = 1;
+    if (gCommandLineLevel) {
+      // No shell to come back to: the system's box, and a failed end.
+      os::MessageBox(nullptr, why, "Sarnhold", os::MB_OK | os::MB_ICONERROR);
+      gShellExitStatus = 1;
+    } else {
+      std::snprintf(gLevelStartFailure, sizeof gLevelStartFailure, "%s", why);
+    }
   }
   std::snprintf(gLevelFolder, sizeof gLevelFolder, "%s", "grids");
+}
+
+// Single use: the reason a level could not start, in the shell's message box.
+int ShowLevelStartFailure(UiObject*, int, int) {
+  if (gEventManager) gEventManager->RemoveIdleFunction(ShowLevelStartFailure);
+  char text[sizeof gLevelStartFailure];
+  std::snprintf(text, sizeof text, "%s", gLevelStartFailure);
+  gLevelStartFailure[0] = '\0';
+  int width = kStartFailureWidth, height = kStartFailureHeight;
+  ShowShellMessage(text, &width, &height);
+  return 1;
 }
 
 }  // namespace
@@ -424,12 +447,16 @@ int RunLevelFromShell(UiObject*, int, int) {
     gShellScreenManager = new ShellScreenManager();
     gShellScreenManager->BuildShellWidgets();
   }
-  if (gReturnScreenCode == 10) {
+  if (gLevelStartFailure[0] && gReturnScreenCode == kLevelSelectCode) {
+    // A level that could not start: back to the level select, with the reason.
+    GoToScreen(kLevelSelectCode);
+  } else if (gReturnScreenCode == 10) {
     gRegenerateHealth = 0;
     GoToScreen(7);
   } else {
     GoToScreen(64);
   }
+  if (gLevelStartFailure[0] && gEventManager) gEventManager->AddIdleFunction(ShowLevelStartFailure, 0);
   ShowMouseCursor();
   return 1;
 }

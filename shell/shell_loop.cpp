@@ -25,6 +25,7 @@
 #include "ui/event_manager.h"
 #include "ui/shell_fonts.h"
 #include "ui/shell_screen.h"
+#include "world/play_level.h"
 
 int32_t gShellQuit = 0;
 int32_t gCommandLineLevel = 0;
@@ -135,6 +136,9 @@ int RunShell(void*, int, int, const char* levelFileName) {
   CreateGadgetFocusRing();
   gEventManager->SetFallbackKeyFunction(ShellFallbackKeyFunction, -1);
   gEventManager->SendEvent(kShellControllerId, kMsgGotoScreen, ChooseFirstScreen(levelFileName));
+  // Levels the player starts from the screens report damaged data and come back to the shell;
+  // a level named on the command line keeps its fatal end.
+  gLevelStartReportsDamage = gCommandLineLevel ? 0 : 1;
 
   while (!gShellQuit) {
     gShellFrameTime = os::GetTimeMs();

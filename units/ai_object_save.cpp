@@ -110,10 +110,10 @@ bool AIObject::Load(SaveStream& s) {
 
 void AIObject::ResolveGUIDs() {
   MobileObject::ResolveGUIDs();
+  // A target or order object that is gone keeps its identity, as in the running game: the
+  // pointer alone says it is gone (the unit's own checks compare the two).
   m_target = LookupUnitGUID(m_targetGUID);
-  if (!m_target) m_targetGUID = 0;
   m_orderObject = LookupUnitGUID(m_orderObjectGUID);
-  if (!m_orderObject) m_orderObjectGUID = 0;
   auto unit = [](int32_t* guid) -> AIObject* {
     GameObject* o = LookupUnitGUID(*guid);
     *guid = 0;

@@ -196,8 +196,10 @@ bool UnitOrder::Load(SaveStream& s) {
 }
 
 void UnitOrder::ResolveGUID() {
+  // A target that is gone keeps its identity, as in the running game (where the order holds
+  // the identity of a target that died): the unit then finishes the order as it would have,
+  // and the mission saves again as it was loaded.
   m_object = LookupUnitGUID(m_objectGUID);
-  if (!m_object) m_objectGUID = 0;
 }
 
 int OrderNameToIndex(const char* name) {

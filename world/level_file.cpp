@@ -330,12 +330,13 @@ void InitLevelVariables() {
   }
 }
 
-int ParseLflFile(const char* path) {
+int ReadLflFile(const char* path, int* exitCode, char* why, size_t whySize) {
   FILE* file = fs::Open(path, "r");
   if (!file) {
-    if (gNetworkGame) return 0;
     DebugPrintf("Could not open lfl file %s in ParseLflFile\n", path);
-    FatalExit(0, "Could not open lfl file %s in ParseLflFile", path);
+    std::snprintf(why, whySize, "Could not open lfl file %s", path);
+    *exitCode = 0;
+    return 0;
   }
   gLflFatal = LflFatal{};
   gParsingPath = path;
@@ -364,9 +365,21 @@ int ParseLflFile(const char* path) {
   ShareTerrainSettings(path);
   if (gLflFatal.code >= 0) {
     DebugPrintf("%s", gLflFatal.text);
-    FatalExit(gLflFatal.code, "%s", gLflFatal.text);
+    std::snprintf(why, whySize, "%s", gLflFatal.text);
+    // The messages end with a line feed for the diagnostics.
+    for (size_t n = std::strlen(why); n > 0 && (why[n - 1] == '\n' || why[n - 1] == '\r'); --n) why[n - 1] = '\0';
+    *exitCode = gLflFatal.code;
+    return -1;
   }
   return 1;
+}
+
+int ParseLflFile(const char* path) {
+  char why[sizeof gLflFatal.text];
+  int code = 0;
+  const int read = ReadLflFile(path, &code, why, sizeof why);
+  if (read == 1 || (read == 0 && gNetworkGame)) return read;
+  FatalExit(code, "%s", why);
 }
 
 void CutLongWords(char* line, int maxChars) {

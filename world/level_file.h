@@ -8,6 +8,7 @@
 // share: it skips comment lines ('#' as the first character that is not white space) and
 // blank lines.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -103,6 +104,10 @@ void InitLevelVariables();
 // Outside a network game a missing file ends the program (code 0), as do the bad power-up
 // lines; an unknown environment type ends it with code 12.
 int ParseLflFile(const char* path);
+// The same reading without ending the program: 1 read; 0 the file cannot be opened; -1 a line
+// the level cannot be played with. On failure *exitCode is the code ParseLflFile would end the
+// program with and why the message (no line feed).
+int ReadLflFile(const char* path, int* exitCode, char* why, size_t whySize);
 
 // Seconds of a level file as simulation ticks (seconds * 1000 / 32, truncated), clamped to the
 // int32 range.

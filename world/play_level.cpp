@@ -218,7 +218,9 @@ int EnterLevel() {
   if (ready) {
     CopyProfileInputSettings();
     ActivateLevelPlayers();
-    AssignPlayerSlots();
+    ready = AssignPlayerSlots() != 0;
+  }
+  if (ready) {
     LevelStep("InitTextureManager");
     InitTextureManager();
     InitSpareBlitTexture();

@@ -37,6 +37,10 @@ extern Player* gActivePlayers;
 extern int gNumHumanPlayers;
 // Human start slots of the level's start file (the world side's slot not counted).
 extern int gNumStartSlots;
+// When set, a level whose level file, start file or script cannot be used fails its start
+// with the reason as its end message instead of ending the program (the shell sets it for the
+// levels its screens start, so that the player is told and the shell goes on).
+extern int gLevelStartReportsDamage;
 // For each start slot the index of the player seated on it, -1 when free; slot 8 is the
 // world player's.
 constexpr int kNumStartSlots = 9;
@@ -81,8 +85,9 @@ int EnterLevel();
 void LeaveLevel();
 // The level file and its objectives; 1, or 0 when the level file cannot be read.
 int SetupLevel();
-// Seats the active players on start slots.
-void AssignPlayerSlots();
+// Seats the active players on start slots: 1, or 0 when the start file's slots cannot be
+// read (the end message says why).
+int AssignPlayerSlots();
 // Builds the level; 1 when it is ready, 0 when the 3D display or the sky could not be opened
 // (the end message says which). Fatal failures end the program.
 int PlaylevelInit();

@@ -165,7 +165,10 @@ int PlaylevelInit() {
 
   LoadingStep("Loading Level File");
   LevelStep("LoadSlkFile");
-  if (!LoadSlkFile()) FatalExit(0, "Could not load the start file grids\\%s", gLevelVars.slkFile);
+  if (!LoadSlkFile()) {
+    if (!gLevelStartReportsDamage) FatalExit(0, "Could not load the start file grids\\%s", gLevelVars.slkFile);
+    return FailLevelStart("Could not load the start file grids\\%s.", gLevelVars.slkFile);
+  }
 
   LevelStep("Sounds");
   if (gSoundMan) gSoundMan->BeginLevel();
@@ -175,7 +178,8 @@ int PlaylevelInit() {
   LoadingStep("Initialize Overhead Map");
   if (gLevelVars.scriptFile[0] && !LoadMissionScript()) {
     DebugPrintf("ERROR: Bad Script File..exiting game\n");
-    FatalExit(0, "Bad script file grids\\%s", gLevelVars.scriptFile);
+    if (!gLevelStartReportsDamage) FatalExit(0, "Bad script file grids\\%s", gLevelVars.scriptFile);
+    return FailLevelStart("Bad script file grids\\%s.", gLevelVars.scriptFile);
   }
 
   LevelStep("LoadNeededAttribs");

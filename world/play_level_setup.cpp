@@ -2,6 +2,7 @@
 // level state and their start slots.
 
 #include <cstdio>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/lookup_tables.h"
@@ -21,6 +22,7 @@
 Player* gActivePlayers = nullptr;
 int gNumHumanPlayers = 0;
 int gNumStartSlots = 0;
+int gLevelStartReportsDamage = 0;
 int gStartSlotOwner[kNumStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 uint16_t gActiveSlotMask = 0;
 
@@ -43,10 +45,15 @@ int SetupLevel() {
     SetLevelEndMessage("The saved game is damaged.");
     return 0;
   }
-  if (!ParseLflFile(path)) {
-    char text[kLevelEndMessageSize];
-    std::snprintf(text, sizeof text, "Could not read level file %s.", gLevelName);
-    SetLevelEndMessage(text);
+  // A level file that cannot be played: a message and a failed start where the shell asks for
+  // it, else the program's end (in a network game a missing file only fails the start).
+  char why[kLevelEndMessageSize];
+  int code = 0;
+  const int read = gLevelStartReportsDamage ? ReadLflFile(path, &code, why, sizeof why) : ParseLflFile(path);
+  if (read != 1) {
+    std::string text = std::string("Could not read level file ") + gLevelName;
+    if (gLevelStartReportsDamage) text += std::string(": ") + why;
+    SetLevelEndMessage((text + ".").c_str());
     return 0;
   }
   ReadMissionObjectives();
@@ -59,8 +66,14 @@ int SetupLevel() {
   return 1;
 }
 
-void AssignPlayerSlots() {
-  gNumStartSlots = CountSlkSlots(gLevelVars.slkFile);
+int AssignPlayerSlots() {
+  char why[kLevelEndMessageSize];
+  if (!gLevelStartReportsDamage) {
+    gNumStartSlots = CountSlkSlots(gLevelVars.slkFile);
+  } else if (!ReadSlkSlotCount(gLevelVars.slkFile, &gNumStartSlots, why, sizeof why)) {
+    SetLevelEndMessage(why);
+    return 0;
+  }
   if (gNumHumanPlayers > gNumStartSlots + 1) {
     DebugPrintf("Fatal error: %d players and only %d slots\n", gNumHumanPlayers, gNumStartSlots);
     FatalExit(0, "Fatal error: %d players and only %d slots", gNumHumanPlayers, gNumStartSlots);
@@ -75,7 +88,7 @@ void AssignPlayerSlots() {
     SeatPlayer(PlayerAt(0), 0);
     gStartSlotOwner[0] = 0;
     LevelStep("Seat", 0);
-    return;
+    return 1;
   }
 
   if (gMultiplayerSettings[kMpRandomStartSlots]) {
@@ -99,7 +112,7 @@ void AssignPlayerSlots() {
       gStartSlotOwner[s] = i;
       LevelStep("Seat", i);
     }
-    return;
+    return 1;
   }
   for (int i = 0; i < 8; ++i) {
     Player* player = PlayerAt(i);
@@ -108,4 +121,5 @@ void AssignPlayerSlots() {
     gStartSlotOwner[i] = i;
     LevelStep("Seat", i);
   }
+  return 1;
 }

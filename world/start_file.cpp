@@ -10,6 +10,7 @@
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
+#include "world/play_level.h"
 #include "shell/shell_state.h"
 #include "units/path_planner.h"
 #include "world/play_level_players.h"
@@ -211,21 +212,40 @@ int LoadSlkFile() {
   }
   const bool read = ReadStartFile(reader);
   std::fclose(reader.file);
-  if (reader.fatal) FatalExit(0, "Start file %s: a start location does not parse", reader.name);
-  return read ? 1 : 0;
+  if (reader.fatal) {
+    if (!gLevelStartReportsDamage) FatalExit(0, "Start file %s: a start location does not parse", reader.name);
+    DebugPrintf("Start file %s: a start location does not parse\n", reader.name);
+  }
+  return read && !reader.fatal ? 1 : 0;
 }
 
-int CountSlkSlots(const char* name) {
+bool ReadSlkSlotCount(const char* name, int* count, char* why, size_t whySize) {
   SlkReader reader;
-  if (!OpenStartFile(name, &reader)) FatalExit(0, "Could not open start file %s", reader.name);
+  if (!OpenStartFile(name, &reader)) {
+    std::snprintf(why, whySize, "Could not open start file %s", reader.name);
+    return false;
+  }
   SlkHeader header;
   int slots = 0;
   const bool read = ReadHeader(reader, &header) && SeekTo(reader, header.slotsOffset, "slots") &&
                     ReadSlotCount(reader, &slots);
   std::fclose(reader.file);
-  if (!read) FatalExit(0, "Start file %s: no slots section", reader.name);
-  if (slots < 2) return 1;
-  if (slots <= kMaxSlkSlots) return slots - 1;
-  DebugPrintf("File needs 1 slot for Kalvator and 1-4 slots for human - this has %d\n", slots);
-  FatalExit(0, "File needs 1 slot for Kalvator and 1-4 slots for human - this has %d", slots);
+  if (!read) {
+    std::snprintf(why, whySize, "Start file %s: no slots section", reader.name);
+    return false;
+  }
+  if (slots > kMaxSlkSlots) {
+    std::snprintf(why, whySize, "File needs 1 slot for Kalvator and 1-4 slots for human - this has %d", slots);
+    DebugPrintf("%s\n", why);
+    return false;
+  }
+  *count = slots < 2 ? 1 : slots - 1;
+  return true;
+}
+
+int CountSlkSlots(const char* name) {
+  int slots = 0;
+  char why[160];
+  if (!ReadSlkSlotCount(name, &slots, why, sizeof why)) FatalExit(0, "%s", why);
+  return slots;
 }

@@ -21,6 +21,7 @@
 // x and z are terrain cells of 512 units, y world units, angles degrees. "NULL" in a name
 // field means none.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "app/orientation.h"
@@ -64,7 +65,8 @@ const char* TankChoiceName(int choice, bool networkGame);
 
 // Reads the level's start file: terrain, start locations, the needed tanks, the objects to
 // create, the movement paths and the teleporters. 1 when the whole file was read; 0 when it
-// cannot be opened or a header, section or line does not parse (with a diagnostic).
+// cannot be opened or a header, section, line or start location does not parse (with a
+// diagnostic).
 int LoadSlkFile();
 // Creates the objects and teleporters the start file queued (once the object bank has its
 // prototypes and the attribute set is final), links the units the file links, frees the queue.
@@ -75,5 +77,8 @@ void PlacePlayerTanks();
 // than 2 slots, slots - 1 for 2 to 9 (one belongs to the world side). A file that cannot be
 // opened, lacks a header line or has more than 9 slots ends the program (code 0).
 int CountSlkSlots(const char* name);
+// The same count without ending the program: false, and why says what, for a file that cannot
+// be opened, lacks its slots section or has more than 9 slots.
+bool ReadSlkSlotCount(const char* name, int* count, char* why, size_t whySize);
 // Frees the queued objects (when CreateSlkObjects did not run) and the path tables.
 void FreeSlkTables();

@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/sound/mixer.h"
 
@@ -32,7 +33,8 @@ void TrackDecoder::Close() {
 
 bool TrackDecoder::Open(const std::string& path) {
   Close();
-  if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) {
+  // Only a regular file: a FIFO in a track's place would hold the opening forever.
+  if (!fs::IsRegularFile(path) || avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) {
     DebugPrintf("cdaudio: cannot open %s\n", path.c_str());
     format_ = nullptr;
     return false;
@@ -138,7 +140,7 @@ size_t TrackDecoder::Read(int16_t* stereo, size_t frames) {
 
 bool TrackDecoder::Probe(const std::string& path, uint32_t* lengthMs) {
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+  if (!fs::IsRegularFile(path) || avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
   bool ok = false;
   if (avformat_find_stream_info(format, nullptr) >= 0) {
     const int s = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);

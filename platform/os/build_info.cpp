@@ -1,5 +1,9 @@
 #include "platform/os/build_info.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -283,8 +287,22 @@ InfoRead DecodeInfoFile(const uint8_t* data, size_t size, InfoDepth depth) {
 }
 
 InfoRead ReadInfoFile(const std::string& path, InfoDepth depth) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return InfoRead{};
+  // Opened without waiting: a FIFO (or a device) in the file's place must not hold the
+  // program; anything but a regular file counts as damaged.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return InfoRead{};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    InfoRead damaged;
+    damaged.status = InfoStatus::kDamaged;
+    return damaged;
+  }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return InfoRead{};
+  }
   // The largest well-formed file is far below this; what lies beyond is never read.
   std::vector<uint8_t> bytes(4096);
   size_t n = std::fread(bytes.data(), 1, bytes.size(), f);

@@ -1,8 +1,19 @@
 #include "platform/os/msgbox.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "platform/os/window.h"
 
@@ -67,6 +78,78 @@ int ShowSdlBox(void* owner, const char* text, const char* caption, unsigned type
   if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen <= 0) return -1;
   return chosen;
 }
+// The processes whose parent is this one (SDL shows its X box in a child process).
+std::set<pid_t> ChildProcesses() {
+  std::set<pid_t> children;
+  const pid_t self = ::getpid();
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return children;
+  while (dirent* e = ::readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+    if (pid <= 0) continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) continue;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    // "pid (name) state ppid ...": the name may hold spaces and brackets; the last ')' ends it.
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    int parent = 0;
+    if (end && std::sscanf(end + 1, " %*c %d", &parent) == 1 && parent == self) children.insert(pid);
+  }
+  ::closedir(proc);
+  return children;
+}
+
+// Whether the program is being asked to end: SIGTERM (which SDL turns into SDL_QUIT) or the
+// close button of one of its windows. The event stays queued for the program's own orderly end.
+bool QuitAsked() {
+  SDL_PumpEvents();
+  SDL_Event events[16];
+  if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+  return false;
+}
+
+// SDL's box holds its caller until a button is pressed, and on X it runs in a child process
+// that no signal of ours reaches. So it runs on a helper thread while this one watches for the
+// program being asked to end; then the box is closed (its process ended) and the default
+// button is the answer, so the caller goes on to the program's orderly end.
+int ShowSdlBoxUntilQuit(void* owner, const char* text, const char* caption, unsigned type) {
+  // Shared with the helper, which may outlive this call when its box cannot be closed.
+  struct Box {
+    std::string text, caption;
+    std::atomic<bool> done{false};
+    std::atomic<int> chosen{-1};
+  };
+  auto shown = std::make_shared<Box>();
+  shown->text = text;
+  shown->caption = caption ? caption : "";
+  const std::set<pid_t> before = ChildProcesses();
+  std::thread box([shown, owner, type] {
+    shown->chosen = ShowSdlBox(owner, shown->text.c_str(), shown->caption.c_str(), type);
+    shown->done = true;
+  });
+  bool quit = false;
+  while (!shown->done && !(quit = QuitAsked())) SDL_Delay(20);
+  if (quit && !shown->done) {
+    for (pid_t child : ChildProcesses())
+      if (!before.count(child)) ::kill(child, SIGKILL);
+    for (int i = 0; i < 250 && !shown->done; ++i) SDL_Delay(20);
+  }
+  if (!shown->done) {
+    // A box that could not be closed: the program goes on to its end without it.
+    box.detach();
+    return -1;
+  }
+  box.join();
+  return quit ? -1 : shown->chosen.load();
+}
+
 }  // namespace
 
 int DefaultMessageBoxResult(unsigned type) {
@@ -77,7 +160,7 @@ int DefaultMessageBoxResult(unsigned type) {
 int MessageBox(void* owner, const char* text, const char* caption, unsigned type) {
   if (!text) return 0;
   int result = -1;
-  if (gAnswer == 0 && !IsHeadless()) result = ShowSdlBox(owner, text, caption, type);
+  if (gAnswer == 0 && !IsHeadless()) result = ShowSdlBoxUntilQuit(owner, text, caption, type);
   if (result <= 0) {
     // No display (or the box could not be shown): tell the user on stderr instead.
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text);

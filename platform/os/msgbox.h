@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes. With a display, SDL's message box is shown; without one (headless, tests)
-// the text goes to stderr and the box answers at once with its default button. Every box
+// the text goes to stderr and the box answers at once with its default button. While a box
+// is shown the program still ends when asked to (SIGTERM, a window's close button): the box
+// closes, answers with its default button and the request stays queued for the caller. Every box
 // is recorded so tests can check what the program told the user.
 
 #include <string>

@@ -67,9 +67,6 @@ std::vector<Case> Cases() {
     e.unknown = "unknown command: \"lfl\"\n";
     cases.push_back({"too short for the suffix", {"lfl"}, e});
   }
-  cases.push_back({"long level name cut to 63",
-                   {std::string(70, 'x') + ".lfl"},
-                   Level(std::string(63, 'x'))});
   cases.push_back({"63 characters fit", {std::string(59, 'y') + ".lfl"},
                    Level(std::string(59, 'y') + ".lfl")});
   {
@@ -193,4 +190,14 @@ TEST(CommandLine, BareNetPassesAnEmptyText) {
   ParseCommandLine(2, argv);
   ASSERT_EQ(StartupSteps().size(), 1u);
   EXPECT_EQ(StartupSteps()[0], "ParseNetOption:");
+}
+
+// A level name longer than the buffer is refused with a message, not cut into another name.
+TEST(CommandLineDeathTest, ALevelNameLongerThan63CharactersIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ResetCommandLineGlobals();
+  char arg0[] = "velt1";
+  std::string name = std::string(60, 'x') + ".lfl";  // 64 characters
+  char* argv[] = {arg0, name.data(), nullptr};
+  EXPECT_EXIT(ParseCommandLine(2, argv), ::testing::ExitedWithCode(1), "longer than 63 characters");
 }

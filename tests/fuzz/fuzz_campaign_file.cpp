@@ -1,7 +1,8 @@
 // fonts\camp.cmp and the campaign progress file over untrusted bytes. The first byte picks
 // which: even, the rest is a campaign file (every list holds missions of the campaign, every
 // mission a chapter not below 0); odd, the rest is a temporary progress file read into a
-// fixed campaign of 10 missions (the reader takes it whole or leaves the campaign as it was).
+// fixed campaign of 10 missions (the reader takes it whole or leaves the campaign as it was),
+// then the same bytes as a named save to load (a refused one is never copied).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,5 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (m->m_completed) std::abort();
   }
   FreeCampaign();
+  // The same bytes as a named save picked for loading: refused, it leaves the progress alone.
+  static const uint8_t kProgress[] = {1, 2, 3, 4};
+  fuzz::PutFile("settings/saves/temp", kProgress, sizeof kProgress);
+  fuzz::PutFile("settings/saves/f.sav", data + 1, size - 1);
+  std::string reason;
+  const bool usable = CheckCampaignSave("f", &reason);
+  if (CopySaveToTemp("f") != usable) std::abort();
+  if (!usable && reason.empty()) std::abort();
   return 0;
 }

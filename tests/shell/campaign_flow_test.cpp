@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,26 @@ TEST_F(ShellCampaignFlow, ACampaignFileTheGameCannotReadGoesBackToTheMainMenu) {
   EXPECT_EQ(gCampaign, nullptr);
   EXPECT_EQ(gCampaignStartPending, 1);
   EXPECT_EQ(gEntered, std::vector<int>({7}));
+}
+
+// Damaged progress after the saved games, a mission or a video: the reason on screen, the main
+// menu, and no new campaign written over it.
+TEST_F(ShellCampaignFlow, DamagedProgressIsReportedAndNoNewCampaignIsWrittenOverIt) {
+  const std::string damaged(100, '\x01');
+  for (int prev : {34, 64, 100}) {
+    std::ofstream(dir / "settings" / "saves" / "temp", std::ios::binary) << damaged;
+    Stub(6, Record<6>);
+    gEntered.clear();
+    os::ResetMessageQueue();
+    gAppActive = 1;
+    PostClick(320, (480 - 140) / 2 + 140 - 1 - 39 + 15);  // the message's button
+    EnterFrom(prev);
+    EXPECT_FALSE(os::MessagePending()) << prev << ": no message box took the click";
+    EXPECT_NE(std::string(CampaignSaveError()).find("cannot be read"), std::string::npos) << CampaignSaveError();
+    EXPECT_EQ(gEntered, std::vector<int>({7})) << prev;
+    std::ifstream in(dir / "settings" / "saves" / "temp", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << prev;
+  }
 }
 
 // --- the panel ------------------------------------------------------------------------------

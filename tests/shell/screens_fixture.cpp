@@ -22,6 +22,8 @@ void ShellScreensTest::SetUp() {
   ASSERT_TRUE(AttachShellArchive());
   for (const char* f : {"strshell.txt", "strgame.txt", "strcamp.txt", "credits.txt", "camp.cmp"})
     stdfs::copy_file(stdfs::path(SARNHOLD_GAME_DIR) / "fonts" / f, dir / "fonts" / f);
+  // The folders the game makes at its start: the campaign writes its progress there.
+  stdfs::create_directories(dir / "settings" / "saves");
   stdfs::create_directories(dir / "grids");
   stdfs::create_directories(dir / "custom");
   gStringTable = new StringTable();

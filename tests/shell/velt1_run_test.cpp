@@ -3,12 +3,14 @@
 // without videos, and once on a real X server whose screenshot must show the main menu.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,73 @@ TEST(ShellCoreVelt1, WithoutArgumentsTheLogoIntroAndTitleLeadToTheMainMenu) {
   ASSERT_GE(screens.size(), 4u) << text;
   EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + 4), std::vector<int>({85, 88, 73, 7}));
   EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "settings.cfg"));
+}
+
+TEST(ShellCoreVelt1, AltF4OnTheMainMenuEndsTheProgramAsClosingTheWindowDoes) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  // Left Alt (56) held, F4 (62) pressed; no scripted quit: only Alt+F4 can end this run.
+  folder.Write("input.txt", "300 key 56 down\n332 key 62 down\n364 key 62 up\n396 key 56 up\n");
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"}, HeadlessEnv(folder),
+                          folder.Dir(), log);
+  ASSERT_GT(pid, 0);
+  const int status = WaitFor(pid, 60);
+  const std::string text = ReadText(log);
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+  // The orderly end saved the profile.
+  EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "settings.cfg"));
+}
+
+// Under X the old key map's message is a real box; SIGTERM while it is open still ends the
+// program in order, and the old file is kept beside the new one.
+TEST(ShellCoreVelt1, SigtermWhileTheOldKeyMapMessageIsOpenEndsTheProgram) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  std::string keymap(1168, '\0');
+  const uint32_t words[] = {0xFEDCBA92u, 8u, 0xFEDCBA98u};  // format number 8, the old one
+  for (int w = 0; w < 3; ++w)
+    for (int i = 0; i < 4; ++i) keymap[4 * w + i] = char(words[w] >> (8 * i));
+  folder.Write("settings/keymap.cfg", keymap);
+  pid_t server = 0;
+  const std::string display = game_run::StartXvfb(folder.Dir(), &server);
+  if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
+                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "SARNHOLD_WINDOWED=1",
+                           "SARNHOLD_DEBUG=1"},
+                          folder.Dir(), log);
+  ASSERT_GT(pid, 0);
+  // The box stands in a child process of the game while it is open.
+  auto boxOpen = [&] {
+    for (const auto& e : stdfs::directory_iterator("/proc")) {
+      std::ifstream stat(e.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+      std::istringstream rest(line.substr(line.rfind(')') + 1));
+      char state = 0;
+      int parent = 0;
+      if (rest >> state >> parent && parent == pid) return true;
+    }
+    return false;
+  };
+  bool open = false;
+  for (int i = 0; i < 1500 && !(open = boxOpen()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  const int status = WaitFor(pid, 30);
+  kill(server, SIGTERM);
+  WaitFor(server, 5);
+  const std::string text = ReadText(log);
+  EXPECT_TRUE(open) << "no message box was shown\n" << text;
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("Old \"fonts\\KEYMAP.CFG\" version 8 not compatible with 9"), std::string::npos) << text;
+  EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "keymap.cfg.old"));
+  EXPECT_EQ(stdfs::file_size(folder.Dir() / "settings" / "keymap.cfg"), 1168u);
 }
 
 TEST(ShellCoreVelt1, AnXScreenshotOfTheMainMenuIsNotBlank) {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -86,6 +87,65 @@ TEST(ShellScreensVelt1, TheMenusTheDemoLevelsLossTheDebriefAndQuit) {
   const RouteRun second = RunTheRoute();
   ASSERT_EQ(second.status, 0) << second.log;
   EXPECT_EQ(LevelEndLine(second.log), end);
+}
+
+// A level whose file or script is damaged, started from the level select: the reason in the
+// shell's message box, then the level select again; the program goes on and quits as asked.
+TEST(ShellScreensVelt1, ADamagedLevelFromTheLevelSelectIsReportedAndTheLevelSelectComesBack) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  // The demo level (the one the level select offers first) with an environment it does not know.
+  std::string level = ReadText(stdfs::path(kGameDir) / "grids" / "demo.lfl");
+  const std::string known = "ENVIRONMENT_TYPE: GRASS_ENVIRONMENT";
+  ASSERT_NE(level.find(known), std::string::npos);
+  level.replace(level.find(known), known.size(), "ENVIRONMENT_TYPE: NOWHERE");
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a damaged script", "demo.scr", "START_SCRIPT_FILE\nIF ((\n", "Bad script file grids\\demo.scr"},
+      {"a damaged level file", "demo.lfl", level, "invalid environment type"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    GameFolder folder;
+    ASSERT_FALSE(folder.Dir().empty());
+    // The level folder of this run: the demo data but for the one damaged file.
+    const stdfs::path grids = folder.Dir() / "grids";
+    stdfs::remove(grids);
+    stdfs::create_directory(grids);
+    for (const stdfs::directory_entry& e : stdfs::directory_iterator(stdfs::path(kGameDir) / "grids"))
+      if (e.path().filename() != k.file) stdfs::create_symlink(e.path(), grids / e.path().filename());
+    std::ofstream(grids / k.file) << k.bytes;
+    // The campaign start menu, the mission menu, single mission, start; the message's button;
+    // back to the main menu, quit and yes.
+    folder.Write("input.txt",
+                 "300 pointer 182 170\n332 button 0 down\n364 button 0 up\n"
+                 "800 pointer 445 420\n832 button 0 down\n864 button 0 up\n"
+                 "1300 pointer 465 345\n1332 button 0 down\n1364 button 0 up\n"
+                 "1800 pointer 400 380\n1832 button 0 down\n1864 button 0 up\n"
+                 "4300 pointer 320 295\n4332 button 0 down\n4364 button 0 up\n"
+                 "5800 pointer 617 305\n5832 button 0 down\n5864 button 0 up\n"
+                 "7300 pointer 617 305\n7332 button 0 down\n7364 button 0 up\n"
+                 "7800 pointer 260 275\n7832 button 0 down\n7864 button 0 up\n"
+                 "60000 quit\n");
+    const stdfs::path log = folder.Dir() / "run.log";
+    const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
+                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
+                             "SARNHOLD_DEBUG=1", "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string()},
+                            folder.Dir(), log);
+    ASSERT_GT(pid, 0);
+    const int status = WaitFor(pid, 120);
+    const std::string text = ReadText(log);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+    EXPECT_NE(text.find(k.reason), std::string::npos) << text;
+    const std::vector<int> want = {7, 58, 10, 31, 55, 31, 7, 4};
+    const std::vector<int> screens = ScreensOf(text);
+    ASSERT_GE(screens.size(), want.size()) << text;
+    EXPECT_EQ(std::vector<int>(screens.begin(), screens.begin() + want.size()), want) << text;
+  }
 }
 
 TEST(ShellScreensVelt1, AnXScreenshotOfTheLevelSelectIsNotBlank) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -149,6 +150,36 @@ TEST(UnitsTanksSkirmish, ASaveHalfwayReloadsToItsHashAndRunsOnAlike) {
   EXPECT_EQ(HashAt(a, "end", 7000), HashAt(b, "end", 7000));
   std::remove(save.c_str());
   std::remove(path);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Mid-battle, units aim at and hold orders on targets that have died since: such links survive
+// a load, so the mission saves again byte for byte.
+TEST(UnitsTanksSkirmish, ASaveLoadedAndSavedAgainIsTheSameFile) {
+  if (!HaveLevel("skirmish.lfl")) GTEST_SKIP() << "no skirmish level in " << SARNHOLD_GAME_DIR;
+  char path[] = "/tmp/units_tanks_resave_XXXXXX";
+  ASSERT_NE(mkdtemp(path), nullptr);
+  const std::string first = std::string(path) + "/a.sfl", again = std::string(path) + "/c.sfl";
+  for (int ticks : {1500, 3000}) {
+    SCOPED_TRACE(ticks);
+    const std::string saved = LevelRun("--level skirmish.lfl --ticks " + std::to_string(ticks) + " --save " + first);
+    ASSERT_EQ(saved.rfind("failed", 0), std::string::npos) << saved;
+    const std::string loaded = LevelRun("--level skirmish.lfl --load " + first + " --ticks 0 --save " + again);
+    ASSERT_EQ(loaded.rfind("failed", 0), std::string::npos) << loaded;
+    const std::string a = FileBytes(first), c = FileBytes(again);
+    ASSERT_GT(a.size(), 1000u);
+    ASSERT_EQ(a.size(), c.size());
+    size_t differ = 0;
+    while (differ < a.size() && a[differ] == c[differ]) ++differ;
+    EXPECT_EQ(differ, a.size()) << "the files differ first at byte " << differ;
+  }
+  std::remove(first.c_str());
+  std::remove(again.c_str());
+  rmdir(path);
 }
 
 TEST(UnitsTanksDemoRun, SixThousandTicksOfTheDemoLevelRepeat) {

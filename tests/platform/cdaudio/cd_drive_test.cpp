@@ -2,6 +2,7 @@
 // playing a range and the notification when it ends.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -195,6 +196,8 @@ TEST_F(CdDriveTest, AFolderIsADiscAndNoFolderNoDisc) {
   std::FILE* junk = std::fopen((folder + "/CDAudio/track04.wav").c_str(), "wb");
   std::fputs("not a wave", junk);
   std::fclose(junk);
+  // A FIFO in a track's place is no audio file, and reading the disc does not wait on it.
+  ASSERT_EQ(mkfifo((folder + "/CDAudio/track01.wav").c_str(), 0600), 0);
   const uint32_t id = OpenTmsf();
   Status(id, MCI_STATUS_MEDIA_PRESENT, 0, &v);
   EXPECT_EQ(v, 1u);

@@ -1,6 +1,8 @@
 // DravokInfo.cfg: the file's bytes, and the Direct3D back-end's reader, whose failures end the
 // program (run in child processes).
 
+#include <sys/stat.h>
+
 #include "d3d_backend_fixture.h"
 
 namespace d3d_backend_test {
@@ -114,6 +116,12 @@ TEST_F(D3dDeviceParseVimboInfo, BadFilesEndTheProgramWithStatusOne) {
     else WriteBytes(kVimboInfoFile, c.bytes);
     EXPECT_EXIT(ParseVimboInfo(), ::testing::ExitedWithCode(1), c.text);
   }
+  // A FIFO in the file's place is refused at once, naming the file, instead of waiting for a
+  // writer that never comes.
+  std::remove(kVimboInfoFile);
+  ASSERT_EQ(mkfifo(kVimboInfoFile, 0600), 0);
+  EXPECT_EXIT(ParseVimboInfo(), ::testing::ExitedWithCode(1), "Version mismatch.*DravokInfo.cfg");
+  std::remove(kVimboInfoFile);
 }
 
 TEST_F(D3dDeviceParseVimboInfo, ShortAndPrimaryFilesReadWhatTheyHold) {

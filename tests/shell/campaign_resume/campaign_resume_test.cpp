@@ -61,8 +61,8 @@ int StartAndLeave() {
   return gResumed.started;
 }
 
-// A progress-only temporary file: L = 0, no name, no missions, mission 0, the variables, no
-// entry mission, chapter 0.
+// A progress-only temporary file of the demo campaign: L = 0, no name, its four missions not
+// completed, mission 0, the variables, no entry mission, chapter 0.
 std::string ProgressBytes() {
   std::string out;
   auto put = [&out](int32_t v) {
@@ -70,7 +70,8 @@ std::string ProgressBytes() {
   };
   put(0);
   put(0);
-  put(0);
+  put(4);
+  for (int i = 0; i < 4; ++i) put(0);
   put(0);
   for (int i = 0; i < kCampaignVariableWords; ++i) put(0);
   put(kCampaignNoEntry);
