@@ -20,7 +20,10 @@ constexpr uint32_t kConfirmMs = 750;
 constexpr uint32_t kAbortLoopMs = 15000;
 constexpr uint32_t kAbortRepeatMs = 1000;
 constexpr uint32_t kAbortShownMs = 3000;
-constexpr int kMaxPings = 6;
+// The host pings until every client has finished or this long after the level start; under
+// loss a fixed count of pings would end many starts that a few more pings would finish.
+constexpr uint32_t kStartLimitMs = 30000;
+constexpr int kPingNumbers = 256;  // the ping number is one byte
 constexpr int kLeastEchoes = 3;
 constexpr int32_t kMaxStartDelayMs = 60000;
 constexpr int32_t kMaxStartDistanceMs = 60000;
@@ -155,7 +158,7 @@ void Session::HostStartMessage(const Received& r) {
   const uint32_t rel = Now() - levelStartTime;
   if (code == kClockPing) {
     const int number = r.bytes[1];
-    if (number >= pingNumber_) return;  // an echo of a ping never sent
+    if (pingNumber_ < kPingNumbers && number >= pingNumber_) return;  // an echo of a ping never sent
     const uint32_t echoed = GetU32(r.bytes + 4);
     const uint32_t mid = static_cast<uint32_t>((uint64_t(pingSent_[number]) + rel) / 2);
     // Of the client's echoes the one with the shortest round trip measured its clock best (the
@@ -168,9 +171,9 @@ void Session::HostStartMessage(const Received& r) {
       bestStart_[slot] = echoed - mid;
     }
     SendStart(r.from, kClockReply, static_cast<uint8_t>(number), static_cast<int32_t>(bestStart_[slot]), 8);
-  } else if (code == kSyncFinished && !finished_[slot] && (echoes_[slot] >= kLeastEchoes || pingNumber_ >= kMaxPings)) {
+  } else if (code == kSyncFinished && !finished_[slot] && echoes_[slot] >= kLeastEchoes) {
     // A client's completion counts once its clock has been measured a few times (the best of
-    // them stands), or once the last ping has gone.
+    // them stands); the pings go on until then.
     finished_[slot] = true;
     ++finishedCount_;
   }
@@ -270,16 +273,16 @@ int Session::HostStartStep() {
   }
   const uint32_t rel = now - levelStartTime;
   if (rel - lastPing_ > static_cast<uint32_t>(3 * latency)) {
-    if (pingNumber_ >= kMaxPings) {
+    if (rel >= kStartLimitMs) {
       // Given up: the clients are told, so that none waits for a start that never comes.
-      DebugPrintf("Clock sync: no completion after %d pings\n", kMaxPings);
+      DebugPrintf("Clock sync: no completion %u ms after the level start (%d pings)\n", kStartLimitMs, pingNumber_);
       hooks_->ShowImmediate("Game aborted.");
       BeginAbortLoop(kAbortByHost);
       start_ = Start::Abort;
       return kStepRunning;
     }
     SendStart(dp::DPID_ALLPLAYERS, kClockPing, static_cast<uint8_t>(pingNumber_), static_cast<int32_t>(startDelay), 8);
-    pingSent_[pingNumber_] = rel;
+    pingSent_[pingNumber_ % kPingNumbers] = rel;
     ++pingNumber_;
     lastPing_ = rel;
   }
