@@ -305,8 +305,8 @@ class Session {
   int heardCount_ = 0, expected_ = 0;
   bool finished_[kPeerSlots] = {};
   int finishedCount_ = 0;
-  int pingNumber_ = 0;      // pings sent; the wire carries the count's low byte
-  uint32_t pingSent_[256] = {};  // by the ping's wire number
+  int pingNumber_ = 0;
+  uint32_t pingSent_[256] = {};  // by ping number (one byte)
   bool haveBest_[kPeerSlots] = {};
   int echoes_[kPeerSlots] = {};
   uint32_t bestTrip_[kPeerSlots] = {};

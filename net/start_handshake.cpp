@@ -23,7 +23,8 @@ constexpr uint32_t kAbortShownMs = 3000;
 // The host pings until every client has finished or this long after the level start; under
 // loss a fixed count of pings would end many starts that a few more pings would finish.
 constexpr uint32_t kStartLimitMs = 30000;
-constexpr int kPingNumbers = 256;  // the ping number is one byte
+constexpr int kPingNumbers = 256;  // the ping number is one byte: on a fast link the numbers may
+                                   // run out before the time limit
 constexpr int kLeastEchoes = 3;
 constexpr int32_t kMaxStartDelayMs = 60000;
 constexpr int32_t kMaxStartDistanceMs = 60000;
@@ -158,7 +159,7 @@ void Session::HostStartMessage(const Received& r) {
   const uint32_t rel = Now() - levelStartTime;
   if (code == kClockPing) {
     const int number = r.bytes[1];
-    if (pingNumber_ < kPingNumbers && number >= pingNumber_) return;  // an echo of a ping never sent
+    if (number >= pingNumber_) return;  // an echo of a ping never sent
     const uint32_t echoed = GetU32(r.bytes + 4);
     const uint32_t mid = static_cast<uint32_t>((uint64_t(pingSent_[number]) + rel) / 2);
     // Of the client's echoes the one with the shortest round trip measured its clock best (the
@@ -273,16 +274,16 @@ int Session::HostStartStep() {
   }
   const uint32_t rel = now - levelStartTime;
   if (rel - lastPing_ > static_cast<uint32_t>(3 * latency)) {
-    if (rel >= kStartLimitMs) {
+    if (rel >= kStartLimitMs || pingNumber_ >= kPingNumbers) {
       // Given up: the clients are told, so that none waits for a start that never comes.
-      DebugPrintf("Clock sync: no completion %u ms after the level start (%d pings)\n", kStartLimitMs, pingNumber_);
+      DebugPrintf("Clock sync: no completion %u ms after the level start (%d pings)\n", rel, pingNumber_);
       hooks_->ShowImmediate("Game aborted.");
       BeginAbortLoop(kAbortByHost);
       start_ = Start::Abort;
       return kStepRunning;
     }
     SendStart(dp::DPID_ALLPLAYERS, kClockPing, static_cast<uint8_t>(pingNumber_), static_cast<int32_t>(startDelay), 8);
-    pingSent_[pingNumber_ % kPingNumbers] = rel;
+    pingSent_[pingNumber_] = rel;
     ++pingNumber_;
     lastPing_ = rel;
   }

@@ -94,8 +94,8 @@ TEST_F(NetSessionStart, PingsGoOutEvery300msWithTheStartDelay) {
   };
   ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 60000));
   (void)start;
-  // The host goes on pinging until its time limit, 30 s after the level start: more than a
-  // hundred wire numbers, none of them refused for its count.
+  // The host goes on pinging until its time limit, 30 s after the level start: about a
+  // hundred pings.
   ASSERT_GE(pings.size(), 90u);
   EXPECT_GT(pings[0], 300u);
   for (size_t i = 1; i < pings.size(); ++i) EXPECT_GT(pings[i] - pings[i - 1], 300u);
