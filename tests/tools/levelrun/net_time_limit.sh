@@ -14,19 +14,11 @@ export SARNHOLD_NET_HOSTS=127.0.0.1
 unset SARNHOLD_FIXED_FRAME_MS SARNHOLD_NETSIM
 limit=$((minutes * 60 * 1000 / 32))  # the tick at which the limit is reached
 ticks=$((limit + 400))
-pids=()
-"$levelrun" --net host --players 4 --level mpdemo.lfl --ticks "$ticks" --time-min "$minutes" --name Host \
-  >"$work/host.out" 2>"$work/host.err" </dev/null &
-pids+=($!)
-for j in 1 2 3; do
-  "$levelrun" --net join --level mpdemo.lfl --ticks "$ticks" --name "Joiner$j" >"$work/join$j.out" 2>"$work/join$j.err" </dev/null &
-  pids+=($!)
-done
 status=0
-for pid in "${pids[@]}"; do
-  wait "$pid" || { echo "a levelrun ended with a failure"; status=1; }
-done
-for f in host join1 join2 join3; do
+. "$(dirname "$0")/../../../scripts/levelrun_peers.sh"
+run_levelrun_peers "$levelrun" "$work" 4 "--ticks $ticks --time-min $minutes" "--ticks $ticks" ||
+  { echo "a levelrun ended with a failure"; status=1; }
+for f in p0 p1 p2 p3; do
   echo "== $f"; grep -v '^net tank' "$work/$f.out"; tail -n 5 "$work/$f.err"
   line=$(grep '^mission tick ' "$work/$f.out")
   tick=$(echo "$line" | sed -n 's/^mission tick \([0-9]*\) victory 0 The time is up\.$/\1/p')
