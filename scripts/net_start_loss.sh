@@ -18,8 +18,11 @@ parallel=${5:-2}
 [ "$parallel" -ge 1 ] && [ "$parallel" -le 10 ] || { echo "PARALLEL is 1 to 10"; exit 2; }
 bound=${BOUND:-32}
 startMs=${START_MS:-32}  # one tick: the clocks are measured under loss on a loaded machine
-at=${AT:-560}
-ticks=${TICKS:-600}
+# The bound is stated for a tank that has stood still a while: 18 s (tick 1010) with 8 players
+# under 20 % loss, where a lost datagram may hold a peer's stream back for seconds; 10 s (tick
+# 760) are enough with 4.
+at=${AT:-1010}
+ticks=${TICKS:-1040}
 hashAt=()
 for t in $at; do hashAt+=(--hash-at "$t"); done
 if [ "$(printf '%s\n' $at | sort -n -u | tr '\n' ' ')" != "$(printf '%s\n' $at | tr '\n' ' ')" ]; then
