@@ -94,11 +94,37 @@ TEST_F(NetSessionStart, PingsGoOutEvery300msWithTheStartDelay) {
   };
   ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 60000));
   (void)start;
-  ASSERT_EQ(pings.size(), 6u);  // the limit is judged when a seventh would be due
+  // The host goes on pinging until its time limit, 30 s after the level start: about a
+  // hundred pings.
+  ASSERT_GE(pings.size(), 90u);
   EXPECT_GT(pings[0], 300u);
   for (size_t i = 1; i < pings.size(); ++i) EXPECT_GT(pings[i] - pings[i - 1], 300u);
+  EXPECT_LT(pings.back(), 30000u);
+  EXPECT_GE(pings.back(), 29000u);
   for (int32_t d : delays) EXPECT_EQ(d, 3800);
   EXPECT_EQ(n[0].result, 0);
+  EXPECT_TRUE(n[0].hooks.Showed("Game aborted."));
+}
+
+TEST_F(NetSessionStart, OnAFastLinkThePingNumbersRunOutBeforeTheTimeLimit) {
+  n[0].session->latency = 2;  // a ping every 6 ms or so
+  Run(0, true);
+  for (size_t i = 1; i < 3; ++i) SendRaw(n[i], Id(0), {net::kStartHello, 0, uint8_t(i), 0});
+  std::vector<int> numbers;
+  n[1].idle = [this, &numbers] {
+    uint8_t b[256];
+    uint32_t size = sizeof b;
+    dp::DPID from, to;
+    while (n[1].session->Object()->Receive(&from, &to, dp::DPRECEIVE_ALL, b, &size) == dp::DP_OK) {
+      if (b[0] == net::kClockPing) numbers.push_back(b[1]);
+      size = sizeof b;
+    }
+  };
+  ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 60000));
+  EXPECT_EQ(n[0].result, 0);
+  // Every one-byte number once, in order: a late echo can never be taken for another ping's.
+  ASSERT_EQ(numbers.size(), 256u);
+  for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], int(i));
 }
 
 TEST_F(NetSessionStart, AHostThatGivesUpTellsTheClients) {
