@@ -184,9 +184,9 @@ void End3DScene() {
 }
 
 // The terrain list holds the sky, the ground meshes and the walk's blocks with their objects,
-// far to near; it and the main list are drawn with the depth buffer.
+// far to near; it is drawn with the depth buffer (DrawPolyList, the UI's screen polygons, is in
+// screen_poly_list.cpp).
 void DrawTerrainPolyList(RenderPoly* list) { DrawSoftList(list, true); }
-void DrawPolyList(RenderPoly* list) { DrawSoftList(list, true); }
 
 // The glows follow the polygon lists, then the flat polygons (emptied for the next frame).
 void DrawFlatPolyList(RenderPoly*) {

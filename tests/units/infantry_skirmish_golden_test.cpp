@@ -54,8 +54,9 @@ bool WriteKeyMap(const stdfs::path& path) {
 // Ticks are 32 ms. The turret turned right, then full throttle: the hull follows it north-east
 // past the end of slot 0's lines; the turret back, and the hull north along the end of the lines
 // to a stop. The turret turned left, a second run north-west into the field, the turret left
-// again and the sight lowered onto a tank; the unit view at tick 410 and the screenshot at tick
-// 414, while the soldiers of both sides fight about it.
+// again and the sight lowered onto a tank; the unit view at tick 410 follows it, and the
+// screenshot at tick 446 shows a soldier close by in the field with a rocket in flight towards
+// the tanks beyond him.
 std::string Script() {
   std::string s;
   auto at = [&](int ms, const std::string& what) { s += std::to_string(ms) + " " + what + "\n"; };
@@ -70,9 +71,9 @@ std::string Script() {
   for (int i = 1; i <= 4; ++i) at(12400 + 32 * i, "mouse 0 4");
   at(13120, "key " + std::to_string(kUnitViewKey) + " down");
   at(13152, "key " + std::to_string(kUnitViewKey) + " up");
-  at(13248, "key 183 down");
-  at(13280, "key 183 up");
-  at(13500, "quit");
+  at(14272, "key 183 down");
+  at(14304, "key 183 up");
+  at(14500, "quit");
   return s;
 }
 

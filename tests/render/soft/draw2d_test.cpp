@@ -14,6 +14,9 @@
 #include "render/backend.h"
 #include "render/backend_effects.h"
 #include "render/soft/scan_tables.h"
+#include "render/sprite3d.h"
+#include "ui/hud_art.h"
+#include "ui/hud_draw.h"
 
 namespace {
 
@@ -73,6 +76,34 @@ TEST_F(SoftScanDraw2D, BlitsScaleTheImageTopRowFirstAndKeyOutIndex254) {
   EXPECT_EQ(frame[10 * 320 + 13], 2);
   EXPECT_EQ(frame[10 * 320 + 16], 254);
   EXPECT_EQ(frame[13 * 320 + 13], 6);
+  FreeScanTables();
+}
+
+// The head-up display hands its health bar over as the other back-ends take it (1/z in the
+// third float, shade 0 in the fourth, perspective flag): the bar shows its picture's columns
+// left to right, and a partial bar the picture's right part over the bar's right part.
+TEST_F(SoftScanDraw2D, TheHealthBarShowsItsPictureAcrossTheBar) {
+  ASSERT_EQ(InitScanTables(), 1);
+  ASSERT_EQ(BuildColourKeyTable(), 1);  // the sprite's texels are colour-keyed
+  std::vector<uint8_t> texels = {11, 12, 13, 14, 11, 12, 13, 14};
+  Sprite3D bar;
+  bar.SetSize(4, 2, 16.0f);
+  bar.SetTexture(reinterpret_cast<TexRecord*>(texels.data()));
+  GetHudArt().healthBar = &bar;
+  struct Case {
+    float fraction;
+    std::vector<std::pair<int, int>> columns;  // x, colour on the bar's middle row
+  };
+  const Case cases[] = {
+      {1.0f, {{19, 0}, {21, 11}, {38, 11}, {41, 12}, {58, 12}, {61, 13}, {78, 13}, {81, 14}, {99, 14}, {101, 0}}},
+      {0.5f, {{58, 0}, {61, 13}, {78, 13}, {81, 14}, {99, 14}}},
+  };
+  for (const Case& c : cases) {
+    frame.assign(320 * 240, 0);
+    DrawHealthBar(HudRect{20, 100, 100, 109}, c.fraction);
+    for (const auto& [x, colour] : c.columns) EXPECT_EQ(frame[104 * 320 + x], colour) << c.fraction << " at x " << x;
+  }
+  GetHudArt().healthBar = nullptr;
   FreeScanTables();
 }
 
