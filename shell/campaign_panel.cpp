@@ -166,6 +166,9 @@ void CampaignPanel::EnterCampaignPanel() {
 
 void CampaignPanel::LeaveCampaignPanel() {
   for (CaptionButtonGadget*& b : buttons) FreeWidget(b);
+  // The mission menu goes with the screen: left standing, its radios would lie over the main
+  // menu (the next entry builds them again).
+  for (RadioButtonGadget*& r : missionRadios) FreeWidget(r);
   missionButtonMode = kMissionButtonShown;
   FreeObjectivesList();
   delete background;
