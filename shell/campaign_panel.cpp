@@ -64,8 +64,11 @@ int RefuseHandler(UiObject* object, int, int) {
   return 1;
 }
 
+// A new campaign starts at its first chapter: a chapter left by an earlier campaign (or a
+// loaded save) would else pick that chapter's entry mission.
 int StartCampaign(UiObject*, int, int) {
   gCampaignResume = 0;
+  gCurrentChapter = 0;
   GoToScreen(97);
   return 1;
 }
