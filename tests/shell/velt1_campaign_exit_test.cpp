@@ -13,17 +13,10 @@
 
 namespace {
 
-namespace stdfs = std::filesystem;
 using game_run::GameFolder;
+using shell_run::ClickAt;
 
 const std::string kGameDir = SARNHOLD_GAME_DIR;
-
-bool GameBuilt() { return stdfs::exists(kGameDir + "/exes/velt1"); }
-
-std::string Click(int ms, int x, int y) {
-  return std::to_string(ms) + " pointer " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-         std::to_string(ms + 32) + " button 0 down\n" + std::to_string(ms + 64) + " button 0 up\n";
-}
 
 std::string Escape(int ms) { return std::to_string(ms) + " key 1 down\n" + std::to_string(ms + 32) + " key 1 up\n"; }
 
@@ -31,10 +24,10 @@ std::string Escape(int ms) { return std::to_string(ms) + " key 1 down\n" + std::
 // (exitX, exitY), yes; then Campaign and back, Multiplayer and Escape, Options, Credits and
 // Escape, Quit and yes.
 std::string Walk(int exitX, int exitY) {
-  return Click(300, 182, 170) + Click(800, 465, 170) + Click(5000, exitX, exitY) + Click(5800, 260, 275) +
-         Click(7000, 182, 170) + Click(8000, 617, 305) + Click(9000, 182, 260) + Escape(10000) +
-         Click(11000, 182, 345) + Click(13000, 182, 430) + Escape(14000) + Click(15000, 617, 305) +
-         Click(15800, 260, 275) + "60000 quit\n";
+  return ClickAt(300, 182, 170) + ClickAt(800, 465, 170) + ClickAt(5000, exitX, exitY) + ClickAt(5800, 260, 275) +
+         ClickAt(7000, 182, 170) + ClickAt(8000, 617, 305) + ClickAt(9000, 182, 260) + Escape(10000) +
+         ClickAt(11000, 182, 345) + ClickAt(13000, 182, 430) + Escape(14000) + ClickAt(15000, 617, 305) +
+         ClickAt(15800, 260, 275) + "60000 quit\n";
 }
 
 struct ExitCase {
@@ -45,7 +38,7 @@ struct ExitCase {
 class CampaignExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(CampaignExit, LeavesAMainMenuWhoseEveryButtonWorks) {
-  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  if (!shell_run::Velt1Built()) GTEST_SKIP() << "no velt1 in " << kGameDir;
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
   folder.Write("input.txt", Walk(GetParam().x, GetParam().y));

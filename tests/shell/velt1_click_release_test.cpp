@@ -18,17 +18,11 @@
 
 namespace {
 
-namespace stdfs = std::filesystem;
 using game_run::GameFolder;
 
 const std::string kGameDir = SARNHOLD_GAME_DIR;
 
-bool GameBuilt() { return stdfs::exists(kGameDir + "/exes/velt1"); }
-
-std::string Click(int ms, int x, int y, int hold) {
-  return std::to_string(ms) + " pointer " + std::to_string(x) + " " + std::to_string(y) + "\n" +
-         std::to_string(ms + 32) + " button 0 down\n" + std::to_string(ms + 32 + hold) + " button 0 up\n";
-}
+using shell_run::ClickAt;
 
 // The campaign script with every release moved to `hold` ms after its press.
 std::string HeldCampaignScript(int hold) {
@@ -59,17 +53,17 @@ std::string Play(const std::string& script, int seconds) {
 class HeldClick : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeldClick, TheCreditsStayUntilTheirOwnClick) {
-  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  if (!shell_run::Velt1Built()) GTEST_SKIP() << "no velt1 in " << kGameDir;
   const int hold = GetParam();
   // Credits; 2.7 s later a click where Options stands on the main menu: on the credits it is
   // their own click back to the main menu; had they ended, it would open the options (13).
-  const std::string log = Play(Click(300, 182, 430, hold) + Click(3000, 182, 345, 32) + "8000 quit\n", 60);
+  const std::string log = Play(ClickAt(300, 182, 430, hold) + ClickAt(3000, 182, 345) + "8000 quit\n", 60);
   ASSERT_EQ(log.rfind("status 0\n", 0), 0u) << log;
   EXPECT_EQ(shell_run::ScreensOf(log), (std::vector<int>{7, 28, 7, 1})) << log;
 }
 
 TEST_P(HeldClick, TheCampaignVideosPlayWhole) {
-  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  if (!shell_run::Velt1Built()) GTEST_SKIP() << "no velt1 in " << kGameDir;
   const std::string log = Play(HeldCampaignScript(GetParam()), 300);
   ASSERT_EQ(log.rfind("status 0\n", 0), 0u) << log;
   for (const char* line : {"video campintro.smk frames 6\n", "video camp01_brief.smk frames 6\n",
