@@ -301,11 +301,7 @@ int DebriefScreen(ShellScreenManager* m) {
   }
   LoadShellPalette("media\\palettes\\debriefpal.bmp");
   // The page takes the whole screen: nothing of the menus stays over it.
-  HideMainMenuButtons(1, 1);
-  if (m) {
-    m->HideGridBoxes();
-    if (m->mainMenuPicture) m->mainMenuPicture->Hide();
-  }
+  HideWholeMainMenu(m);
   s->background = new PictureGadget("media\\dibs\\debrief\\debrief.bmp", kPictureSurface, 0);
   Place(s->background, 0, 0, 0);
   char map[64];
