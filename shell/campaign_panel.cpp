@@ -91,7 +91,9 @@ int OnStartMission(UiObject*, int, int) {
   return 1;
 }
 
-int OnCampaignRadio(UiObject*, int, int) {
+// The continue button and the mission menu's campaign radio: the campaign screen unless it
+// is the one shown.
+int ContinueCampaign(UiObject*, int, int) {
   if (CurrentScreen() != kCampaignScreen) GoToScreen(kCampaignScreen);
   return 1;
 }
@@ -183,7 +185,7 @@ void CampaignPanel::LeaveCampaignPanel() {
 void CampaignPanel::BuildCampaignButtons() {
   if (buttons[0]) return;
   buttons[0] = MakeCampaignButton(0, 71, RefuseHandler);
-  buttons[1] = MakeCampaignButton(1, 72, OnStartMission);
+  buttons[1] = MakeCampaignButton(1, 72, ContinueCampaign);
   buttons[2] = MakeCampaignButton(2, 73, OnStartMission);
   buttons[3] = MakeCampaignButton(3, 79, OnCampaignFileButton, 0);
   buttons[4] = MakeCampaignButton(4, 80, OnCampaignFileButton, 1);
@@ -200,7 +202,7 @@ void CampaignPanel::BuildCampaignMissionRadios() {
     UiCallback click;
   };
   const Radio radios[5] = {
-      {90, 74, 5, 120, 20, OnCampaignRadio}, {91, 75, 5, 120, 20, RefuseHandler},
+      {90, 74, 5, 120, 20, ContinueCampaign}, {91, 75, 5, 120, 20, RefuseHandler},
       {92, 76, 5, 120, 20, RefuseHandler},   {93, 77, 5, 120, 20, OnLoadSaveRadio},
       {kCampaignExitRadioId, 78, 6, 20, 70, OnExitRadio},
   };
@@ -360,7 +362,8 @@ int CampaignPanelBack() {
     CancelOpenFileMenu();
     return 1;
   }
-  if (CampaignPopupPressClose()) return 1;
+  // The popup's close first, when it is up; then back to the main menu.
+  CampaignPopupPressClose();
   ResetBackButton();
   GoToScreen(7);
   return 1;

@@ -151,6 +151,9 @@ TEST_F(ShellPlayVideoScreens, TheCampaignIntroAndABriefingHideTheMainMenu) {
     for (const auto& at : {std::pair{20, 20}, std::pair{182, 170}, std::pair{617, 305}, std::pair{300, 60}})
       EXPECT_EQ(FrontPixel(at.first, at.second), 0) << at.first << "," << at.second;
   }
+  Go(7);
+  EXPECT_EQ(Current(), 7);
+  EXPECT_EQ(gScreenVideo, nullptr);
 }
 
 // The studio logo plays in a picture of its own, scaled over the whole screen; without its
