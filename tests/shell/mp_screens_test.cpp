@@ -297,6 +297,14 @@ TEST_F(ShellMpTest, LevelTypesComeFromTheKeywordsAndAPathIsRefused) {
   S().Context().hostFlag = net::kSessionHost;
 }
 
+// A quit from the multiplayer screens tears the shell down: the set-up state goes with it.
+TEST_F(ShellMpTest, TheTeardownFreesTheSetupState) {
+  ChooseProvider(0);
+  ASSERT_NE(gMpSetupState, nullptr);
+  M()->TeardownShellWidgets();
+  EXPECT_EQ(gMpSetupState, nullptr);
+}
+
 // The race level's debrief: its type found in grids\mprace.lfl, the winner the player of the
 // roster's first row and the ranking in the roster's row order (not in slot order), the times
 // rewritten.

@@ -107,6 +107,20 @@ TEST_F(ShellScreensSound, ThePanelShowsTheDeviceAndTheCdAndMatchesItsGolden) {
   EXPECT_EQ(m->trackCaption->shown, 0);
 }
 
+// The shell's widgets built again after a level: the listener is back at the origin.
+TEST_F(ShellScreensSound, BuildingTheShellPutsTheListenerAtTheOrigin) {
+  Go(7);
+  ASSERT_GT(gSoundMan->m_num3DSamples, 0);
+  gSoundMan->SetListener(Vector3{100.0f, 20.0f, 300.0f}, Vector3{1.0f, 0.0f, 2.0f}, 1024);
+  ASSERT_FLOAT_EQ(gSoundMan->m_listenerParams.position.x, 100.0f);
+  M()->BuildShellWidgets();
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.y, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.z, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.velocity.x, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.velocity.z, 0.0f);
+}
+
 TEST_F(ShellScreensSound, ThePlayModesMakeTheirListsAndShuffleIsSeeded) {
   Go(7);
   Go(25);
