@@ -190,6 +190,8 @@ int CustomizeEnter(ShellScreenManager* m) {
     SetTitleCaption(49);
   }
   ShowAndActivate(m->detailList);
+  // The list's items take their own clicks (the spin's arrows): the list does not pass them on.
+  for (ButtonGadgetBase* item = m->detailList->firstItem; item; item = item->link) ShowAndActivate(item);
   ShowAndActivate(m->detailUp);
   ShowAndActivate(m->detailDown);
   return 1;
