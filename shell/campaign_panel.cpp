@@ -328,6 +328,9 @@ void CampaignPanel::ShowObjectives() {
   const char* text = current && current->m_completed ? kCompletedText
                      : gCampaignObjectivesText       ? gCampaignObjectivesText
                                                      : gLevelObjectives;
+  // The list shows the one text: shown again (back from the load or save menu) it is not added
+  // a second time.
+  objectivesList->DeleteAllItems();
   objectivesList->AddWrappedText(text, 1, 0);
   objectivesList->Show();
   objectivesList->Activate();

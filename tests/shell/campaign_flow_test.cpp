@@ -506,6 +506,20 @@ TEST_F(ShellCampaignFlow, TheContinueButtonStaysOnTheCampaignScreen) {
   EXPECT_NE(gShellController->targetScreen, 55);
 }
 
+// Back from the load or save menu the objectives are shown again, once.
+TEST_F(ShellCampaignFlow, TheObjectivesAreNotDoubledBackFromTheFileMenu) {
+  WriteProgress(At(1, 1));
+  EnterFrom(100);
+  ASSERT_NE(P()->objectivesList, nullptr);
+  const int lines = P()->objectivesList->itemCount;
+  ASSERT_GT(lines, 0);
+  ReturnToCampaignScreen();
+  Passes(1);
+  EXPECT_EQ(P()->objectivesList->itemCount, lines);
+  ReturnToCampaignScreen();
+  EXPECT_EQ(P()->objectivesList->itemCount, lines);
+}
+
 TEST_F(ShellCampaignFlow, ThePopupsLoadButtonOpensTheLoadMenuFromTheShell) {
   WriteProgress(At(1, 1));
   EnterFrom(100);

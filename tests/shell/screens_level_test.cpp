@@ -149,6 +149,7 @@ TEST_F(ShellScreensLevelSelect, TheFolderButtonSwitchesToCustomAndBack) {
 // The typed code does what the folder button does: the list and the button's text follow.
 TEST_F(ShellScreensLevelSelect, TheFolderCodeSwitchesTheListAsTheButtonDoes) {
   Go(31);
+  ResetTypedKeys();  // a fresh window: no characters left from earlier keys
   for (const char* c = "dwosh"; *c; ++c) ShellFallbackKeyFunction(*c, 0, 0);
   Passes(1);
   EXPECT_STREQ(gLevelFolder, "custom");
