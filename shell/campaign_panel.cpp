@@ -64,8 +64,11 @@ int RefuseHandler(UiObject* object, int, int) {
   return 1;
 }
 
+// A new campaign starts at its first chapter: a chapter left by an earlier campaign (or a
+// loaded save) would else pick that chapter's entry mission.
 int StartCampaign(UiObject*, int, int) {
   gCampaignResume = 0;
+  gCurrentChapter = 0;
   GoToScreen(97);
   return 1;
 }
@@ -88,7 +91,9 @@ int OnStartMission(UiObject*, int, int) {
   return 1;
 }
 
-int OnCampaignRadio(UiObject*, int, int) {
+// The continue button and the mission menu's campaign radio: the campaign screen unless it
+// is the one shown.
+int ContinueCampaign(UiObject*, int, int) {
   if (CurrentScreen() != kCampaignScreen) GoToScreen(kCampaignScreen);
   return 1;
 }
@@ -166,6 +171,9 @@ void CampaignPanel::EnterCampaignPanel() {
 
 void CampaignPanel::LeaveCampaignPanel() {
   for (CaptionButtonGadget*& b : buttons) FreeWidget(b);
+  // The mission menu goes with the screen: left standing, its radios would lie over the main
+  // menu (the next entry builds them again).
+  for (RadioButtonGadget*& r : missionRadios) FreeWidget(r);
   missionButtonMode = kMissionButtonShown;
   FreeObjectivesList();
   delete background;
@@ -177,7 +185,7 @@ void CampaignPanel::LeaveCampaignPanel() {
 void CampaignPanel::BuildCampaignButtons() {
   if (buttons[0]) return;
   buttons[0] = MakeCampaignButton(0, 71, RefuseHandler);
-  buttons[1] = MakeCampaignButton(1, 72, OnStartMission);
+  buttons[1] = MakeCampaignButton(1, 72, ContinueCampaign);
   buttons[2] = MakeCampaignButton(2, 73, OnStartMission);
   buttons[3] = MakeCampaignButton(3, 79, OnCampaignFileButton, 0);
   buttons[4] = MakeCampaignButton(4, 80, OnCampaignFileButton, 1);
@@ -194,7 +202,7 @@ void CampaignPanel::BuildCampaignMissionRadios() {
     UiCallback click;
   };
   const Radio radios[5] = {
-      {90, 74, 5, 120, 20, OnCampaignRadio}, {91, 75, 5, 120, 20, RefuseHandler},
+      {90, 74, 5, 120, 20, ContinueCampaign}, {91, 75, 5, 120, 20, RefuseHandler},
       {92, 76, 5, 120, 20, RefuseHandler},   {93, 77, 5, 120, 20, OnLoadSaveRadio},
       {kCampaignExitRadioId, 78, 6, 20, 70, OnExitRadio},
   };
@@ -320,6 +328,9 @@ void CampaignPanel::ShowObjectives() {
   const char* text = current && current->m_completed ? kCompletedText
                      : gCampaignObjectivesText       ? gCampaignObjectivesText
                                                      : gLevelObjectives;
+  // The list shows the one text: shown again (back from the load or save menu) it is not added
+  // a second time.
+  objectivesList->DeleteAllItems();
   objectivesList->AddWrappedText(text, 1, 0);
   objectivesList->Show();
   objectivesList->Activate();
@@ -354,7 +365,8 @@ int CampaignPanelBack() {
     CancelOpenFileMenu();
     return 1;
   }
-  if (CampaignPopupPressClose()) return 1;
+  // The popup's close first, when it is up; then back to the main menu.
+  CampaignPopupPressClose();
   ResetBackButton();
   GoToScreen(7);
   return 1;

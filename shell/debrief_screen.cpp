@@ -4,16 +4,21 @@
 
 #include "shell/debrief_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/cd_player.h"
 #include "app/display_palette.h"
 #include "net/session.h"
+#include "net/roster_panel.h"
 #include "net/session_machine.h"
+#include "platform/os/debug.h"
 #include "script/debrief.h"
+#include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
@@ -33,6 +38,7 @@
 #include "ui/soft_text.h"
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
+#include "world/object_types.h"
 #include "world/play_level.h"
 #include "world/player.h"
 
@@ -82,7 +88,6 @@ HumanPlayer* LocalPlayer() {
   return gLocalPlayer;
 }
 
-bool Defeated(const Player* p) { return p && p->m_stats.left == 0; }
 
 ListBoxGadget* MakeList(const UiRect& r) {
   auto* list = new ListBoxGadget(-1, kListScrollBar, nullptr, "media\\dibs\\mainmenu\\quickslider.bmp");
@@ -95,7 +100,7 @@ ListBoxGadget* MakeList(const UiRect& r) {
 }
 
 // The texts of one list: the first slot alone, or each further slot after its heading.
-void FillList(ListBoxGadget* list, int first, int last, bool headings) {
+void FillList(ListBoxGadget* list, int index, int first, int last, bool headings) {
   for (int slot = first; slot <= last; ++slot) {
     const char* text = GetDebriefText(slot);
     if (!text) continue;
@@ -104,6 +109,7 @@ void FillList(ListBoxGadget* list, int first, int last, bool headings) {
       if (v >= 0 && v < 8) list->AddWrappedText(ShellString(kShell, kHeadingByValue[v]), 1, 1);
     }
     list->AddWrappedText(text, 1, 0);
+    DebugPrintf("debrief list %d: %s\n", index, text);
   }
 }
 
@@ -114,8 +120,20 @@ int OnContinue(UiObject*, int, int) {
 
 }  // namespace
 
-bool RankedNetworkGame() { return gNetworkAtStart && gRankedLevel; }
-int32_t gRankedLevel = 0;
+DebriefOutcome JudgeDebriefOutcome(const HumanPlayer* player) {
+  DebriefOutcome o;
+  if (!player) return o;
+  // Every end of a mission clears the player's standing (the script's END_MISSION, a win
+  // included, and the last respawn gone alike): only the objective tells a win, and only the
+  // tank's own loss, with no respawn to come, a lost tank.
+  o.won = player->m_stats.objective != 0;
+  o.lost = !o.won && player->m_stats.left == 0;
+  o.tankLost = o.lost && player->LossesInCategory(kStatsHumanTank) > 0 && player->m_respawns == 0;
+  return o;
+}
+
+// The ranking and times are the race level's (the level type the set-up found in its file).
+bool RankedNetworkGame() { return gNetworkAtStart && gRaceLevel; }
 
 std::string FormatNetworkTime(int32_t ticks) {
   if (ticks == 999999) return ShellString(kShell, 144);
@@ -149,12 +167,27 @@ std::string RewriteNetworkTimes(const char* text) {
   return out;
 }
 
+namespace {
+
+// The players of the level in the roster's row order (the script orders its rows by rank).
+std::vector<const Player*> RankedPlayers() {
+  std::vector<const Player*> ranked;
+  for (int row = 0; row < kRosterRows; ++row) {
+    const int slot = GetRosterRowPlayer(row);
+    if (slot < 0 || slot >= kWorldPlayerSlot || !PlayedLastLevel(slot) || !gPlayerArray[slot]) continue;
+    const Player* p = gPlayerArray[slot];
+    if (std::find(ranked.begin(), ranked.end(), p) == ranked.end()) ranked.push_back(p);
+  }
+  return ranked;
+}
+
+}  // namespace
+
 void BuildNetworkDebriefTexts() {
-  // The winner is the first player of the roster: without a roster, the first that played.
+  // The winner is the player of the roster's first row.
   std::string text;
-  const Player* winner = nullptr;
-  for (int slot = 0; slot < kWorldPlayerSlot && !winner; ++slot)
-    if (PlayedLastLevel(slot)) winner = gPlayerArray[slot];
+  const std::vector<const Player*> ranked = RankedPlayers();
+  const Player* winner = ranked.empty() ? nullptr : ranked.front();
   if (winner && winner == gLocalPlayer) {
     text = ShellString(kShell, 140);
   } else {
@@ -164,10 +197,8 @@ void BuildNetworkDebriefTexts() {
   }
   text += ShellString(kShell, 143);
   int place = 1;
-  for (int slot = 0; slot < kWorldPlayerSlot; ++slot) {
-    if (!PlayedLastLevel(slot) || !gPlayerArray[slot]) continue;
-    text += std::to_string(place++) + ".    " + static_cast<const HumanPlayer*>(gPlayerArray[slot])->m_name + "\n\n";
-  }
+  for (const Player* p : ranked)
+    text += std::to_string(place++) + ".    " + static_cast<const HumanPlayer*>(p)->m_name + "\n\n";
   // The text grows as it needs: a buffer of a fixed size would cut a long roster.
   SetDebriefText(0, text.c_str());
   if (const char* times = GetDebriefText(1)) SetDebriefText(1, RewriteNetworkTimes(times).c_str());
@@ -252,8 +283,9 @@ int DebriefScreen(ShellScreenManager* m) {
   }
   HumanPlayer* player = LocalPlayer();
   if (gCDPlayer) FadeToCdTrack(0);
-  const bool defeated = Defeated(player);
-  const bool won = player && player->m_stats.objective;
+  const DebriefOutcome outcome = JudgeDebriefOutcome(player);
+  const bool defeated = outcome.tankLost;
+  const bool won = outcome.won;
   if (gCampaignGame) {
     gReturnScreenCode = 61;
     if (!defeated) {
@@ -269,11 +301,7 @@ int DebriefScreen(ShellScreenManager* m) {
   }
   LoadShellPalette("media\\palettes\\debriefpal.bmp");
   // The page takes the whole screen: nothing of the menus stays over it.
-  HideMainMenuButtons(1, 1);
-  if (m) {
-    m->HideGridBoxes();
-    if (m->mainMenuPicture) m->mainMenuPicture->Hide();
-  }
+  HideWholeMainMenu(m);
   s->background = new PictureGadget("media\\dibs\\debrief\\debrief.bmp", kPictureSurface, 0);
   Place(s->background, 0, 0, 0);
   char map[64];
@@ -303,8 +331,8 @@ int DebriefScreen(ShellScreenManager* m) {
   Place(s->captions[1], 387, 137, 20);
   s->lists[0] = MakeList(UiRect{78, 157, 338, 407});
   s->lists[1] = MakeList(ranked ? UiRect{387, 157, 607, 407} : UiRect{387, 157, 607, 267});
-  FillList(s->lists[0], 0, 0, false);
-  FillList(s->lists[1], 1, 2, !ranked);
+  FillList(s->lists[0], 0, 0, 0, false);
+  FillList(s->lists[1], 1, 1, 2, !ranked);
   for (ListBoxGadget* l : s->lists) {
     l->Show();
     l->Activate();
@@ -319,8 +347,9 @@ int DebriefScreen(ShellScreenManager* m) {
     else
       std::snprintf(text, sizeof text, "%s", format);
     std::string summary = text;
-    summary += ShellString(kShell, won ? 94 : defeated ? 95 : 93);
+    summary += ShellString(kShell, won ? 94 : outcome.lost ? 95 : 93);
     s->summary = Caption(summary.c_str(), 2, -1, -1);
+    DebugPrintf("debrief summary: %s\n", summary.c_str());
     const int width = s->summary->Width();
     Place(s->summary, 123 + (597 - 123 - width) / 2, 49, 30);
   }

@@ -61,9 +61,19 @@ extern int32_t gLobbyStarted;
 // The game's level name (a network game names it when it begins); "" none.
 constexpr int kGameLevelNameSize = 64;
 extern char gGameLevelName[kGameLevelNameSize];
-// The level carries the ranked level type (the multiplayer set-up sets it).
-extern int32_t gRankedLevel;
+// A network game of a race level: the page shows the ranking and the times.
 bool RankedNetworkGame();
+
+// What the page says of the level that ended. won: the objective was met. lost: the mission
+// ended without it (the script's end, or the last respawn gone). tankLost: lost with the
+// player's own tank destroyed and no respawn left: the page then says the tank was lost.
+struct DebriefOutcome {
+  bool won = false;
+  bool lost = false;
+  bool tankLost = false;
+};
+class HumanPlayer;
+DebriefOutcome JudgeDebriefOutcome(const HumanPlayer* player);
 
 // The continue button's routine: the screen to return to (the main menu for 34 and 79).
 int DebriefContinue();

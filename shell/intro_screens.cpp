@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kIntroScreen = 88;
 constexpr int kTitleScreen = 73;
+constexpr int kShellWidth = 640, kShellHeight = 480;
 
 void ShowStillPicture(ShellScreenManager* m, const char* palette, const char* picture, int next) {
   LoadShellPalette(palette);
@@ -63,6 +64,13 @@ int MakerLogoEnter(ShellScreenManager* m) {
   LoadShellPalette("media\\palettes\\logoQ4Xpal.bmp");
   if (PlayVideo(kIntroScreen, "q4x_logo.smk", -1, -1)) return 1;
   ShowStillPicture(m, "media\\palettes\\logoQ4Xpal.bmp", "media\\dibs\\intros\\logoQ4X.bmp", kIntroScreen);
+  return 1;
+}
+
+// The studio logo fills the screen through a picture of its own.
+int StudioLogoEnter(ShellScreenManager* m) {
+  if (PlayVideo(kIntroScreen, "marnoth_logo.smk", 0, 0, kShellWidth, kShellHeight)) return 1;
+  ShowStillPicture(m, "media\\palettes\\logomarnothpal.bmp", "media\\dibs\\intros\\logomarnoth.bmp", kIntroScreen);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "app/typed_codes.h"
 #include "net/session.h"
 #include "net/session_machine.h"
+#include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/msgbox.h"
 #include "shell/profile.h"
@@ -169,8 +170,27 @@ int OnLevelChosen(UiObject* item, int, int) {
   return 1;
 }
 
+namespace {
+
+// The chosen level's file in the folder shown: the level reader ends the program on a file it
+// cannot open, so a level gone from its folder is a message here, and the list is read again.
+bool ChosenLevelFileExists() {
+  char path[160];
+  std::snprintf(path, sizeof path, "%s\\%s.lfl", gLevelFolder, gSelectedLevelName);
+  if (fs::IsRegularFile(fs::Resolve(path))) return true;
+  char text[224];
+  std::snprintf(text, sizeof text, "The level file %s cannot be found.", path);
+  int width = 300, height = 120;
+  ShowShellMessage(text, &width, &height);
+  RefreshLevelList(std::strcmp(gLevelFolder, "custom") == 0 ? 1 : 0);
+  return false;
+}
+
+}  // namespace
+
 int OnStartLevel(UiObject*, int, int) {
   if (!gSelectedLevelName) return 0;
+  if (!ChosenLevelFileExists()) return 1;
   if (!gPlayerName[0]) std::snprintf(gPlayerName, sizeof gPlayerName, "%s", ShellString(2, 2));
   std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", gSelectedLevelName);
   GoToScreen(55);

@@ -261,6 +261,13 @@ void HideMainMenuButtons(int withTitle, int withQuit) {
   }
 }
 
+void HideWholeMainMenu(ShellScreenManager* m) {
+  HideMainMenuButtons(1, 1);
+  if (!m) return;
+  m->HideGridBoxes();
+  if (m->mainMenuPicture) m->mainMenuPicture->Hide();
+}
+
 void CreateBackButton() {
   ShellScreenManager* m = gShellScreenManager;
   if (!m) return;

@@ -21,6 +21,7 @@
 #include "shell/shell_input.h"
 #include "shell/shell_state.h"
 #include "ui/event_manager.h"
+#include "ui/picture_gadget.h"
 #include "ui/shell_screen.h"
 
 std::string gVideoFolder = "video\\";
@@ -82,6 +83,11 @@ MovieWidget::MovieWidget(const char* path, int width, int height)
   rect = {0, 0, w - 1, h - 1};
   m_frame.assign(size_t(m_video->Width()) * m_video->Height(), 0);
   m_video->ToBuffer(0, 0, m_video->Width(), m_video->Height(), m_frame.data());
+  // The own picture holds a frame at the video's size and is drawn scaled to the widget's.
+  if (m_ownPicture) {
+    m_picture = std::make_unique<PictureGadget>(m_video->Width(), m_video->Height(), 0);
+    m_picture->SetBlitMode(kBlitScaled);
+  }
 }
 
 MovieWidget::~MovieWidget() {
@@ -114,7 +120,7 @@ int MovieWidget::IdleStep(int) {
   return 1;
 }
 
-int MovieWidget::Draw(dd::Surface*, int, int, const UiRect* clip) {
+int MovieWidget::Draw(dd::Surface* surface, int, int, const UiRect* clip) {
   if (!m_video) return 0;
   if (m_playing && m_frameDue) {
     m_frameDue = 0;
@@ -135,6 +141,7 @@ int MovieWidget::Draw(dd::Surface*, int, int, const UiRect* clip) {
     }
   }
   if (m_framesShown == 0) return 1;
+  if (m_ownPicture) return DrawOwnPicture(surface);
   const bool lockHere = gLockedPixels == nullptr;
   if (lockHere) LockBackBuffer();
   if (gLockedPixels) {
@@ -151,10 +158,26 @@ int MovieWidget::Draw(dd::Surface*, int, int, const UiRect* clip) {
   return 1;
 }
 
-int PlayVideo(int next, const char* file, int x, int y) {
+int MovieWidget::DrawOwnPicture(dd::Surface* target) {
+  if (!m_picture || !m_picture->surface) return 1;
+  dd::SurfaceDesc locked;
+  if (dd::Failed(m_picture->surface->Lock(nullptr, &locked))) return 1;
+  const int vw = m_video->Width(), vh = m_video->Height();
+  auto* pixels = static_cast<uint8_t*>(locked.pixels);
+  const int rows = std::min(vh, locked.height), columns = std::min(vw, locked.pitch);
+  for (int y = 0; pixels && y < rows; ++y)
+    std::memcpy(pixels + size_t(y) * locked.pitch, m_frame.data() + size_t(y) * vw, size_t(columns));
+  m_picture->surface->Unlock();
+  m_picture->MoveTo(rect.left, rect.top, depth);
+  // The whole widget: the frame is scaled to it.
+  const UiRect whole{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  return m_picture->Draw(target, 0, 0, &whole);
+}
+
+int PlayVideo(int next, const char* file, int x, int y, int width, int height) {
   const std::string path = VideoPath(gVideoFolder.c_str(), file);
   if (!fs::Exists(path.c_str())) return 0;
-  auto* widget = new MovieWidget(path.c_str(), -1, -1);
+  auto* widget = new MovieWidget(path.c_str(), width, height);
   // A file that cannot be played takes the missing file's way.
   if (!FitsTheScreen(*widget)) {
     delete widget;

@@ -14,6 +14,7 @@
 namespace video {
 class Smacker;
 }
+class PictureGadget;
 
 // The video folder setting.
 extern std::string gVideoFolder;  // "video\"
@@ -55,6 +56,11 @@ class MovieWidget : public ScreenElement {
   int32_t m_framesShown = 0;
   std::vector<uint8_t> m_frame;  // the frame shown last
   int32_t m_ended = 0;
+  // The own picture (a width was given): the frame's surface, drawn scaled over the widget.
+  std::unique_ptr<PictureGadget> m_picture;
+
+ private:
+  int DrawOwnPicture(dd::Surface* target);
 };
 
 // The current screen video (null when none).
@@ -62,8 +68,9 @@ extern MovieWidget* gScreenVideo;
 extern int32_t gVideoFallbackActive;
 
 // A screen video: 1 when it started (its end, a click or a key go to `next` unless it is -1),
-// 0 when the file is missing or cannot be played. x or y -1 centres.
-int PlayVideo(int next, const char* file, int x, int y);
+// 0 when the file is missing or cannot be played. x or y -1 centres. A width and height give
+// the widget its own picture, the frames scaled to that size.
+int PlayVideo(int next, const char* file, int x, int y, int width = -1, int height = -1);
 // Deletes the screen video.
 void StopScreenVideo();
 class ShellScreenManager;

@@ -274,7 +274,7 @@ int EnterConnectionScreen(ShellScreenManager* m) {
   if (m) {
     HideMainMenuButtons(0, 0);
     m->ShowPanelBox(5);
-    SetTitleCaption(36);
+    SetTitleCaption(43);
     CreateBackButton();
   }
   st.labels[2] = MakeMpLabel(0x400A5, 368, 190);
@@ -293,6 +293,7 @@ int LeaveConnectionScreen(ShellScreenManager* m) {
     FreeMp(st->providerList);
   }
   if (m) m->ShowPanelBox(-1);
+  SetTitleCaption(34);
   if (Target() == 7) FreeMpSetupState(m);
   return 1;
 }

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/sound_man.h"
 #include "app/sound_manager.h"
 #include "app/string_table.h"
 #include "shell/campaign_panel.h"
 #include "shell/debrief_screen.h"
 #include "shell/free_widget.h"
+#include "shell/mp_setup.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
 #include "ui/key_bind_list.h"
@@ -65,7 +67,14 @@ ShellScreenManager::~ShellScreenManager() {
 }
 
 void ShellScreenManager::BuildShellWidgets() {
-  if (gCommandLineLevel || widgetsBuilt) return;
+  if (gCommandLineLevel) return;
+  // The front end's sound: the listener back at the origin (a level leaves it where its camera
+  // was) and the front end's environment.
+  if (gSoundMan) {
+    gSoundMan->SetListener(Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.0f, 0.0f, 0.0f}, 0);
+    gSoundMan->SelectEnvironment();
+  }
+  if (widgetsBuilt) return;
   widgetsBuilt = 1;
   if (!startLevelButton) {
     int idCounter = 0;
@@ -81,6 +90,9 @@ void ShellScreenManager::BuildShellWidgets() {
 
 void ShellScreenManager::TeardownShellWidgets() {
   if (gCommandLineLevel) return;
+  // The multiplayer set-up's widgets go with the rest (a quit from its screens).
+  delete gMpSetupState;
+  gMpSetupState = nullptr;
   FreeClickRegion(this);
   FreeScreenWidgets();
   FreeWidget(levelList);

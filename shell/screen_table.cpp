@@ -51,6 +51,7 @@ struct TableEntry {
 const TableEntry kRoutines[] = {
     {0, RegisterShellController}, {2, StartupLeave},       {3, QuitEnter},          {6, MainMenuEnter},      {54, RunLevelEnter},
     {72, TitleScreenEnter},  {74, TitleScreenLeave},  {84, MakerLogoEnter},    {86, LogoVideoLeave},
+    {81, StudioLogoEnter},   {83, LogoVideoLeave},
     {75, CreditsVideoEnter}, {77, WonVideoLeave},     {87, IntroVideoEnter},   {89, IntroVideoLeave},
     {90, TrainingVideoEnter}, {92, TrainingVideoLeave}, {96, CampaignIntroVideoEnter}, {98, CampaignVideoLeave},
     {99, BriefingVideoEnter}, {101, CampaignVideoLeave}, {102, ChapterWonVideoEnter}, {104, WonVideoLeave},

@@ -32,6 +32,9 @@ void LoadShellPalette(const char* name);
 // The main menu's column: the title caption 80, the buttons 81-84 and the quit button 85.
 void BuildMainMenuButtons(ShellScreenManager* manager);
 void HideMainMenuButtons(int withTitle, int withQuit);
+// Everything of the main menu off the screen: its six column widgets, the grid boxes and its
+// picture (for the pages and videos that take the whole screen).
+void HideWholeMainMenu(ShellScreenManager* manager);
 void SetTitleCaption(uint32_t stringId);
 
 // The CD music's fade to a play-list entry over 50 idle passes; RemoveCdFade stops it.
@@ -43,6 +46,7 @@ int MainMenuEnter(ShellScreenManager* manager);
 int TitleScreenEnter(ShellScreenManager* manager);
 int TitleScreenLeave(ShellScreenManager* manager);
 int MakerLogoEnter(ShellScreenManager* manager);
+int StudioLogoEnter(ShellScreenManager* manager);
 int IntroVideoEnter(ShellScreenManager* manager);
 int IntroVideoLeave(ShellScreenManager* manager);
 int LogoVideoLeave(ShellScreenManager* manager);

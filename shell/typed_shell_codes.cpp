@@ -77,8 +77,8 @@ void CheckTypedCodes(const char* text) {
   } else if (has("rikkulo") || has("sevni")) {
     gTypedCleared = 0;
   } else if (has("dwosh")) {
-    // The level lists read the folder when they are shown next.
-    std::snprintf(gLevelFolder, sizeof gLevelFolder, "%s", std::strcmp(gLevelFolder, "grids") == 0 ? "custom" : "grids");
+    // As the folder button: the other folder, and the level lists read again at once.
+    ToggleLevelFolder(nullptr, 0, 0);
     gTypedCleared = 0;
   } else if (has("nerb")) {
     WriteShellScreenshot();

@@ -80,9 +80,15 @@ int TrainingVideoLeave(ShellScreenManager* m) {
   return 1;
 }
 
-int CampaignIntroVideoEnter(ShellScreenManager*) { return CentredVideo("campintro.smk", kCampaignScreen); }
+// The campaign's intro and a mission's briefing come from the menus: the menu goes first, or
+// it would stay around the video in the video's palette.
+int CampaignIntroVideoEnter(ShellScreenManager* m) {
+  HideWholeMainMenu(m);
+  return CentredVideo("campintro.smk", kCampaignScreen);
+}
 
-int BriefingVideoEnter(ShellScreenManager*) {
+int BriefingVideoEnter(ShellScreenManager* m) {
+  HideWholeMainMenu(m);
   std::string name = gLevelFileName;
   name = name.substr(0, name.find('.')) + "_brief.smk";
   return CentredVideo(name.c_str(), kCampaignScreen);

@@ -84,7 +84,8 @@ class ShellCampaignFlow : public ShellScreensTest {
     gEntered.clear();
   }
   void TearDown() override {
-    for (auto& [code, routine] : saved_) gScreenTable[code] = routine;
+    // Newest first: a code stubbed twice gets its own routine back, not the first stub.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) gScreenTable[it->first] = it->second;
     if (gCampaign) FreeCampaign();
     gPlayerArray[0] = nullptr;
     delete player_;
@@ -501,16 +502,43 @@ TEST_F(ShellCampaignFlow, ThePopupClosesFromItsOwnButtonAndItsManagerOutlivesThe
   EXPECT_TRUE(P()->buttons[2]->shown);
   EXPECT_TRUE(P()->missionRadios[4]->shown);
   EXPECT_STREQ(GetButtonText(P()->buttons[5]), "Chapter 1, mission 2: camp02");
-  // Escape over the popup presses its close button.
+  EXPECT_EQ(CampaignPopupPressClose(), 0);
+  // Escape over the popup presses its close button, and the panel's back goes on to the main
+  // menu.
   OpenCampaignPopup();
   ASSERT_NE(CampaignPopupButton(2), nullptr);
   Key(27);
   EXPECT_EQ(CampaignPopupButton(2), nullptr);
   EXPECT_EQ(gEventManager, shell);
   Passes(2);
+  EXPECT_EQ(Current(), 7);
+}
+
+// The panel's continue button goes to the campaign screen; on that screen it does nothing (the
+// mission starts only from the start button).
+TEST_F(ShellCampaignFlow, TheContinueButtonStaysOnTheCampaignScreen) {
+  WriteProgress(At(1, 1));
+  EnterFrom(100);
+  ASSERT_EQ(Current(), 61);
+  ASSERT_NE(P()->buttons[1], nullptr);
+  ClickOn(P()->buttons[1]);
+  Passes(3);
   EXPECT_EQ(Current(), 61);
-  EXPECT_TRUE(P()->missionRadios[4]->shown);
-  EXPECT_EQ(CampaignPopupPressClose(), 0);
+  EXPECT_NE(gShellController->targetScreen, 55);
+}
+
+// Back from the load or save menu the objectives are shown again, once.
+TEST_F(ShellCampaignFlow, TheObjectivesAreNotDoubledBackFromTheFileMenu) {
+  WriteProgress(At(1, 1));
+  EnterFrom(100);
+  ASSERT_NE(P()->objectivesList, nullptr);
+  const int lines = P()->objectivesList->itemCount;
+  ASSERT_GT(lines, 0);
+  ReturnToCampaignScreen();
+  Passes(1);
+  EXPECT_EQ(P()->objectivesList->itemCount, lines);
+  ReturnToCampaignScreen();
+  EXPECT_EQ(P()->objectivesList->itemCount, lines);
 }
 
 TEST_F(ShellCampaignFlow, ThePopupsLoadButtonOpensTheLoadMenuFromTheShell) {

@@ -13,17 +13,21 @@
 
 #include "../net/session_fixture.h"
 #include "app/app_globals.h"
+#include "net/roster_panel.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/net/directplay.h"
 #include "platform/os/clock.h"
 #include "screens_fixture.h"
+#include "script/debrief.h"
+#include "shell/debrief_screen.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
+#include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"
@@ -31,6 +35,7 @@
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
+#include "world/play_level.h"
 #include "world/player.h"
 
 namespace ui_test {
@@ -290,6 +295,47 @@ TEST_F(ShellMpTest, LevelTypesComeFromTheKeywordsAndAPathIsRefused) {
     EXPECT_EQ(gLevelTypeText, nullptr) << bad;
   }
   S().Context().hostFlag = net::kSessionHost;
+}
+
+// A quit from the multiplayer screens tears the shell down: the set-up state goes with it.
+TEST_F(ShellMpTest, TheTeardownFreesTheSetupState) {
+  ChooseProvider(0);
+  ASSERT_NE(gMpSetupState, nullptr);
+  M()->TeardownShellWidgets();
+  EXPECT_EQ(gMpSetupState, nullptr);
+}
+
+// The race level's debrief: its type found in grids\mprace.lfl, the winner the player of the
+// roster's first row and the ranking in the roster's row order (not in slot order), the times
+// rewritten.
+TEST_F(ShellMpTest, ARaceLevelsDebriefRanksThePlayersByTheRostersRows) {
+  HostGame();
+  gSelectedLevelName = "mprace";
+  UpdateLevelFileType();
+  ASSERT_EQ(gRaceLevel, 1);
+  // The level as it ended: slots 0 (this machine) and 1 played, slot 1 in the first row.
+  gNetworkAtStart = 1;
+  gActiveSlotMask = 3;
+  gLocalPlayer = static_cast<HumanPlayer*>(gPlayerArray[0]);
+  std::snprintf(static_cast<HumanPlayer*>(gPlayerArray[0])->m_name, kPlayerNameChars, "%s", "ANNA");
+  std::snprintf(static_cast<HumanPlayer*>(gPlayerArray[1])->m_name, kPlayerNameChars, "%s", "BERT");
+  SetRosterRow(0, 1, "3 laps");
+  SetRosterRow(1, 0, "2 laps");
+  ClearDebriefTexts();
+  SetDebriefText(1, "Best lap:100\n");
+  GoMp(64);
+  ASSERT_EQ(Current(), 64);
+  const std::string want = std::string(ShellString(4, 141)) + "BERT" + ShellString(4, 142) + ShellString(4, 143) +
+                           "1.    BERT\n\n2.    ANNA\n\n";
+  EXPECT_STREQ(GetDebriefText(0), want.c_str());
+  EXPECT_STREQ(GetDebriefText(1), "Best lap: 00.03.200\n\n");
+  ASSERT_NE(gDebriefState, nullptr);
+  EXPECT_STREQ(GetButtonText(gDebriefState->captions[0]), ShellString(4, 136));
+  // The second list as tall as the first.
+  EXPECT_EQ(gDebriefState->lists[1]->Height(), gDebriefState->lists[0]->Height());
+  gNetworkAtStart = 0;
+  gActiveSlotMask = 0;
+  FreeDebriefTexts();
 }
 
 TEST_F(ShellMpTest, TheTankListComesOnlyAfterTheCodeAndHoldsWhileReady) {

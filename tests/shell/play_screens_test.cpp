@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,10 +18,14 @@
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/movie_widget.h"
+#include "shell/screen_manager.h"
+#include "shell/shell_widgets.h"
 #include "shell/shell.h"
 #include "tools/datakit/smacker_writer.h"
+#include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"
+#include "ui/toggle_button.h"
 #include "screens_fixture.h"
 
 namespace ui_test {
@@ -120,6 +125,69 @@ TEST_F(ShellPlayVideoScreens, TheStillLogoStaysFiveSeconds) {
   EXPECT_EQ(gScreenVideo, nullptr);
   Passes(150);
   EXPECT_EQ(Current(), 85);
+  Passes(10);
+  EXPECT_EQ(Current(), 73);
+}
+
+// The campaign intro and a briefing are reached from the menus: the main menu's column, its
+// grid boxes and its picture go before the video, so that the video is alone on the screen.
+TEST_F(ShellPlayVideoScreens, TheCampaignIntroAndABriefingHideTheMainMenu) {
+  CopyVideo("campintro.smk");
+  CopyVideo("camp01_brief.smk");
+  std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s", "camp01.lfl");
+  for (int code : {97, 100}) {
+    SCOPED_TRACE(code);
+    Go(7);
+    ASSERT_TRUE(M()->mainMenuPicture->shown);
+    manager->SendEvent(kShellControllerId, kMsgGotoScreen, code);
+    Passes(4);
+    ASSERT_EQ(Current(), code);
+    ASSERT_NE(gScreenVideo, nullptr);
+    for (const RadioButtonGadget* b : M()->mainMenuColumn) EXPECT_FALSE(b && b->shown);
+    for (const GridBox* box : M()->gridBoxes) EXPECT_FALSE(box && box->shown);
+    EXPECT_FALSE(M()->mainMenuPicture->shown);
+    // Around the centred 160 x 120 video the screen stays clear.
+    ASSERT_GT(gScreenVideo->m_framesShown, 0);
+    for (const auto& at : {std::pair{20, 20}, std::pair{182, 170}, std::pair{617, 305}, std::pair{300, 60}})
+      EXPECT_EQ(FrontPixel(at.first, at.second), 0) << at.first << "," << at.second;
+  }
+  Go(7);
+  EXPECT_EQ(Current(), 7);
+  EXPECT_EQ(gScreenVideo, nullptr);
+}
+
+// The studio logo plays in a picture of its own, scaled over the whole screen; without its
+// video the still picture stands for it.
+TEST_F(ShellPlayVideoScreens, TheStudioLogoFillsTheScreenThroughItsOwnPicture) {
+  CopyVideo("q4x_logo.smk", "marnoth_logo.smk");
+  Go(82);
+  ASSERT_EQ(Current(), 82);
+  ASSERT_NE(gScreenVideo, nullptr);
+  EXPECT_EQ(gScreenVideo->m_ownPicture, 1);
+  ASSERT_NE(gScreenVideo->m_picture, nullptr);
+  EXPECT_EQ(gScreenVideo->rect.left, 0);
+  EXPECT_EQ(gScreenVideo->rect.right, 639);
+  EXPECT_EQ(gScreenVideo->rect.bottom, 479);
+  Passes(2);
+  const int shown = gScreenVideo->m_framesShown;
+  ASSERT_GT(shown, 0);
+  // The 320 x 160 frame doubled across and tripled down.
+  const datakit::KitVideo logo = datakit::KitVideos()[0];
+  const std::vector<uint8_t>& pixels = logo.movie.frames[size_t(shown - 1)].pixels;
+  for (int y = 1; y < 480; y += 9)
+    for (int x = 1; x < 640; x += 6)
+      ASSERT_EQ(FrontPixel(x, y), pixels[size_t(y / 3) * 320 + x / 2]) << x << "," << y;
+  ASSERT_GE(PassesUntil(73, 400), 0);
+  EXPECT_EQ(gShellController->previousScreen, 88);
+}
+
+TEST_F(ShellPlayVideoScreens, TheStillStudioLogoStandsWithoutItsVideo) {
+  Go(82);
+  ASSERT_NE(gShellScreenManager->stillPicture, nullptr);
+  EXPECT_STREQ(gShellScreenManager->stillPicture->fileName, "media\\dibs\\intros\\logomarnoth.bmp");
+  EXPECT_EQ(gScreenVideo, nullptr);
+  Passes(150);
+  EXPECT_EQ(Current(), 82);
   Passes(10);
   EXPECT_EQ(Current(), 73);
 }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/window_proc.h"
+#include "platform/os/messages.h"
 #include "screens_fixture.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
@@ -141,6 +144,37 @@ TEST_F(ShellScreensLevelSelect, TheFolderButtonSwitchesToCustomAndBack) {
   Passes(1);
   EXPECT_STREQ(gLevelFolder, "grids");
   EXPECT_EQ(Items(M()->levelList), (std::vector<std::string>{"ALPHA", "BRAVO"}));
+}
+
+// The typed code does what the folder button does: the list and the button's text follow.
+TEST_F(ShellScreensLevelSelect, TheFolderCodeSwitchesTheListAsTheButtonDoes) {
+  Go(31);
+  ResetTypedKeys();  // a fresh window: no characters left from earlier keys
+  for (const char* c = "dwosh"; *c; ++c) ShellFallbackKeyFunction(*c, 0, 0);
+  Passes(1);
+  EXPECT_STREQ(gLevelFolder, "custom");
+  EXPECT_EQ(Items(M()->levelList), std::vector<std::string>{"MINE"});
+  EXPECT_STREQ(Chosen(), "MINE");
+  EXPECT_STREQ(GetButtonText(M()->levelFolderButton), "Standard Levels");
+}
+
+// A chosen level whose file has gone from the folder: a message, the screen stays, and the
+// list is read again.
+TEST_F(ShellScreensLevelSelect, ALevelGoneFromItsFolderIsAMessageNotAStart) {
+  Go(31);
+  ASSERT_STREQ(Chosen(), "ALPHA");
+  std::filesystem::remove(dir / "grids" / "alpha.lfl");
+  os::ResetMessageQueue();
+  gAppActive = 1;
+  // The message box's OK, waiting in the queue.
+  os::PostMessage(GetMainWindow(), os::WM_LBUTTONDOWN, os::MK_LBUTTON, os::MakeLParam(320, 275));
+  os::PostMessage(GetMainWindow(), os::WM_LBUTTONUP, 0, os::MakeLParam(320, 275));
+  EXPECT_EQ(OnStartLevel(nullptr, 0, 0), 1);
+  EXPECT_NE(gShellController->targetScreen, 55);
+  EXPECT_FALSE(os::MessagePending());
+  EXPECT_EQ(Items(M()->levelList), std::vector<std::string>{"BRAVO"});
+  Passes(3);
+  EXPECT_EQ(Current(), 31);
 }
 
 TEST_F(ShellScreensLevelSelect, StartingWithAnEmptyPlayerNameUsesTheDefaultName) {

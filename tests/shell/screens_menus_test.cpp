@@ -91,6 +91,24 @@ TEST_F(ShellScreensTest, TheCustomizeScreenEditsACopyOfTheViewDistance) {
   EXPECT_EQ(M()->detailList, nullptr);
 }
 
+// The spin's own arrows, clicked as the player would, step the view distance.
+TEST_F(ShellScreensTest, TheViewDistanceSpinsArrowsStepIt) {
+  gPlayerProfile->detailA[4] = 10000;
+  Go(7);
+  Go(22);
+  ASSERT_NE(M()->detailList, nullptr);
+  auto* spin = static_cast<SpinGadget*>(M()->detailList->firstItem);
+  ASSERT_NE(spin, nullptr);
+  ASSERT_EQ(*spin->valueRef, 100);
+  ClickOn(spin->upArrow);
+  Passes(1);
+  EXPECT_EQ(*spin->valueRef, 110);
+  ClickOn(spin->downArrow);
+  ClickOn(spin->downArrow);
+  Passes(1);
+  EXPECT_EQ(*spin->valueRef, 90);
+}
+
 struct CreditsCase {
   const char* name;
   const char* text;

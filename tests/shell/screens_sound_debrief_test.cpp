@@ -32,6 +32,7 @@
 #include "ui/toggle_button.h"
 #include "ui/value_controls.h"
 #include "world/human_player.h"
+#include "world/object_types.h"
 #include "world/play_level.h"
 #include "world/player.h"
 
@@ -104,6 +105,20 @@ TEST_F(ShellScreensSound, ThePanelShowsTheDeviceAndTheCdAndMatchesItsGolden) {
   ASSERT_TRUE(ShellBack());
   Passes(3);
   EXPECT_EQ(m->trackCaption->shown, 0);
+}
+
+// The shell's widgets built again after a level: the listener is back at the origin.
+TEST_F(ShellScreensSound, BuildingTheShellPutsTheListenerAtTheOrigin) {
+  Go(7);
+  ASSERT_GT(gSoundMan->m_num3DSamples, 0);
+  gSoundMan->SetListener(Vector3{100.0f, 20.0f, 300.0f}, Vector3{1.0f, 0.0f, 2.0f}, 1024);
+  ASSERT_FLOAT_EQ(gSoundMan->m_listenerParams.position.x, 100.0f);
+  M()->BuildShellWidgets();
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.x, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.y, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.position.z, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.velocity.x, 0.0f);
+  EXPECT_FLOAT_EQ(gSoundMan->m_listenerParams.velocity.z, 0.0f);
 }
 
 TEST_F(ShellScreensSound, ThePlayModesMakeTheirListsAndShuffleIsSeeded) {
@@ -217,7 +232,10 @@ TEST_F(ShellScreensDebrief, TheWonDebriefMatchesItsGoldenAndContinuesToTheReturn
 
 TEST_F(ShellScreensDebrief, ADefeatShowsOnlyTheDefeatTextAndNoVideo) {
   gCampaignGame = 1;
+  // The tank destroyed and no respawn to come: the mission ended with it.
   player_->m_stats.left = 0;
+  player_->m_stats.CountLoss(kTypeHumanTank);
+  player_->m_respawns = 0;
   Go(64);
   ASSERT_NE(gDebriefState, nullptr);
   EXPECT_EQ(gDebriefState->videoKind, 0);
@@ -225,6 +243,28 @@ TEST_F(ShellScreensDebrief, ADefeatShowsOnlyTheDefeatTextAndNoVideo) {
   EXPECT_EQ(gDebriefState->lists[0]->itemCount, 1);
   EXPECT_EQ(GetDebriefText(1), nullptr);
   EXPECT_STREQ(GetDebriefText(0), "Your tank was lost. The mission has failed.");
+}
+
+// Every end of a mission clears the player's standing: a mission the script ended without
+// its objective is failed with the script's own texts, the tank was not lost.
+TEST_F(ShellScreensDebrief, AMissionEndedWithoutItsObjectiveIsFailedWithTheScriptsTexts) {
+  player_->m_stats.left = 0;
+  Go(64);
+  ASSERT_NE(gDebriefState, nullptr);
+  EXPECT_STREQ(GetButtonText(gDebriefState->summary), "Mission DEMO: failed");
+  EXPECT_STREQ(GetDebriefText(0), "The road west is open.");
+  EXPECT_STREQ(GetDebriefText(1), "Ford reached");
+}
+
+// A tank lost while respawns remain (a network game's are endless) is no lost tank at the end.
+TEST_F(ShellScreensDebrief, ALostTankWithRespawnsLeftIsNoDefeat) {
+  player_->m_stats.left = 0;
+  player_->m_stats.CountLoss(kTypeHumanTank);
+  player_->m_respawns = -1;
+  Go(64);
+  ASSERT_NE(gDebriefState, nullptr);
+  EXPECT_STREQ(GetButtonText(gDebriefState->summary), "Mission DEMO: failed");
+  EXPECT_STREQ(GetDebriefText(0), "The road west is open.");
 }
 
 struct VideoCase {

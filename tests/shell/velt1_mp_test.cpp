@@ -117,6 +117,13 @@ TEST(ShellMpVelt1, TwoProcessesMeetInTheSetupAndLaunchTheGame) {
   for (int screen : {64, 46, 7}) EXPECT_TRUE(Reached(c, screen)) << screen << "\n" << c;
   EXPECT_EQ(hostStatus, 0) << h;
   EXPECT_EQ(clientStatus, 0) << c;
+  // The time limit ended the game for both without a winner: the debrief says it failed, and
+  // neither tank is called lost (a network game's respawns never run out).
+  for (const std::string* log : {&h, &c}) {
+    EXPECT_NE(log->find("victory 0 The time is up."), std::string::npos) << *log;
+    EXPECT_NE(log->find(": failed\n"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("debrief list 0: Your tank was lost."), std::string::npos) << *log;
+  }
 }
 
 }  // namespace

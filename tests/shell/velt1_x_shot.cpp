@@ -23,6 +23,13 @@ std::vector<int> ScreensOf(const std::string& log) {
   return screens;
 }
 
+bool Velt1Built() { return stdfs::exists(std::string(SARNHOLD_GAME_DIR) + "/exes/velt1"); }
+
+std::string ClickAt(int ms, int x, int y, int hold) {
+  return std::to_string(ms) + " pointer " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+         std::to_string(ms + 32) + " button 0 down\n" + std::to_string(ms + 32 + hold) + " button 0 up\n";
+}
+
 XShot RunUntilScreenOnX(const std::string& inputScript, int screen, int waitSeconds, const std::string& keepAs,
                         bool fixedFrameClock, const std::vector<std::string>& extraEnv) {
   XShot r;

@@ -10,6 +10,13 @@ namespace shell_run {
 // The screens in the order the log names them ("shell screen N").
 std::vector<int> ScreensOf(const std::string& log);
 
+// The velt1 build is in the built game folder (the front-end runs skip without it).
+bool Velt1Built();
+
+// Input script lines: the pointer moved to (x, y) at ms, the left button pressed 32 ms later
+// and released `hold` ms after the press.
+std::string ClickAt(int ms, int x, int y, int hold = 32);
+
 struct XShot {
   bool skipped = false;     // no Xvfb or import, or the server did not start
   std::string why;          // why it was skipped

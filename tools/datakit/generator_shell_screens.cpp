@@ -160,7 +160,11 @@ void MakeScreenArt(datakit::KitOutput& out) {
   Picture credits = Background("CREDITS", 64, 66, nullptr);
   credits.Frame(110, 141, 531, 401, 164);
   out.Add("xshell.cln", "media\\dibs\\options\\credits\\credits.bmp", Encode(credits));
+  // The level select and key screens draw this backdrop colour-keyed by its top-left pixel:
+  // that pixel alone is the transparent index, or the whole field would let the main menu's
+  // title show through.
   Picture campaign = Background("CAMPAIGN", 65, 67, nullptr);
+  campaign.Set(0, 0, kClear);
   out.Add("xshell.cln", "media\\dibs\\mainmenu\\campaign.bmp", Encode(campaign));
   out.Add("xshell.cln", "media\\dibs\\mainmenu\\campaignDim.bmp", Encode(Background("CAMPAIGNDIM", 64, 65, nullptr)));
   Picture debrief = Background("DEBRIEF", 81, 83, nullptr);
