@@ -243,7 +243,7 @@ int GameMain(void* instance, int argc, char** argv) {
 
   StartupStep("Init3D");
   if (!Init3D()) {
-    os::MessageBox(GetMainWindow(), "Could not Initialize 3DFX Glide", "Error", os::MB_OK);
+    os::MessageBox(GetMainWindow(), Init3DFailureText(), "Error", os::MB_OK);
     return StartupFailed("the 3D back-end could not be started");
   }
 

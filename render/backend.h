@@ -52,6 +52,9 @@ int BackendDefaultViewDistance();
 
 // Starts the 3D hardware; 0 when it cannot be used (the caller reports and stops).
 int Init3D();
+// The text of the message box with which the program stops when Init3D answers 0: the
+// back-end names its own device.
+const char* Init3DFailureText();
 // Closes the 3D hardware; safe to call when it is closed already. Returns 1.
 int Shutdown3D();
 // Releases the 3D device while a level holds the display. Returns 1.

@@ -1,7 +1,7 @@
 #include "tank/explosion_flash.h"
 
 #include "render/multi_effect.h"
-#include "render/point_lights.h"
+#include "render/flash_light.h"
 #include "world/sim_ticks.h"
 
 namespace {
@@ -57,7 +57,7 @@ bool ExplosionFlash::Update() {
   const float f = duration > 0 ? 1.0f - float(gGameTick - startTick) / float(duration) : -1.0f;
   if (f < 0.0f) return false;
   const float lit = f > 1.0f ? 1.0f : f;
-  if (strength > kMinLitStrength) AddPointLight(position, lit * strength * 3.0f, lit * intensity, 0, nullptr);
+  if (strength > kMinLitStrength) AddFlashLight(position, lit * strength * 3.0f, lit * intensity);
   return true;
 }
 

@@ -102,6 +102,8 @@ void ParseVimboInfo() {
   gGfxGuts.deviceGuidRef = gHaveDeviceGuid ? 1 : 0;
 }
 
+const char* Init3DFailureText() { return "Could not Initialize D3D"; }
+
 int Init3D() {
   ParseVimboInfo();
   auto summary = [](const os::FormatSummary& s) {

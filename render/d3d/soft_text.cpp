@@ -112,7 +112,7 @@ void BuildSoftFontTextures(SoftFont* font) {
     r.uScale = cell->uScale;
     GlyphAlphaPlane(*font, g, cw, ch, alpha.data());
     uint32_t palette[256] = {kGlyphColour};
-    // A glyph whose texture cannot be made keeps none (it is then left out of the text).
+    // A glyph whose texture cannot be made keeps none (it is then drawn untextured).
     r.texture = CreateD3DTexture(cw, ch, &r.surface, kTexTypeAlphaA);
     if (r.texture) FillTexture(r.surface, indices.data(), palette, alpha.data(), 128, cw, ch, 0);
   }
@@ -142,7 +142,8 @@ void RenderSoftText(const char* text) {
     if (!ValidGlyph(font, glyph)) continue;
     const int width = font->widths[glyph] > 0 ? font->widths[glyph] : 0;
     const float w = float(width);
-    if (TexRecord* r = GlyphTexture(font, glyph); r && r->texture) {
+    if (TexRecord* r = GlyphTexture(font, glyph)) {
+      // A glyph whose texture could not be made is drawn with no texture bound.
       dev->SetTexture(0, r->texture);
       const float u = w / float(font->cellWidth), v = h / float(font->cellHeight);
       const float corners[4][4] = {{x, y, 0, 0}, {x + w, y, u, 0}, {x + w, y + h, u, v}, {x, y + h, 0, v}};

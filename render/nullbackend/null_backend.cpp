@@ -19,6 +19,7 @@ NULL_BACKEND int gTextureFlagWords = 1;
 NULL_BACKEND int BackendDefaultViewDistance() { return 22000; }
 
 NULL_BACKEND int Init3D() { return 1; }
+NULL_BACKEND const char* Init3DFailureText() { return "Could not Initialize 3DFX Glide"; }
 NULL_BACKEND int Shutdown3D() { return 1; }
 NULL_BACKEND int Release3DDevice() {
   g3DDisplayOpen = 0;

@@ -13,7 +13,8 @@ uint8_t ShadowTexel(int i, int j) {
   double v = fi * fj;
   if (v < 0.0) v = 0.0;
   if (v > 1.0) v = 1.0;
-  return uint8_t(32 + int(v * 15.9));
+  // Rows below 32 step a colour down its ramp, toward its dark end.
+  return uint8_t(32 - int(v * 15.9));
 }
 
 int AllocGroundShadows() {

@@ -40,8 +40,9 @@ int AllocGroundShadows();
 void FreeGroundShadows();
 void RewindGroundShadows();
 
-// Texel (row i, column j) of the shadow texture: 32 outside rows and columns 4 … 28, else 32 plus
-// up to 15 steps along the colour ramp, the most (12) in the middle.
+// Texel (row i, column j) of the shadow texture, a shade-table row: 32 (unchanged) outside rows
+// and columns 4 … 28, else 32 less up to 15 steps down the colour ramp, the most (12, row 20) in
+// the middle.
 uint8_t ShadowTexel(int i, int j);
 
 // Half widths (a back, b front) and lengths (c back, d front) of the four shadow shapes.

@@ -66,7 +66,9 @@ int AddLightPoint(const float position[3], float R, float intensity, float, floa
   const float u0 = tx * kx - 1.0f, v0 = ty * ky - 1.0f;
   l.rowStart = R - R * v0 * v0;
   l.columnStart = R - R * u0 * u0;
-  // First differences of R (1 − v²) and R (1 − u²) from the first drawn row and column.
+  // The exact first differences of R (1 − v²) and R (1 − u²) from the first drawn row and
+  // column: R (v² − (v + k)²) = 2 R k − 2 R k² t − R k². (Adding k² in place of −R k² would let
+  // the terms drift by (R + 1) k² a step and lift the far half of every glow.)
   l.rowStep = 2 * R * ky - 2 * R * ky * ky * ty - R * ky * ky;
   l.columnStep = 2 * R * kx - 2 * R * kx * kx * tx - R * kx * kx;
   l.rowStepChange = -2 * R * ky * ky;
@@ -93,13 +95,15 @@ void DrawLightPoints(uint8_t* dest, int destPitch, const uint16_t* depth, int de
         uint8_t* row = dest + std::ptrdiff_t(y) * destPitch;
         const uint16_t* zrow = depth + std::ptrdiff_t(y) * depthPitch;
         for (int x = l.left; x < l.right; ++x) {
-          const float I = colTerm + rowTerm - l.radius - std::fabs(float(zrow[x < 0 ? 0 : x]) - l.depth);
+          const float falloff = colTerm + rowTerm - l.radius;
           colTerm += colStep;
           colStep += l.columnStepChange;
-          if (x < 0 || x >= width || !(I >= 0.0f)) continue;
+          if (x < 0 || x >= width) continue;
+          const float I = falloff - std::fabs(float(zrow[x]) - l.depth);
+          if (!(I >= 0.0f)) continue;
+          // Up the colour's ramp by level steps; from level 16 on, toward the glow colour.
           const int level = std::clamp(FloorToInt(I * scale), 0, kMaxGlowLevel);
-          const int shadeRow = level < 16 ? 32 - level : 32 + level;
-          row[x] = gShadeTable[shadeRow * 256 + row[x]];
+          row[x] = gShadeTable[(32 + level) * 256 + row[x]];
         }
       }
       rowTerm += rowStep;

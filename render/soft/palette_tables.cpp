@@ -58,7 +58,7 @@ void RampShiftRow(int row, uint8_t* out) {
       continue;
     }
     const int base = i & 0xF0;
-    int c = i - shift;
+    int c = i + shift;
     if (c < base) c = base;
     if (c > base + 15) c = base + 15;
     out[i] = uint8_t(c);

@@ -13,7 +13,7 @@
 // Every row of gShadeTable maps each colour to itself.
 void ResetShadeTable();
 // Rows 0 … 15 darken (row r scales by (16 − r) / 16), rows 16 … 47 shift along the ramp by
-// r − 32, rows 48 … 63 blend toward entry 240 by (r − 47) / 16; other rows stay identity.
+// r − 32 (16 … 31 toward its dark end, 33 … 47 toward its light end), rows 48 … 63 blend toward entry 240 by (r − 47) / 16; other rows stay identity.
 void BuildShadeTablesFrom(const dd::PaletteEntry* palette);
 // The same from the screen palette; 0 when there is none (or no shade table).
 int BuildShadeTables();

@@ -195,12 +195,14 @@ void DrawPolygon(RenderPoly& poly, uint32_t flags, uint8_t* dest, int destPitch,
   p.depthSpan = (flags & 0x418) != 0;
   p.passes = (flags & 0xf50) != 0;
 
+  // Left and right are decided once, on the first row: the left edge then walks forward through
+  // the ring and the right one backward. Where the two meet or cross further down (collinear or
+  // crossing edges), the rows draw nothing rather than trade the edges' roles.
   int fwd = firstFound, back = lastFound;
   if (!LeftOf(gEdges[fwd], gEdges[back])) std::swap(fwd, back);
   const int width = std::min(gTargetWidth, depth ? std::min(destPitch, depthPitch) : destPitch);
   ScanSpan sp;
   for (int row = firstRow;; ) {
-    if (!LeftOf(gEdges[fwd], gEdges[back])) std::swap(fwd, back);
     const Edge& L = gEdges[fwd];
     const Edge& R = gEdges[back];
     if (row >= 0 && row < gTargetHeight && R.x > L.x) {

@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "app/image_bmp.h"
 #include "app/memory.h"
+#include "app/texture_images.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "render/soft/atomic_file.h"
@@ -78,11 +79,16 @@ void WritePacks(const std::string& name, int count) {
 }
 
 // The image "tiles<k + 1>\<name>" of the set's side into the tile's texels, mirrored; false when
-// it is missing or of another size.
+// it is missing or of another size. Its rows stay bottom first, as the file and the packs hold
+// them, also while the level has loaded images turned top first for textures.
 bool LoadTileImage(int k, const char* name, int i) {
   const std::string path = "tiles" + std::to_string(k + 1) + "\\" + name;
   ImageRecord image{};
-  if (!LoadBitmapImage(&image, path.c_str())) return false;
+  const int textureImages = gTextureImages;
+  gTextureImages = 0;
+  const int loaded = LoadBitmapImage(&image, path.c_str());
+  gTextureImages = textureImages;
+  if (!loaded) return false;
   const int side = kTileSetSides[k];
   const bool fits = image.width == side && image.height == side && image.rowBytes == side;
   if (fits) {

@@ -46,8 +46,8 @@ int RunBuild(int argc, char** argv, ProcessOps& ops, const std::string& infoPath
   }
   const std::string wizard = os::ProgramPathForCall(os::kWizardProgram);
   std::printf("Run:  %s\n", os::kWizardProgram);
-  ops.Replace(wizard, {wizard});
-  std::printf("%s", kNotFound);
+  // The wizard runs on by itself; the launcher ends at once with its own status.
+  if (!ops.HandOver(wizard, {wizard})) std::printf("%s", kNotFound);
   std::fflush(stdout);
   return 0;
 }

@@ -15,6 +15,9 @@ class ProcessOps {
   virtual bool StartAndWait(const std::string& path, const std::vector<std::string>& args) = 0;
   // Becomes `path`; returns only when that failed.
   virtual void Replace(const std::string& path, const std::vector<std::string>& args) = 0;
+  // Starts `path` in the caller's stead without waiting for it: it runs on after the caller
+  // has ended, and the caller's exit status stays its own. False when it could not be started.
+  virtual bool HandOver(const std::string& path, const std::vector<std::string>& args) = 0;
 };
 
 ProcessOps& RealProcessOps();

@@ -280,5 +280,8 @@ TEST_F(D3dDeviceBackend, TheTextureTableHandsOut4096Records) {
   EXPECT_EQ(LoadTexture("x.3df"), nullptr);
 }
 
+// The message with which the program stops when the 3D start fails names this device.
+TEST(D3dStartFailure, TheMessageNamesDirect3D) { EXPECT_STREQ(Init3DFailureText(), "Could not Initialize D3D"); }
+
 }  // namespace
 }  // namespace d3d_backend_test

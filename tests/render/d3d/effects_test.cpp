@@ -122,6 +122,29 @@ TEST_F(D3dBackendEffects, TextIsAmberAndANewlineGoesBackToThePenOneLineDown) {
   FreeSoftFontTextures(f.font);
 }
 
+// A glyph whose texture could not be made still takes its place: an untextured quad.
+TEST_F(D3dBackendEffects, AGlyphWithoutATextureDrawsAnUntexturedQuad) {
+  TestFont f(6, {4});
+  BuildSoftFontTextures(f.font);
+  TexRecord* r = GlyphTexture(f.font, 0);
+  ASSERT_NE(r, nullptr);
+  d3d::Texture* const made = r->texture;
+  r->texture = nullptr;
+  SoftTextState& st = SoftText();
+  st.current = f.font;
+  st.penX = 20;
+  st.penY = 30;
+  ClearFrame(0);
+  const uint16_t clear = Back(0, 0);
+  Begin3DScene();
+  RenderSoftText("A");
+  End3DScene();
+  EXPECT_NE(Back(21, 31), clear);
+  EXPECT_EQ(Back(26, 31), clear);
+  r->texture = made;
+  FreeSoftFontTextures(f.font);
+}
+
 TEST_F(D3dBackendEffects, PackedColoursTruncateEachChannel) {
   // Halfway between 0xFF000000 and 0x00FF00FF, as the screen-triangle clipper interpolates.
   const float t = 0.5f;

@@ -198,6 +198,49 @@ TEST_F(SoftScanLights, AGlowBrightensBySurfaceDepthAndKeepsItsShapeWhenCut) {
   EXPECT_FLOAT_EQ(cut.columnStart, 100 - 100 * u0 * u0);
 }
 
+// The falloff is walked by the exact first and second differences of R (1 − u² − v²), so the
+// glow is the same on both sides of its centre. (A first difference of 2 R k − 2 R k² t + k², as
+// once written down, drifts by (R + 1) k² per step and brightens the lower and right halves.)
+TEST_F(SoftScanLights, TheGlowIsSymmetricAboutItsCentre) {
+  gViewProjection.scale = 320.0f;
+  const float at[3] = {0, 0, 1024};
+  ASSERT_EQ(AddLightPoint(at, 100, 31, 0, 0), 1);
+  const LightPoint& l = gLightPoints[0];
+  ASSERT_EQ(l.right - l.left, 64);
+  ASSERT_EQ(l.bottom - l.top, 64);
+  EXPECT_FLOAT_EQ(l.rowStep, 2 * 100 * (1 / 32.0f) - 100 * (1 / 1024.0f));
+  Frame f(640, 480, 0x20);
+  for (uint16_t& z : f.depth) z = 1024;
+  SetScanTargetSize(640, 480);
+  DrawLightPoints(f.pixels.data(), 640, f.depth.data(), 640);
+  // u = 0 at column left + 32, v = 0 at row top + 32.
+  const int cx = l.left + 32, cy = l.top + 32;
+  for (int a = 1; a < 32; ++a) {
+    EXPECT_EQ(f.At(cx - a, cy), f.At(cx + a, cy)) << a;
+    EXPECT_EQ(f.At(cx, cy - a), f.At(cx, cy + a)) << a;
+    EXPECT_EQ(f.At(cx - a, cy - a), f.At(cx + a, cy + a)) << a;
+  }
+}
+
+// A glow reaching past the depth buffer's width (the viewport is wider) reads no depth there:
+// the buffers below end with the glow's last row, so a read past its width leaves them.
+TEST_F(SoftScanLights, ColumnsPastTheDepthRowAreNotRead) {
+  gViewProjection.scale = 320.0f;
+  const float at[3] = {960, 0, 1024};  // centre at column 20, row 240
+  ASSERT_EQ(AddLightPoint(at, 100, 10, 0, 0), 1);
+  const LightPoint& l = gLightPoints[0];
+  ASSERT_EQ(l.left, 0);
+  ASSERT_EQ(l.right, 52);
+  const int w = 40, h = l.bottom;
+  std::vector<uint8_t> pixels(std::size_t(w) * h, 0x22);
+  std::vector<uint16_t> depth(std::size_t(w) * h, 1024);
+  SetScanTargetSize(w, h);
+  DrawLightPoints(pixels.data(), w, depth.data(), w);
+  // Column 39 on the centre row: u = 50 × 2 / 63 − 1, level floor(100 (1 − u²) / 10) = 6.
+  EXPECT_EQ(pixels[std::size_t(240) * w + 39], 0x22 + 6);
+  EXPECT_EQ(pixels[std::size_t(240) * w + 20], 0x22 + 9);  // u = 31 × 2 / 63 − 1
+}
+
 TEST_F(SoftScanLights, LevelsAreClampedAndClimbThenGlow) {
   const float at[3] = {0, 0, 1000};
   ASSERT_EQ(AddLightPoint(at, 100, 200, 0, 0), 1);  // far above level 31

@@ -54,6 +54,20 @@ TEST_F(SoftScanConvert, TrianglesSharingAnEdgeCoverItOnce) {
   for (size_t i = 0; i < a.pixels.size(); ++i) ASSERT_EQ(q.pixels[i] != 0, a.pixels[i] || b.pixels[i]) << i;
 }
 
+// The left and right edges are chosen once per polygon: past the row where the two cross, the
+// spans are empty, and the edges never trade places (the lower half of the bow tie stays blank).
+TEST_F(SoftScanConvert, LeftAndRightAreDecidedOncePerPolygon) {
+  Frame f(30, 30);
+  Poly bowTie(0, {{2.5f, 2.5f}, {22.5f, 22.5f}, {2.5f, 22.5f}, {22.5f, 2.5f}}, nullptr, 7);
+  f.Draw(&bowTie, false);
+  int upper = 0, lower = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x)
+      if (f.At(x, y) == 7) ++(y <= 12 ? upper : lower);
+  EXPECT_GT(upper, 80);
+  EXPECT_EQ(lower, 0);
+}
+
 TEST_F(SoftScanConvert, BoundariesOnPixelCentresFollowTheFillRule) {
   Frame f(20, 20);
   Poly p(0, {{2, 2}, {2, 6}, {7, 6}, {7, 2}}, nullptr, 9);
@@ -234,11 +248,11 @@ TEST_F(SoftScanConvert, RemapTranslucencyAndDepthOffset) {
   Frame f(16, 4, 0x25);
   Poly remap(kSoftRemap, Rect(0, 0, 16, 1), nullptr, 0x10);
   remap.poly.colourTable = table.data();
-  Poly glass(kSoftTranslucent, Rect(0, 1, 16, 1), nullptr, 40);  // row 40 darkens by 8
+  Poly glass(kSoftTranslucent, Rect(0, 1, 16, 1), nullptr, 40);  // row 40 steps 8 up the ramp
   remap.poly.next = &glass.poly;
   f.Draw(&remap);
   EXPECT_EQ(f.Count(0xEF), 16);
-  for (int x = 0; x < 16; ++x) EXPECT_EQ(f.At(x, 1), 0x20) << x;
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(f.At(x, 1), 0x2D) << x;
 
   // Depth offset: depth − 4 × second texel, wrapping in 16 bits; larger than the depth wraps to
   // a far value that fails the test.

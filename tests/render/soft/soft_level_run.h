@@ -36,8 +36,10 @@ inline bool CanRunDemoLevel(const std::string& build) {
   return std::filesystem::exists(game + "/exes/" + build) && std::filesystem::exists(game + "/grids/demo.lfl");
 }
 
-// Plays the level with the script's lines; stdin closed, at most 240 s.
-inline void RunDemoLevel(const std::string& build, const std::string& tag, const std::string& script, LevelRun* run) {
+// Plays the level with the script's lines; stdin closed, at most 240 s. `options` (already
+// quoted for the shell) go on the command line before the level.
+inline void RunDemoLevel(const std::string& build, const std::string& tag, const std::string& script, LevelRun* run,
+                         const std::string& options = "") {
   namespace stdfs = std::filesystem;
   const std::string game = SARNHOLD_GAME_DIR;
   run->dir = stdfs::temp_directory_path() / (tag + "_" + build + "_" + std::to_string(::getpid()));
@@ -50,7 +52,7 @@ inline void RunDemoLevel(const std::string& build, const std::string& tag, const
   const std::string command = "cd '" + run->dir.string() +
                               "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SARNHOLD_FIXED_FRAME_MS=32 "
                               "SARNHOLD_INPUT=input.txt SARNHOLD_DEBUG=1 timeout 240 ./exes/" +
-                              build + " 'grids\\demo.lfl' > run.log 2>&1 < /dev/null";
+                              build + (options.empty() ? "" : " " + options) + " 'grids\\demo.lfl' > run.log 2>&1 < /dev/null";
   const int status = std::system(command.c_str());
   run->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

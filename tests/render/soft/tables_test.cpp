@@ -61,11 +61,12 @@ TEST_P(SoftScanRampRows, ShiftAlongTheRamp) {
   EXPECT_EQ(Shade(c.row, c.colour), c.expected);
 }
 
-// Row r moves colour i to i − (r − 32) within its ramp: rows 33 … 47 darken, 16 … 31 brighten.
+// Row r moves colour i to i + (r − 32) within its ramp: rows 33 … 47 step up it (lighter),
+// 16 … 31 down it (darker).
 INSTANTIATE_TEST_SUITE_P(SoftScanRampRows, SoftScanRampRows,
-                         ::testing::Values(RampCase{32, 0x23, 0x23}, RampCase{47, 0x23, 0x20}, RampCase{47, 0x2F, 0x20},
-                                           RampCase{33, 0x20, 0x20}, RampCase{31, 0x23, 0x24}, RampCase{16, 0x20, 0x2F},
-                                           RampCase{16, 0x2F, 0x2F}, RampCase{20, 0x75, 0x7F}, RampCase{40, 0x9A, 0x9A},
+                         ::testing::Values(RampCase{32, 0x23, 0x23}, RampCase{47, 0x23, 0x2F}, RampCase{47, 0x2F, 0x2F},
+                                           RampCase{33, 0x2F, 0x2F}, RampCase{33, 0x20, 0x21}, RampCase{31, 0x23, 0x22},
+                                           RampCase{16, 0x2F, 0x20}, RampCase{16, 0x20, 0x20}, RampCase{20, 0x75, 0x70}, RampCase{40, 0x9A, 0x9A},
                                            RampCase{16, 150, 150}, RampCase{47, 191, 191}, RampCase{16, 240, 240},
                                            RampCase{47, 254, 254}, RampCase{64, 0x23, 0x23}, RampCase{255, 7, 7}),
                          [](const ::testing::TestParamInfo<RampCase>& info) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,10 +36,13 @@ class LauncherFolder {
     stdfs::remove_all(dir_, ec);
   }
   // A stand-in program that writes its arguments, one a line, to NAME.args and ends with `status`.
+  // The wizard runs on after the launcher has ended: see WaitForArgs.
   void StandIn(const std::string& name, int status) const {
     const stdfs::path p = dir_ / name;
-    std::ofstream(p) << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" << (dir_ / (name + ".args")).string()
-                     << "\"\nexit " << status << "\n";
+    // Written aside and moved into place, so that a reader sees the list whole or not at all.
+    const std::string args = (dir_ / (name + ".args")).string();
+    std::ofstream(p) << "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" << args << ".part\"\nmv \"" << args
+                     << ".part\" \"" << args << "\"\nexit " << status << "\n";
     stdfs::permissions(p, stdfs::perms::owner_all);
   }
   void Info(const std::string& code, int32_t version = 1) const {
@@ -62,6 +66,12 @@ class LauncherFolder {
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
+  // The arguments of a program that the launcher left running, once it has written them (at
+  // most 20 s); empty when it never does.
+  std::vector<std::string> WaitForArgs(const std::string& program) const {
+    for (int i = 0; i < 2000 && !stdfs::exists(dir_ / (program + ".args")); ++i) ::usleep(10000);
+    return Args(program);
+  }
   const stdfs::path& Dir() const { return dir_; }
 
  private:
@@ -75,7 +85,7 @@ TEST(BuildSelectLauncher, WithoutAFileTheWizardIsStartedAndNothingElse) {
   std::string out;
   EXPECT_EQ(f.Run({"-x"}, &out), 0);
   EXPECT_EQ(out, "KELVANE:  File DravokInfo.cfg not found.\nRun:  kelvane.exe\n");
-  EXPECT_EQ(f.Args("kelvane"), (std::vector<std::string>{"kelvane"}));
+  EXPECT_EQ(f.WaitForArgs("kelvane"), (std::vector<std::string>{"kelvane"}));
   EXPECT_TRUE(f.Args("exes/velt1").empty());
 }
 
@@ -119,7 +129,7 @@ TEST_P(BuildSelectLauncherInvalid, AnInvalidChoiceStartsTheWizard) {
   std::string out;
   EXPECT_EQ(f.Run({}, &out), 0);
   EXPECT_EQ(out, std::string(c.message) + "Run:  kelvane.exe\n") << c.what;
-  EXPECT_EQ(f.Args("kelvane").size(), 1u) << c.what;
+  EXPECT_EQ(f.WaitForArgs("kelvane").size(), 1u) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ParseVimboInfo:  Version mismatch.  Please run Kelvane.\nExpected Version 1, got 2\n"},
                       InvalidCase{"CI 2", "EXE0200 ", 1, ""}, InvalidCase{"VI 3", "EXE0103 ", 1, ""},
                       InvalidCase{"no parse", "velt1.ex", 1, ""}));
+
+// The wizard is started in the launcher's stead, and what it returns is not the launcher's status.
+TEST(BuildSelectLauncher, TheWizardsStatusIsNotPassedOn) {
+  LauncherFolder f;
+  f.StandIn("kelvane", 1);
+  std::string out;
+  EXPECT_EQ(f.Run({}, &out), 0);
+  EXPECT_EQ(out, "KELVANE:  File DravokInfo.cfg not found.\nRun:  kelvane.exe\n");
+  EXPECT_EQ(f.WaitForArgs("kelvane"), (std::vector<std::string>{"kelvane"}));
+}
 
 TEST(BuildSelectLauncher, AMissingBuildIsReportedWithStatusZero) {
   LauncherFolder f;
@@ -157,6 +177,11 @@ class Recorder : public launcher::ProcessOps {
   void Replace(const std::string& path, const std::vector<std::string>& args) override {
     replaced.push_back(path);
     last = args;
+  }
+  bool HandOver(const std::string& path, const std::vector<std::string>& args) override {
+    replaced.push_back(path);
+    last = args;
+    return false;  // as if the program were missing
   }
   std::vector<std::string> started, replaced, last;
 };

@@ -3,6 +3,7 @@
 // and its driver dialog are shown and photographed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -61,8 +62,13 @@ TEST(BuildSelectEndToEnd, TheLauncherWithoutAFileStartsTheWizard) {
   if (!GameBuilt()) GTEST_SKIP() << "the game folder is not built";
   WizardFolder f;
   std::string out;
-  // The wizard then meets the end of its input and ends with 1, after the launcher's 0.
-  EXPECT_EQ(f.Run("./dravok < /dev/null", &out), 1) << out;
+  // The launcher ends with 0 at once; the wizard it started runs on, meets the end of its input
+  // and ends with a status of its own that is not the launcher's.
+  EXPECT_EQ(f.Run("./dravok < /dev/null", &out), 0) << out;
+  for (int i = 0; i < 2000 && out.find("the input ended before a build was chosen") == std::string::npos; ++i) {
+    ::usleep(10000);
+    out = game_run::ReadText(f.folder.Dir() / "out.txt");
+  }
   EXPECT_NE(out.find("Run:  kelvane.exe\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Intel------ Software"), std::string::npos) << out;
   EXPECT_NE(out.find("the input ended before a build was chosen"), std::string::npos) << out;

@@ -18,6 +18,7 @@
 #include "render/soft/terrain_marks.h"
 #include "render/soft/tile_builders.h"
 #include "render/terrain_fixture.h"
+#include "app/texture_images.h"
 #include "tools/datakit/bmp_writer.h"
 
 namespace soft_terrain {
@@ -68,6 +69,8 @@ class SoftTerrainTest : public TerrainTest {
     TerrainTest::SetUp();
     gUseTilePacks = 1;
     gWriteTilePacks = 0;
+    // As the level start leaves it: loaded images come top first for the textures.
+    gTextureImages = 1;
   }
   // A loaded 256 x 256 flat terrain of height 0 and light 0 (placeholder tiles).
   void LoadFlat() { ASSERT_EQ(Load(TerrainSection{}), 1); }
@@ -76,6 +79,7 @@ class SoftTerrainTest : public TerrainTest {
     TerrainTest::TearDown();
     gUseTilePacks = 1;
     gWriteTilePacks = 0;
+    gTextureImages = 0;
   }
 };
 

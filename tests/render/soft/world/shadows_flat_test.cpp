@@ -20,12 +20,13 @@
 namespace {
 
 TEST(SoftWorldShadowTexture, RampsFromTheBorderToTwelveStepsInTheMiddle) {
-  EXPECT_EQ(ShadowTexel(16, 16), 44);
+  // Twelve steps toward the dark end of the ramp: shade row 20.
+  EXPECT_EQ(ShadowTexel(16, 16), 20);
   EXPECT_EQ(ShadowTexel(0, 16), 32);
   EXPECT_EQ(ShadowTexel(16, 3), 32);
   EXPECT_EQ(ShadowTexel(31, 31), 32);
-  EXPECT_GT(ShadowTexel(16, 10), 32);
-  EXPECT_LT(ShadowTexel(16, 10), 44);
+  EXPECT_LT(ShadowTexel(16, 10), 32);
+  EXPECT_GT(ShadowTexel(16, 10), 20);
 }
 
 class SoftWorldShadows : public ::testing::Test {
