@@ -1,5 +1,6 @@
 // The game's lobby client: its host-name lookup posts window message 0x403 to the main
-// window, whose procedure hands it to OnHostLookupDone; the waits pump the window messages.
+// window, whose procedure hands it to OnHostLookupDone; the waits pump the window messages,
+// and a quit ends them.
 
 #include <memory>
 
@@ -30,7 +31,9 @@ class GameResolver : public net::LobbyResolver {
   void Start(const std::string& name) override { lookup_.Start(name, GetMainWindow(), kHostLookupDoneMessage); }
   void DispatchOne() override {
     os::Msg msg;
-    if (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) Dispatch(msg);
+    if (GameQuitWaiting() || !os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) return;
+    if (msg.message == os::WM_QUIT) os::PostQuitMessage(static_cast<int>(msg.wParam));
+    else Dispatch(msg);
   }
   uint32_t Address() override { return lookup_.Address(); }
 
@@ -50,13 +53,29 @@ net::LobbyClient& GameLobby() {
     env.resolver = &gResolver;
     // The session gives the client its hooks (the front end's) when it makes itself.
     env.pass = [] {
-      os::Msg msg;
-      while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) Dispatch(msg);
-      os::SleepMs(1);
+      if (!PumpGameMessages()) os::SleepMs(1);
     };
+    env.quitting = GameQuitWaiting;
     gLobby = std::make_unique<net::LobbyClient>(net::LobbySettings::FromEnvironment(), std::move(env));
   }
   return *gLobby;
 }
 
 void OnHostLookupDone(intptr_t lParam) { GameLobby().OnHostLookupDone(lParam); }
+
+bool GameQuitWaiting() {
+  os::Msg msg;
+  return os::PeekMessage(&msg, nullptr, os::WM_QUIT, os::WM_QUIT, os::PM_NOREMOVE);
+}
+
+bool PumpGameMessages() {
+  os::Msg msg;
+  while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) {
+    if (msg.message == os::WM_QUIT) {
+      os::PostQuitMessage(static_cast<int>(msg.wParam));
+      return true;
+    }
+    Dispatch(msg);
+  }
+  return false;
+}

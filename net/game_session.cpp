@@ -120,13 +120,7 @@ class ForwardHooks : public net::SessionHooks {
 };
 ForwardHooks gForwardHooks;
 
-void PumpWindowMessages() {
-  os::Msg msg;
-  while (os::PeekMessage(&msg, nullptr, 0, 0, os::PM_REMOVE)) {
-    os::TranslateMessage(&msg);
-    os::DispatchMessage(&msg);
-  }
-}
+void PumpWindowMessages() { PumpGameMessages(); }
 
 // Runs a step function until it has its result; pause: the wait between passes (the start
 // handshake passes at once, so that neither side sits on a clock ping).
@@ -158,7 +152,8 @@ void GameSessionHooks::SetLevelFunds(int32_t current, int32_t session) {
 }
 int GameSessionHooks::GetViewDistance() { return *::GetViewDistance(); }
 void GameSessionHooks::SetViewDistance(int distance) { ::SetViewDistance(&distance); }
-bool GameSessionHooks::EscapeHeld() { return os::IsKeyDown(os::VK_ESCAPE); }
+// A quit ends every wait as Escape does, so the program ends at once.
+bool GameSessionHooks::EscapeHeld() { return os::IsKeyDown(os::VK_ESCAPE) || GameQuitWaiting(); }
 
 net::Session& GameSession() {
   if (!gSession) {

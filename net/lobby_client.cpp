@@ -75,8 +75,14 @@ int LobbyClient::LobbyOpen(uint32_t serverIp) {
     return 0;
   }
   if (!reply_.IsOpen() && !reply_.Open(settings_.replyPort)) {
-    CloseSockets();
-    return 0;
+    // Another program on this machine (a second game, say) holds the port. The server answers
+    // the send socket's address, so any free port serves.
+    DebugPrintf("Lobby: the reply port %u is in use; a free port is taken (SARNHOLD_LOBBY_REPLY_PORT sets it)\n",
+                static_cast<unsigned>(settings_.replyPort));
+    if (settings_.replyPort == 0 || !reply_.Open(0)) {
+      CloseSockets();
+      return 0;
+    }
   }
   return 1;
 }
@@ -123,7 +129,7 @@ void LobbyClient::Place(Request* r) {
 bool LobbyClient::SendRequest(LobbyTag tag, Request* r) {
   if (r->number == 0) return false;
   if (r->everSent && Now() - r->lastSend <= kResendMs) return false;
-  uint8_t bytes[kMakeRequestBytes];
+  uint8_t bytes[kLobbyRequestBytes];
   const size_t size = WriteLobbyRequest(tag, r->number, static_cast<uint32_t>(lobby_), makeName_, bytes);
   const dp::UdpSocket::Result sent = send_.SendTo(dp::Address{serverIp_, settings_.serverPort}, bytes, size);
   if (sent == dp::UdpSocket::Result::kWouldBlock) return false;  // tried again on a later pass
@@ -254,7 +260,8 @@ void LobbyClient::LobbyClose() {
     const uint32_t start = Now();
     while (close_.number != 0 && Now() - start < kCloseWaitMs) {
       LobbyPump();
-      if (close_.number == 0) break;
+      // A program that ends has sent its close once and waits no more.
+      if (close_.number == 0 || (env_.quitting && env_.quitting())) break;
       Pass();
     }
     close_ = Request{};

@@ -60,6 +60,8 @@ class LobbyClient {
     SessionHooks* hooks = nullptr;
     // Runs between the passes of a wait (the game pumps its window messages and sleeps).
     std::function<void()> pass;
+    // True once the program is to end: the close of a registration then waits no more.
+    std::function<bool()> quitting;
   };
   LobbyClient(LobbySettings settings, Environment environment);
   ~LobbyClient();

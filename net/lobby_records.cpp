@@ -44,14 +44,13 @@ void WriteName(const char* name, uint8_t* field) {
 size_t WriteLobbyRequest(LobbyTag tag, uint32_t number, uint32_t lobby, const char* name, uint8_t* out) {
   const char* text = TagText(tag);
   if (!text) return 0;
+  std::memset(out, 0, kLobbyRequestBytes);
   std::memcpy(out, text, 4);
   PutU32(out + 4, number);
   PutU32(out + 8, lobby);
-  switch (tag) {
-    case LobbyTag::kGame: PutU32(out + 12, lobby); return kGameRequestBytes;
-    case LobbyTag::kMake: WriteName(name, out + 12); return kMakeRequestBytes;
-    default: return kCloseRequestBytes;
-  }
+  if (tag == LobbyTag::kGame) PutU32(out + 12, lobby);
+  if (tag == LobbyTag::kMake) WriteName(name, out + 12);
+  return kLobbyRequestBytes;
 }
 
 LobbyTag ReadLobbyRequest(const uint8_t* data, size_t size, uint32_t* number, uint32_t* lobby, LobbyGame* game) {

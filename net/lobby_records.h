@@ -7,6 +7,9 @@
 //   "game" reply   1012 bytes: tag, number answered, (unused u32), 28-byte text (unused) at 16,
 //                  number of games at 44, 30 entries of {28-byte name, u32 address} from 52
 // A game's address is an IPv4 address in network byte order, as the reply carries it.
+// Every request travels padded with zeros to the reply's size (kLobbyRequestBytes): a server
+// that answers only requests that large never sends more than it was sent, so a forged source
+// address cannot turn it into an amplifier against someone else.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,7 @@ constexpr size_t kCloseRequestBytes = 12;
 constexpr size_t kGameListOffset = 52;
 constexpr size_t kGameEntryBytes = 32;
 constexpr size_t kGameReplyBytes = kGameListOffset + kLobbyGames * kGameEntryBytes;  // 1012
+constexpr size_t kLobbyRequestBytes = kGameReplyBytes;  // a request as it travels, padded
 constexpr size_t kLobbyRecordLimit = 1024;  // what one receive reads
 
 enum class LobbyTag { kNone, kGame, kMake, kClose };
@@ -31,7 +35,8 @@ struct LobbyGame {
   uint32_t address = 0;                 // network byte order
 };
 
-// A request as it travels; name only for "make" (cut to 28 bytes; empty stays empty here).
+// A request as it travels (kLobbyRequestBytes into out); name only for "make" (cut to 28
+// bytes; empty stays empty here).
 size_t WriteLobbyRequest(LobbyTag tag, uint32_t number, uint32_t lobby, const char* name, uint8_t* out);
 // Reads a request: its tag (kNone for anything malformed), number, lobby and "make"'s name.
 LobbyTag ReadLobbyRequest(const uint8_t* data, size_t size, uint32_t* number, uint32_t* lobby, LobbyGame* game);

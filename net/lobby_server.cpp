@@ -27,6 +27,13 @@ void LobbyServer::Expire(uint32_t now) {
                 games.end());
 }
 
+int LobbyServer::GamesFrom(uint32_t ip) const {
+  int n = 0;
+  for (const auto& games : lobbies_)
+    for (const Entry& e : games) n += e.from.ip == ip ? 1 : 0;
+  return n;
+}
+
 int LobbyServer::GameCount(uint32_t lobby) const {
   return lobby < kLobbyCount ? static_cast<int>(lobbies_[lobby].size()) : 0;
 }
@@ -35,9 +42,17 @@ bool LobbyServer::Handle(const uint8_t* data, size_t size, const dp::Address& fr
                          uint8_t* reply, std::string* line) {
   uint32_t number = 0, lobby = 0;
   LobbyGame made;
+  line->clear();
   const LobbyTag tag = ReadLobbyRequest(data, size, &number, &lobby, &made);
   if (tag == LobbyTag::kNone || lobby >= kLobbyCount) return false;
+  const std::string said = std::string("lobby ") + TagName(tag) + " " + std::to_string(number) + " " +
+                           std::to_string(lobby) + " from " + dp::FormatAddress(from);
+  if (size < kGameReplyBytes) {
+    *line = said + " refused: " + std::to_string(size) + " bytes, smaller than the reply";
+    return false;
+  }
   Expire(now);
+  std::string refused;
   auto& games = lobbies_[lobby];
   auto same = std::find_if(games.begin(), games.end(), [&from](const Entry& e) { return e.from == from; });
   if (tag == LobbyTag::kMake) {
@@ -45,6 +60,8 @@ bool LobbyServer::Handle(const uint8_t* data, size_t size, const dp::Address& fr
     if (same != games.end()) {
       same->game = made;
       same->refreshed = now;
+    } else if (GamesFrom(from.ip) >= gamesPerAddress_) {
+      refused = " refused: " + std::to_string(gamesPerAddress_) + " games from this address";
     } else if (games.size() < kLobbyGames) {
       games.push_back(Entry{made, from, now});
     }
@@ -55,8 +72,7 @@ bool LobbyServer::Handle(const uint8_t* data, size_t size, const dp::Address& fr
   int count = 0;
   for (const Entry& e : games) listed[count++] = e.game;
   WriteGameReply(number, listed, count, reply);
-  *line = std::string("lobby ") + TagName(tag) + " " + std::to_string(number) + " " + std::to_string(lobby) +
-          " from " + dp::FormatAddress(from);
+  *line = said + refused;
   return true;
 }
 

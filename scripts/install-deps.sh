@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core
-      libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
+      libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libsodium-dev
       libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
       xvfb xauth x11-apps imagemagick libgtk-3-dev xdotool)
 missing=()

@@ -10,7 +10,9 @@ namespace dp {
 
 struct DirectPlay::State {
   State(std::unique_ptr<Transport> t, const NetSettings& settings, uint64_t seed, Form f)
-      : transport(std::move(t)), engine(transport.get(), settings, seed), settings(settings),
+      : transport(std::move(t)),
+        engine(transport.get(), settings, seed, f.secureKeys ? SecureKeySeed() : KeySeedOf(seed)),
+        settings(settings),
         form(std::move(f)) {}
   std::mutex mutex;
   std::unique_ptr<Transport> transport;

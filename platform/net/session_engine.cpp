@@ -46,6 +46,18 @@ uint32_t PlayerLimit(uint32_t requested) {
 
 std::string Cut(const std::string& s) { return s.substr(0, kMaxNameLength); }
 
+void KeyField(Writer& w, const MemberKey& key) { w.Bytes(key.data(), key.size()); }
+bool KeyField(Reader& r, MemberKey* key) {
+  const uint8_t* p;
+  if (!r.Bytes(key->size(), &p)) return false;
+  std::memcpy(key->data(), p, key->size());
+  return true;
+}
+
+bool IsMemberTraffic(uint8_t type) {
+  return type == kReliable || type == kAck || type == kData || type == kPing;
+}
+
 }  // namespace
 
 uint64_t SeededRandom::Next() {
@@ -55,11 +67,22 @@ uint64_t SeededRandom::Next() {
   return z ^ (z >> 31);
 }
 
-SessionEngine::SessionEngine(Link* link, const NetSettings& settings, uint64_t seed)
-    : link_(link), settings_(settings), random_(seed), targets_(settings.targets) {}
+SessionEngine::SessionEngine(Link* link, const NetSettings& settings, uint64_t seed,
+                             const MemberKey& keySeed)
+    : link_(link), settings_(settings), random_(seed), keys_(keySeed), targets_(settings.targets) {}
 
 void SessionEngine::SendRaw(const Address& to, const std::vector<uint8_t>& bytes) {
   link_->SendTo(to, bytes.data(), bytes.size());
+}
+
+void SessionEngine::SendToMember(const Member& member, Writer& datagram) {
+  AppendTag(&datagram.bytes(), member.key);
+  SendRaw(member.address, datagram.bytes());
+}
+
+MemberKey SessionEngine::KeyBetween(uint32_t a, uint32_t b) const {
+  if (a > b) std::swap(a, b);
+  return DeriveKey(sessionSecret_, (static_cast<uint64_t>(a) << 32) | b);
 }
 
 // ---------------------------------------------------------------- enumeration
@@ -166,6 +189,7 @@ uint32_t SessionEngine::Create(const SessionDesc& desc, uint32_t now) {
   if (desc_.instance.IsZero()) desc_.instance.data1 = 1;
   token_ = random_.Next() | 1;
   idKey_ = random_.Next();
+  sessionSecret_ = keys_.Next();
   myId_ = kHostMember;
   state_ = State::kOpen;
   lastPingRound_ = now;
@@ -224,17 +248,21 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
       inner.U32(joiner);
       inner.U32(from.ip);
       inner.U16(from.port);
+      KeyField(inner, KeyBetween(id, joiner));
       SendReliable(id, inner.bytes(), now);
     }
     Member& m = members_[joiner];
     m.address = from;
-    m.lastHeard = m.lastPing = now;
+    m.key = KeyBetween(kHostMember, joiner);
+    m.lastHeard = m.lastPing = m.admittedAt = now;
   }
   // A repeated request (its accept was lost) gets the same answer again.
   Writer w = Start(kJoinAccept, token_, kHostMember);
   w.U32(nonce);
   w.U32(joiner);
   w.U64(idKey_);
+  // The joiner's own key goes only to the address that asked.
+  KeyField(w, KeyBetween(kHostMember, joiner));
   w.U32(desc_.flags);
   w.U32(desc_.maxPlayers);
   w.Name(desc_.sessionName);
@@ -243,6 +271,7 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
     w.U32(id);
     w.U32(member.address.ip);
     w.U16(member.address.port);
+    KeyField(w, id == joiner ? MemberKey{} : KeyBetween(id, joiner));
   }
   w.U16(static_cast<uint16_t>(players_.size()));
   for (const auto& [id, player] : players_) {
@@ -279,21 +308,26 @@ void SessionEngine::HandleJoinAccept(const Address& from, uint64_t token, Reader
   if (state_ != State::kJoining || !(from == joinHost_) || token != token_) return;
   uint32_t nonce, memberId, flags, maxPlayers;
   uint64_t key;
+  MemberKey ownKey;
   std::string name;
   uint8_t memberCount;
   if (!r.U32(&nonce) || nonce != joinNonce_ || !r.U32(&memberId) || !r.U64(&key) ||
-      !r.U32(&flags) || !r.U32(&maxPlayers) || !r.Name(&name) || !r.U8(&memberCount))
+      !KeyField(r, &ownKey) || !r.U32(&flags) || !r.U32(&maxPlayers) || !r.Name(&name) ||
+      !r.U8(&memberCount))
     return;
   if (memberId <= kHostMember) return;
   std::map<uint32_t, Member> members;
   members[kHostMember].address = from;
+  members[kHostMember].key = ownKey;
   for (int i = 0; i < memberCount; ++i) {
     uint32_t id, ip;
     uint16_t port;
-    if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port)) return;
+    MemberKey pairKey;
+    if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port) || !KeyField(r, &pairKey)) return;
     if (id == memberId) continue;
     if (id == kHostMember) return;
     members[id].address = Address{ip, port};
+    members[id].key = pairKey;
   }
   uint16_t playerCount;
   if (!r.U16(&playerCount)) return;
@@ -324,7 +358,8 @@ void SessionEngine::HandleJoinAccept(const Address& from, uint64_t token, Reader
   lastPingRound_ = now;
   // Announce ourselves at once, so members that already know us count us as heard.
   for (auto& [id, member] : members_) {
-    SendRaw(member.address, Start(kPing, token_, myId_).bytes());
+    Writer ping = Start(kPing, token_, myId_);
+    SendToMember(member, ping);
     member.lastPing = now;
   }
 }
@@ -351,6 +386,7 @@ void SessionEngine::ResetSession() {
   inbox_.clear();
   myId_ = 0;
   token_ = 0;
+  sessionSecret_ = MemberKey{};
   nextMemberId_ = kHostMember + 1;
   playerCounter_ = 0;
   hostGone_ = false;
@@ -522,7 +558,7 @@ uint32_t SessionEngine::Send(DPID from, DPID to, uint32_t flags, const void* dat
       w.U32(from);
       w.U32(to);
       w.Bytes(bytes, size);
-      SendRaw(members_[member].address, w.bytes());
+      SendToMember(members_[member], w);
     }
   }
   return DP_OK;
@@ -564,6 +600,7 @@ void SessionEngine::SendReliable(uint32_t member, const std::vector<uint8_t>& in
   Writer w = Start(kReliable, token_, myId_);
   w.U32(ch.nextSeq);
   w.Bytes(inner.data(), inner.size());
+  AppendTag(&w.bytes(), it->second.key);
   ch.unacked.push_back(Outgoing{ch.nextSeq++, w.bytes(), now});
   SendRaw(it->second.address, ch.unacked.back().datagram);
 }
@@ -573,7 +610,6 @@ void SessionEngine::HandleReliable(uint32_t member, Reader& r, uint32_t now) {
   if (!r.U32(&seq) || r.left() == 0 || r.left() > kMaxMessageSize + 64) return;
   Member& m = members_[member];
   Channel& ch = m.channel;
-  const Address address = m.address;
   std::vector<std::vector<uint8_t>> ready;
   if (seq == ch.delivered + 1) {
     ready.emplace_back(r.rest(), r.rest() + r.left());
@@ -589,7 +625,7 @@ void SessionEngine::HandleReliable(uint32_t member, Reader& r, uint32_t now) {
   }
   Writer ack = Start(kAck, token_, myId_);
   ack.U32(ch.delivered);
-  SendRaw(address, ack.bytes());
+  SendToMember(m, ack);
   for (const std::vector<uint8_t>& inner : ready) {
     if (!members_.count(member)) break;  // it left
     HandleInner(member, inner.data(), inner.size(), now);
@@ -612,12 +648,14 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
     case kNewMember: {
       uint32_t id, ip;
       uint16_t port;
-      if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port)) return;
+      MemberKey pairKey;
+      if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port) || !KeyField(r, &pairKey)) return;
       // Only the host admits members.
       if (member != kHostMember || id <= kHostMember || id == myId_ || members_.count(id)) return;
       if (members_.size() + 1 >= kMaxMembers) return;
       Member& m = members_[id];
       m.address = Address{ip, port};
+      m.key = pairKey;
       m.lastHeard = m.lastPing = now;
       // The newcomer knows the players of the host's list; what changed among ours since
       // then it learns here: the players it lacks, then the list of those we have.
@@ -666,6 +704,7 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
       if (p.flags && member != kHostMember) p.flags = 0;
       p.data.assign(bytes, bytes + dataSize);
       players_[id] = p;
+      members_[member].madePlayer = true;
       Push(Message{DPID_SYSMSG, DPID_ALLPLAYERS,
                    MakeCreatePlayerMessage(id, CurrentPlayers(), p.flags, p.name, p.data)});
       return;
@@ -691,6 +730,12 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
     case kLeave:
       RemoveMember(member);
       return;
+    case kMemberGone: {
+      uint32_t id;
+      if (!r.U32(&id)) return;
+      if (member == kHostMember && id != kHostMember && id != myId_) RemoveMember(id);
+      return;
+    }
     default:
       return;
   }
@@ -703,6 +748,25 @@ void SessionEngine::HandleData(uint32_t member, const uint8_t* data, size_t size
   auto it = players_.find(from);
   if (it == players_.end() || it->second.owner != member) return;
   Deliver(from, to, r.rest(), r.left());
+}
+
+// A joiner that makes no player holds a member's place for nothing: a flood of them would keep
+// every real player out. The host drops it and tells the others.
+void SessionEngine::DropPlayerless(uint32_t now) {
+  std::vector<uint32_t> idle;
+  for (const auto& [id, member] : members_)
+    if (!member.madePlayer && NotBefore(now, member.admittedAt + settings_.playerlessMs))
+      idle.push_back(id);
+  for (uint32_t id : idle) {
+    DebugPrintf("net: member %u made no player in %u ms, dropped\n", id, settings_.playerlessMs);
+    RemoveMember(id);
+    for (const auto& [other, m] : members_) {
+      Writer inner;
+      inner.U8(kMemberGone);
+      inner.U32(id);
+      SendReliable(other, inner.bytes(), now);
+    }
+  }
 }
 
 void SessionEngine::RemoveMember(uint32_t member) {
@@ -742,13 +806,17 @@ void SessionEngine::HandleDatagram(const Address& from, const uint8_t* data, siz
     default:
       break;
   }
-  // Member traffic: the token must be the session's and the claimed sender the member that
-  // sits at the datagram's source address.
+  // Member traffic: the token must be the session's, the claimed sender the member that sits
+  // at the datagram's source address, and the authenticator the one of the key we share with
+  // it; nothing of the body is read before that.
+  if (!IsMemberTraffic(h.type) || size < kHeaderSize + kTagSize) return;
   if (state_ != State::kOpen && state_ != State::kClosing) return;
   if (h.token != token_ || h.sender == myId_) return;
   auto it = members_.find(h.sender);
   if (it == members_.end() || !(it->second.address == from)) return;
+  if (!TagValid(data, size, it->second.key)) return;
   it->second.lastHeard = now;
+  r = Reader(data + kHeaderSize, size - kHeaderSize - kTagSize);
   switch (h.type) {
     case kReliable:
       return HandleReliable(h.sender, r, now);
@@ -792,7 +860,8 @@ void SessionEngine::Tick(uint32_t now) {
     }
     if (state_ != State::kOpen) continue;
     if (NotBefore(now, member.lastPing + settings_.pingIntervalMs)) {
-      SendRaw(member.address, Start(kPing, token_, myId_).bytes());
+      Writer ping = Start(kPing, token_, myId_);
+      SendToMember(member, ping);
       member.lastPing = now;
     }
     if (NotBefore(now, member.lastHeard + settings_.silenceMs)) silent.push_back(id);
@@ -801,6 +870,7 @@ void SessionEngine::Tick(uint32_t now) {
     DebugPrintf("net: member %u silent for %u ms, removed\n", id, settings_.silenceMs);
     RemoveMember(id);
   }
+  if (IsHost()) DropPlayerless(now);
   if (state_ == State::kClosing) {
     bool acked = std::all_of(members_.begin(), members_.end(),
                              [](const auto& m) { return m.second.channel.unacked.empty(); });

@@ -3,7 +3,9 @@
 // object feeds it received datagrams and the time, and it sends through its link. Members of a
 // session know each other's addresses and talk peer to peer; the creator answers enumeration
 // and admits joiners; a member's players, their removal and guaranteed sends travel on
-// per-member reliable channels; keep-alive pings find members that went silent.
+// per-member reliable channels; keep-alive pings find members that went silent. Every member
+// datagram carries an authenticator under the key its two ends share (member_keys.h); the
+// host makes those keys and hands each member its own in the join's reply.
 
 #include <cstdint>
 #include <deque>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/dp_types.h"
+#include "platform/net/member_keys.h"
 #include "platform/net/settings.h"
 #include "platform/net/wire.h"
 
@@ -37,7 +40,8 @@ class SeededRandom {
 
 class SessionEngine {
  public:
-  SessionEngine(Link* link, const NetSettings& settings, uint64_t seed);
+  // keySeed: where the session keys come from (a secure seed outside tests).
+  SessionEngine(Link* link, const NetSettings& settings, uint64_t seed, const MemberKey& keySeed);
 
   // Datagrams and time.
   void HandleDatagram(const Address& from, const uint8_t* data, size_t size, uint32_t now);
@@ -105,8 +109,11 @@ class SessionEngine {
   };
   struct Member {
     Address address;
+    MemberKey key{};  // shared with this member: it signs both directions
     uint32_t lastHeard = 0;
     uint32_t lastPing = 0;
+    uint32_t admittedAt = 0;  // the host's time of its join
+    bool madePlayer = false;
     Channel channel;
   };
   struct Player {
@@ -127,6 +134,11 @@ class SessionEngine {
   };
 
   void SendRaw(const Address& to, const std::vector<uint8_t>& bytes);
+  // Signs a member datagram with the key shared with the member and sends it there.
+  void SendToMember(const Member& member, wire::Writer& datagram);
+  // The host's key between two members (the host itself is member 1).
+  MemberKey KeyBetween(uint32_t a, uint32_t b) const;
+  void DropPlayerless(uint32_t now);
   void SendReliable(uint32_t member, const std::vector<uint8_t>& inner, uint32_t now);
   void SendPlayerCreate(uint32_t member, DPID id, const Player& player, uint32_t now);
   void HandleEnumRequest(const Address& from, wire::Reader& r);
@@ -148,6 +160,7 @@ class SessionEngine {
   Link* link_;
   NetSettings settings_;
   SeededRandom random_;
+  KeyMaker keys_;
   std::vector<Address> targets_;
 
   std::map<Guid, FoundSession> found_;
@@ -161,6 +174,7 @@ class SessionEngine {
   SessionDesc desc_;
   uint64_t token_ = 0;
   uint64_t idKey_ = 0;
+  MemberKey sessionSecret_{};  // the host's: every member key derives from it
   uint32_t myId_ = 0;
   uint32_t nextMemberId_ = kHostMember + 1;
   uint32_t playerCounter_ = 0;

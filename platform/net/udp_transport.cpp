@@ -81,6 +81,7 @@ uint32_t DirectPlayCreate(const Guid& provider, const NetSettings& settings,
   if (!transport->Open()) return DPERR_UNAVAILABLE;
   DirectPlay::Form form;
   form.ioThread = true;
+  form.secureKeys = true;
   form.clock = SteadyMs;
   *out = std::make_unique<DirectPlay>(std::move(transport), settings, seed, std::move(form));
   return DP_OK;

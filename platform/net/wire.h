@@ -1,7 +1,8 @@
 #pragma once
 // The session layer's datagram format (ours; it speaks to no other program). Little-endian.
 // Every datagram starts with the header below; the session token and the sender's member id
-// let a receiver drop what does not come from a member of its own session.
+// let a receiver drop what does not come from a member of its own session; a member datagram
+// (reliable, ack, data, ping) ends with the authenticator of all before it (kTagSize bytes).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,7 @@
 namespace dp::wire {
 
 constexpr uint32_t kMagic = 0x50444853;  // "SHDP"
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kVersion = 2;
 constexpr size_t kHeaderSize = 20;
 // The largest datagram a receiver reads.
 constexpr size_t kMaxDatagram = 65536;
@@ -23,7 +24,8 @@ enum Type : uint8_t {
   kEnumReply = 2,    // body: instance, application, flags, max, current, name
   kJoinRequest = 3,  // body: instance, application, nonce
   kJoinRefuse = 4,   // body: nonce, result
-  kJoinAccept = 5,   // body: nonce, member id, id key, flags, max, name, members, players
+  kJoinAccept = 5,   // body: nonce, member id, id key, own key, flags, max, name,
+                     //       members (id, ip, port, pair key), players
   kReliable = 6,     // body: sequence, kind, kind's fields
   kAck = 7,          // body: highest sequence received in order
   kData = 8,         // body: from player, to player, message
@@ -32,12 +34,13 @@ enum Type : uint8_t {
 
 // Kinds of the messages on a member-to-member reliable channel.
 enum Kind : uint8_t {
-  kNewMember = 1,      // member id, ip, port
+  kNewMember = 1,      // member id, ip, port, pair key (from the host only)
   kPlayerCreate = 2,   // id, flags, short name, long name, data size (u16), data
   kPlayerDestroy = 3,  // id
   kAppData = 4,        // from player, to player, message (a guaranteed send)
   kLeave = 5,          // no fields
   kPlayerList = 6,     // count (u16), the ids of the sender's players
+  kMemberGone = 7,     // member id: the host dropped it (from the host only)
 };
 
 struct Header {

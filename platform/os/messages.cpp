@@ -276,8 +276,10 @@ void TranslateSdlEvent(const SDL_Event& event) {
   void* hwnd = MainWindowHandle();
   switch (event.type) {
     case SDL_QUIT:
-      // The desktop (or an interrupt) asks the program to end: an orderly close.
+      // The desktop (or an interrupt) asks the program to end: an orderly close; without a
+      // window (a headless tool) the quit itself.
       if (hwnd) SendMessage(hwnd, WM_CLOSE, 0, 0);
+      else PostQuitMessage(0);
       break;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(event.window);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "net/lobby.h"
 #include "net/lobby_client.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
@@ -46,20 +47,22 @@ struct Seen {
   uint32_t number;
   uint32_t time;
   std::string name;
+  size_t size;
 };
 
 // The client, its clock and the server it talks to; each pass of a wait moves the clock on
 // 10 ms and lets the server answer what has come.
 class Lobby {
  public:
-  explicit Lobby(std::string pattern = "lobby%02d.test") {
+  explicit Lobby(std::string pattern = "lobby%02d.test", uint16_t replyPort = 0) {
     EXPECT_TRUE(serverSocket.Open(0));
     net::LobbySettings settings;
     settings.server = std::move(pattern);
     settings.serverPort = serverSocket.LocalPort();
-    settings.replyPort = 0;
+    settings.replyPort = replyPort;
     net::LobbyClient::Environment env;
     env.clock = [this] { return now; };
+    env.quitting = [this] { return quitting; };
     env.resolver = &resolver;
     env.hooks = &hooks;
     env.pass = [this] { Pass(); };
@@ -80,7 +83,7 @@ class Lobby {
       uint32_t number = 0, lobby = 0;
       net::LobbyGame game;
       const net::LobbyTag tag = net::ReadLobbyRequest(request, size, &number, &lobby, &game);
-      seen.push_back(Seen{tag, number, now, game.name});
+      seen.push_back(Seen{tag, number, now, game.name, size});
       lobbies.push_back(lobby);
       ++received;
       if (silent || (lossEvery && received % lossEvery == 1)) continue;
@@ -104,7 +107,7 @@ class Lobby {
   }
   // Another machine's game in the server's lobby 6.
   void AddGame(const char* name, uint32_t ip) {
-    uint8_t request[net::kMakeRequestBytes];
+    uint8_t request[net::kLobbyRequestBytes];
     const size_t size = net::WriteLobbyRequest(net::LobbyTag::kMake, 1, 6, name, request);
     uint8_t reply[net::kGameReplyBytes];
     std::string line;
@@ -120,7 +123,7 @@ class Lobby {
   std::vector<Seen> seen;
   std::vector<uint32_t> lobbies;
   int received = 0, lossEvery = 0;
-  bool silent = false;
+  bool silent = false, quitting = false;
 };
 
 TEST(NetLobbyNames, TheServerNameTakesTheLobbyNumberAndCaptionsNameTheLobbies) {
@@ -414,7 +417,7 @@ TEST(NetLobbyRecords, HostileRepliesAreReadWithinTheirBounds) {
 
 TEST(NetLobbyServer, GamesAreMadeRefreshedClosedAndExpire) {
   net::LobbyServer server;
-  uint8_t request[net::kMakeRequestBytes], reply[net::kGameReplyBytes];
+  uint8_t request[net::kLobbyRequestBytes], reply[net::kGameReplyBytes];
   std::string line;
   const dp::Address a{0x0A000001u, 5000}, b{0x0A000002u, 5000};
   size_t n = net::WriteLobbyRequest(net::LobbyTag::kMake, 9, 2, "First", request);
@@ -448,6 +451,123 @@ TEST(NetLobbyServer, GamesAreMadeRefreshedClosedAndExpire) {
   EXPECT_FALSE(server.Handle(request, n, a, 0, reply, &line));
   n = net::WriteLobbyRequest(net::LobbyTag::kGame, 14, 30, nullptr, request);
   EXPECT_FALSE(server.Handle(request, n, a, 0, reply, &line));
+}
+
+// A forged source address must not make the server an amplifier: what is smaller than the
+// reply (the bare records, as a flood sends them) gets no answer and changes nothing.
+TEST(NetLobbyServer, RequestsSmallerThanTheReplyAreNeitherAnsweredNorActedOn) {
+  net::LobbyServer server;
+  uint8_t request[net::kLobbyRequestBytes], reply[net::kGameReplyBytes];
+  std::string line;
+  const dp::Address a{0x0A000001u, 5000};
+  struct Case {
+    net::LobbyTag tag;
+    size_t size;
+  };
+  for (const Case& c : {Case{net::LobbyTag::kGame, 16}, Case{net::LobbyTag::kMake, 40},
+                        Case{net::LobbyTag::kClose, 12}, Case{net::LobbyTag::kMake, net::kGameReplyBytes - 1}}) {
+    net::WriteLobbyRequest(c.tag, 7, 3, "Flood", request);
+    EXPECT_FALSE(server.Handle(request, c.size, a, 1000, reply, &line)) << c.size;
+    EXPECT_NE(line.find("refused"), std::string::npos) << line;
+    EXPECT_EQ(server.GameCount(3), 0);
+  }
+  const size_t n = net::WriteLobbyRequest(net::LobbyTag::kMake, 8, 3, "Real", request);
+  EXPECT_GE(n, sizeof reply);
+  ASSERT_TRUE(server.Handle(request, n, a, 1000, reply, &line));
+  EXPECT_EQ(server.GameCount(3), 1);
+}
+
+// One machine cannot fill the lobbies: past four games from its address (whatever its ports
+// and lobbies) a "make" is answered but makes nothing; its games still refresh and close, and
+// other machines still register.
+TEST(NetLobbyServer, OneAddressHoldsAtMostFourGames) {
+  net::LobbyServer server;
+  uint8_t request[net::kLobbyRequestBytes], reply[net::kGameReplyBytes];
+  std::string line;
+  auto make = [&](uint32_t ip, uint16_t port, uint32_t lobby, const char* name) {
+    const size_t n = net::WriteLobbyRequest(net::LobbyTag::kMake, 1, lobby, name, request);
+    EXPECT_TRUE(server.Handle(request, n, dp::Address{ip, port}, 1000, reply, &line));
+  };
+  const uint32_t flooder = 0x0A000009u;
+  for (uint16_t port = 1; port <= 900; ++port) make(flooder, port, port % net::kLobbyCount, "flood");
+  EXPECT_NE(line.find("refused"), std::string::npos) << line;
+  int total = 0;
+  for (uint32_t lobby = 0; lobby < net::kLobbyCount; ++lobby) total += server.GameCount(lobby);
+  EXPECT_EQ(total, net::kGamesPerAddress);
+  make(flooder, 1, 1, "renamed");  // its own game, refreshed
+  EXPECT_EQ(line.find("refused"), std::string::npos) << line;
+  make(0x0A000002u, 4000, 5, "Other");
+  EXPECT_EQ(server.GameCount(5), 1);
+  const size_t n = net::WriteLobbyRequest(net::LobbyTag::kClose, 2, 1, nullptr, request);
+  ASSERT_TRUE(server.Handle(request, n, dp::Address{flooder, 1}, 1000, reply, &line));
+  make(flooder, 901, 7, "next");
+  EXPECT_EQ(server.GameCount(7), 1);
+}
+
+// What the client sends is as large as what the server answers.
+TEST(NetLobbyJoin, EveryRequestIsAsLargeAsTheReply) {
+  Lobby l;
+  l.AddGame("Alpha", 0x0A000002u);
+  ASSERT_EQ(l.client->LobbyHost("Sized", true), 1);
+  for (int round = 0; round < 10 && !l.client->ListReady(); ++round) {
+    if (l.client->PendingGame() == 0) {
+      EXPECT_EQ(l.client->LobbyJoin(), 1);
+    }
+    l.Pump(6000);
+  }
+  ASSERT_TRUE(l.client->ListReady());
+  l.client->LobbyClose();
+  for (net::LobbyTag tag : {net::LobbyTag::kGame, net::LobbyTag::kMake, net::LobbyTag::kClose})
+    EXPECT_GE(l.Count(tag), 1);
+  for (const Seen& s : l.seen) EXPECT_GE(s.size, net::kGameReplyBytes);
+}
+
+// A second game on the same machine finds the reply port taken: it takes a free one and the
+// list still arrives (the server answers the address the request came from).
+TEST(NetLobbyJoin, AReplyPortInUseFallsBackToAFreeOne) {
+  dp::UdpSocket holder;
+  ASSERT_TRUE(holder.Open(0));
+  Lobby l("lobby%02d.test", holder.LocalPort());
+  l.AddGame("Alpha", 0x0A000002u);
+  for (int round = 0; round < 10 && !l.client->ListReady(); ++round) {
+    if (l.client->PendingGame() == 0) {
+      EXPECT_EQ(l.client->LobbyJoin(), 1);
+    }
+    l.Pump(6000);
+  }
+  ASSERT_TRUE(l.client->ListReady());
+  EXPECT_EQ(l.client->GameCount(), 1);
+  EXPECT_FALSE(l.hooks.Said(0x400E3));
+  EXPECT_TRUE(l.client->SocketsOpen());
+}
+
+// A program that ends (SIGTERM, the window closed) sends its close once and does not wait
+// ten seconds for an answer.
+TEST(NetLobbyHost, ACloseWhileQuittingDoesNotWait) {
+  Lobby l;
+  ASSERT_EQ(l.client->LobbyHost("Game", true), 1);
+  l.silent = true;
+  l.quitting = true;
+  const uint32_t start = l.now;
+  l.client->LobbyClose();
+  EXPECT_LE(l.now - start, 20u);
+  l.Serve();  // what reached the server
+  EXPECT_EQ(l.Count(net::LobbyTag::kClose), 1);
+  EXPECT_FALSE(l.client->SocketsOpen());
+}
+
+// The game's message pump leaves a quit waiting for the loops outside (the lobby's and the
+// session's waits took it from the queue and the program never ended).
+TEST(NetLobbyGame, ThePumpKeepsAQuit) {
+  EXPECT_FALSE(GameQuitWaiting());
+  os::PostQuitMessage(7);
+  EXPECT_TRUE(PumpGameMessages());
+  EXPECT_TRUE(PumpGameMessages());
+  EXPECT_TRUE(GameQuitWaiting());
+  os::Msg msg;
+  ASSERT_TRUE(os::PeekMessage(&msg, nullptr, os::WM_QUIT, os::WM_QUIT, os::PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(GameQuitWaiting());
 }
 
 TEST(NetLobbySessionList, TheListShowsTheLobbysGamesByName) {

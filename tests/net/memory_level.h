@@ -13,7 +13,8 @@ namespace nettest {
 
 class MemoryLevel {
  public:
-  MemoryLevel(int n, const dp::Impairment& impairment, uint64_t seed) : world(seed, impairment) {
+  MemoryLevel(int n, const dp::Impairment& impairment, uint64_t seed)
+      : world(seed, impairment, PatientHost()) {
     members.push_back(world.Make());
     ok = members[0]->Open(Desc("Level", 8), dp::DPOPEN_CREATE) == dp::DP_OK;
     for (int i = 1; i < n && ok; ++i) {
@@ -67,6 +68,14 @@ class MemoryLevel {
     now = world.net().Now();
   }
   int HostSlot() const { return slotOf[0]; }
+
+  // Everyone joins before anyone makes a player, which under loss takes longer than a host
+  // waits for a joiner's player.
+  static dp::NetSettings PatientHost() {
+    dp::NetSettings s = TestSettings();
+    s.playerlessMs = 60000;
+    return s;
+  }
 
   bool ok = false;
   MemoryWorld world;

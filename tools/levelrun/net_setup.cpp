@@ -33,7 +33,12 @@ class SetUpHooks : public GameSessionHooks {
 SetUpHooks gHooks;
 int gLobbyNumber = 0;  // 1-30; 0 none
 
+// The set-up gave up: it took too long, or the program is to end (SIGTERM).
 bool TimedOut(uint32_t start, const char* what) {
+  if (GameQuitWaiting()) {
+    std::fprintf(stderr, "levelrun: --net: ended during %s\n", what);
+    return true;
+  }
   if (os::GetTimeMs() - start < kSetUpLimitMs) return false;
   std::fprintf(stderr, "levelrun: --net: %s took too long\n", what);
   return true;
@@ -83,7 +88,7 @@ bool Join(net::Session& s) {
       // The lobby's list comes a little later than the refresh that asks for it.
       net::LobbyClient& lobby = GameLobby();
       s.RefreshSessionList();
-      for (int i = 0; i < 100 && !lobby.HasNewList(); ++i) {
+      for (int i = 0; i < 100 && !lobby.HasNewList() && !GameQuitWaiting(); ++i) {
         lobby.LobbyPump();
         os::SleepMs(5);
       }

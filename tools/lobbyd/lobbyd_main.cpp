@@ -1,6 +1,6 @@
-// lobbyd --port P [--seconds S]: answers the game's lobby requests on UDP port P (every local
-// address), printing one line per request, and ends by itself after S seconds (default: runs
-// until killed).
+// lobbyd --port P [--seconds S] [--games-per-address N]: answers the game's lobby requests on
+// UDP port P (every local address), printing one line per request, and ends by itself after S
+// seconds (default: runs until killed). One IP address holds at most N games (default 4).
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,20 +15,22 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: lobbyd --port P [--seconds S]\n");
+  std::fprintf(stderr, "usage: lobbyd --port P [--seconds S] [--games-per-address N]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long port = -1, seconds = 0;
+  long port = -1, seconds = 0, perAddress = net::kGamesPerAddress;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
       if (!os::ParseBoundedNumber(argv[++i], 1, 65535, &port)) return Usage();
     } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
       if (!os::ParseBoundedNumber(argv[++i], 1, 86400, &seconds)) return Usage();
+    } else if (std::strcmp(argv[i], "--games-per-address") == 0 && hasValue) {
+      if (!os::ParseBoundedNumber(argv[++i], 1, net::kLobbyCount * net::kLobbyGames, &perAddress)) return Usage();
     } else {
       return Usage();
     }
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   }
   std::printf("lobbyd listening on %ld\n", port);
   std::fflush(stdout);
-  net::LobbyServer server;
+  net::LobbyServer server(static_cast<int>(perAddress));
   const uint32_t start = os::GetTimeMs();
   while (seconds == 0 || os::GetTimeMs() - start < static_cast<uint32_t>(seconds) * 1000u) {
     if (!socket.WaitReadable(100)) continue;
@@ -52,8 +54,9 @@ int main(int argc, char** argv) {
       if (socket.ReceiveFrom(&from, request, &size) != dp::UdpSocket::Result::kDone) break;
       uint8_t reply[net::kGameReplyBytes];
       std::string line;
-      if (!server.Handle(request, size, from, os::GetTimeMs(), reply, &line)) continue;
-      socket.SendTo(from, reply, sizeof reply);
+      const bool answer = server.Handle(request, size, from, os::GetTimeMs(), reply, &line);
+      if (answer) socket.SendTo(from, reply, sizeof reply);
+      if (line.empty()) continue;
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     }

@@ -9,6 +9,7 @@
 
 #include "net_world.h"
 #include "platform/net/compound_address.h"
+#include "platform/net/member_keys.h"
 #include "platform/net/system_messages.h"
 #include "platform/net/wire.h"
 
@@ -22,11 +23,19 @@ struct Meeting {
   std::vector<DPID> players;
 };
 
-// A host and n - 1 joiners meet (enumeration retried, since requests and replies get lost).
+// A host and n - 1 joiners meet (enumeration retried, since requests and replies get lost);
+// each makes its player at once, as the game does.
 Meeting Meet(MemoryWorld& world, int n) {
   Meeting m;
+  auto makePlayer = [&m](int i) {
+    DPID id = 0;
+    PlayerName name{"", "p" + std::to_string(i)};
+    EXPECT_EQ(m.members[i]->CreatePlayer(&id, &name, nullptr, nullptr, 0, 0), DP_OK);
+    m.players.push_back(id);
+  };
   m.members.push_back(world.Make());
   EXPECT_EQ(m.members[0]->Open(Desc("Net", 8), DPOPEN_CREATE), DP_OK);
+  makePlayer(0);
   for (int i = 1; i < n; ++i) {
     auto member = world.Make();
     uint32_t result = DPERR_NOSESSIONS;
@@ -39,12 +48,7 @@ Meeting Meet(MemoryWorld& world, int n) {
     }
     EXPECT_EQ(result, DP_OK) << "member " << i;
     m.members.push_back(std::move(member));
-  }
-  for (int i = 0; i < n; ++i) {
-    DPID id = 0;
-    PlayerName name{"", "p" + std::to_string(i)};
-    EXPECT_EQ(m.members[i]->CreatePlayer(&id, &name, nullptr, nullptr, 0, 0), DP_OK);
-    m.players.push_back(id);
+    makePlayer(i);
   }
   return m;
 }
@@ -161,7 +165,10 @@ TEST(NetDpMemory, ASilentMemberIsRemovedAndAShortPartitionHeals) {
   }
 }
 
-TEST(NetDpMemory, AWrongTokenAtAMembersOwnAddressIsDropped) {
+// A stranger who knows the session's token (every enumeration reply carries it) and a
+// member's address can put datagrams on the wire in the member's name; without the key the
+// member shares with the receiver it cannot sign them, and they are dropped unread.
+TEST(NetDpMemory, AMemberDatagramWithoutItsAuthenticatorIsDropped) {
   MemoryWorld world;
   Meeting m = Meet(world, 2);
   world.Run(300);
@@ -172,20 +179,99 @@ TEST(NetDpMemory, AWrongTokenAtAMembersOwnAddressIsDropped) {
   // Machine 2's object sits on the first ephemeral port after the host's object.
   const Address joiner{MemoryNetwork::MachineIp(2), 50001};
   const Address host{MemoryNetwork::MachineIp(1), TestSettings().portBase};
+  const MemberKey stranger = KeySeedOf(1234);
   struct Case {
+    const char* what;
     uint64_t token;
-    bool delivered;
+    int tag;  // 0 none, 1 zeros, 2 under a key of the stranger's
   };
-  for (const Case& c : {Case{token ^ 1, false}, Case{token, true}}) {
+  for (const Case& c : {Case{"wrong token", token ^ 1, 0}, Case{"no authenticator", token, 0},
+                        Case{"zero authenticator", token, 1}, Case{"stranger's key", token, 2}}) {
     wire::Writer w = wire::Start(wire::kData, c.token, member);
     w.U32(m.players[1]);
     w.U32(m.players[0]);
     w.U8('Z');
+    if (c.tag == 1) w.Bytes(std::vector<uint8_t>(kTagSize, 0).data(), kTagSize);
+    if (c.tag == 2) AppendTag(&w.bytes(), stranger);
     world.net().Inject(joiner, host, w.bytes());
     world.Run(50);
-    Got g = ReceiveOne(*m.members[0]);
-    EXPECT_EQ(g.result == DP_OK, c.delivered);
+    EXPECT_EQ(ReceiveOne(*m.members[0]).result, DPERR_NOMESSAGES) << c.what;
   }
+  const char text[] = "real";
+  EXPECT_EQ(m.members[1]->Send(m.players[1], m.players[0], 0, text, sizeof text), DP_OK);
+  world.Run(50);
+  Got g = ReceiveOne(*m.members[0]);
+  ASSERT_EQ(g.result, DP_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(g.bytes.data()), "real");
+}
+
+// A forged leave notice "from the host" at the host's own address, with the session's token
+// and the next sequence number, neither removes the host nor stops the traffic; the same for a
+// forged leave "from a joiner" at the host, and between two joiners.
+TEST(NetDpMemory, AForgedLeaveNoticeSplitsNoSession) {
+  MemoryWorld world;
+  Meeting m = Meet(world, 3);
+  world.Run(500);
+  for (auto& member : m.members) ReceiveAll(*member);
+  uint64_t token;
+  uint32_t ids[3];
+  for (int i = 0; i < 3; ++i) m.members[i]->Identity(&token, &ids[i]);
+  const Address at[3] = {{MemoryNetwork::MachineIp(1), TestSettings().portBase},
+                         {MemoryNetwork::MachineIp(2), 50001},
+                         {MemoryNetwork::MachineIp(3), 50002}};
+  for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{2, 1}}) {
+    for (uint32_t seq = 1; seq < 40; ++seq) {
+      wire::Writer w = wire::Start(wire::kReliable, token, ids[from]);
+      w.U32(seq);
+      w.U8(wire::kLeave);
+      AppendTag(&w.bytes(), KeySeedOf(seq));
+      world.net().Inject(at[from], at[to], w.bytes());
+    }
+  }
+  world.Run(300);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(m.members[i]->MemberCount(), 3u) << "member " << i;
+    EXPECT_EQ(ReceiveOne(*m.members[i]).result, DPERR_NOMESSAGES) << "member " << i;
+  }
+  const char text[] = "on";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(m.members[i]->Send(m.players[i], m.players[(i + 1) % 3], DPSEND_GUARANTEED, text, 3), DP_OK);
+  world.Run(300);
+  for (int i = 0; i < 3; ++i) {
+    Got g = ReceiveOne(*m.members[i]);
+    ASSERT_EQ(g.result, DP_OK) << "member " << i;
+    EXPECT_EQ(g.from, m.players[(i + 2) % 3]);
+  }
+}
+
+// A joiner that makes no player in time holds no place: the host drops it and the others
+// forget it; one that makes its player stays.
+TEST(NetDpMemory, AJoinerThatMakesNoPlayerIsDropped) {
+  NetSettings settings = TestSettings();
+  settings.playerlessMs = 3000;
+  MemoryWorld world(7, {}, settings);
+  Meeting m = Meet(world, 2);
+  auto idle = world.Make();
+  std::vector<SessionDesc> found = Enumerate(*idle, DPENUMSESSIONS_AVAILABLE);
+  ASSERT_FALSE(found.empty());
+  SessionDesc d = Desc("Net");
+  d.instance = found[0].instance;
+  ASSERT_EQ(idle->Open(d, DPOPEN_JOIN), DP_OK);
+  world.Run(1000);
+  EXPECT_EQ(m.members[0]->MemberCount(), 3u);
+  EXPECT_EQ(m.members[1]->MemberCount(), 3u);
+  world.Run(settings.playerlessMs);
+  EXPECT_EQ(m.members[0]->MemberCount(), 2u);
+  EXPECT_EQ(m.members[1]->MemberCount(), 2u);
+  // The dropped one's datagrams are no longer taken; the two that made players go on.
+  world.Run(settings.silenceMs);
+  EXPECT_EQ(m.members[0]->MemberCount(), 2u);
+  EXPECT_EQ(m.members[1]->MemberCount(), 2u);
+  ReceiveAll(*m.members[0]);
+  const char text[] = "ok";
+  EXPECT_EQ(m.members[1]->Send(m.players[1], m.players[0], 0, text, 3), DP_OK);
+  world.Run(50);
+  EXPECT_EQ(ReceiveOne(*m.members[0]).result, DP_OK);
 }
 
 TEST(NetDpMemory, MalformedDatagramsAreDroppedAndTheSessionGoesOn) {
