@@ -94,7 +94,7 @@ void Send() {
       Player* p = gPlayerArray[slot];
       if (!p || !p->IsHuman() || p == gLocalPlayer) continue;
       auto* human = static_cast<HumanPlayer*>(p);
-      if (human->InUse()) SendChat(gNetManager, shown, human->m_networkId);
+      if (human->InUse() && IsChatRecipient(slot)) SendChat(gNetManager, shown, human->m_networkId);
     }
   }
   if (!lineDropped) SetLastMessageLine("%s", shown);

@@ -22,6 +22,7 @@
 #include "tank/weapon_refill.h"
 #include "ui/nav_points.h"
 #include "ui/status_line.h"
+#include "units/aav.h"
 #include "units/ai_object.h"
 #include "units/gate_chain.h"
 #include "script/movement_path.h"
@@ -181,13 +182,25 @@ void UnitOrderItem(int sender, const KindMessage& m) {
 
 void AavOrder(int sender, const KindMessage& m) {
   AIObject* unit = ControlledBy(m.guid, sender);
-  if (!unit || unit->m_type != kTypeAAV) return;
+  if (!unit || unit->m_type != kTypeAAV || !unit->IsKindOf(kClassAAV)) return;
   Applying applying;
   if (m.values[0] == kAavTargetOrder) {
     unit->AttackGUID(kDefaultPriority, m.other);
     return;
   }
-  unit->m_destination = Vec(m.position);
+  // The two legs are flown by the AAV's own steps, as where it took the order, so that its
+  // heading, speed and climb come out the same on every machine.
+  auto* aav = static_cast<AAVObject*>(unit);
+  const Vector3 at = Vec(m.position);
+  if (m.values[0] == kMoveToPoint) {
+    aav->SetMoveTarget3(at.x, at.y, at.z);
+    return;
+  }
+  if (m.values[0] == kMoveStopped) {
+    aav->FlyStraightTo(at.x, at.y, at.z);
+    return;
+  }
+  unit->m_destination = at;
   unit->m_moveState = m.values[0];
 }
 

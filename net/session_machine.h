@@ -306,7 +306,7 @@ class Session {
   bool finished_[kPeerSlots] = {};
   int finishedCount_ = 0;
   int pingNumber_ = 0;
-  uint32_t pingSent_[6] = {};
+  uint32_t pingSent_[256] = {};  // by ping number (one byte)
   bool haveBest_[kPeerSlots] = {};
   int echoes_[kPeerSlots] = {};
   uint32_t bestTrip_[kPeerSlots] = {};

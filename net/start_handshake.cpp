@@ -20,7 +20,11 @@ constexpr uint32_t kConfirmMs = 750;
 constexpr uint32_t kAbortLoopMs = 15000;
 constexpr uint32_t kAbortRepeatMs = 1000;
 constexpr uint32_t kAbortShownMs = 3000;
-constexpr int kMaxPings = 6;
+// The host pings until every client has finished or this long after the level start; under
+// loss a fixed count of pings would end many starts that a few more pings would finish.
+constexpr uint32_t kStartLimitMs = 30000;
+constexpr int kPingNumbers = 256;  // the ping number is one byte: on a fast link the numbers may
+                                   // run out before the time limit
 constexpr int kLeastEchoes = 3;
 constexpr int32_t kMaxStartDelayMs = 60000;
 constexpr int32_t kMaxStartDistanceMs = 60000;
@@ -168,9 +172,9 @@ void Session::HostStartMessage(const Received& r) {
       bestStart_[slot] = echoed - mid;
     }
     SendStart(r.from, kClockReply, static_cast<uint8_t>(number), static_cast<int32_t>(bestStart_[slot]), 8);
-  } else if (code == kSyncFinished && !finished_[slot] && (echoes_[slot] >= kLeastEchoes || pingNumber_ >= kMaxPings)) {
+  } else if (code == kSyncFinished && !finished_[slot] && echoes_[slot] >= kLeastEchoes) {
     // A client's completion counts once its clock has been measured a few times (the best of
-    // them stands), or once the last ping has gone.
+    // them stands); the pings go on until then.
     finished_[slot] = true;
     ++finishedCount_;
   }
@@ -270,9 +274,9 @@ int Session::HostStartStep() {
   }
   const uint32_t rel = now - levelStartTime;
   if (rel - lastPing_ > static_cast<uint32_t>(3 * latency)) {
-    if (pingNumber_ >= kMaxPings) {
+    if (rel >= kStartLimitMs || pingNumber_ >= kPingNumbers) {
       // Given up: the clients are told, so that none waits for a start that never comes.
-      DebugPrintf("Clock sync: no completion after %d pings\n", kMaxPings);
+      DebugPrintf("Clock sync: no completion %u ms after the level start (%d pings)\n", rel, pingNumber_);
       hooks_->ShowImmediate("Game aborted.");
       BeginAbortLoop(kAbortByHost);
       start_ = Start::Abort;

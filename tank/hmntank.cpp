@@ -131,6 +131,7 @@ void HumanTankObject::AddToWorld(int32_t guid, UnitAttrib* attrib, const Placeme
   m_lastSentGunPitch = m_parts[0].angles[kGunPitch];
   m_snapshotInterval = 25;
   m_ticksSinceSnapshot = 0;
+  m_lastSnapshotTick = -1;  // a recycled tank has heard no snapshot in this level
   m_lastLandPosition = m_placement.position;
 
   CollectTreads();

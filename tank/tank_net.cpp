@@ -57,7 +57,10 @@ void HumanTankObject::ReceiveSnapshot(TimedCommand* command, bool reset) {
   auto* block = static_cast<TickInstruction40*>(command);
   const uint8_t flags = uint8_t(block->m_flags);
   if (flags == 0) return;
-  int32_t gap = m_lastSnapshotTick < 0 ? kMaxSnapshotGap : gGameTick - m_lastSnapshotTick;
+  // Before the first snapshot the last snapshot tick is -1, so at a level start the gap is the
+  // few ticks the level has run: the interval starts near the real arrival rate and the copy
+  // keeps up from the first snapshots on.
+  int32_t gap = gGameTick - m_lastSnapshotTick;
   if (gap > kMaxSnapshotGap) gap = kMaxSnapshotGap;
   if (gap < 0) gap = 0;
   m_snapshotInterval = int32_t(std::lround(0.8f * float(m_snapshotInterval) + 0.2f * float(gap)));

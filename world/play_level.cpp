@@ -209,7 +209,16 @@ int EnterLevel() {
 
   gTextureImages = 1;
   LevelStep("SetupLevel");
+  // The frag and time limits of a network game are the host's choice in the set-up, which every
+  // machine holds by now: the level file's lines gave their first values when the level was
+  // chosen there and do not undo the host's choice at the start.
+  const int32_t agreedFrags = gMultiplayerSettings[kMpFragLimit];
+  const int32_t agreedTime = gMultiplayerSettings[kMpTimeLimit];
   bool ready = SetupLevel() != 0;
+  if (gNetworkGame) {
+    gMultiplayerSettings[kMpFragLimit] = agreedFrags;
+    gMultiplayerSettings[kMpTimeLimit] = agreedTime;
+  }
   DebugPrintf("\n\n\n\nSTARTING LEVEL: %s\n\n", gLevelName);
   if (ready && gSavedGameFile && !LoadSaveSettings(gSavedGameFile)) {
     SetLevelEndMessage("The saved game is damaged.");

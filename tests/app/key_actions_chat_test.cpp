@@ -3,6 +3,8 @@
 #include <string>
 
 #include "input_fixture.h"
+#include "net/session.h"
+#include "net/session_machine.h"
 #include "platform/input/dinput_keys.h"
 
 namespace input_test {
@@ -137,6 +139,10 @@ TEST_F(ChatTest, ANetworkGameSendsTheLineToTheOtherPlayers) {
   gPlayerArray[4] = empty;
   other->m_inUse = 1;
   other->m_networkId = 77;
+  // A seated player whose recipient switch is off gets no line.
+  empty->m_inUse = 1;
+  empty->m_networkId = 78;
+  GameSession().chatRecipients[4] = 0;
   Open();
   Type("QUIMBO");  // a code in a network game is an ordinary line
   Shifted(6);
@@ -146,6 +152,15 @@ TEST_F(ChatTest, ANetworkGameSendsTheLineToTheOtherPlayers) {
   ASSERT_EQ(chats_.lines.size(), 1u);
   EXPECT_EQ(chats_.lines[0].text, "Ann: QUIMBO%");
   EXPECT_EQ(chats_.lines[0].networkId, 77);
+  // With the switch on again both hear the next line.
+  GameSession().chatRecipients[4] = 1;
+  Open();
+  Type("BOTH");
+  Tap(input::kKeyEnter);
+  ASSERT_EQ(chats_.lines.size(), 3u);
+  EXPECT_EQ(chats_.lines[1].networkId, 77);
+  EXPECT_EQ(chats_.lines[2].networkId, 78);
+  EXPECT_EQ(chats_.lines[2].text, "Ann: BOTH");
   gPlayerArray[0] = saved0;
   gPlayerArray[3] = saved3;
   gPlayerArray[4] = saved4;

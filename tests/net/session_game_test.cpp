@@ -181,8 +181,18 @@ INSTANTIATE_TEST_SUITE_P(NetSessionGames, NetSessionGame,
                          ::testing::Values(GameCase{"clear", 0, 0, 7, false},
                                            GameCase{"symmetric20ms", 0, 20, 11, false},
                                            GameCase{"loss5", 5, 10, 23, false},
-                                           GameCase{"loss20", 20, 10, 31, true},
-                                           GameCase{"loss20seed46", 20, 10, 46, true}),
+                                           // Under 20 % loss every start goes through: the
+                                           // host pings until its time limit.
+                                           GameCase{"loss20", 20, 10, 31, false},
+                                           GameCase{"loss20seed46", 20, 10, 46, false},
+                                           GameCase{"loss20seed3", 20, 10, 3, false},
+                                           GameCase{"loss20seed5", 20, 10, 5, false},
+                                           GameCase{"loss20seed8", 20, 10, 8, false},
+                                           GameCase{"loss20seed13", 20, 10, 13, false},
+                                           GameCase{"loss20seed17", 20, 10, 17, false},
+                                           GameCase{"loss20seed19", 20, 10, 19, false},
+                                           GameCase{"loss20seed29", 20, 10, 29, false},
+                                           GameCase{"loss20seed37", 20, 10, 37, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

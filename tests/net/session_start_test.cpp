@@ -94,11 +94,16 @@ TEST_F(NetSessionStart, PingsGoOutEvery300msWithTheStartDelay) {
   };
   ASSERT_TRUE(n.RunUntil([this] { return n[0].result != -2; }, 60000));
   (void)start;
-  ASSERT_EQ(pings.size(), 6u);  // the limit is judged when a seventh would be due
+  // The host goes on pinging until its time limit, 30 s after the level start: about a
+  // hundred pings.
+  ASSERT_GE(pings.size(), 90u);
   EXPECT_GT(pings[0], 300u);
   for (size_t i = 1; i < pings.size(); ++i) EXPECT_GT(pings[i] - pings[i - 1], 300u);
+  EXPECT_LT(pings.back(), 30000u);
+  EXPECT_GE(pings.back(), 29000u);
   for (int32_t d : delays) EXPECT_EQ(d, 3800);
   EXPECT_EQ(n[0].result, 0);
+  EXPECT_TRUE(n[0].hooks.Showed("Game aborted."));
 }
 
 TEST_F(NetSessionStart, AHostThatGivesUpTellsTheClients) {

@@ -14,11 +14,14 @@
 #include "script/script_units.h"
 #include "tank/powerup.h"
 #include "ui/status_line.h"
+#include "units/aav.h"
 #include "units/ai_object.h"
 #include "units/gate_chain.h"
 #include "world/class_ids.h"
 #include "world/object_types.h"
 #include "world/play_level.h"
+#include "world/sim_ticks.h"
+#include "world/net_services.h"
 #include "world/unit_attrib.h"
 
 namespace netgame {
@@ -363,6 +366,76 @@ TEST_F(NetGameLevel, NetGameUnitOrderOnlyForTheUnitsTypeAndFromItsController) {
   ApplyGameMessage(kHost, m);
   EXPECT_EQ(raider->m_netStepsLeft, 40);
   EXPECT_FLOAT_EQ(raider->m_netVelocity.x, 20.0f);
+}
+
+// An AAV flies a leg on the machine that controls it, and its copy on another machine flies the
+// same leg from the order that machine receives: both end where the other does. The two
+// machines are played one after the other in this world, from the same place and tick.
+TEST_F(NetGameLevel, NetGameAavOrderFliesTheCopyTheSameCourse) {
+  const int attrib = UnitNameToUnitAttribIndex("AAV_GUNSHIP");
+  ASSERT_GE(attrib, 0);
+  const Vector3 start{150.0f * 512.0f, 0.0f, 90.0f * 512.0f};
+  auto make = [&](int number) -> AAVObject* {
+    net::KindMessage m = Kind(net::kObjectCreate);
+    m.guid = (number << 6) | kWorldPlayerSlot;
+    m.shortValue = static_cast<int16_t>(kTypeAAV);
+    m.values[0] = attrib;
+    m.position[0] = start.x;
+    m.position[1] = 2000.0f;
+    m.position[2] = start.z;
+    From(kHost, m);
+    GameObject* o = FindObjectByGUID(m.guid);
+    return o && o->IsKindOf(kClassAAV) ? static_cast<AAVObject*>(o) : nullptr;
+  };
+  struct Leg {
+    int state;
+    float dx, dz;
+  };
+  for (const Leg leg : {Leg{kMoveToPoint, 9000.0f, -4000.0f}, Leg{kMoveStopped, -6000.0f, 7000.0f}}) {
+    SCOPED_TRACE(leg.state);
+    const int32_t tick = gGameTick;
+    // The controlling machine: the AAV takes the leg itself and announces it.
+    AAVObject* flier = make(1200 + 2 * leg.state);
+    ASSERT_NE(flier, nullptr);
+    EXPECT_EQ(flier->m_controllerSlot, kLocal);
+    const Vector3 to{start.x + leg.dx, 2600.0f, start.z + leg.dz};
+    Peer(kPeer).hooks.messages.clear();
+    if (leg.state == kMoveToPoint)
+      flier->SetMoveTarget3(to.x, to.y, to.z);
+    else
+      flier->FlyStraightTo(to.x, to.y, to.z);
+    net::KindMessage order;
+    bool sent = false;
+    Exchange();
+    Peer(kPeer).manager->DeliverTankTicks();  // the order travels in this machine's tick stream
+    for (const net::KindMessage& m : Peer(kPeer).hooks.messages)
+      if (m.kind == net::kAavOrder && m.guid == flier->m_GUID) {
+        order = m;
+        sent = true;
+      }
+    ASSERT_TRUE(sent) << "the leg is announced to the peers";
+    EXPECT_EQ(order.values[0], leg.state);
+    for (int i = 0; i < 90; ++i) flier->Update();
+    const Vector3 there = flier->m_placement.position;
+    EXPECT_GT(std::fabs(there.x - start.x) + std::fabs(there.z - start.z), 1000.0f) << "the AAV flew";
+    flier->QueueForRemoval();
+    FlushDeferredRemovals();
+
+    // The other machine: its copy of the AAV, controlled by the first, receives the order.
+    gGameTick = tick;
+    AAVObject* copy = make(1201 + 2 * leg.state);
+    ASSERT_NE(copy, nullptr);
+    copy->m_controllerSlot = kHost;
+    order.guid = copy->m_GUID;
+    ApplyGameMessage(kHost, order);
+    for (int i = 0; i < 90; ++i) copy->Update();
+    const Vector3 here = copy->m_placement.position;
+    EXPECT_NEAR(here.x, there.x, 1.0f);
+    EXPECT_NEAR(here.y, there.y, 1.0f);
+    EXPECT_NEAR(here.z, there.z, 1.0f);
+    copy->QueueForRemoval();
+    FlushDeferredRemovals();
+  }
 }
 
 TEST_F(NetGameLevel, NetGameMessagesFromUnseatedOrOwnSlotDropped) {

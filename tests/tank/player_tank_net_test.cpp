@@ -67,6 +67,24 @@ TEST_F(PlayerTankNet, ASnapshotSmoothsTheIntervalAndSetsTheVelocityToReachIt) {
   (void)tank;
 }
 
+TEST_F(PlayerTankNet, TheFirstSnapshotsAtTheLevelStartSetAShortIntervalAndTheCopyCatchesUp) {
+  HumanTankObject* copy = Copy();
+  gGameTick = 1;
+  const float x = copy->m_placement.position.x;
+  // The tank the copy stands for is 1000 units ahead and reports so every third tick from
+  // tick 1 (a copy moves in the ticks between its snapshots).
+  const int16_t there = SnapshotCoordinate(x + 1000.0f), z = SnapshotCoordinate(copy->m_placement.position.z);
+  int firstInterval = 0;
+  for (int i = 0; i < 36; ++i) {
+    if (i % 3 == 0) Deliver(copy, kCommandSnapshot, 0x3D, {there, z, 0, 0, 0});
+    Tick();
+    if (i == 0) firstInterval = copy->m_snapshotInterval;
+  }
+  EXPECT_EQ(firstInterval, 20) << "0.8 x 25 + 0.2 x 2: the gap since tick -1";
+  EXPECT_LE(copy->m_snapshotInterval, 6) << "the interval follows the arrivals of one in three ticks";
+  EXPECT_GT(copy->m_placement.position.x - x, 700.0f) << "the copy does not trail at the level start";
+}
+
 TEST_F(PlayerTankNet, AYawFrom2040To8IsTakenTheShortWayRound) {
   HumanTankObject* copy = Copy();
   gGameTick = 500;

@@ -10,6 +10,7 @@
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
+#include "world/level_file.h"
 #include "world/play_level.h"
 
 namespace levelrun {
@@ -24,14 +25,19 @@ constexpr uint32_t kRetryMs = 500;
 class SetUpHooks : public GameSessionHooks {
  public:
   void GoToScreen(int code) override { screen = code; }
+  // As the set-up screen does: the chosen level is read, so that its limits are the set-up's
+  // first values.
   bool SetupLevel(const char* level, const char* folder) override {
-    return fs::Exists((std::string(folder) + "\\" + level).c_str());
+    if (!fs::Exists((std::string(folder) + "\\" + level).c_str())) return false;
+    SetCurrentLevel(level);
+    return ::SetupLevel() == 1;
   }
   int screen = -1;
 };
 
 SetUpHooks gHooks;
 int gLobbyNumber = 0;  // 1-30; 0 none
+int gTimeMinutes = 0;  // the host's time limit; 0 the level's own
 
 // The set-up gave up: it took too long, or the program is to end (SIGTERM).
 bool TimedOut(uint32_t start, const char* what) {
@@ -58,6 +64,11 @@ bool Host(net::Session& s, int players, const char* level) {
   s.setupActive = true;
   s.SetMaxPlayers(players);
   s.SetLevel(level, "grids");
+  if (gTimeMinutes > 0) {
+    // The host's "Time (min)" entry: stored in seconds, sent to the players.
+    s.Hooks().LevelSettings()[kMpTimeLimit] = gTimeMinutes * 60;
+    s.OptionsChanged();
+  }
   s.SetLocalReady(1);
   const uint32_t start = os::GetTimeMs();
   bool launching = false;
@@ -125,6 +136,8 @@ bool Join(net::Session& s) {
 }
 
 }  // namespace
+
+void SetHostTimeLimit(int minutes) { gTimeMinutes = minutes; }
 
 bool SetUpNetworkGame(bool host, int players, const char* name, const char* level) {
   SetGameSessionHooks(&gHooks);

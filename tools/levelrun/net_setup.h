@@ -13,6 +13,9 @@ bool SetUpNetworkGame(bool host, int players, const char* name, const char* leve
 // The players meet through internet lobby number (1-30) rather than the session list's own
 // enumeration (call before SetUpNetworkGame).
 void UseLobby(int number);
+// The host sets the game's time limit in minutes, as its set-up screen's "Time (min)" entry
+// does (call before SetUpNetworkGame; 0 keeps the level's own).
+void SetHostTimeLimit(int minutes);
 // After the level: the lobby left (a host's registration closed).
 void LeaveNetworkGame();
 

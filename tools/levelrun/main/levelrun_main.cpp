@@ -38,6 +38,8 @@
 // In a network level
 //   --drive          steers the local tank on a fixed pattern (forward, a left and a right turn,
 //                    fire every 2 s, standing still from tick 450)
+//   --time-min M     (host) the game's time limit in minutes, as the set-up screen's
+//                    "Time (min)" entry sets it
 //   --net-log DIR    writes DIR/sent.txt (each tick item of the packets this machine sends) and
 //                    DIR/recv-SLOT.txt (the items decoded from that peer): one line per item,
 //                    the code in decimal and the payload in hex
@@ -45,7 +47,9 @@
 //   net tank SLOT X Z       the position of every active human slot's tank
 // and whenever the host changes
 //   net host SLOT           the new host's slot
-// At the end of its ticks the player leaves the game (a host hands the role on first).
+// When the local player's mission ends, the "mission" and "debrief" lines are printed as in a
+// single level and the ticks stop there. At the end of its ticks the player leaves the game (a
+// host hands the role on first).
 // The exit status is 0 when every step worked.
 #include <algorithm>
 #include <cstdio>
@@ -109,7 +113,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: levelrun [--level NAME] [--ticks N] [--frame-ticks F] [--hash-at TICK]... [--save FILE] "
                "[--load FILE] [--repeat R] [--net host|join] [--players N] [--name NAME] [--lobby L] [--stats] "
-               "[--drive] [--net-log DIR]\n");
+               "[--drive] [--time-min M] [--net-log DIR]\n");
   return 2;
 }
 
@@ -165,6 +169,7 @@ int PlayNetworkLevel(bool host, int players, const std::string& name, const std:
       levelrun::PrintNetTanks();
       ++nextHash;
     }
+    if (PrintMissionEnd()) break;
     os::SleepMs(1);
   }
   levelrun::QuitNetworkLevel();
@@ -224,6 +229,9 @@ int main(int argc, char** argv) {
       name = argv[++i];
     } else if (arg == "--lobby" && hasValue && ReadCount(argv[i + 1], &value) && value >= 1 && value <= 30) {
       levelrun::UseLobby(int(value));
+      ++i;
+    } else if (arg == "--time-min" && hasValue && ReadCount(argv[i + 1], &value) && value >= 1 && value <= 9999) {
+      levelrun::SetHostTimeLimit(int(value));
       ++i;
     } else if (arg == "--stats") {
       stats = true;
