@@ -64,8 +64,11 @@ int RefuseHandler(UiObject* object, int, int) {
   return 1;
 }
 
+// A new campaign starts at its first chapter: a chapter left by an earlier campaign (or a
+// loaded save) would else pick that chapter's entry mission.
 int StartCampaign(UiObject*, int, int) {
   gCampaignResume = 0;
+  gCurrentChapter = 0;
   GoToScreen(97);
   return 1;
 }
@@ -166,6 +169,9 @@ void CampaignPanel::EnterCampaignPanel() {
 
 void CampaignPanel::LeaveCampaignPanel() {
   for (CaptionButtonGadget*& b : buttons) FreeWidget(b);
+  // The mission menu goes with the screen: left standing, its radios would lie over the main
+  // menu (the next entry builds them again).
+  for (RadioButtonGadget*& r : missionRadios) FreeWidget(r);
   missionButtonMode = kMissionButtonShown;
   FreeObjectivesList();
   delete background;

@@ -80,8 +80,11 @@ int MissionMenuEnter(ShellScreenManager* m) {
     LoadShellPalette("media\\palettes\\shellpal.bmp");
     if (gCDPlayer) FadeToCdTrack(0);
     if (!m->mainMenuPicture) MainMenuEnter(m);
-    SetTitleCaption(34);
-    if (m->mainMenuPicture) m->mainMenuPicture->Show();
+    // The campaign screen hid the main menu's frames and its four buttons: the whole menu
+    // comes back, with the mission menu's own buttons where they were built.
+    m->ShowGridBoxes(false);
+    RestoreMainMenu(m);
+    if (m->missionButtons[0] && m->missionButtons[0]->shown) m->ShowPanelBox(5);
     ResetBackButton();
     return 1;
   }

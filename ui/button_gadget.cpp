@@ -61,9 +61,15 @@ void HotRegion::SetRect(int left, int top, int right, int bottom) { rect = UiRec
 int HotRegion::Activate() {
   if (active || !gEventManager) return 0;
   active = 1;
+  pressed = 0;
   gEventManager->AddMouseRegion(this, RegionRect(rect), kMsgLButtonUp, Region(&HotRegion::OnClick), 0);
-  gEventManager->AddMouseRegion(this, RegionRect(rect), kMsgLButtonDown, Region(&HotRegion::Spare1), 0);
+  gEventManager->AddMouseRegion(this, RegionRect(rect), kMsgLButtonDown, Region(&HotRegion::OnPress), 0);
   return 1;
+}
+
+int HotRegion::OnPress(int x, int y, int keys, int userValue) {
+  pressed = 1;
+  return Spare1(x, y, keys, userValue);
 }
 
 int HotRegion::Deactivate() {
@@ -73,6 +79,8 @@ int HotRegion::Deactivate() {
 }
 
 int HotRegion::OnClick(int, int, int, int) {
+  if (!pressed) return 0;
+  pressed = 0;
   if (message == -1) return callback ? callback(this, kMsgLButtonUp, param) : 0;
   return gEventManager ? gEventManager->SendEvent(targetId, message, param) : 0;
 }

@@ -39,7 +39,10 @@ class HotRegion : public UiObject {
   void SetRect(int left, int top, int right, int bottom);
   int Activate();
   int Deactivate();
+  // A release acts only when its press was made on this region: the release of the click
+  // that put the region up (a press on the screen before) does not count.
   int OnClick(int x, int y, int keys, int userValue);
+  int OnPress(int x, int y, int keys, int userValue);
   // Spare operations; a mouse down on the region calls the first.
   virtual int Spare1(int, int, int, int) { return 0; }
   virtual int Spare2(int, int, int, int) { return 0; }
@@ -51,6 +54,7 @@ class HotRegion : public UiObject {
   int32_t message = -1;
   int32_t param = 0;
   UiCallback callback = nullptr;
+  int32_t pressed = 0;  // a press was made on the region since it was activated
 };
 
 class ButtonGadgetBase : public ScreenElement {

@@ -107,4 +107,37 @@ TEST(ShellCampaignVelt1, ANewCampaignThroughBothChaptersToTheGameWonVideo) {
   EXPECT_EQ(LinesStarting(second, "level end tick "), LinesStarting(text, "level end tick "));
 }
 
+TEST(ShellCampaignVelt1, ANewCampaignAfterTheWonCampaignStartsAtItsFirstMission) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  // The campaign through to the main menu (chapter 1 current at its end), then New Campaign
+  // again, its briefing, and the program ended on the campaign screen.
+  std::string script = Script();
+  script = script.substr(0, script.find("# quit"));
+  script += "124300 pointer 182 170\n124332 button 0 down\n124364 button 0 up\n"
+            "124800 pointer 465 170\n124832 button 0 down\n124864 button 0 up\n"
+            "130000 quit\n";
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  folder.Write("input.txt", script);
+  const int status = game_run::PlayHeadless(folder, "velt1", std::vector<std::string>{"-dontshowintro"}, 900);
+  const std::string text = ReadText(folder.Dir() / "run.log");
+  ASSERT_EQ(status, 0) << text;
+  const std::vector<int> screens = shell_run::ScreensOf(text);
+  const std::vector<int> tail = {106, 7, 58, 97, 61, 100, 61, 1};
+  ASSERT_GE(screens.size(), tail.size()) << text;
+  EXPECT_EQ(std::vector<int>(screens.end() - tail.size(), screens.end()), tail) << text;
+  // camp01's briefing twice: once per new campaign.
+  const std::string brief = "video camp01_brief.smk frames 6\n";
+  const std::size_t first = text.find(brief);
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(brief, first + 1), std::string::npos) << text;
+  // The temporary file of the new campaign: nothing completed, camp01 (id 0) current, chapter 0.
+  const std::vector<uint8_t> temp = ReadBytes(folder.Dir() / "settings" / "saves" / "temp");
+  ASSERT_EQ(temp.size(), 440u);
+  EXPECT_EQ(std::vector<int32_t>({WordAt(temp, 12), WordAt(temp, 16), WordAt(temp, 20), WordAt(temp, 24)}),
+            std::vector<int32_t>({0, 0, 0, 0}));
+  EXPECT_EQ(WordAt(temp, 28), 0);
+  EXPECT_EQ(WordAt(temp, 436), 0);
+}
+
 }  // namespace

@@ -242,6 +242,25 @@ TEST_F(UiWidgetButton, HotRegionReportsItsClick) {
   EXPECT_EQ(Reported().count, 1);
 }
 
+TEST_F(UiWidgetButton, HotRegionIgnoresAReleaseWhosePressWasMadeElsewhere) {
+  // The press of the click that put the region up came before it: its release is no click.
+  Mouse(513, 20, 20);
+  HotRegion r(3, CountingCallback);
+  r.SetRect(10, 10, 50, 50);
+  r.Activate();
+  Mouse(514, 20, 20);
+  EXPECT_EQ(Reported().count, 0);
+  // A press outside the region, the release on it: no click either.
+  Mouse(513, 100, 100);
+  Mouse(514, 20, 20);
+  EXPECT_EQ(Reported().count, 0);
+  // Its own press and release.
+  Click(20, 20);
+  EXPECT_EQ(Reported().count, 1);
+  Mouse(514, 20, 20);
+  EXPECT_EQ(Reported().count, 1);
+}
+
 TEST_F(UiWidgetButton, WordWrapBreaksAtTheLastSpaceBeforeTheLimit) {
   SoftFont* font = GetShellSoftFont(0);
   char text[] = "ALPHA BETA GAMMA DELTA";
