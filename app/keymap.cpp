@@ -7,6 +7,7 @@
 #include "app/dx_result.h"
 #include "app/save_stream.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "shell/profile.h"
@@ -18,6 +19,8 @@ int32_t gKeyReverseMap[kKeyActionCount];
 int32_t gButtonMap[kButtonMapSize];
 
 namespace {
+
+constexpr const char* kObsoleteKeyMapText = "ERROR: Obsolete \"fonts\\KEYMAP.CFG\" file.\nPlease delete and restart app\n";
 
 struct Binding {
   int code;
@@ -86,13 +89,38 @@ void BuildKeyReverseMap() {
   for (int code = 0; code < kKeyMapSize; ++code) {
     const uint32_t action = static_cast<uint32_t>(gKeyMap[code]);
     if (action >= static_cast<uint32_t>(kKeyActionCount)) {
-      const char* text = "ERROR: Obsolete \"fonts\\KEYMAP.CFG\" file.\nPlease delete and restart app\n";
-      DebugPrintf("%s", text);
-      FatalExit(1, "%s", text);
+      DebugPrintf("%s", kObsoleteKeyMapText);
+      FatalExit(1, "%s", kObsoleteKeyMapText);
     }
     gKeyReverseMap[action] = code;
   }
 }
+
+namespace {
+
+// A key map the game cannot use (an old format number, an action it does not know): the player
+// is told in the system's words, the file is kept beside the new one under a free name
+// ("keymap.cfg.old", then "keymap.cfg.old1" ...) and the game goes on with the built-in keys,
+// written as the new file.
+int SetAsideUnusableKeyMap(const char* text) {
+  ShowDirectXError(0, text);
+  DebugPrintf("%s\n", text);
+  const std::string path = fs::Resolve(kKeyMapPath);
+  std::string aside = path + ".old";
+  for (int n = 1; n < 100 && fs::IsRegularFile(aside); ++n) aside = path + ".old" + std::to_string(n);
+  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    DebugPrintf("the old key map is kept as \"%s\"\n", aside.c_str());
+    SetDefaultKeyMap();
+    SaveKeyMap();
+  } else {
+    DebugPrintf("\"%s\" cannot be set aside; it is left as it is\n", kKeyMapPath);
+    SetDefaultKeyMap();
+    BuildKeyReverseMap();
+  }
+  return 1;
+}
+
+}  // namespace
 
 int LoadKeyMap() {
   FILE* file = fs::Open(kKeyMapPath, "rb");
@@ -112,39 +140,38 @@ int LoadKeyMap() {
     char text[128];
     std::snprintf(text, sizeof text, "Old \"fonts\\KEYMAP.CFG\" version %d not compatible with %d",
                   version, kKeyMapVersion);
-    ShowDirectXError(0, text);
-    DebugPrintf("%s\n", text);
-    FatalExit(0, "%s", text);
+    return SetAsideUnusableKeyMap(text);
   }
   if (size < kKeyMapFileSize) {
     std::fclose(file);
     DebugPrintf("\"%s\" is damaged (%ld bytes); the built-in keys are used\n", kKeyMapPath, size);
     return 0;
   }
-  in.ReadInts(gKeyMap, kKeyMapSize);
-  in.ReadInts(gButtonMap, kButtonMapSize);
+  int32_t keys[kKeyMapSize];
+  int32_t buttons[kButtonMapSize];
+  in.ReadInts(keys, kKeyMapSize);
+  in.ReadInts(buttons, kButtonMapSize);
   std::fclose(file);
+  for (int32_t action : keys)
+    if (static_cast<uint32_t>(action) >= static_cast<uint32_t>(kKeyActionCount))
+      return SetAsideUnusableKeyMap(kObsoleteKeyMapText);
+  std::memcpy(gKeyMap, keys, sizeof keys);
+  std::memcpy(gButtonMap, buttons, sizeof buttons);
   BuildKeyReverseMap();
   return 1;
 }
 
 int SaveKeyMap() {
   // Written beside the old file and moved over it, so a failed write keeps the old map.
-  const std::string path = fs::Resolve(kKeyMapPath);
-  const std::string temporary = path + ".new";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    DebugPrintf("cannot write \"%s\"\n", kKeyMapPath);
-    return 0;
+  const std::string temporary = std::string(kKeyMapPath) + ".new";
+  fs::ReplacingFile file(kKeyMapPath, temporary.c_str());
+  bool saved = file.File() != nullptr;
+  if (saved) {
+    SaveStream out(file.File());
+    out.WriteInt(kKeyMapVersion).WriteInts(gKeyMap, kKeyMapSize).WriteInts(gButtonMap, kButtonMapSize);
+    saved = !out.Failed() && file.Commit();
   }
-  SaveStream out(file);
-  out.WriteInt(kKeyMapVersion).WriteInts(gKeyMap, kKeyMapSize).WriteInts(gButtonMap, kButtonMapSize);
-  const bool closed = std::fclose(file) == 0;
-  const bool saved = !out.Failed() && closed && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!saved) {
-    std::remove(temporary.c_str());
-    DebugPrintf("writing \"%s\" failed\n", kKeyMapPath);
-  }
+  if (!saved) DebugPrintf("writing \"%s\" failed: %s\n", kKeyMapPath, file.Error());
   BuildKeyReverseMap();
   return saved ? 1 : 0;
 }

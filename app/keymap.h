@@ -48,8 +48,9 @@ extern int32_t gKeyReverseMap[kKeyActionCount];
 extern int32_t gButtonMap[kButtonMapSize];
 
 // Reads the file; 0 (maps unchanged) when it is missing or damaged. A file of another format
-// number shows the error box and ends the program; an action out of range in it ends the
-// program too (BuildKeyReverseMap).
+// number, or one with an action out of range, shows the error box, is kept beside the new
+// file ("settings\\keymap.cfg.old") and gives way to the built-in keys, saved as the new file
+// (then 1).
 int LoadKeyMap();
 // Writes the file anew and rebuilds the reverse map; 0 when the file cannot be written.
 int SaveKeyMap();

@@ -118,9 +118,9 @@ intptr_t GetMessageHook(int code, uintptr_t wParam, os::Msg* msg) {
         if (!gAppActive) {
           FatalExit(0, "system key while the game is inactive: the program ends");
         }
-        if (msg->wParam == os::VK_F4) {
-          FatalExit(244, "Alt+F4 pressed: the program ends at once");
-        }
+        // Alt+F4 is the player's way out: the same orderly end as closing the window.
+        if (msg->wParam == os::VK_F4 && msg->message == os::WM_SYSKEYDOWN && gMainWindow)
+          os::PostMessage(gMainWindow, os::WM_CLOSE, 0, 0);
         Blank(msg);
         break;
       default:

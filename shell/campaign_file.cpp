@@ -12,11 +12,11 @@
 Campaign* gCampaign = nullptr;
 int32_t gCampaignVariables[kCampaignVariableWords] = {};
 int32_t gCurrentChapter = 0;
+std::string gCampaignFileError;
 
 namespace {
 
 constexpr int kLineBuffer = 128;
-constexpr int kMaxMissions = 10000;
 constexpr const char* kCampaignFile = "fonts\\camp.cmp";
 
 // A number as atoi reads it (blanks, sign, digits), held to 32 bits; *end after the digits.
@@ -134,7 +134,7 @@ std::unique_ptr<Campaign> ParseCampaignText(const std::string& text, std::string
     if (!c) {
       const std::vector<std::string> f = SplitFields(line, true);
       const int32_t n = f.empty() ? 0 : ReadInt(f[0].c_str(), nullptr);
-      if (n < 1 || n > kMaxMissions) {
+      if (n < 1 || n > kCampaignMaxMissions) {
         *error = "the header names " + std::to_string(n) + " missions (1 to 10000 are playable)";
         return nullptr;
       }
@@ -195,24 +195,28 @@ std::unique_ptr<Campaign> ParseCampaignText(const std::string& text, std::string
   return c;
 }
 
-int ParseCampaignFile() {
-  FreeCampaign();
+std::unique_ptr<Campaign> ReadCampaignFile(std::string* error) {
   FILE* file = fs::Open(kCampaignFile, "r");
   if (!file) {
-    DebugPrintf("ParseCampaignFile: %s cannot be opened\n", kCampaignFile);
-    return 0;
+    *error = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+    return nullptr;
   }
   std::string text;
   char chunk[4096];
   size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
   std::fclose(file);
-  std::string error;
-  std::unique_ptr<Campaign> c = ParseCampaignText(text, &error);
+  return ParseCampaignText(text, error);
+}
+
+int ParseCampaignFile() {
+  FreeCampaign();
+  std::unique_ptr<Campaign> c = ReadCampaignFile(&gCampaignFileError);
   if (!c) {
-    DebugPrintf("ParseCampaignFile: %s: %s\n", kCampaignFile, error.c_str());
+    DebugPrintf("ParseCampaignFile: %s: %s\n", kCampaignFile, gCampaignFileError.c_str());
     return 0;
   }
+  gCampaignFileError.clear();
   gCampaign = c.release();
   std::memset(gCampaignVariables, 0, sizeof gCampaignVariables);
   return 1;

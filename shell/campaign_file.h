@@ -16,6 +16,7 @@
 
 constexpr int kCampaignVariableWords = 100;
 constexpr int kCampaignMaxChapters = 50;
+constexpr int kCampaignMaxMissions = 10000;
 constexpr int kCampaignNoEntry = -22;
 
 struct CampaignMission {
@@ -60,6 +61,11 @@ extern int32_t gCurrentChapter;
 // skipped and chapters beyond 50 left out, each with a diagnostic; a line split at 127
 // characters is logged.
 std::unique_ptr<Campaign> ParseCampaignText(const std::string& text, std::string* error);
+// Reads and parses "fonts\camp.cmp" on its own (gCampaign untouched): null, and *error says
+// why, when it is missing or unplayable.
+std::unique_ptr<Campaign> ReadCampaignFile(std::string* error);
+// Why the last ParseCampaignFile failed ("" after one that succeeded).
+extern std::string gCampaignFileError;
 // Reads "fonts\camp.cmp" into gCampaign, mission 0 current, the campaign variables zeroed:
 // 1, or 0 (with a diagnostic, gCampaign null) when the file is missing or unplayable.
 int ParseCampaignFile();

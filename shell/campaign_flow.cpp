@@ -138,7 +138,7 @@ bool HandleWonMission(Campaign* c, int* selected, bool* chapterVideo) {
       return false;
     }
     SelectNextMission(doneId);
-    SaveCampaignProgress(nullptr, true);
+    if (!SaveCampaignProgress(nullptr, true)) TellCampaignSaveError();
     RequestScreen(103);
     *chapterVideo = true;
   }
@@ -249,8 +249,9 @@ void EnterCampaignScreen() {
     gCampaignReloadRequest = 0;
     if (!ParseCampaignFile()) {
       // A campaign file the game cannot play: a message, and back to the main menu.
-      int width = 200, height = 120;
-      ShowShellMessage("The campaign file fonts\\camp.cmp cannot be read.", &width, &height);
+      const std::string text = "The campaign file fonts\\camp.cmp cannot be read: " + gCampaignFileError + ".";
+      int width = 300, height = 140;
+      ShowShellMessage(text.c_str(), &width, &height);
       gCampaignStartPending = 1;
       RequestScreen(7);
       return;
@@ -258,7 +259,13 @@ void EnterCampaignScreen() {
     Campaign* c = gCampaign;
     bool storedEntry = false;
     if (resume || fromDebrief || prev == 34 || prev == 55 || prev == 100 || prev == 103) {
-      LoadCampaignProgress();
+      if (!LoadCampaignProgress() && CampaignSaveError()[0]) {
+        // Damaged progress: said on screen, and no new campaign is started over it.
+        TellCampaignSaveError();
+        gCampaignStartPending = 1;
+        RequestScreen(7);
+        return;
+      }
       if (c->m_entryMissionId != kNone) {
         selected = c->m_entryMissionId;
         storedEntry = true;
@@ -297,7 +304,7 @@ void EnterCampaignScreen() {
     std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s", gCampaign->m_currentMission->m_name);
     // After a chapter's end its video comes first; its return asks for the briefing.
     if (!chapterVideo) RequestScreen(100);
-    if (!resume) SaveCampaignProgress(nullptr, true);
+    if (!resume && !SaveCampaignProgress(nullptr, true)) TellCampaignSaveError();
     return;
   }
   gCampaignStartPending = 0;

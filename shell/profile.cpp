@@ -12,6 +12,7 @@
 #include "app/sound_manager.h"
 #include "app/string_table.h"
 #include "platform/fs/fs.h"
+#include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"
 #include "ui/headsup.h"
 #include "world/game_object.h"
@@ -21,8 +22,8 @@ char gPlayerName[kPlayerNameSize] = "Unset player name";
 
 namespace {
 
-constexpr uint32_t kDefaultNameString = MakeStringId(2, 2);
 constexpr const char* kProfileTempName = "settings\\settings.tmp";
+constexpr uint32_t kDefaultNameString = MakeStringId(2, 2);
 
 // Detail option of each of the words 0-5 and 8-14.
 constexpr int kDetailAOption[6] = {0, 2, 3, 4, 5, 6};
@@ -199,12 +200,10 @@ int PlayerProfile::Read() {
 }
 
 int PlayerProfile::Write() {
-  FILE* file = fs::Open(kProfileTempName, "wb");
-  if (!file) {
-    DebugPrintf("PlayerProfile::Write: %s cannot be created\n", kProfileTempName);
-    return 0;
-  }
-  bool ok = true;
+  // Through a temporary file renamed over the old one: a failed write keeps the old profile.
+  fs::ReplacingFile out(kProfileFileName, kProfileTempName);
+  FILE* file = out.File();
+  bool ok = file != nullptr;
   for (int32_t w : detailA) ok = ok && WriteInt(file, w);
   ok = ok && WriteInt(file, sound3D) && WriteInt(file, environmentEffect);
   for (int32_t w : detailB) ok = ok && WriteInt(file, w);
@@ -216,11 +215,9 @@ int PlayerProfile::Write() {
   for (int32_t w : {waveVolume, difficulty, detail15, cdMusicOn}) ok = ok && WriteInt(file, w);
   for (float f : cockpitEnvironment) ok = ok && WriteFloat(file, f);
   for (float f : chaseEnvironment) ok = ok && WriteFloat(file, f);
-  ok = (std::fclose(file) == 0) && ok;
-  const std::string from = fs::Resolve(kProfileTempName), to = fs::Resolve(kProfileFileName);
-  if (!ok || std::rename(from.c_str(), to.c_str()) != 0) {
-    DebugPrintf("PlayerProfile::Write: %s could not be written\n", kProfileFileName);
-    std::remove(from.c_str());
+  if (!ok || !out.Commit()) {
+    std::fprintf(stderr, "sarnhold: the settings were not saved: %s\n",
+                 out.Error()[0] ? out.Error() : "writing failed");
     return 0;
   }
   return 1;

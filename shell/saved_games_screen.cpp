@@ -141,9 +141,13 @@ int OnLoadSavedGame(UiObject*, int, int) {
     PlayCentred(kRefusedSound);
     return 0;
   }
-  // A save that cannot be read holds no mission: the campaign screen opens.
+  // A damaged save is refused with its reason and kept on disk; the progress in play stays.
+  if (!CopySaveToTemp(gSelectedSaveName)) {
+    PlayCentred(kRefusedSound);
+    TellCampaignSaveError();
+    return 0;
+  }
   const bool holdsMission = SaveHoldsMission(gSelectedSaveName) != 0;
-  CopySaveToTemp(gSelectedSaveName);
   if (holdsMission) {
     gCampaignGame = 1;
     std::snprintf(gPendingSaveName, sizeof gPendingSaveName, "%s", path.c_str());

@@ -1,4 +1,4 @@
-// The mission save record: writing it (to a temporary file renamed over the old one) and
+// The mission save record: writing it (through a temporary file renamed over the old one) and
 // reading it back in the level start's four steps.
 
 #include "world/save_game.h"
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/save_stream.h"
-#include "platform/fs/fs.h"
+#include "platform/fs/replace_file.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
@@ -120,17 +120,11 @@ bool SaveGame(const char* path) {
   ClearSaveGameError();
   if (!path || !path[0]) return SaveGameFail("no file name to save to");
   if (Net().IsNetworkGame()) return SaveGameFail("network games are not saved");
-  const std::string target = fs::Resolve(path);
-  const std::string temporary = target + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return SaveGameFail("cannot create %s", temporary.c_str());
-  bool ok = WriteSaveGame(file);
-  if (std::fflush(file) != 0 || std::ferror(file)) ok = ok ? SaveGameFail("writing %s failed", temporary.c_str()) : false;
-  if (std::fclose(file) != 0) ok = ok ? SaveGameFail("closing %s failed", temporary.c_str()) : false;
-  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
-    ok = SaveGameFail("cannot replace %s", target.c_str());
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  fs::ReplacingFile out(path);
+  if (!out.File()) return SaveGameFail("%s", out.Error());
+  if (!WriteSaveGame(out.File())) return false;
+  if (!out.Commit()) return SaveGameFail("%s", out.Error());
+  return true;
 }
 
 bool LoadSaveNames(FILE* file) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/string_table.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
+#include "platform/os/msgbox.h"
 #include "shell/profile.h"
 
 namespace {
@@ -57,7 +60,7 @@ class KeyMapTest : public ::testing::Test {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
   }
   static void PutWord(std::vector<unsigned char>* b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) b->at(at + i) = static_cast<unsigned char>(v >> (8 * i));
   }
   static std::vector<int32_t> Keys() { return std::vector<int32_t>(gKeyMap, gKeyMap + kKeyMapSize); }
   static std::vector<int32_t> Buttons() { return std::vector<int32_t>(gButtonMap, gButtonMap + kButtonMapSize); }
@@ -175,26 +178,55 @@ TEST_F(KeyMapTest, ACutFileIsNotRead) {
   EXPECT_NE(log.find("is damaged (600 bytes)"), std::string::npos) << log;
 }
 
-TEST_F(KeyMapTest, AnOldFormatNumberEndsTheProgramWithTheMessage) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  SetDefaultKeyMap();
+// A file the game cannot use is shown to the player in the system's words, kept beside the new
+// file, and the game goes on with the built-in keys (written as the new file).
+TEST_F(KeyMapTest, AnOldOrObsoleteFileIsKeptBesideTheBuiltInKeys) {
+  SetAlternateKeyMap();
   ASSERT_EQ(SaveKeyMap(), 1);
-  auto bytes = FileBytes();
-  PutWord(&bytes, 4, 8);
-  WriteFile(bytes);
-  EXPECT_EXIT(LoadKeyMap(), ::testing::ExitedWithCode(os::FatalStatus(0)),
-              "Old \"fonts\\\\KEYMAP.CFG\" version 8 not compatible with 9");
+  const auto good = FileBytes();
+  auto oldFormat = good;
+  PutWord(&oldFormat, 4, 8);
+  auto obsolete = good;
+  PutWord(&obsolete, 12 + 4 * 100, 27);
+  auto negative = good;
+  PutWord(&negative, 12 + 4 * 3, 0xFFFFFFFFu);
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    const char* text;
+  } cases[] = {
+      {"old format", oldFormat, "Old \"fonts\\KEYMAP.CFG\" version 8 not compatible with 9"},
+      {"obsolete action", obsolete, "ERROR: Obsolete \"fonts\\KEYMAP.CFG\" file."},
+      {"negative action", negative, "ERROR: Obsolete"},
+  };
+  os::SetMessageBoxAnswer(os::IDOK);
+  for (const auto& k : cases) {
+    stdfs::remove("settings/keymap.cfg.old");
+    WriteFile(k.bytes);
+    SetAlternateKeyMap();
+    os::ClearRecordedMessageBoxes();
+    EXPECT_EQ(LoadKeyMap(), 1) << k.what;
+    ASSERT_EQ(os::RecordedMessageBoxes().size(), 1u) << k.what;
+    EXPECT_NE(os::RecordedMessageBoxes()[0].text.find(k.text), std::string::npos) << os::RecordedMessageBoxes()[0].text;
+    const auto keys = Keys();
+    SetDefaultKeyMap();
+    EXPECT_EQ(keys, Keys()) << k.what << ": the built-in keys are in use";
+    std::ifstream kept("settings/keymap.cfg.old", std::ios::binary);
+    EXPECT_EQ(std::vector<unsigned char>(std::istreambuf_iterator<char>(kept), {}), k.bytes) << k.what;
+    const auto fresh = FileBytes();
+    ASSERT_EQ(fresh.size(), 1168u) << k.what;
+    EXPECT_EQ(Word(fresh, 4), 9u);
+  }
+  // A second old file does not replace the first one kept.
+  WriteFile(oldFormat);
+  EXPECT_EQ(LoadKeyMap(), 1);
+  EXPECT_TRUE(stdfs::exists("settings/keymap.cfg.old1"));
+  os::SetMessageBoxAnswer(0);
 }
 
-TEST_F(KeyMapTest, AnObsoleteActionEndsTheProgram) {
+TEST_F(KeyMapTest, AnObsoleteActionInTheLiveMapEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   SetDefaultKeyMap();
-  ASSERT_EQ(SaveKeyMap(), 1);
-  auto bytes = FileBytes();
-  PutWord(&bytes, 12 + 4 * 100, 27);
-  WriteFile(bytes);
-  EXPECT_EXIT(LoadKeyMap(), ::testing::ExitedWithCode(1),
-              "ERROR: Obsolete \"fonts\\\\KEYMAP.CFG\" file.\nPlease delete and restart app");
   gKeyMap[3] = -1;  // read as unsigned: out of range too
   EXPECT_EXIT(BuildKeyReverseMap(), ::testing::ExitedWithCode(1), "Obsolete");
 }

@@ -73,12 +73,17 @@ TEST(MessageHook, BlanksSystemKeysOtherThanF4WhileActive) {
   EXPECT_TRUE(Blanked(activate));
 }
 
-TEST(MessageHookDeathTest, AltF4EndsTheProgramWith244) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(MessageHook, AltF4AsksTheWindowToCloseAsItsCloseButtonDoes) {
   gAppActive = 1;
+  os::ResetMessageQueue();
   os::Msg m = KeyMessage(os::WM_SYSKEYDOWN, os::VK_F4);
-  EXPECT_EXIT(GetMessageHook(os::HC_ACTION, os::PM_REMOVE, &m), ::testing::ExitedWithCode(244),
-              "code 244.*Alt\\+F4");
+  GetMessageHook(os::HC_ACTION, os::PM_REMOVE, &m);
+  EXPECT_TRUE(Blanked(m));
+  os::Msg next{};
+  ASSERT_TRUE(os::PeekMessage(&next, nullptr, 0, 0, os::PM_REMOVE));
+  EXPECT_EQ(next.message, os::WM_CLOSE);
+  EXPECT_EQ(next.hwnd, MainWindow());
+  EXPECT_FALSE(os::PeekMessage(&next, nullptr, 0, 0, os::PM_REMOVE));
 }
 
 TEST(MessageHookDeathTest, ASystemKeyWhileInactiveEndsTheProgram) {

@@ -220,6 +220,27 @@ TEST_F(ShellCampaignFileMenus, LoadingASaveHoldingAMissionResumesIt) {
   EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), bytes);
 }
 
+TEST_F(ShellCampaignFileMenus, ADamagedSaveIsRefusedWithAMessageAndNothingChanges) {
+  std::ofstream(dir / "settings" / "saves" / "temp", std::ios::binary) << ProgressBytes(0);
+  const std::string cut = ProgressBytes(432, "MISSION BODY").substr(0, 300);
+  WriteSave("Cut", cut);
+  OpenLoad();
+  ClickOn(Row(gLoadList, "CUT"));
+  // The message's one button, centred on its panel.
+  const int x = 320, y = (480 - 140) / 2 + 140 - 1 - 39 + 15;
+  os::PostMessage(GetMainWindow(), os::WM_LBUTTONDOWN, os::MK_LBUTTON, os::MakeLParam(x, y));
+  os::PostMessage(GetMainWindow(), os::WM_LBUTTONUP, 0, os::MakeLParam(x, y));
+  ClickOn(gLoadButton);
+  EXPECT_FALSE(os::MessagePending());  // a message box took the click
+  EXPECT_NE(gLoadList, nullptr);       // the menu stays open
+  EXPECT_EQ(gShellController->targetScreen, 61);
+  EXPECT_EQ(gCampaignReloadRequest, 0);
+  EXPECT_EQ(gCampaignGame, 0);
+  EXPECT_STREQ(gPendingSaveName, "");
+  EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), ProgressBytes(0));
+  EXPECT_EQ(ReadFile(Save("Cut")), cut);
+}
+
 TEST_F(ShellCampaignFileMenus, ANamePickedFromTheListIsRaisedCutAndSavedUpToItsUnderscore) {
   WriteSave("mission_2", ProgressBytes(0));
   WriteSave("mission3", ProgressBytes(0));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/campaign_file.h"
+#include "platform/fs/replace_file.h"
 #include "shell/campaign_progress.h"
 
 namespace {
@@ -264,10 +265,88 @@ TEST_F(ShellCampaignProgress, SavesWithAnLOutsideTheFileOrABadNameAreRefused) {
   }
 }
 
+// The pretend disk of the file layer, for as long as the object lives.
+struct FullDisk {
+  explicit FullDisk(long long space) { fs::SetReplacingFileSpaceForTests(space); }
+  ~FullDisk() { fs::SetReplacingFileSpaceForTests(-1); }
+};
+
+TEST_F(ShellCampaignProgress, AFullDiskKeepsEveryOldProgressFileAndSaysWhy) {
+  gCampaign->Mission(1)->m_completed = 1;
+  ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
+  ASSERT_EQ(SaveCampaignProgress("Named", false), 1);
+  ASSERT_EQ(SaveCampaignWithMission("Held", WriteBody), 1);
+  const std::vector<char> temp = Bytes("temp"), named = Bytes("Named.sav"), held = Bytes("Held.sav");
+  gCampaign->Mission(2)->m_completed = 1;
+  for (long long space : {0LL, 10LL, 463LL}) {
+    FullDisk disk(space);
+    EXPECT_EQ(SaveCampaignProgress(nullptr, true), 0) << space;
+    EXPECT_NE(std::string(CampaignSaveError()).find("No space left"), std::string::npos) << CampaignSaveError();
+    EXPECT_EQ(SaveCampaignProgress("Named", false), 0) << space;
+    EXPECT_EQ(SaveCampaignWithMission("Held", WriteBody), 0) << space;
+    EXPECT_EQ(SaveCampaignProgress("Fresh", false), 0) << space;
+  }
+  EXPECT_EQ(Bytes("temp"), temp);
+  EXPECT_EQ(Bytes("Named.sav"), named);
+  EXPECT_EQ(Bytes("Held.sav"), held);
+  EXPECT_FALSE(fsys::exists(dir / "settings" / "saves" / "Fresh.sav"));
+  for (const auto& e : fsys::directory_iterator(dir / "settings" / "saves"))
+    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  // The automatic save after a won mission is written once there is room again.
+  SaveCampaignProgressIfAbsent("Fresh.lfl");
+  EXPECT_EQ(Bytes("Fresh.sav").size(), 464u);
+}
+
+TEST_F(ShellCampaignProgress, DamagedSavesAreNotCopiedOverTheProgress) {
+  gCampaign->Mission(3)->m_completed = 1;
+  ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
+  const std::vector<char> temp = Bytes("temp");
+  ASSERT_EQ(SaveCampaignWithMission("Whole", WriteBody), 1);
+  const std::vector<char> whole = Bytes("Whole.sav");
+  auto write = [&](const char* name, const std::vector<char>& bytes) {
+    std::ofstream(dir / "settings" / "saves" / name, std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  std::vector<char> otherCount = temp;
+  otherCount[8] = 9;
+  std::vector<char> bodyOutside = whole;
+  bodyOutside[0] = char(0xF0);
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+  } cases[] = {
+      {"Empty", {}},
+      {"Short", std::vector<char>(temp.begin(), temp.begin() + 100)},
+      {"Count", otherCount},
+      {"NoBody", std::vector<char>(whole.begin(), whole.begin() + 464)},
+      {"Outside", bodyOutside},
+  };
+  for (const auto& k : cases) {
+    const std::string file = std::string(k.name) + ".sav";
+    write(file.c_str(), k.bytes);
+    EXPECT_FALSE(CopySaveToTemp(k.name)) << k.name;
+    EXPECT_NE(std::string(CampaignSaveError()).find(k.name), std::string::npos) << CampaignSaveError();
+    std::string reason;
+    EXPECT_FALSE(CheckCampaignSave(k.name, &reason)) << k.name;
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(Bytes("temp"), temp) << k.name;
+    EXPECT_EQ(Bytes(file.c_str()), k.bytes) << k.name;  // kept on disk
+  }
+  // Without a campaign in play the save is checked against the campaign file.
+  FreeCampaign();
+  EXPECT_FALSE(CopySaveToTemp("Count"));
+  EXPECT_TRUE(CopySaveToTemp("Whole"));
+  EXPECT_EQ(Bytes("temp"), whole);
+}
+
 TEST_F(ShellCampaignProgress, AMissingCampaignFileFailsTheParse) {
   fsys::remove(dir / "fonts" / "camp.cmp");
   EXPECT_EQ(ParseCampaignFile(), 0);
   EXPECT_EQ(gCampaign, nullptr);
+  EXPECT_NE(gCampaignFileError.find("cannot be opened"), std::string::npos) << gCampaignFileError;
+  std::ofstream(dir / "fonts" / "camp.cmp") << "0\t1\t0\t0\t0\n";
+  EXPECT_EQ(ParseCampaignFile(), 0);
+  EXPECT_NE(gCampaignFileError.find("missions"), std::string::npos) << gCampaignFileError;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/os/messages.h"
 #include "screens_fixture.h"
 #include "shell/campaign_panel.h"
+#include "shell/campaign_progress.h"
 #include "shell/saved_games_screen.h"
 #include "shell/shell_state.h"
 #include "ui/button_gadget.h"
@@ -39,6 +40,22 @@ std::vector<std::string> Rows(const ListBoxGadget* list) {
     rows.emplace_back(GetButtonText(static_cast<const ButtonGadget*>(item)));
   return rows;
 }
+
+// A progress record of the demo campaign (four missions): L, then the progress part.
+std::string Progress(int32_t l, const std::string& body = "") {
+  std::string out;
+  auto put = [&out](int32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char(uint32_t(v) >> (8 * i)));
+  };
+  put(l);
+  put(0);
+  put(4);
+  for (int i = 0; i < 4 + 1 + 100; ++i) put(0);
+  put(-22);
+  put(0);
+  return out + body;
+}
+constexpr int32_t kProgressLength = 440;
 
 std::string ReadFile(const stdfs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -120,7 +137,7 @@ TEST_F(ShellCampaignSavedGames, TheScreenListsTheCampaignSaves) {
 }
 
 TEST_F(ShellCampaignSavedGames, ASaveWithoutAMissionOpensTheCampaignScreen) {
-  WriteSave("plain", std::string(8, '\0'));
+  WriteSave("plain", Progress(0));
   Enter();
   ClickOn(Row("PLAIN"));
   EXPECT_STREQ(gSelectedSaveName, "PLAIN");
@@ -129,14 +146,14 @@ TEST_F(ShellCampaignSavedGames, ASaveWithoutAMissionOpensTheCampaignScreen) {
   EXPECT_EQ(gSelectedSaveName, nullptr);
   EXPECT_STREQ(gPendingSaveName, "");
   EXPECT_EQ(gCampaignGame, 0);
-  EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), std::string(8, '\0'));
+  EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), Progress(0));
   Passes(3);
   EXPECT_EQ(Current(), 61);
   EXPECT_EQ(M()->savedGamesList, nullptr);
 }
 
 TEST_F(ShellCampaignSavedGames, ASaveHoldingAMissionStartsTheRunLevelScreenWithTheSavePending) {
-  const std::string bytes = std::string("\x08\x00\x00\x00", 4) + "PROGBODY";
+  const std::string bytes = Progress(kProgressLength, "BODY");
   WriteSave("Held", bytes);
   Enter();
   ClickOn(Row("HELD"));
@@ -146,6 +163,40 @@ TEST_F(ShellCampaignSavedGames, ASaveHoldingAMissionStartsTheRunLevelScreenWithT
   EXPECT_EQ(gCampaignGame, 1);
   EXPECT_EQ(GameSession().gameState, net::kLocalGame);
   EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), bytes);
+}
+
+TEST_F(ShellCampaignSavedGames, ADamagedSaveIsRefusedWithAMessageAndKeptOnDisk) {
+  const std::string progress = Progress(0);
+  std::ofstream(dir / "settings" / "saves" / "temp", std::ios::binary) << progress;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut", Progress(0).substr(0, 200)},
+      {"nobody", Progress(kProgressLength)},
+      {"beyond", Progress(9000, "BODY")},
+  };
+  for (const auto& k : cases) {
+    WriteSave(k.name, k.bytes);
+    Enter();
+    std::string caption = k.name;
+    for (char& c : caption) c = char(std::toupper(static_cast<unsigned char>(c)));
+    ClickOn(Row(caption));
+    // The message's one button, centred on its panel, answers the message box.
+    PostClick(320, (480 - 140) / 2 + 140 - 1 - 39 + 15);
+    ClickOn(M()->savedGamesButtons[1]);
+    EXPECT_FALSE(os::MessagePending()) << k.name << ": no message box took the click";
+    EXPECT_NE(std::string(CampaignSaveError()).find("cannot be loaded"), std::string::npos) << CampaignSaveError();
+    Passes(3);
+    EXPECT_EQ(Current(), 34) << k.name;
+    EXPECT_STREQ(gPendingSaveName, "") << k.name;
+    EXPECT_EQ(gCampaignGame, 0) << k.name;
+    EXPECT_EQ(ReadFile(Save(k.name)), k.bytes) << k.name;
+    EXPECT_EQ(ReadFile(dir / "settings" / "saves" / "temp"), progress) << k.name;
+    manager->DispatchKeyEvent(27, 0);
+    Passes(3);
+  }
 }
 
 TEST_F(ShellCampaignSavedGames, LoadWithNothingChosenDoesNothing) {

@@ -110,6 +110,24 @@ TEST(ShellCoreVelt1, WithoutArgumentsTheLogoIntroAndTitleLeadToTheMainMenu) {
   EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "settings.cfg"));
 }
 
+TEST(ShellCoreVelt1, AltF4OnTheMainMenuEndsTheProgramAsClosingTheWindowDoes) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  GameFolder folder;
+  ASSERT_FALSE(folder.Dir().empty());
+  // Left Alt (56) held, F4 (62) pressed; no scripted quit: only Alt+F4 can end this run.
+  folder.Write("input.txt", "300 key 56 down\n332 key 62 down\n364 key 62 up\n396 key 56 up\n");
+  const stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = Spawn({(folder.Dir() / "exes" / "velt1").string(), "-dontshowintro"}, HeadlessEnv(folder),
+                          folder.Dir(), log);
+  ASSERT_GT(pid, 0);
+  const int status = WaitFor(pid, 60);
+  const std::string text = ReadText(log);
+  ASSERT_EQ(status, 0) << text;
+  EXPECT_EQ(text.find("fatal"), std::string::npos) << text;
+  // The orderly end saved the profile.
+  EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "settings.cfg"));
+}
+
 TEST(ShellCoreVelt1, AnXScreenshotOfTheMainMenuIsNotBlank) {
   if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
   // The real clock: the quit question is answered once the screenshot is taken (the script's

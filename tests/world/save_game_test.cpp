@@ -1,5 +1,6 @@
 // The mission save: a round trip of a mission with objects of several types and players
-// (equal world-state hash, byte-equal re-save), the file written through a temporary file,
+// (equal world-state hash, byte-equal re-save), the file written through a temporary file
+// (a failed or full-disk write keeps the old one),
 // and damaged saves (every cut, wrong tags, bad types, impossible lengths) refused with a
 // message.
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/replace_file.h"
 #include "platform/os/clock.h"
 #include "world/player_fixture.h"
 
@@ -184,6 +186,17 @@ TEST_F(SaveGameTest, SaveGameReplacesTheFileOnlyWhenTheNewOneIsWhole) {
   world.net.network = true;
   EXPECT_FALSE(SaveGame(path.c_str()));
   world.net.network = false;
+
+  // A full disk keeps the old file whole, and says so.
+  for (long long space : {0LL, 64LL, static_cast<long long>(first.size()) - 1}) {
+    fs::SetReplacingFileSpaceForTests(space);
+    gGameTick = 1000;
+    EXPECT_FALSE(SaveGame(path.c_str())) << space;
+    fs::SetReplacingFileSpaceForTests(-1);
+    EXPECT_NE(std::string(SaveGameError()).find("No space left"), std::string::npos) << SaveGameError();
+    EXPECT_EQ(read(path), first) << space;
+    EXPECT_TRUE(read(path + ".tmp").empty());
+  }
 
   // A later successful save replaces it.
   gGameTick = 2000;
