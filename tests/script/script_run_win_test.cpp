@@ -27,12 +27,18 @@
 #include "world/mission_report.h"
 #include "world/object_ref.h"
 #include "world/sim_ticks.h"
+#include "script_run_player.h"
 
 namespace {
 
+using scriptrun::kStepTicks;
+using scriptrun::MissionLines;
+using scriptrun::RecordingPlayer;
+using scriptrun::Turn;
+using scriptrun::TurnTowards;
+
 constexpr float kCell = 512.0f;
 constexpr float kFordX = 44.0f, kFordZ = 200.0f;  // the demo mission's ford, in start-file cells
-constexpr int32_t kStepTicks = 8;                  // the player looks and acts every 8 ticks
 constexpr int32_t kGiveUpTick = 5000;
 constexpr int32_t kFireOnTicks = 96;
 
@@ -49,50 +55,7 @@ bool OutpostStands() {
   return unit && ObjectRef{unit->m_object, unit->m_GUID}.Get();
 }
 
-// The player's input, played into the devices as the input replay plays it and written down.
-class RecordingPlayer {
- public:
-  void Key(int code, bool down) {
-    input::InjectKey(uint32_t(code), down);
-    Line("key " + std::to_string(code) + (down ? " down" : " up"));
-  }
-  void Buttons(bool down) {
-    input::InjectMouseButton(0, down);
-    input::InjectMouseButton(1, down);
-    Line(std::string("button 0 ") + (down ? "down" : "up"));
-    Line(std::string("button 1 ") + (down ? "down" : "up"));
-  }
-  // The input step of the tick, when an event came.
-  void Poll() {
-    if (pending_) PollInput(GetMainWindow());
-    pending_ = false;
-  }
-  const std::string& Script() const { return script_; }
-
- private:
-  void Line(const std::string& event) {
-    script_ += std::to_string(gGameTick * 32) + " " + event + "\n";
-    pending_ = true;
-  }
-  std::string script_;
-  bool pending_ = false;
-};
-
-// The turn key that brings the hull's heading towards the ford and the ticks to hold it (a
-// held key turns the hull about 15 angle steps a tick at speed; right turns towards smaller
-// angles), or no key when the heading is near enough.
-struct Turn {
-  int key = 0;
-  int32_t ticks = 0;
-};
-Turn TurnTowardsFord(const HumanTankObject& tank) {
-  const float dx = kFordX - tank.m_placement.position.x / kCell, dz = kFordZ - tank.m_placement.position.z / kCell;
-  const int wanted = int(std::lround(std::atan2(dx, dz) * 2048.0 / 6.283185307179586));
-  int error = (wanted - tank.m_placement.yaw) & 2047;
-  if (error >= 1024) error -= 2048;
-  if (std::abs(error) <= 8) return {};
-  return {error < 0 ? 205 : 203, std::clamp(int32_t(std::lround(std::abs(error) / 15.0)), int32_t(1), kStepTicks)};
-}
+Turn TurnTowardsFord(const HumanTankObject& tank) { return TurnTowards(tank, kFordX * kCell, kFordZ * kCell); }
 
 struct PlayedWin {
   std::string script;  // empty when the level did not start
@@ -104,11 +67,7 @@ struct PlayedWin {
 // Plays the demo level in this process, writing the input down.
 PlayedWin PlayOnce() {
   PlayedWin won;
-  if (chdir(SARNHOLD_GAME_DIR) != 0 || !levelrun::StartHeadlessGame()) return won;
-  if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) {
-    levelrun::StopHeadlessGame();
-    return won;
-  }
+  if (!scriptrun::StartLevelAsNewPlayer("demo.lfl")) return won;
   RecordingPlayer player;
   bool firing = false, driving = false;
   int32_t lastSeen = 0, turnEnd = 0;
@@ -187,19 +146,6 @@ void ExpectWinLines(const std::string& out) {
   for (const char* line : kWinLines) EXPECT_NE(out.find(line, at), std::string::npos) << line << " in\n" << out;
 }
 
-// The mission's lines of a game's log.
-std::string MissionLines(const std::string& log) {
-  std::string lines;
-  for (std::size_t at = 0; at < log.size();) {
-    std::size_t end = log.find('\n', at);
-    end = end == std::string::npos ? log.size() : end + 1;
-    const std::string line = log.substr(at, end - at);
-    if (line.rfind("mission tick ", 0) == 0 || line.rfind("debrief ", 0) == 0) lines += line;
-    at = end;
-  }
-  return lines;
-}
-
 bool DemoMissionBuilt() { return std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr").good(); }
 
 TEST(ScriptRunDemoWin, PlayedInProcessTheOutpostFallsAndTheFordIsReached) {
@@ -229,20 +175,7 @@ TEST(ScriptRunDemoWin, TheFirstGameBuildWinsWithTheWrittenScriptAndLosesHoldingR
   if (!DemoMissionBuilt()) GTEST_SKIP() << "no demo mission in " << SARNHOLD_GAME_DIR;
   const PlayedWin& won = PlayToTheFord();
   ASSERT_TRUE(won.ended);
-  // The game's debug output carries the mission's end; the mission ends the level and a level
-  // named on the command line ends the program (the quit only guards a run that goes on).
-  auto play = [](const std::string& script) {
-    game_run::GameFolder folder;
-    folder.Write("input.txt", script + std::to_string((kGiveUpTick + 1000) * 32) + " quit\n");
-    const game_run::stdfs::path log = folder.Dir() / "run.log";
-    const pid_t pid = game_run::Spawn({VELT1_EXE, "grids\\demo.lfl"},
-                                      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
-                                       "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
-                                      folder.Dir(), log);
-    const int status = pid > 0 ? game_run::WaitFor(pid, 900) : -1;
-    const std::string text = game_run::ReadText(log);
-    return status == 0 ? text : "status " + std::to_string(status) + "\n" + text;
-  };
+  auto play = [](const std::string& script) { return scriptrun::PlayVelt1("grids\\demo.lfl", script, kGiveUpTick); };
   const std::string win = play(won.script);
   ASSERT_EQ(win.rfind("status", 0), std::string::npos) << win;
   ExpectWinLines(win);

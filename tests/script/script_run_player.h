@@ -1,0 +1,111 @@
+#pragma once
+// A player of a level played in the test's own process: the input played into the devices as
+// the input replay plays it and written down at its tick as an input script, and the turn keys
+// that bring the tank's hull round towards a point.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/input.h"
+#include "app/window_proc.h"
+#include "platform/input/device.h"
+#include "tank/hmntank.h"
+#include "world/sim_ticks.h"
+#include "render/game_run.h"
+#include "tools/levelrun/headless_level.h"
+
+namespace scriptrun {
+
+constexpr int32_t kStepTicks = 8;  // the player looks and acts every 8 ticks
+
+// The game started in the built game folder and the level entered as a new player's game
+// starts it (the hull following the turret, as the turret-follow key left it in no earlier
+// level of the process), so that a run in a fresh game folder plays alike. False (the game
+// stopped again) when either failed.
+inline bool StartLevelAsNewPlayer(const char* level) {
+  if (chdir(SARNHOLD_GAME_DIR) != 0 || !levelrun::StartHeadlessGame()) return false;
+  gTurretFollowSetting = 1;
+  if (levelrun::EnterHeadlessLevel(level, nullptr)) return true;
+  levelrun::StopHeadlessGame();
+  return false;
+}
+
+class RecordingPlayer {
+ public:
+  void Key(int code, bool down) {
+    input::InjectKey(uint32_t(code), down);
+    Line("key " + std::to_string(code) + (down ? " down" : " up"));
+  }
+  void Buttons(bool down) {
+    input::InjectMouseButton(0, down);
+    input::InjectMouseButton(1, down);
+    Line(std::string("button 0 ") + (down ? "down" : "up"));
+    Line(std::string("button 1 ") + (down ? "down" : "up"));
+  }
+  // The input step of the tick, when an event came.
+  void Poll() {
+    if (pending_) PollInput(GetMainWindow());
+    pending_ = false;
+  }
+  const std::string& Script() const { return script_; }
+
+ private:
+  void Line(const std::string& event) {
+    script_ += std::to_string(gGameTick * 32) + " " + event + "\n";
+    pending_ = true;
+  }
+  std::string script_;
+  bool pending_ = false;
+};
+
+// The turn key that brings the hull's heading towards the point (world x, z) and the ticks to
+// hold it (a held key turns the hull about 15 angle steps a tick at speed; right turns towards
+// smaller angles), or no key when the heading is near enough.
+struct Turn {
+  int key = 0;
+  int32_t ticks = 0;
+};
+inline Turn TurnTowards(const HumanTankObject& tank, float x, float z) {
+  const float dx = x - tank.m_placement.position.x, dz = z - tank.m_placement.position.z;
+  const int wanted = int(std::lround(std::atan2(dx, dz) * 2048.0 / 6.283185307179586));
+  int error = (wanted - tank.m_placement.yaw) & 2047;
+  if (error >= 1024) error -= 2048;
+  if (std::abs(error) <= 8) return {};
+  return {error < 0 ? 205 : 203, std::clamp(int32_t(std::lround(std::abs(error) / 15.0)), int32_t(1), kStepTicks)};
+}
+
+// The mission's lines of a game's log.
+inline std::string MissionLines(const std::string& log) {
+  std::string lines;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find('\n', at);
+    end = end == std::string::npos ? log.size() : end + 1;
+    const std::string line = log.substr(at, end - at);
+    if (line.rfind("mission tick ", 0) == 0 || line.rfind("debrief ", 0) == 0) lines += line;
+    at = end;
+  }
+  return lines;
+}
+
+// The first game build played headless on the fixed frame clock in a game folder of its own
+// with the level on its command line and the input script (the quit only guards a run that
+// goes on past the give-up tick): its log, headed "status N" when it did not end with 0.
+inline std::string PlayVelt1(const std::string& level, const std::string& script, int32_t giveUpTick) {
+  game_run::GameFolder folder;
+  folder.Write("input.txt", script + std::to_string((giveUpTick + 1000) * 32) + " quit\n");
+  const game_run::stdfs::path log = folder.Dir() / "run.log";
+  const pid_t pid = game_run::Spawn({VELT1_EXE, level},
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "SARNHOLD_FIXED_FRAME_MS=32",
+                                     "SARNHOLD_INPUT=" + (folder.Dir() / "input.txt").string(), "SARNHOLD_DEBUG=1"},
+                                    folder.Dir(), log);
+  const int status = pid > 0 ? game_run::WaitFor(pid, 900) : -1;
+  const std::string text = game_run::ReadText(log);
+  return status == 0 ? text : "status " + std::to_string(status) + "\n" + text;
+}
+
+}  // namespace scriptrun
