@@ -15,6 +15,8 @@
 #include "app/window_proc.h"
 #include "platform/input/device.h"
 #include "tank/hmntank.h"
+#include "ui/nav_points.h"
+#include "world/human_player.h"
 #include "world/sim_ticks.h"
 #include "render/game_run.h"
 #include "tools/levelrun/headless_level.h"
@@ -77,6 +79,65 @@ inline Turn TurnTowards(const HumanTankObject& tank, float x, float z) {
   if (error >= 1024) error -= 2048;
   if (std::abs(error) <= 8) return {};
   return {error < 0 ? 205 : 203, std::clamp(int32_t(std::lround(std::abs(error) / 15.0)), int32_t(1), kStepTicks)};
+}
+
+// The next objective: the lowest nav point in use, or null.
+inline const NavPoint* NextNavPoint() {
+  for (int i = 0; i < kMaxNavPoints; ++i)
+    if (gNavPoints && gNavPoints[i] && gNavPoints[i]->IsInUse()) return gNavPoints[i];
+  return nullptr;
+}
+
+// Plays the level running in this process up to its end or the give-up tick as a player who
+// steers by the nav points: the lowest one in use is the next objective. A nav point of the
+// first style on a live object is a target: both fire buttons held (the main weapon stepped on
+// to the rockets) until it falls and a little after. Any other is a place: full throttle
+// towards it, the turret no longer steering, the hull steered by the turn keys, the throttle
+// let go within a few cells of it (to hold it, or to wait there for an escorted unit).
+inline void DriveByNavPoints(RecordingPlayer& player, int32_t giveUpTick) {
+  constexpr int32_t kFireOnTicks = 96;
+  constexpr float kNearEnough = 3.0f * 512.0f;
+  bool firing = false, driving = false, hullSteered = false;
+  int32_t lastTarget = -kFireOnTicks, turnEnd = 0;
+  int turnKey = 0;
+  while (gGameTick < giveUpTick && !gLocalPlayer->m_missionEnding) {
+    auto* tank = static_cast<HumanTankObject*>(gLocalPlayer->m_tank);
+    const NavPoint* nav = NextNavPoint();
+    const bool target = nav && nav->FirstLiveObject() && nav->m_style == 0;
+    if (target) lastTarget = gGameTick;
+    const bool fire = gGameTick >= 8 && gGameTick < lastTarget + kFireOnTicks;
+    if (fire != firing) player.Buttons(firing = fire);
+    // PageDown steps the main weapon on: to the rockets after two steps, 4 and 8 seconds in.
+    for (const int32_t at : {128, 256}) {
+      if (gGameTick == at) player.Key(209, true);
+      if (gGameTick == at + kStepTicks) player.Key(209, false);
+    }
+    if (turnKey && gGameTick >= turnEnd) {
+      player.Key(turnKey, false);
+      turnKey = 0;
+    }
+    if (tank && nav && !fire) {
+      const Vector3 at = nav->Position();
+      const float dx = at.x - tank->m_placement.position.x, dz = at.z - tank->m_placement.position.z;
+      const bool near = dx * dx + dz * dz < kNearEnough * kNearEnough;
+      if (near && driving) {
+        player.Key(200, driving = false);
+      } else if (!near && !driving) {
+        // Full throttle, the turret no longer steering: the turn keys steer the hull.
+        player.Key(200, driving = true);
+        if (!hullSteered) {
+          player.Key(211, hullSteered = true);
+          player.Key(211, false);
+        }
+      } else if (driving && !turnKey) {
+        const Turn turn = TurnTowards(*tank, at.x, at.z);
+        if (turn.key) player.Key(turnKey = turn.key, true);
+        turnEnd = gGameTick + turn.ticks;
+      }
+    }
+    player.Poll();
+    levelrun::RunFrameTo(turnKey ? std::min(turnEnd, gGameTick + kStepTicks) : gGameTick + kStepTicks);
+  }
 }
 
 // The mission's lines of a game's log.
