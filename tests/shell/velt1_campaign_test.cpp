@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "render/game_run.h"
+#include "campaign_test_levels.h"
 #include "velt1_x_shot.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::string Script() {
 }
 
 std::string RunCampaign(GameFolder& folder) {
-  if (folder.Dir().empty()) return "no folder";
+  if (folder.Dir().empty() || !shell_run::UseStandInMissions(folder.Dir())) return "no folder";
   folder.Write("input.txt", Script());
   const int status = game_run::PlayHeadless(folder, "velt1", std::vector<std::string>{"-dontshowintro"}, 900);
   return "status " + std::to_string(status) + "\n" + ReadText(folder.Dir() / "run.log");
@@ -118,6 +119,7 @@ TEST(ShellCampaignVelt1, ANewCampaignAfterTheWonCampaignStartsAtItsFirstMission)
             "130000 quit\n";
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
+  ASSERT_TRUE(shell_run::UseStandInMissions(folder.Dir()));
   folder.Write("input.txt", script);
   const int status = game_run::PlayHeadless(folder, "velt1", std::vector<std::string>{"-dontshowintro"}, 900);
   const std::string text = ReadText(folder.Dir() / "run.log");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render/game_run.h"
+#include "campaign_test_levels.h"
 #include "velt1_x_shot.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string HeldCampaignScript(int hold) {
 
 std::string Play(const std::string& script, int seconds) {
   GameFolder folder;
-  if (folder.Dir().empty()) return "no folder";
+  if (folder.Dir().empty() || !shell_run::UseStandInMissions(folder.Dir())) return "no folder";
   folder.Write("input.txt", script);
   const int status = game_run::PlayHeadless(folder, "velt1", std::vector<std::string>{"-dontshowintro"}, seconds);
   return "status " + std::to_string(status) + "\n" + game_run::ReadText(folder.Dir() / "run.log");
