@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/game_run.h"
+#include "campaign_test_levels.h"
 #include "velt1_x_shot.h"
 
 namespace {
@@ -45,7 +46,10 @@ TEST(ShellDebriefVelt1, AWonCampaignMissionIsAccomplishedWithTheScriptsLines) {
   if (!shell_run::Velt1Built()) GTEST_SKIP() << "no velt1 in " << kGameDir;
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
-  // New Campaign, camp01 started from the campaign screen; its script wins it 5 s in.
+  // What the debrief makes of a won campaign mission, not the mission itself: the short
+  // stand-in of camp01, whose script wins it 5 s in.
+  ASSERT_TRUE(shell_run::UseStandInMissions(folder.Dir()));
+  // New Campaign, camp01 started from the campaign screen.
   const std::string log =
       Play(folder, ClickAt(300, 182, 170) + ClickAt(800, 465, 170) + ClickAt(4300, 445, 420) + "30000 quit\n");
   ASSERT_EQ(log.rfind("status 0\n", 0), 0u) << log;
