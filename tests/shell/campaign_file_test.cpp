@@ -250,6 +250,32 @@ TEST_F(ShellCampaignProgress, HostileProgressFilesChangeNothing) {
   EXPECT_EQ(LoadCampaignProgress(), 0);
 }
 
+TEST_F(ShellCampaignProgress, ALongNameIsCutTo30BytesAndTheChapterMustBeOneOfTheCampaigns) {
+  gCampaign->Mission(2)->m_completed = 1;
+  ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
+  std::vector<char> bytes = Bytes("temp");  // no name
+  const std::string name = "The Long Road West Through The Ford";  // 35 bytes
+  const int32_t n = int32_t(name.size());
+  std::memcpy(bytes.data() + 4, &n, 4);
+  bytes.insert(bytes.begin() + 8, name.begin(), name.end());
+  WriteTemp(bytes);
+  ASSERT_EQ(ParseCampaignFile(), 1);
+  ASSERT_EQ(LoadCampaignProgress(), 1);
+  EXPECT_EQ(std::string(gCampaign->m_name), name.substr(0, 30));
+  EXPECT_EQ(gCampaign->Mission(2)->m_completed, 1);
+
+  // The campaign has two chapters, 0 and 1.
+  const size_t chapterAt = bytes.size() - 4;
+  for (const int32_t chapter : {1, 2}) {
+    std::memcpy(bytes.data() + chapterAt, &chapter, 4);
+    WriteTemp(bytes);
+    ASSERT_EQ(ParseCampaignFile(), 1);
+    gCurrentChapter = 0;
+    EXPECT_EQ(LoadCampaignProgress(), chapter < 2 ? 1 : 0) << chapter;
+    EXPECT_EQ(gCurrentChapter, chapter < 2 ? chapter : 0) << chapter;
+  }
+}
+
 TEST_F(ShellCampaignProgress, SavesWithAnLOutsideTheFileOrABadNameAreRefused) {
   ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
   std::vector<char> bytes = Bytes("temp");
