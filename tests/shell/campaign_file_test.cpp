@@ -100,6 +100,32 @@ TEST(ShellCampaignFile, MissionLinesInAnyOrderTabRunsAndASecondLineForAnId) {
   EXPECT_EQ(Ids(c->Mission(1)->m_unlocks), (std::vector<int>{2, 0}));
 }
 
+TEST(ShellCampaignFile, RangesMakeNoMoreEntriesThanTheCampaignHasMissions) {
+  const struct {
+    std::string lines;
+    std::vector<int> relatedIds;
+  } cases[] = {
+      {"0\tm.lfl\t0-3,0-3,0-3\t0\n", {0, 1, 2, 3, 0}},
+      {"0\tm.lfl\t-999,-999\t0\n", {0, 1, 2, 3, 4}},
+      // A second line for the mission adds only what the first left room for.
+      {"0\tm.lfl\t1-2\t0\n0\tm.lfl\t0-4\t0\n0\tm.lfl\t3\t0\n", {1, 2, 0, 1, 2}},
+      {"0\tm.lfl\t4,3,2,1,0\t0\n", {4, 3, 2, 1, 0}},
+  };
+  for (const auto& k : cases) {
+    auto c = Parse("5\t1\t0\t4\t0\n" + k.lines);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Ids(c->Mission(0)->m_related), k.relatedIds) << k.lines;
+    EXPECT_EQ(c->Mission(0)->m_numRelated, static_cast<int>(k.relatedIds.size())) << k.lines;
+  }
+  // Every line for one mission repeating the widest ranges: the lists stay at the mission count.
+  std::string text = "9000\t1\t0\t8999\t0\n";
+  for (int i = 0; i < 200; ++i) text += "0\tm.lfl\t0-8999,0-8999,0-8999\t0-8999,0-8999,0\n";
+  auto c = Parse(text);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Mission(0)->m_related.size(), 9000u);
+  EXPECT_EQ(c->Mission(0)->m_unlocks.size(), 9000u);
+}
+
 TEST(ShellCampaignFile, LongLinesAreSplitAndTheLastLineKeepsItsLastCharacter) {
   // The first 127 characters are one line (a name cut to 49), the rest the next one.
   auto c = Parse("3\t1\t0\t2\t0\n0\t" + std::string(125, 'a') + "2\tsplit.lfl\n1\tend.lfl");
