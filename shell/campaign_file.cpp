@@ -76,12 +76,13 @@ std::vector<std::string> SplitFields(const std::string& line, bool singleAfter2)
   return fields;
 }
 
-// A list of ids and ranges, at most n items; ranges are read in every item, or with
-// lastSingle only in items followed by a comma. Ids outside 0..n-1 are skipped.
+// A list of ids and ranges, at most n items and at most n entries in all; ranges are read in
+// every item, or with lastSingle only in items followed by a comma. Ids outside 0..n-1 are
+// skipped.
 void ReadList(const std::string& field, int n, bool lastSingle, Campaign* c, std::vector<CampaignMission*>* out,
               int32_t* count, int line) {
   const char* p = field.c_str();
-  bool outside = false;
+  bool outside = false, full = false;
   for (int item = 0; item < n && *p; ++item) {
     const char* comma = std::strchr(p, ',');
     const bool last = comma == nullptr;
@@ -100,13 +101,20 @@ void ReadList(const std::string& field, int n, bool lastSingle, Campaign* c, std
     if (a < 0 || b >= n) outside = outside || a <= b;
     const int64_t from = a < 0 ? 0 : a, to = b >= n ? n - 1 : b;
     for (int64_t id = from; id <= to; ++id) {
+      // A list never holds more entries than the campaign has missions, however many ranges
+      // (or lines for the same mission) repeat them: a file cannot make it grow without bound.
+      if (out->size() >= static_cast<size_t>(n)) {
+        full = true;
+        break;
+      }
       out->push_back(c->Mission(static_cast<int>(id)));
       ++*count;
     }
-    if (last) break;
+    if (last || full) break;
     p = comma + 1;
   }
   if (outside) DebugPrintf("camp.cmp line %d: ids outside 0..%d skipped\n", line, n - 1);
+  if (full) DebugPrintf("camp.cmp line %d: a list holds at most %d missions; the rest is skipped\n", line, n);
 }
 
 void CopyField(char* out, size_t size, const std::string& text) {

@@ -1,5 +1,6 @@
 #include "shell/campaign_progress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,10 +65,11 @@ const char* ParseProgress(const std::vector<uint8_t>& b, const Campaign* c, Prog
   constexpr const char* kShort = "it is too short";
   if (b.size() < 8) return kShort;
   const int32_t n = WordAt(b, 4);
-  if (n < 0 || static_cast<uint32_t>(n) > kMaxNameBytes) return "its campaign name is longer than 30 characters";
+  if (n < 0) return "its campaign name has a negative length";
   size_t at = 8;
   if (b.size() < at + size_t(n) + 4) return kShort;
-  std::memcpy(r->name, b.data() + at, size_t(n));
+  // A longer name is read whole and kept to its first 30 bytes.
+  std::memcpy(r->name, b.data() + at, std::min(size_t(n), size_t(kMaxNameBytes)));
   at += size_t(n);
   const int32_t count = WordAt(b, at);
   at += 4;
@@ -85,7 +87,7 @@ const char* ParseProgress(const std::vector<uint8_t>& b, const Campaign* c, Prog
   if (c) {
     if (!c->Mission(r->current)) return "its current mission is not in the campaign";
     if (r->entry != kCampaignNoEntry && !c->Mission(r->entry)) return "its entry mission is not in the campaign";
-    if (r->chapter < 0 || r->chapter > c->m_numChapters) return "its chapter is not in the campaign";
+    if (r->chapter < 0 || r->chapter >= c->m_numChapters) return "its chapter is not in the campaign";
   }
   return nullptr;
 }

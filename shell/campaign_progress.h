@@ -20,8 +20,8 @@ bool CampaignSavePath(const char* name, std::string* path);
 // the file cannot be written.
 int SaveCampaignProgress(const char* name, bool toTemp);
 // Reads the temporary file into gCampaign: 1, or 0 when it is missing or does not fit the
-// campaign (another mission count, a short file, ids or chapter outside the campaign, a name
-// too long): then nothing changes; for a file that is there but damaged the reason is logged
+// campaign (another mission count, a short file, ids or chapter outside the campaign): then
+// nothing changes; a campaign name past 30 bytes is cut to 30; for a file that is there but damaged the reason is logged
 // and kept in CampaignSaveError.
 int LoadCampaignProgress();
 // Writes the named save from the temporary file's progress part and the running mission

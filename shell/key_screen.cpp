@@ -90,7 +90,8 @@ void ShowAndActivate(ButtonGadgetBase* b) {
 
 int KeyScreenEnter(ShellScreenManager* m) {
   SetTitleCaption(31);
-  const UiRect panel = kShellFrames[7];
+  const KeyScreenLayout& at = kKeyScreenLayout;
+  const UiRect panel = at.frame;
   auto* list = new KeyBindListGadget(kKeyBindListId, kListHoverTracking | kListScrollBar, FillKeyBindList);
   if (list->vThumbPicture) list->vThumbPicture->SetBlitMode(kBlitColourKeyed);
   list->SetWidth(panel.right - panel.left - 40);
@@ -99,36 +100,37 @@ int KeyScreenEnter(ShellScreenManager* m) {
   list->SetFrameColour(164);
   m->keyBindList = list;
   // Above the list: the three stick layouts and the axis reversal; below it the two maps and
-  // save, then the two mouse sliders with their labels.
-  const int top = panel.top + 6, foot = panel.bottom - 53, foot2 = panel.bottom - 26;
+  // save on one row, the two mouse sliders with their labels under them.
+  const int top = at.y[0], foot = at.y[8], foot2 = at.y[8] + 20;
   m->keyButtons[0] = MakeButton(2, 46, 160, OnSave);
-  m->keyButtons[0]->MoveTo(panel.right - 20 - 160, foot, 10);
+  m->keyButtons[0]->MoveTo(at.x[6], foot, 10);
   m->keyButtons[1] = MakeButton(2, 50, 120, OnDefaultMap);
-  m->keyButtons[1]->MoveTo(panel.left + 20, foot, 10);
+  m->keyButtons[1]->MoveTo(at.x[0], foot, 10);
   m->keyButtons[2] = MakeButton(2, 51, 120, OnAlternateMap);
-  m->keyButtons[2]->MoveTo(panel.left + 150, foot, 10);
+  m->keyButtons[2]->MoveTo(at.x[3], foot, 10);
   m->axisToggle = new ToggleButtonGadget(-1, 2, ShellString(2, 49), 6, 120, 20, -1, -1, nullptr, 0, nullptr, 0,
                                          nullptr);
   m->axisToggle->SetFrame(245);
-  m->axisToggle->MoveTo(panel.right - 20 - 120, top, 10);
+  m->axisToggle->MoveTo(at.x[5], top, 10);
   const float starts[2] = {gPlayerProfile ? gPlayerProfile->mouseScale : 0.5f,
                            gPlayerProfile ? gPlayerProfile->mouseAcceleration : 0.25f};
   const SliderCallback changes[2] = {OnMouseSpeed, OnMouseAcceleration};
+  const int labelX[2] = {at.x[1], at.x[4]};
   for (int k = 0; k < 2; ++k) {
-    const int x = panel.left + 20 + 250 * k;
     m->sliderLabels[k] = MakeButton(4, 84 + static_cast<uint32_t>(k), 60, nullptr);
-    m->sliderLabels[k]->MoveTo(x, foot2, 10);
+    m->sliderLabels[k]->MoveTo(labelX[k], foot2, 10);
     m->mouseSliders[k] = new SliderGadget(-1, kKnob, 120, 13, changes[k], 0, 1, starts[k], nullptr, changes[k]);
     m->mouseSliders[k]->SetTrackFrameColour(164);
-    m->mouseSliders[k]->MoveTo(x + 70, foot2 + 4, 10);
+    m->mouseSliders[k]->MoveTo(labelX[k] + 70, foot2 + 1, 10);
   }
   FillKeyBindList(list, -1, -1);
   const uint32_t layoutTexts[3] = {53, 54, 52};
+  const int radioX[3] = {at.x[0], at.x[3], at.x[4]};
   for (int n = 0; n < 3; ++n) {
     auto* r = new RadioButtonGadget(885 + n, 55, 2, ShellString(2, layoutTexts[n]), 6, 70, 20, -1, -1, OnLayout, n,
                                     nullptr, 0, nullptr);
     r->SetSounds(49, 49, -1);
-    r->MoveTo(panel.left + 20 + 80 * n, top, 10);
+    r->MoveTo(radioX[n], top, 10);
     m->layoutRadios[n] = r;
   }
   HideMainMenuButtons(0, 1);

@@ -52,9 +52,19 @@ constexpr LayoutPoint kLevelSelectRows[3] = {{265, 170}, {265, 280}, {265, 300}}
 constexpr int kSavedGamesX[2] = {365, 400};
 constexpr int kSavedGamesY[5] = {160, 180, 220, 330, 280};
 
-// The key-assignment screen: its frame (the large panel) and derived positions.
-constexpr int kKeyScreenX[7] = {45, 47, 105, 175, 255, 415, 395};
-constexpr int kKeyScreenY[9] = {160, 165, 170, 185, 200, 210, 228, 240, 410};
+// The key-assignment screen: its frame (the large panel) and the positions derived from it.
+struct KeyScreenLayout {
+  UiRect frame;
+  int x[7];  // left + 20, + 22, + 80, + 150, + 230, + 390, right - 180
+  int y[9];  // top + 10, + 15, + 20, + 35, + 50, + 60, + 78, + 90, bottom - 40
+};
+constexpr KeyScreenLayout kKeyScreenLayout = {
+    kShellFrames[7],
+    {kShellFrames[7].left + 20, kShellFrames[7].left + 22, kShellFrames[7].left + 80, kShellFrames[7].left + 150,
+     kShellFrames[7].left + 230, kShellFrames[7].left + 390, kShellFrames[7].right - 180},
+    {kShellFrames[7].top + 10, kShellFrames[7].top + 15, kShellFrames[7].top + 20, kShellFrames[7].top + 35,
+     kShellFrames[7].top + 50, kShellFrames[7].top + 60, kShellFrames[7].top + 78, kShellFrames[7].top + 90,
+     kShellFrames[7].bottom - 40}};
 
 // The campaign screens.
 constexpr UiRect kCampaignObjectivesRect = {45, 170, 265, 430};

@@ -209,7 +209,11 @@ void RenderFrame() {
     if (!IsAltHeld()) UpdateInGameMenu();
     Begin3DScene();
     PushFullScreenClip();
+    // The cursor goes through the back-end's own point, so that every build shows it over the
+    // 3D view (the default point writes only into a locked 8-bit surface).
+    SetPointDrawer([](int x, int y, uint8_t colour) { Draw2DPoint(x, y, colour); });
     DrawMouseCursor(gGameCursor.x, gGameCursor.y, kCursorDepth);
+    SetPointDrawer(nullptr);
     PopClipRect();
     End3DScene();
   }

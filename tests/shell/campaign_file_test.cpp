@@ -100,6 +100,32 @@ TEST(ShellCampaignFile, MissionLinesInAnyOrderTabRunsAndASecondLineForAnId) {
   EXPECT_EQ(Ids(c->Mission(1)->m_unlocks), (std::vector<int>{2, 0}));
 }
 
+TEST(ShellCampaignFile, RangesMakeNoMoreEntriesThanTheCampaignHasMissions) {
+  const struct {
+    std::string lines;
+    std::vector<int> relatedIds;
+  } cases[] = {
+      {"0\tm.lfl\t0-3,0-3,0-3\t0\n", {0, 1, 2, 3, 0}},
+      {"0\tm.lfl\t-999,-999\t0\n", {0, 1, 2, 3, 4}},
+      // A second line for the mission adds only what the first left room for.
+      {"0\tm.lfl\t1-2\t0\n0\tm.lfl\t0-4\t0\n0\tm.lfl\t3\t0\n", {1, 2, 0, 1, 2}},
+      {"0\tm.lfl\t4,3,2,1,0\t0\n", {4, 3, 2, 1, 0}},
+  };
+  for (const auto& k : cases) {
+    auto c = Parse("5\t1\t0\t4\t0\n" + k.lines);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Ids(c->Mission(0)->m_related), k.relatedIds) << k.lines;
+    EXPECT_EQ(c->Mission(0)->m_numRelated, static_cast<int>(k.relatedIds.size())) << k.lines;
+  }
+  // Every line for one mission repeating the widest ranges: the lists stay at the mission count.
+  std::string text = "9000\t1\t0\t8999\t0\n";
+  for (int i = 0; i < 200; ++i) text += "0\tm.lfl\t0-8999,0-8999,0-8999\t0-8999,0-8999,0\n";
+  auto c = Parse(text);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Mission(0)->m_related.size(), 9000u);
+  EXPECT_EQ(c->Mission(0)->m_unlocks.size(), 9000u);
+}
+
 TEST(ShellCampaignFile, LongLinesAreSplitAndTheLastLineKeepsItsLastCharacter) {
   // The first 127 characters are one line (a name cut to 49), the rest the next one.
   auto c = Parse("3\t1\t0\t2\t0\n0\t" + std::string(125, 'a') + "2\tsplit.lfl\n1\tend.lfl");
@@ -248,6 +274,32 @@ TEST_F(ShellCampaignProgress, HostileProgressFilesChangeNothing) {
   }
   fsys::remove(dir / "settings" / "saves" / "temp");
   EXPECT_EQ(LoadCampaignProgress(), 0);
+}
+
+TEST_F(ShellCampaignProgress, ALongNameIsCutTo30BytesAndTheChapterMustBeOneOfTheCampaigns) {
+  gCampaign->Mission(2)->m_completed = 1;
+  ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
+  std::vector<char> bytes = Bytes("temp");  // no name
+  const std::string name = "The Long Road West Through The Ford";  // 35 bytes
+  const int32_t n = int32_t(name.size());
+  std::memcpy(bytes.data() + 4, &n, 4);
+  bytes.insert(bytes.begin() + 8, name.begin(), name.end());
+  WriteTemp(bytes);
+  ASSERT_EQ(ParseCampaignFile(), 1);
+  ASSERT_EQ(LoadCampaignProgress(), 1);
+  EXPECT_EQ(std::string(gCampaign->m_name), name.substr(0, 30));
+  EXPECT_EQ(gCampaign->Mission(2)->m_completed, 1);
+
+  // The campaign has two chapters, 0 and 1.
+  const size_t chapterAt = bytes.size() - 4;
+  for (const int32_t chapter : {1, 2}) {
+    std::memcpy(bytes.data() + chapterAt, &chapter, 4);
+    WriteTemp(bytes);
+    ASSERT_EQ(ParseCampaignFile(), 1);
+    gCurrentChapter = 0;
+    EXPECT_EQ(LoadCampaignProgress(), chapter < 2 ? 1 : 0) << chapter;
+    EXPECT_EQ(gCurrentChapter, chapter < 2 ? chapter : 0) << chapter;
+  }
 }
 
 TEST_F(ShellCampaignProgress, SavesWithAnLOutsideTheFileOrABadNameAreRefused) {

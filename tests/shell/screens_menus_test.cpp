@@ -19,6 +19,7 @@
 #include "shell/loading_screen.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
+#include "shell/shell_layout.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "ui/button_gadget.h"
@@ -222,6 +223,40 @@ TEST_F(ShellScreensTest, TheKeyScreenRebindsBackRestoresTheFileAndTheMapsResetTh
   ClickOn(M()->keyButtons[0]);  // save
   Passes(3);
   EXPECT_EQ(Current(), 7);
+}
+
+// The key screen's widgets stand on the rows of its layout table, inside its frame, and none
+// covers another.
+TEST_F(ShellScreensTest, TheKeyScreenIsLaidOutFromItsLayoutTable) {
+  Go(7);
+  Go(16);
+  ASSERT_EQ(Current(), 16);
+  const KeyScreenLayout& at = kKeyScreenLayout;
+  std::vector<ScreenElement*> widgets = {M()->keyBindList, M()->axisToggle};
+  for (ScreenElement* w : M()->keyButtons) widgets.push_back(w);
+  for (ScreenElement* w : M()->sliderLabels) widgets.push_back(w);
+  for (ScreenElement* w : M()->mouseSliders) widgets.push_back(w);
+  for (ScreenElement* w : M()->layoutRadios) widgets.push_back(w);
+  for (size_t i = 0; i < widgets.size(); ++i) {
+    ASSERT_NE(widgets[i], nullptr) << i;
+    const UiRect& r = widgets[i]->rect;
+    EXPECT_TRUE(r.left >= at.frame.left && r.right <= at.frame.right && r.top >= at.frame.top &&
+                r.bottom <= at.frame.bottom)
+        << i << ": " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    for (size_t j = 0; j < i; ++j) {
+      const UiRect& o = widgets[j]->rect;
+      EXPECT_FALSE(r.left <= o.right && o.left <= r.right && r.top <= o.bottom && o.top <= r.bottom) << i << " " << j;
+    }
+  }
+  // The maps and save on the row 40 above the frame's foot, save ending where the list ends;
+  // the stick layouts and the reversal on the row 10 below its top.
+  for (CaptionButtonGadget* b : M()->keyButtons) EXPECT_EQ(b->rect.top, at.frame.bottom - 40);
+  EXPECT_EQ(M()->keyButtons[0]->rect.left, at.frame.right - 180);
+  EXPECT_EQ(M()->keyButtons[1]->rect.left, at.frame.left + 20);
+  EXPECT_EQ(M()->keyButtons[2]->rect.left, at.frame.left + 150);
+  for (RadioButtonGadget* b : M()->layoutRadios) EXPECT_EQ(b->rect.top, at.frame.top + 10);
+  EXPECT_EQ(M()->axisToggle->rect.top, at.frame.top + 10);
+  EXPECT_EQ(M()->axisToggle->rect.left, at.frame.left + 390);
 }
 
 TEST_F(ShellScreensTest, TheCampaignStartMenuLeadsThroughTheMissionMenuToTheLevelSelect) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/draw8.h"
 #include "render/game_run.h"
 #include "render/glide/golden_tga.h"
 #include "tools/datakit/smacker_writer.h"
@@ -208,6 +209,36 @@ TEST(ShellPlayVelt1, ThePauseMenuOverTheDemoLevel) {
   ExpectShotMatches(shots / "scrsht0.tga", "pause_menu");
   ExpectShotMatches(shots / "scrsht1.tga", "mission_panel");
   ExpectShotMatches(shots / "scrsht2.tga", "yes_no_box");
+}
+
+// Whether the picture shows the pointer with its top-left corner at (x, y): every pixel of one
+// shade of the pointer's shape has one colour, and the eight shades are not all alike.
+bool ShowsPointerAt(const golden_tga::Image& image, int x, int y) {
+  std::vector<std::vector<uint8_t>> colours(9);
+  for (int r = 0; r < kCursorSize; ++r)
+    for (int c = 0; c < kCursorSize; ++c) {
+      const int v = kCursorShape[r][c];
+      if (!v) continue;
+      if (x + c >= image.width || y + r >= image.height) return false;
+      const uint8_t* p = &image.rgb[static_cast<size_t>((y + r) * image.width + x + c) * 3];
+      const std::vector<uint8_t> rgb(p, p + 3);
+      if (colours[v].empty()) colours[v] = rgb;
+      if (colours[v] != rgb) return false;
+    }
+  return colours[1] != colours[7];
+}
+
+TEST(ShellPlayVelt1, ThePauseMenuShowsItsPointerWhereTheMouseMovedIt) {
+  if (!GameBuilt()) GTEST_SKIP() << "no velt1 in " << kGameDir;
+  const std::string script = ReadScript("pause_cursor.txt");
+  ASSERT_FALSE(script.empty());
+  GameFolder folder;
+  const std::string text = RunVelt1(folder, script, {"-dontshowintro"});
+  ASSERT_EQ(text.rfind("status 0\n", 0), 0u) << text;
+  golden_tga::Image image;
+  ASSERT_TRUE(golden_tga::Read((folder.Dir() / "settings" / "scrshts" / "scrsht0.tga").string(), &image)) << text;
+  EXPECT_TRUE(ShowsPointerAt(image, 380, 280));
+  EXPECT_FALSE(ShowsPointerAt(image, 320, 240));
 }
 
 // On the real clock: the screen is grabbed while the intro plays until a grab shows one of its
