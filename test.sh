@@ -29,8 +29,11 @@ if [ ! -f "$asan_costs" ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; t
   mkdir -p "$(dirname "$asan_costs")"
   cp build/Testing/Temporary/CTestCostData.txt "$asan_costs"
 fi
+# Ten four-player network games on the real clock at once (40 processes) race the set-up's time
+# limit: slowed by the sanitizers they can miss it, so that test runs in the plain suite only.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1500
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 1500 \
+  -E '^NetGameLevelrunFourPlayersStartUnderLoss$'
 stage_done "the ASan+UBSan suite"
 
 # The drawing workers of the software 3D device under ThreadSanitizer.
