@@ -3,12 +3,12 @@
 #include <ctime>
 #include <string>
 
-#include "app/cd_player.h"
-#include "app/keymap.h"
-#include "app/lookup_tables.h"
-#include "app/sound_manager.h"
-#include "app/startup_log.h"
-#include "app/string_table.h"
+#include "app/sound/cd_player.h"
+#include "app/input/keymap.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_manager.h"
+#include "app/core/startup_log.h"
+#include "app/files/string_table.h"
 #include "platform/fs/fs.h"
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"

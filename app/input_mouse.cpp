@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/input.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/input/input.h"
 #include "app/local_tank.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"

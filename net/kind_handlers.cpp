@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "net/game_net.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/display_modes.h"
-#include "app/sound_man.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display_modes.h"
+#include "app/sound/sound_man.h"
 #include "net/session.h"
 #include "script/script_compile.h"
 #include "script/movement_path.h"

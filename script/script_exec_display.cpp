@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/debug.h"
 #include "script/script_exec.h"
 #include "script/script_statements.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/debrief.h"
 #include "script/script_compile.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_palette.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
+#include "app/sound/sound_manager.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/display_palette.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/display/display_palette.h"
+#include "app/sound/sound_manager.h"
 #include "shell/campaign_file.h"
 #include "shell/campaign_flow.h"
 #include "shell/file_menus.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/display_palette.h"
+#include "app/core/app_globals.h"
+#include "app/sound/cd_player.h"
+#include "app/display/display_palette.h"
 #include "net/session.h"
 #include "net/roster_panel.h"
 #include "net/session_machine.h"

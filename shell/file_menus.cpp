@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/file_list.h"
+#include "app/core/app_globals.h"
+#include "app/files/file_list.h"
 #include "platform/fs/fs.h"
 #include "shell/campaign_flow.h"
 #include "shell/campaign_panel.h"

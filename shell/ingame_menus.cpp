@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/screen_triangle.h"

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/cd_player.h"
-#include "app/keymap.h"
-#include "app/memory.h"
-#include "app/display.h"
-#include "app/display_palette.h"
-#include "app/sound_manager.h"
-#include "app/string_table.h"
+#include "app/sound/cd_player.h"
+#include "app/input/keymap.h"
+#include "app/memory/memory.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
+#include "app/sound/sound_manager.h"
+#include "app/files/string_table.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
 #include "shell/campaign_panel.h"

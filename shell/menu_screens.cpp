@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/detail_settings.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/sound/cd_player.h"
+#include "app/core/detail_settings.h"
+#include "app/sound/sound_manager.h"
 #include "shell/free_widget.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "net/game_session_hooks.h"
 #include "net/session.h"
 #include "net/pregame_codes.h"

@@ -2,10 +2,10 @@
 // middle of the screen, the hub of the in-game menus; and state 10's close, which every bulk
 // close runs.
 
-#include "app/display.h"
-#include "app/input.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "app/key_actions.h"
-#include "app/keymap.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/messages.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/string_table.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/files/string_table.h"
 #include "shell/campaign_panel.h"
 #include "shell/debrief_screen.h"
 #include "shell/free_widget.h"

@@ -1,9 +1,9 @@
 #include "shell/shell_dialogs.h"
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/string_table.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/string_table.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"

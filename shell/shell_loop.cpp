@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/sound_stream.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/sound/sound_stream.h"
 #include "platform/os/clock.h"
 #include "platform/os/cursor.h"
 #include "platform/os/messages.h"

@@ -25,7 +25,7 @@ void ResetPlayerChoices();
 // 1 while a video screen shows its still picture (or moved on) because its video is missing.
 extern int32_t gVideoFallbackActive;
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 
 class ListBoxGadget;
 class UiObject;

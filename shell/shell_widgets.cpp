@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/display.h"
-#include "app/draw8.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
 #include "render/backend.h"
 #include "shell/timed_elements.h"
 

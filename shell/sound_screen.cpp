@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/cd_player.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/sound/cd_player.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "shell/free_widget.h"
 #include "shell/profile.h"

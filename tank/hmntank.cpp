@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "app/iforce.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/transform.h"
+#include "app/input/iforce.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/core/transform.h"
 #include "app/typed_codes.h"
 #include "render/model_node.h"
 #include "render/multi_effect.h"

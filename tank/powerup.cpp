@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/debug.h"
 #include "render/multi_effect.h"
 #include "world/class_ids.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "tank/bomb.h"
 #include "tank/hmntank.h"

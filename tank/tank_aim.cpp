@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "render/camera.h"
 #include "render/loaded_textures.h"
 #include "render/model.h"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/lookup_tables.h"
-#include "app/screen_flash.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/display/display.h"
+#include "app/display/screen_flash.h"
+#include "app/input/input.h"
+#include "app/sound/sound_manager.h"
 #include "app/typed_codes.h"
 #include "render/camera.h"
 #include "render/camera_unit_view.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/memory/node_pool.h"
 #include "render/terrain_grid.h"
 #include "render/water_depth.h"
 #include "tank/hmntank.h"

@@ -1,6 +1,6 @@
 // The HUD's display level (kept in the player profile) and its camera mode.
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "render/backend.h"
 #include "shell/profile.h"
 #include "ui/headsup.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/render_poly.h"

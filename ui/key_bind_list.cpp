@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/keymap.h"
-#include "app/string_table.h"
+#include "app/files/string_table.h"
+#include "app/input/keymap.h"
 #include "shell/ingame_menus.h"
 #include "shell/screen_manager.h"
 #include "ui/event_manager.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display_modes.h"
-#include "app/input.h"
-#include "app/memory.h"
+#include "app/display/display_modes.h"
+#include "app/input/input.h"
+#include "app/memory/memory.h"
 #include "shell/ingame_menus.h"
 #include "ui/hud_layout.h"
 #include "ui/soft_text.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/draw8.h"
-#include "app/image_tga.h"
-#include "app/lookup_tables.h"
-#include "app/memory.h"
+#include "app/core/lookup_tables.h"
+#include "app/display/draw8.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/sprite3d.h"

@@ -1,8 +1,8 @@
 // The soft font of a resolution row during a level, and the release of the fonts' glyph
 // textures at level end.
 
-#include "app/display_modes.h"
-#include "app/screen_state.h"
+#include "app/display/display_modes.h"
+#include "app/display/screen_state.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "shell/shell_globals.h"

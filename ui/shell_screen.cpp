@@ -1,6 +1,6 @@
 #include "ui/shell_screen.h"
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "ui/display_list.h"
 
 void ClearShellScreen() {

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/player.h"

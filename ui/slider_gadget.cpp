@@ -1,4 +1,4 @@
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "shell/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"

@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/display.h"
-#include "app/draw8.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
 #include "render/backend.h"
 #include "render/screen_triangle.h"
 #include "shell/ingame_menus.h"

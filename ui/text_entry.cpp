@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/draw8.h"
-#include "app/memory.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
+#include "app/memory/memory.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "platform/os/vkeys.h"

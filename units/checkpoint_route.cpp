@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "render/model_node.h"
 #include "units/static_announce.h"

@@ -1,12 +1,12 @@
 // Releasing a level: everything PlaylevelInit made, in the order that keeps each thing's users
 // alive until it goes. Safe after a level whose start failed part way.
 
-#include "app/draw8.h"
-#include "app/input.h"
-#include "app/node_pool.h"
-#include "app/screen_state.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/display/draw8.h"
+#include "app/display/screen_state.h"
+#include "app/input/input.h"
+#include "app/memory/node_pool.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"

@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-#include "app/input.h"
+#include "app/files/save_stream.h"
+#include "app/input/input.h"
 #include "app/key_actions.h"
-#include "app/memory.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
+#include "app/memory/memory.h"
+#include "app/sound/sound_manager.h"
 #include "shell/ingame_menus.h"
 #include "ui/sight.h"
 #include "ui/status_line.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"

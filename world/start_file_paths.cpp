@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "script/movement_path.h"
 #include "units/checkpoint_route.h"

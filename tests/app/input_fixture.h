@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/chat_line.h"
-#include "app/input.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "app/key_actions.h"
-#include "app/keymap.h"
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "app/typed_codes.h"
 #include "net/net_manager.h"
 #include "net/session.h"

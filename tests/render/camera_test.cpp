@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "platform/os/crand.h"
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "render/camera.h"
 #include "render/camera_chase.h"
 #include "render/camera_cinematic.h"

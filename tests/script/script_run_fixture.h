@@ -14,7 +14,7 @@
 
 #include "../world/player_mission.h"
 #include "../world/unit_attrib_fixture.h"
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "script/debrief.h"
 #include "script/script_runtime.h"
 #include "script/script_statements.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/string_table.h"
+#include "app/files/cln_archive.h"
+#include "app/files/string_table.h"
 #include "platform/os/clock.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/node_pool.h"
-#include "app/string_table.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/memory/node_pool.h"
+#include "app/files/string_table.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"

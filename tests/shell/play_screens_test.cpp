@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/display.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"

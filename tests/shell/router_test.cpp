@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/os/messages.h"
 #include "shell/profile.h"
 #include "shell/shell.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "render/camera.h"
 #include "render/terrain_grid.h"
 #include "render/view_projection.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/save_stream.h"
-#include "app/transform.h"
+#include "app/core/transform.h"
+#include "app/files/save_stream.h"
 #include "player_tank_fixture.h"
 #include "render/effect_instance.h"
 #include "render/flash_def.h"

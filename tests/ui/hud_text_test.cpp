@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "render/backend.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"

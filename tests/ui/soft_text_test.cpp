@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "platform/os/crand.h"
 #include "render/backend.h"
 #include "shell/shell_globals.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "app/display_fixture.h"
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/display/palette.h"
 #include "render/backend.h"
 #include "render/glide/golden_tga.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/keymap.h"
+#include "app/files/cln_archive.h"
+#include "app/input/keymap.h"
 #include "platform/os/clock.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_widgets.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "script/movement_path.h"
 #include "units_air_fixture.h"
 

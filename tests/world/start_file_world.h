@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
+#include "app/core/lookup_tables.h"
+#include "app/memory/node_pool.h"
 #include "net/session.h"
 #include "shell/shell_state.h"
 #include "world/attribs.h"
