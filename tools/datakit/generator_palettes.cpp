@@ -55,25 +55,48 @@ std::vector<uint8_t> MakePalette(Rgb tint) {
   return table;
 }
 
+struct FixedColour {
+  int index;
+  Rgb c;
+};
+
+template <std::size_t N>
+void SetFixedColours(std::vector<uint8_t>& table, const FixedColour (&fixed)[N]) {
+  for (const FixedColour& f : fixed) {
+    table[f.index * 4 + 0] = Clamp(f.c.b);
+    table[f.index * 4 + 1] = Clamp(f.c.g);
+    table[f.index * 4 + 2] = Clamp(f.c.r);
+  }
+}
+
 // The front end's fixed colours, distinct from one another and from their neighbours: 166 the
 // text and highlight colour, 160-165 list and slider shades (164 their frames), 240 the grid
 // lines, 245 the button frames, 246 the dialog panels, 247-248 and 252-253 the button
 // backgrounds (hover, pressed).
 void SetShellColours(std::vector<uint8_t>& table) {
-  const struct {
-    int index;
-    Rgb c;
-  } fixed[] = {
+  const FixedColour fixed[] = {
       {160, {20, 30, 60}},   {161, {30, 45, 85}},   {162, {45, 60, 110}},  {163, {60, 80, 135}},
       {164, {110, 140, 200}}, {165, {150, 175, 225}}, {166, {255, 230, 90}}, {240, {60, 90, 150}},
       {245, {140, 210, 230}}, {246, {30, 40, 70}},   {247, {70, 90, 40}},   {248, {90, 120, 50}},
       {252, {40, 80, 110}},  {253, {20, 110, 140}},
   };
-  for (const auto& f : fixed) {
-    table[f.index * 4 + 0] = Clamp(f.c.b);
-    table[f.index * 4 + 1] = Clamp(f.c.g);
-    table[f.index * 4 + 2] = Clamp(f.c.r);
-  }
+  SetFixedColours(table, fixed);
+}
+
+// The game palette's colours of the overhead map: 211 its land, a khaki that the see-through
+// water and road (the sky or the ground under the panel's backdrop) and the blips stand out
+// from; 243 and 244 the first start slot's colours (the local player's arrow on the map, its
+// sides and its back), a yellow and an orange that stand out from the land, the water and the
+// dark roster panel alike, so that the arrow's heading reads at a glance.
+void SetMapColours(std::vector<uint8_t>& table) {
+  const FixedColour fixed[] = {{211, {118, 110, 66}}, {243, {255, 230, 40}}, {244, {255, 128, 16}}};
+  SetFixedColours(table, fixed);
+}
+
+std::vector<uint8_t> GamePalette() {
+  std::vector<uint8_t> table = MakePalette({0, 0, 0});
+  SetMapColours(table);
+  return table;
 }
 
 std::vector<uint8_t> PaletteBitmap(Rgb tint, bool shell = false) {
@@ -81,7 +104,7 @@ std::vector<uint8_t> PaletteBitmap(Rgb tint, bool shell = false) {
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = static_cast<uint8_t>((y / 4) * 16 + x / 4);
-  std::vector<uint8_t> table = MakePalette(tint);
+  std::vector<uint8_t> table = shell ? MakePalette(tint) : GamePalette();
   if (shell) SetShellColours(table);
   return datakit::EncodeBmp(kSide, kSide, pixels.data(), table.data());
 }
@@ -104,4 +127,4 @@ void MakePalettes(datakit::KitOutput& out) {
 
 DATAKIT_GENERATOR(palettes, MakePalettes);
 
-std::vector<uint8_t> datakit::GamePaletteTable() { return MakePalette({0, 0, 0}); }
+std::vector<uint8_t> datakit::GamePaletteTable() { return GamePalette(); }
