@@ -3,7 +3,9 @@
 // blocks. Rows of 16 entries: 0 greys, 1-3 earth and rock, 4 the level's own row (water),
 // 5-12 hue ramps, 13-14 level rows (sky and foliage), 15 highlights; each ramp runs from dark
 // to light. Entry 240 is the bright glow colour the software back-end's light glows blend
-// toward, 254 the transparent index of the 3D back-ends (magenta) and 255 white.
+// toward, 254 the transparent index of the 3D back-ends (magenta) and 255 white. The game
+// palette sets three entries of its own for the overhead map: 211 (its land), 243 and 244 (the
+// first start slot's colours, the local player's arrow).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,18 +101,22 @@ std::vector<uint8_t> GamePalette() {
   return table;
 }
 
-std::vector<uint8_t> PaletteBitmap(Rgb tint, bool shell = false) {
+std::vector<uint8_t> ShellPalette(Rgb tint) {
+  std::vector<uint8_t> table = MakePalette(tint);
+  SetShellColours(table);
+  return table;
+}
+
+std::vector<uint8_t> PaletteBitmap(const std::vector<uint8_t>& table) {
   constexpr int kSide = 64;
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = static_cast<uint8_t>((y / 4) * 16 + x / 4);
-  std::vector<uint8_t> table = shell ? MakePalette(tint) : GamePalette();
-  if (shell) SetShellColours(table);
   return datakit::EncodeBmp(kSide, kSide, pixels.data(), table.data());
 }
 
 void MakePalettes(datakit::KitOutput& out) {
-  out.Add("xgame.cln", "data\\bg.bmp", PaletteBitmap({0, 0, 0}));
+  out.Add("xgame.cln", "data\\bg.bmp", PaletteBitmap(GamePalette()));
   struct Shell {
     const char* name;
     Rgb tint;
@@ -120,7 +126,7 @@ void MakePalettes(datakit::KitOutput& out) {
       {"logoQ4Xpal", {0, 0, 0}},      {"camppal", {0, 4, 8}},
   };
   for (const Shell& s : shell)
-    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(s.tint, true));
+    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(ShellPalette(s.tint)));
 }
 
 }  // namespace
