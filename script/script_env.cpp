@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/app_globals.h"
 #include "app/detail_settings.h"
 #include "app/display_modes.h"
 #include "app/sound_man.h"
-#include "net/session.h"
 #include "script/script_compile.h"
 #include "script/movement_path.h"
 #include "tank/powerup.h"

@@ -12,7 +12,6 @@
 ScreenTransitionQueue gScreenTransitionQueue;
 int32_t gTransitionRequested = 0;
 ShellController* gShellController = nullptr;
-int gShellControllerState = 0;
 
 int ReturnTrue(ShellScreenManager*) { return 1; }
 

@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "app/app_globals.h"
-#include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
 #include "world/play_level.h"
-#include "shell/shell_state.h"
 #include "units/path_planner.h"
+#include "world/level_choices.h"
 #include "world/play_level_players.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"

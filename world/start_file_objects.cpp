@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "net/session.h"
+#include "app/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/script_units.h"
-#include "shell/shell_state.h"
 #include "units/ai_links.h"
 #include "units/structure_attribs.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
+#include "world/level_choices.h"
 #include "world/level_file.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
