@@ -12,7 +12,7 @@
 #include "shell/file_menus.h"
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"

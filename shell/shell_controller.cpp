@@ -6,7 +6,7 @@
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
-#include "shell/timed_elements.h"
+#include "ui/timed_elements.h"
 #include "ui/event_manager.h"
 
 ScreenTransitionQueue gScreenTransitionQueue;

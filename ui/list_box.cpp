@@ -7,7 +7,7 @@
 #include "app/sound_manager.h"
 #include "platform/os/clock.h"
 #include "shell/screen_manager.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
