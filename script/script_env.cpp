@@ -12,7 +12,7 @@
 #include "app/display_modes.h"
 #include "app/sound_man.h"
 #include "script/script_compile.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "tank/powerup.h"
 #include "ui/button_gadget.h"
 #include "ui/hud_layout.h"

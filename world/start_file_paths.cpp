@@ -7,7 +7,7 @@
 
 #include "app/memory.h"
 #include "platform/os/debug.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "world/game_object.h"
