@@ -21,6 +21,7 @@
 #include "render/terrain_mesh.h"
 #include "script/debrief.h"
 #include "shell/profile.h"
+#include "shell/shell_front_end_services.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
 #include "ui/sight.h"
@@ -80,8 +81,10 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, and the object bank makes the types of the subsystems that are linked.
+  // services, the UI toolkit reaches the front end through the shell's, and the object bank
+  // makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
+  InstallShellFrontEndServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();

@@ -18,7 +18,6 @@
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"
 
-int32_t gInGameMenuState = 0;
 int32_t gSavedInputMode = 1;
 int32_t gFileMenuFromShell = 0;
 

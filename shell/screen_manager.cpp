@@ -27,7 +27,6 @@
 #include "ui/toggle_button.h"
 #include "ui/value_controls.h"
 
-ShellScreenManager* gShellScreenManager = nullptr;
 
 namespace {
 

@@ -4,3 +4,4 @@ int gShellControllerState = 0;
 char gPendingSaveName[kPendingSaveNameSize] = "";
 int32_t gTankChoice[8] = {};
 int32_t gExtraUnitFlag = 0;
+int32_t gRaceLevel = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // What the front end chooses for the next level and the level reads as it starts: the shell
-// controller's state code, the saved game to load, the players' tank choices and the
-// extra-unit switch of a typed code. The front end sets them; the level's start reads them.
+// controller's state code, the saved game to load, the players' tank choices, the
+// extra-unit switch of a typed code and whether the multiplayer level is a race. The front end sets them; the level's start reads them.
 
 #include <cstdint>
 
@@ -18,3 +18,6 @@ extern int32_t gTankChoice[8];
 
 // 1 while a typed code keeps the extra unit in every level.
 extern int32_t gExtraUnitFlag;
+
+// 1 while the chosen multiplayer level is a race (the set-up sets it from the level's type).
+extern int32_t gRaceLevel;
