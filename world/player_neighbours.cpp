@@ -128,6 +128,19 @@ void UnitServices::SaveGateChains(SaveStream&) {}
 bool UnitServices::LoadGateChains(SaveStream&) { return true; }
 void UnitServices::SaveCheckpointRoutes(SaveStream&) {}
 bool UnitServices::LoadCheckpointRoutes(SaveStream&) { return true; }
+void UnitServices::BuildWalkabilityMap() {}
+GateChain* UnitServices::NewGateChain() { return nullptr; }
+void UnitServices::BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
+void UnitServices::DeleteGateChain(GateChain*) {}
+CheckpointRoute* UnitServices::NewCheckpointRoute() { return nullptr; }
+void UnitServices::BuildCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}
+void UnitServices::DeleteCheckpointRoute(CheckpointRoute*) {}
+void UnitServices::SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3&,
+                                   GameObject*, UnitAttrib* attrib) {
+  if (teleporter) teleporter->AddToWorld(guid, attrib, placement);
+}
+void UnitServices::SetTeleporterOwner(GameObject*, Player*) {}
+void UnitServices::LinkUnits(GameObject*, GameObject*) {}
 
 // --- mission script --------------------------------------------------------------------------
 int32_t ScriptServices::DebriefValue(int line) { return line >= 0 && line < kNumDebriefLines ? m_values[line] : 0; }

@@ -10,11 +10,11 @@
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
 #include "world/play_level.h"
-#include "units/path_planner.h"
 #include "world/level_choices.h"
 #include "world/play_level_players.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
+#include "world/unit_services.h"
 
 StartLocation gStartLocations[kMaxStartLocations];
 int gNumStartLocations = 0;
@@ -161,7 +161,7 @@ bool ReadStartFile(SlkReader& r) {
   if (header.version >= kExtraBlockFirstVersion && header.version <= kExtraBlockLastVersion && !ReadExtraBlock(r))
     return false;
   if (!ReadCitadels(r)) return false;
-  gPathPlanner.BuildWalkabilityMap();
+  Units().BuildWalkabilityMap();
   return ReadSlkObjects(r) && ReadSlkMovementPaths(r) && ReadSlkTeleporters(r);
 }
 

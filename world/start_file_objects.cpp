@@ -7,9 +7,7 @@
 #include "app/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/script_units.h"
-#include "units/ai_links.h"
 #include "units/structure_attribs.h"
-#include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/level_choices.h"
@@ -22,6 +20,7 @@
 #include "world/start_file.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
+#include "world/unit_services.h"
 
 // The scanf width of a start-file name field: kSlkNameSize - 1 characters.
 #define SLK_NAME "%63s"
@@ -173,10 +172,11 @@ void CreateTeleporter(const PendingTeleporter& t) {
   UnitAttrib* tower = StructureAttrib(kTypeTeleporterBuilding);
   if (!tower && building->m_prototype) tower = building->m_prototype->m_attrib;
   building->AddToWorld(t.buildingGUID, tower, t.placement);
-  SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building, StructureAttrib(kTypeTeleporter));
+  Units().SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building,
+                          StructureAttrib(kTypeTeleporter));
   AddPlayerObject(owner, building);
   AddPlayerObject(owner, teleporter);
-  SetTeleporterOwner(teleporter, nullptr);
+  Units().SetTeleporterOwner(teleporter, nullptr);
   Bind(t.binding, teleporter);
 }
 
@@ -243,7 +243,7 @@ void CreateSlkObjects() {
     if (!linked || linked->m_GUID == 0) continue;
     GameObject* unit = FindObjectByGUID(p->unitGUID);
     GameObject* leader = FindObjectByGUID(linked->m_GUID);
-    if (unit && leader) LinkAIUnits(unit, leader);
+    if (unit && leader) Units().LinkUnits(unit, leader);
   }
   gPendingObjects.Free();
   gPendingTeleporters.Free();
