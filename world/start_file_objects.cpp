@@ -7,7 +7,7 @@
 #include "app/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/script_units.h"
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/level_choices.h"
