@@ -24,7 +24,7 @@
 #include "shell/shell_front_end_services.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"

@@ -24,7 +24,7 @@
 #include "ui/ingame_menu_state.h"
 #include "ui/overhead_map.h"
 #include "ui/picture_gadget.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_text.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"

@@ -13,7 +13,7 @@
 #include "app/save_stream.h"
 #include "app/sound_manager.h"
 #include "shell/ingame_menus.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/status_line.h"
 #include "world/battle_services.h"
 #include "world/game_object.h"

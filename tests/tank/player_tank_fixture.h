@@ -12,7 +12,7 @@
 #include "render/terrain_grid.h"
 #include "render/view_projection.h"
 #include "tank/powerup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/reciprocal_table.h"
 #include "weapons_fixture.h"
 #include "world/level_file.h"
