@@ -38,7 +38,7 @@
 #include "script/debrief.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "units/path_planner.h"
 #include "units/reciprocal_table.h"

@@ -21,9 +21,12 @@
 #include "render/terrain_mesh.h"
 #include "script/debrief.h"
 #include "shell/profile.h"
+#include "shell/shell_front_end_services.h"
+#include "shell/shell_view_services.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
-#include "ui/sight.h"
+#include "world/sight.h"
+#include "ui/hud_script_services.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
@@ -80,8 +83,13 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, and the object bank makes the types of the subsystems that are linked.
+  // services, the UI toolkit and the players reach the front end and the HUD through the
+  // shell's, the mission script reaches the HUD through the HUD's, and the object bank makes
+  // the types of the subsystems that are linked.
   InstallRenderCoreServices();
+  InstallShellFrontEndServices();
+  InstallShellViewServices();
+  InstallHudScriptServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();

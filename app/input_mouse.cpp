@@ -14,7 +14,7 @@
 #include "platform/os/window.h"
 #include "shell/shell_input.h"
 #include "tank/hmntank.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 
 namespace {
 

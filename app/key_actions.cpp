@@ -12,7 +12,7 @@
 #include "shell/ingame_menus.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 

@@ -25,7 +25,7 @@
 #include "units/aav.h"
 #include "units/ai_object.h"
 #include "units/gate_chain.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"

@@ -5,7 +5,7 @@
 #include "app/core/transform.h"
 #include "render/camera_tank.h"
 #include "tank/hmntank.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 
 ChaseCamera::ChaseCamera(HumanTankObject* tank, int16_t mode)
     : Camera(mode), m_tank(tank), m_chaseMatrix(IdentityMatrix34()) {

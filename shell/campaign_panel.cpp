@@ -15,7 +15,7 @@
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_screens.h"

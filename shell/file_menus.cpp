@@ -24,7 +24,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"

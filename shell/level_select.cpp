@@ -47,9 +47,6 @@ int32_t gRestartLevel = 0;
 int32_t gReturnScreenCode = -1;
 char gPlayedLevelName[kPlayedLevelNameSize] = "";
 int32_t gLocalPlayerReady = 0;
-char gPendingSaveName[kPendingSaveNameSize] = "";
-int32_t gTankChoice[8] = {};
-int32_t gExtraUnitFlag = 0;
 int (*gShellPlayLevel)() = PlayLevel;
 
 namespace {

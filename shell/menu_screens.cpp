@@ -15,7 +15,7 @@
 #include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"

@@ -27,7 +27,6 @@
 
 MpSetupState* gMpSetupState = nullptr;
 const char* gLevelTypeText = nullptr;
-int32_t gRaceLevel = 0;
 void (*gMpMessageSink)(const char* text) = nullptr;
 
 namespace {

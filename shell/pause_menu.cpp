@@ -13,7 +13,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/key_bind_list.h"

@@ -21,13 +21,12 @@
 #include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/picture_gadget.h"
 #include "ui/toggle_button.h"
 #include "ui/value_controls.h"
 
-ShellScreenManager* gShellScreenManager = nullptr;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "render/backend.h"
 #include "shell/shell.h"
 #include "shell/shell_input.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 

@@ -17,7 +17,7 @@
 #include "shell/shell_screens.h"
 #include "shell/shell_sound.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"

@@ -13,7 +13,7 @@
 #include "render/model_template.h"
 #include "render/view_projection.h"
 #include "tank/hmntank.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/ai_geometry.h"
 #include "world/collision_shape.h"
 #include "world/object_types.h"

@@ -19,7 +19,6 @@
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
 #include "tank/weapon_system.h"
-#include "ui/hud_flashes.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"
@@ -303,7 +302,7 @@ void HumanTankObject::PickUpPowerup(GameObject* object) {
   if (powerup->m_kind == kPowerupHealth) powerup->m_amount = LimitPowerupAmount(kPowerupHealth, powerup->m_amount);
   if (powerup->m_kind < kPowerupLives || powerup->m_kind > kPowerupStrike) return;
   ApplyPowerup(this, powerup->m_kind, powerup->m_amount);
-  FlashPowerUpIcon(powerup->m_kind);
+  View().FlashPowerUpIcon(powerup->m_kind);
 }
 
 void HumanTankObject::TouchTeleporter(GameObject* object) {

@@ -9,7 +9,7 @@
 #include "app/display/draw8.h"
 #include "app/memory/memory.h"
 #include "render/backend.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 #include "ui/picture_gadget.h"

@@ -10,8 +10,8 @@
 #include "app/display/display_modes.h"
 #include "app/input/input.h"
 #include "app/memory/memory.h"
-#include "shell/ingame_menus.h"
 #include "ui/hud_layout.h"
+#include "ui/ingame_backdrop.h"
 #include "ui/soft_text.h"
 #include "world/sim_ticks.h"
 

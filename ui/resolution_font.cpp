@@ -5,7 +5,7 @@
 #include "app/display/screen_state.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "ui/shell_fonts.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"

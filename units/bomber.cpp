@@ -12,7 +12,7 @@
 #include "app/core/transform.h"
 #include "units/ai_geometry.h"
 #include "units/engine_loop.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/static_announce.h"
 #include "units/turn_point.h"
 #include "world/battle_services.h"

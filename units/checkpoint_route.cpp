@@ -8,7 +8,7 @@
 #include "platform/os/debug.h"
 #include "render/model_node.h"
 #include "units/static_announce.h"
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
 #include "world/obbank.h"

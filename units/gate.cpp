@@ -10,7 +10,7 @@
 #include "platform/os/debug.h"
 #include "units/gate_chain.h"
 #include "units/path_planner.h"
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"

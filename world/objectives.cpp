@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/core/app_globals.h"
-#include "net/session.h"
 #include "platform/fs/fs.h"
 #include "world/level_file.h"
 

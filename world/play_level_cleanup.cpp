@@ -25,7 +25,7 @@
 #include "ui/hud_panels.h"
 #include "ui/message_lines.h"
 #include "ui/shell_screen.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/attach_watcher.h"
 #include "world/attribs.h"
 #include "world/effect_entity.h"

@@ -28,7 +28,7 @@
 #include "shell/profile.h"
 #include "tank/hmntank.h"
 #include "ui/message_lines.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/play_level.h"

@@ -22,7 +22,7 @@
 #include "render/view_matrices.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/aav.h"
 #include "units/ai_tank.h"
 #include "world/frame_tick.h"

@@ -16,7 +16,7 @@
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/picture_gadget.h"
 #include "ui/soft_text.h"

@@ -22,7 +22,7 @@
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_state.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "../ui/widget_fixture.h"
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"

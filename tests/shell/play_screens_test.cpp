@@ -19,7 +19,7 @@
 #include "platform/os/window.h"
 #include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "shell/shell.h"
 #include "tools/datakit/smacker_writer.h"
 #include "ui/button_gadget.h"

@@ -13,7 +13,7 @@
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
 #include "ui/message_lines.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/status_line.h"

@@ -9,7 +9,7 @@
 
 #include "app/files/save_stream.h"
 #include "platform/os/debug.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units_fixture.h"
 
 namespace {

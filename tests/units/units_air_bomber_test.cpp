@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/files/save_stream.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units_air_fixture.h"
 
 namespace {

@@ -1,12 +1,10 @@
 // The in-game menus' drawing helpers shared with the HUD and the message and status lines:
 // the bevel frame and the translucent backdrop.
 
+#include "ui/ingame_backdrop.h"
+
 #include "render/backend.h"
 #include "render/screen_triangle.h"
-#include "shell/ingame_menus.h"
-
-int32_t gInGameMenuUp = 0;
-int IsInGameMenuUp() { return gInGameMenuUp; }
 
 void DrawBevelFrame(const int32_t* rect) {
   const int left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];

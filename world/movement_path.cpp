@@ -1,4 +1,4 @@
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 
 #include <cstring>
 

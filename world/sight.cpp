@@ -1,6 +1,6 @@
 // The sight: the aim point and the object under it.
 
-#include "ui/sight.h"
+#include "world/sight.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "shell/timed_elements.h"
+#include "ui/timed_elements.h"
 
 #include "platform/os/debug.h"
 #include "ui/ui_object.h"

@@ -1,11 +1,11 @@
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 
 #include <algorithm>
 
 #include "app/display/display.h"
 #include "app/display/draw8.h"
 #include "render/backend.h"
-#include "shell/timed_elements.h"
+#include "ui/timed_elements.h"
 
 int32_t gShellMouseDown = 0;
 ButtonGadgetBase* gPressedGadget = nullptr;

@@ -1,4 +1,4 @@
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 
 #include "world/game_object.h"
 #include "world/unit_attrib.h"
