@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include "platform/d3d/draw_queue.h"
 #include "platform/d3d/texture.h"
 #include "platform/d3d/viewport.h"
 #include "platform/display/surface.h"
@@ -134,6 +135,7 @@ RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
 
 // The attributes interpolated over a primitive.
 enum Attr { kZ, kR, kG, kB, kA, kU, kV, kW, kAttrCount };
+static_assert(kAttrCount == kAttributeCount);
 
 void Attributes(const TLVertex& v, const PixelSetup& s, bool perspective, float out[kAttrCount]) {
   out[kZ] = v.z;
@@ -919,8 +921,6 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
   }
 }
 
-using SpanFunction = void (*)(const PixelSetup&, int, int, int, float*, const float*);
-
 bool HasAvx2() {
   static const bool has = [] {
     __builtin_cpu_init();
@@ -1003,7 +1003,7 @@ uint32_t BlendPixel(uint32_t srcBlend, uint32_t destBlend, uint32_t src, uint32_
 bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
   if (!surface || surface->IsLost() != dd::DD_OK) return false;
   const os::PixelFormat& f = surface->Format();
-  out->pixels = surface->MutablePixels();
+  out->pixels = surface->DrawingPixels();
   out->width = surface->Width();
   out->height = surface->Height();
   out->pitch = surface->Pitch();
@@ -1011,7 +1011,7 @@ bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
   out->z = nullptr;
   out->zPitch = 0;
   if (dd::Surface* z = surface->AttachedZBuffer(); z && z->IsLost() == dd::DD_OK) {
-    out->z = z->MutablePixels();
+    out->z = z->DrawingPixels();
     out->zPitch = z->Pitch();
   }
   return true;
@@ -1021,6 +1021,9 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
                       const Viewport& viewport, PixelSetup* out) {
   PixelSetup& s = *out;
   if (!OpenTarget(target, &s.target)) return dd::DDERR_SURFACELOST;
+  static uint64_t made = 0;
+  s.number = ++made;
+  s.targetSurface = target;
   int vp[4];
   viewport.PixelRect(vp);
   s.clip = raster::ClipRect{std::max(vp[0], 0), std::max(vp[1], 0), std::min(vp[2], s.target.width),
@@ -1028,6 +1031,7 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
   const bool zOn = render[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && s.target.z;
   s.zTest = zOn;
   s.zWrite = zOn && render[D3DRENDERSTATE_ZWRITEENABLE] != 0;
+  s.depthSurface = zOn ? target->AttachedZBuffer() : nullptr;
   s.zFunc = render[D3DRENDERSTATE_ZFUNC];
   s.alphaTest = render[D3DRENDERSTATE_ALPHATESTENABLE] != 0;
   s.alphaFunc = render[D3DRENDERSTATE_ALPHAFUNC];
@@ -1096,10 +1100,14 @@ void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, con
   const float* const ptr[3] = {attr[0], attr[1], attr[2]};
   raster::Planes planes;
   planes.Setup(tri, ptr, kAttrCount);
+  SubmitTriangle(s, PickSpan(s, perspective), planes, tri, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+}
+
+void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
+                      const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
   float step[kAttrCount];
   for (int k = 0; k < kAttrCount; ++k) step[k] = float(planes.dx[k]);
-  const SpanFunction span = PickSpan(s, perspective);
-  tri.ForEachSpan(s.clip, [&](int y, int x0, int x1) {
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) {
     float val[kAttrCount];
     planes.AtPixel(x0, y, val);
     span(s, y, x0, x1, val, step);
@@ -1112,13 +1120,7 @@ void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b) {
   float pa[kAttrCount], pb[kAttrCount];
   Attributes(a, s, false, pa);
   Attributes(b, s, false, pb);
-  const SpanFunction span = PickSpan(s, false);
-  const float still[kAttrCount] = {};
-  line.ForEachPixel(s.clip, [&](int x, int y, float t) {
-    float val[kAttrCount];
-    for (int k = 0; k < kAttrCount; ++k) val[k] = pa[k] + (pb[k] - pa[k]) * t;
-    span(s, y, x, x + 1, val, still);
-  });
+  SubmitLine(s, PickSpan(s, false), line, pa, pb);
 }
 
 }  // namespace d3d

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d/device.h"
+#include "platform/d3d/draw_queue.h"
 #include "platform/d3d/target.h"
 #include "platform/display/surface.h"
 #include "platform/raster/raster_fill.h"
@@ -46,6 +47,7 @@ void Viewport::PixelRect(int out[4]) const {
 Result Viewport::Clear2(uint32_t count, const ClearRect* rects, uint32_t flags, uint32_t colour, float z, uint32_t) {
   if (!device_) return D3DERR_VIEWPORTHASNODEVICE;
   if (count && !rects) return dd::DDERR_INVALIDPARAMS;
+  FinishDrawing();  // the clear comes after every primitive before it
   RenderTarget t;
   if (!OpenTarget(device_->Target(), &t)) return dd::DDERR_SURFACELOST;
   if ((flags & D3DCLEAR_ZBUFFER) && !t.z) return D3DERR_ZBUFFER_NOTPRESENT;
