@@ -184,7 +184,7 @@ TEST_P(D3dWorkersTest, RandomRunIsTheOneThreadRun) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, D3dWorkersTest, ::testing::Values(0, 2, 3, 8), WorkerName);
+INSTANTIATE_TEST_SUITE_P(D3dWorkers, D3dWorkersTest, ::testing::Values(0, 2, 3, 8), WorkerName);
 
 }  // namespace
 }  // namespace d3d_test
