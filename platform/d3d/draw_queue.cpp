@@ -18,11 +18,13 @@ struct QueuedPrimitive {
   uint64_t job = 0;                // the setup's number: its slot is job % kJobRingSize
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
   SpanFunction span = nullptr;
-  bool line = false;  // a line (line, a, b), else a triangle (planes, tri)
+  enum Kind : int { kTriangle, kLine, kClear };
+  Kind kind = kTriangle;  // a triangle (planes, tri), a line (lineSteps, a, b), a clear (clear)
   raster::Planes planes;
   raster::TriangleSpans tri;
   raster::LineSteps lineSteps;
   float a[kAttributeCount] = {}, b[kAttributeCount] = {};
+  TargetClear clear;
 };
 
 struct D3dBands {
@@ -33,8 +35,12 @@ struct D3dBands {
   static void CopyJob(QueuedSetup& j, const PixelSetup& s) { j.setup = s; }
   static uint64_t Draw(const QueuedPrimitive& q, const QueuedSetup* jobs, WorkerState*, int worker, int workers) {
     if (!raster::HasBands(q, worker, workers)) return 0;
+    if (q.kind == QueuedPrimitive::kClear) {
+      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+      return 0;
+    }
     const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
-    if (q.line) {
+    if (q.kind == QueuedPrimitive::kLine) {
       DrawLineRows(s, q.span, q.lineSteps, q.a, q.b, [&](int y) { return raster::OwnsRow(y, worker, workers); });
       return 0;
     }
@@ -72,53 +78,67 @@ void Finish() {
   gRetiredBytes = 0;
 }
 
-bool DrawNow(const PixelSetup& s) {
-  return Queue().Workers() == 1 || (s.targetSurface && s.targetSurface->Busy()) ||
-         (s.depthSurface && s.depthSurface->Busy());
+bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
+  return Queue().Workers() == 1 || (target && target->Busy()) || (depth && depth->Busy());
 }
 
-// The queue's next slot for a primitive of the setup in rows first ... last; the display layer
-// is told the target is drawn into.
-QueuedPrimitive& Next(const PixelSetup& s, SpanFunction span, int first, int last) {
-  if (gQueuedTarget != s.targetSurface) Finish();  // one target drawn in the background at a time
+// The queue's next slot for a primitive (of the setup, if any) in rows first ... last drawing
+// into the target and depth buffer; the display layer is told they are drawn into.
+QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::Surface* depth, int first, int last) {
+  if (gQueuedTarget != target) Finish();  // one target drawn in the background at a time
   gQueued = true;
-  gQueuedTarget = s.targetSurface;
-  dd::SetBackgroundDrawing(s.targetSurface, s.depthSurface, &Finish);
-  QueuedPrimitive& q = Queue().Next(&s, s.number, first, last);
-  q.span = span;
-  return q;
+  gQueuedTarget = target;
+  // The depth buffer named is the one of the last primitive: the target holds one at most, and
+  // a surface operation on it finishes all that is queued.
+  dd::SetBackgroundDrawing(target, target ? target->AttachedZBuffer() : depth, &Finish);
+  return Queue().Next(s, s ? s->number : 0, first, last);
 }
 
 }  // namespace
 
 void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
                     const raster::TriangleSpans& tri, float yMin, float yMax) {
-  if (DrawNow(s)) {
+  if (DrawNow(s.targetSurface, s.depthSurface)) {
     FinishDrawing();
     DrawTriangleRows(s, span, planes, tri, s.clip);
     return;
   }
   int first = 0, last = 0;
   if (!raster::RowsWithin(yMin, yMax, s.clip.y0, s.clip.y1, &first, &last)) return;
-  QueuedPrimitive& q = Next(s, span, first, last);
-  q.line = false;
+  QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, first, last);
+  q.span = span;
+  q.kind = QueuedPrimitive::kTriangle;
   q.planes.CopyInUse(planes);
   q.tri = tri;
   Queue().Commit();
 }
 
 void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps& line, const float* a, const float* b) {
-  if (DrawNow(s)) {
+  if (DrawNow(s.targetSurface, s.depthSurface)) {
     FinishDrawing();
     DrawLineRows(s, span, line, a, b, [](int) { return true; });
     return;
   }
   if (s.clip.y0 >= s.clip.y1) return;
-  QueuedPrimitive& q = Next(s, span, s.clip.y0, s.clip.y1 - 1);
-  q.line = true;
+  QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, s.clip.y0, s.clip.y1 - 1);
+  q.span = span;
+  q.kind = QueuedPrimitive::kLine;
   q.lineSteps = line;
   std::copy_n(a, kAttributeCount, q.a);
   std::copy_n(b, kAttributeCount, q.b);
+  Queue().Commit();
+}
+
+void SubmitClear(const dd::Surface* target, const dd::Surface* depth, const TargetClear& clear, int y0, int y1) {
+  if (clear.x1 <= clear.x0 || y1 <= y0) return;
+  if (DrawNow(target, depth)) {
+    FinishDrawing();
+    ClearRows(clear, y0, y1);
+    return;
+  }
+  QueuedPrimitive& q = Next(nullptr, target, depth, y0, y1 - 1);
+  q.kind = QueuedPrimitive::kClear;
+  q.clear = clear;
   Queue().Commit();
 }
 

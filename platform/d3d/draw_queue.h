@@ -4,7 +4,7 @@
 // bit for bit, as when the caller draws each primitive itself.
 //
 // A queued primitive carries its span function, planes or line and a copy of its draw call's
-// setup; what it reads of anything else is the decoded texture the setup names. So the queue
+// setup (a clear: its rectangle and values); what it reads of anything else is the decoded texture the setup names. So the queue
 // is finished before the target or its z-buffer is read or written by anyone else (the display
 // layer does that for every surface operation: background_drawing.h), and a texture's decoded
 // texels are retired, not freed, while primitives are queued.
@@ -30,6 +30,10 @@ void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps&
 void RetireTexels(std::vector<uint32_t>&& texels);
 // Whether primitives may be waiting to be drawn.
 bool DrawingQueued();
+
+// The clear's rows y0 ... y1 - 1 now with one worker (or while the target or the z-buffer is
+// busy), else queued: each worker clears its own rows after the primitives before it.
+void SubmitClear(const dd::Surface* target, const dd::Surface* depth, const TargetClear& clear, int y0, int y1);
 
 // Returns once every queued primitive is drawn, and frees the retired texels.
 void FinishDrawing();
