@@ -29,6 +29,9 @@
 //   does not act on (fog, shade and fill modes, specular, anti-aliasing, colour keys, the
 //   legacy texture blend) are recorded only.
 // - Nothing is ever written outside the current viewport and the target.
+// - Triangles and lines are drawn by the workers the Glide device draws with (draw_queue.h),
+//   giving the pixels of drawing them one by one; whoever touches the target's or z-buffer's
+//   pixels through the display layer sees every primitive drawn before.
 
 #include <cstdint>
 #include <vector>

@@ -6,11 +6,13 @@
 
 #include <immintrin.h>
 
+#include "platform/d3d/draw_queue.h"
 #include "platform/d3d/texture.h"
 #include "platform/d3d/viewport.h"
 #include "platform/display/surface.h"
 #include "platform/raster/raster_pixel.h"
 #include "platform/raster/raster_simd.h"
+#include "platform/raster/raster_wide.h"
 
 namespace d3d {
 namespace {
@@ -134,6 +136,7 @@ RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
 
 // The attributes interpolated over a primitive.
 enum Attr { kZ, kR, kG, kB, kA, kU, kV, kW, kAttrCount };
+static_assert(kAttrCount == kAttributeCount);
 
 void Attributes(const TLVertex& v, const PixelSetup& s, bool perspective, float out[kAttrCount]) {
   out[kZ] = v.z;
@@ -571,30 +574,6 @@ AVX2_INLINE __m256i LoadLanes16x16(const void* from, int n) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
 }
 
-AVX2_INLINE __m256i Mul255x16(__m256i a, __m256i b) {
-  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-}
-
-// raster::DitherLevel8 of sixteen lanes.
-// The 8-bit value of a kBits level, sixteen lanes.
-template <int kBits>
-AVX2_INLINE __m256i WidenLevel16(__m256i k) {
-  return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
-}
-
-template <int kBits>
-AVX2_INLINE __m256i DitherLevel16(__m256i v, __m256i odd) {
-  constexpr auto widen = WidenLevel16<kBits>;
-  __m256i k = _mm256_srli_epi16(v, 8 - kBits);
-  k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(widen(k), v));
-  const __m256i low = widen(k);
-  const __m256i step = _mm256_sub_epi16(widen(_mm256_add_epi16(k, _mm256_set1_epi16(1))), low);
-  __m256i up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), _mm256_mullo_epi16(odd, step));
-  up = _mm256_andnot_si256(_mm256_cmpeq_epi16(low, v), up);
-  return _mm256_sub_epi16(k, up);
-}
-
 // One channel of sixteen ARGB words (two groups of eight) in 16-bit lanes.
 AVX2_INLINE __m256i ChannelLanes16(__m256i low, __m256i high, int shift) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
@@ -610,7 +589,7 @@ AVX2_INLINE __m256i PackLanes16(const PixelSetup& s, __m256i low, __m256i high, 
   if (s.blend && s.blendKind != PixelSetup::kBlendGeneral) {
     const __m256i old = LoadLanes16x16(p, n);
     __m256i dr, dg;
-    constexpr auto widen5 = WidenLevel16<5>;
+    constexpr auto widen5 = raster::Widen16<5>;
     const __m256i five = _mm256_set1_epi16(31);
     if constexpr (kKind == TargetKind::k565) {
       dr = widen5(_mm256_srli_epi16(old, 11));
@@ -624,33 +603,24 @@ AVX2_INLINE __m256i PackLanes16(const PixelSetup& s, __m256i low, __m256i high, 
     const __m256i top = _mm256_set1_epi16(255);
     if (s.blendKind == PixelSetup::kBlendAlpha) {
       const __m256i a = ChannelLanes16(low, high, 24), inverse = _mm256_sub_epi16(top, a);
-      r = _mm256_add_epi16(Mul255x16(r, a), Mul255x16(dr, inverse));
-      g = _mm256_add_epi16(Mul255x16(g, a), Mul255x16(dg, inverse));
-      b = _mm256_add_epi16(Mul255x16(b, a), Mul255x16(db, inverse));
+      r = _mm256_add_epi16(raster::Mul255x16(r, a), raster::Mul255x16(dr, inverse));
+      g = _mm256_add_epi16(raster::Mul255x16(g, a), raster::Mul255x16(dg, inverse));
+      b = _mm256_add_epi16(raster::Mul255x16(b, a), raster::Mul255x16(db, inverse));
     } else {  // additive
       r = _mm256_min_epi16(_mm256_add_epi16(r, dr), top);
       g = _mm256_min_epi16(_mm256_add_epi16(g, dg), top);
       b = _mm256_min_epi16(_mm256_add_epi16(b, db), top);
     }
   }
-  // The 4 x 4 thresholds repeat every four pixels: the second eight are the first eight's.
-  const __m256i odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(raster::Dither::k4x4, x, y));
   if constexpr (kKind == TargetKind::k565) {
-    if (s.dither) {
-      r = DitherLevel16<5>(r, odd);
-      g = DitherLevel16<6>(g, odd);
-      b = DitherLevel16<5>(b, odd);
-    } else {
-      r = _mm256_srli_epi16(r, 3);
-      g = _mm256_srli_epi16(g, 2);
-      b = _mm256_srli_epi16(b, 3);
-    }
-    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+    return raster::Pack565x16(r, g, b, s.dither ? raster::Dither::k4x4 : raster::Dither::kOff, x, y);
   } else {
     if (s.dither) {
-      r = DitherLevel16<5>(r, odd);
-      g = DitherLevel16<5>(g, odd);
-      b = DitherLevel16<5>(b, odd);
+      // The 4 x 4 thresholds repeat every four pixels: the second eight are the first eight's.
+      const __m256i odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(raster::Dither::k4x4, x, y));
+      r = raster::DitherLevel16<5>(r, odd);
+      g = raster::DitherLevel16<5>(g, odd);
+      b = raster::DitherLevel16<5>(b, odd);
     } else {
       r = _mm256_srli_epi16(r, 3);
       g = _mm256_srli_epi16(g, 3);
@@ -671,22 +641,6 @@ AVX2_INLINE __m256i WrapLanes8(__m256i i, int size, bool clamp) {
 AVX2_INLINE __m256i Lerp16x16(__m256i a, __m256i b, __m256i f) {
   const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
-}
-
-// raster::ToFixed8x4 of eight values.
-AVX2_INLINE __m256i ToFixed8x8(__m256 texel) {
-  const __m256 v = _mm256_mul_ps(texel, _mm256_set1_ps(256.0f));
-  const __m256 limit = _mm256_set1_ps(1073741824.0f);
-  const __m256 aboveLow = _mm256_cmp_ps(v, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_GT_OQ);
-  const __m256 high = _mm256_cmp_ps(v, limit, _CMP_GE_OQ);
-  const __m256 number = _mm256_cmp_ps(v, v, _CMP_ORD_Q);
-  const __m256i i = _mm256_cvttps_epi32(v);
-  const __m256i floor = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(i), v, _CMP_GT_OQ)));
-  const __m256i low = _mm256_and_si256(_mm256_castps_si256(number), _mm256_set1_epi32(-1073741824));
-  const __m256i r = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(aboveLow), floor),
-                                    _mm256_andnot_si256(_mm256_castps_si256(aboveLow), low));
-  return _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(high), r),
-                         _mm256_and_si256(_mm256_castps_si256(high), _mm256_set1_epi32(1073741824)));
 }
 
 // The texels at eight offsets, loaded one by one (a gather instruction is slower on some
@@ -754,8 +708,9 @@ AVX2_INLINE __m256i CombineLanes8(const PixelSetup& s, __m256i diffuse, __m256i 
   const __m256i zero = _mm256_setzero_si256();
   __m256i modulated = diffuse;
   if (s.colourKind == PixelSetup::kModulate || s.alphaKind == PixelSetup::kModulate)
-    modulated = _mm256_packus_epi16(Mul255x16(_mm256_unpacklo_epi8(diffuse, zero), _mm256_unpacklo_epi8(texel, zero)),
-                                    Mul255x16(_mm256_unpackhi_epi8(diffuse, zero), _mm256_unpackhi_epi8(texel, zero)));
+    modulated =
+        _mm256_packus_epi16(raster::Mul255x16(_mm256_unpacklo_epi8(diffuse, zero), _mm256_unpacklo_epi8(texel, zero)),
+                            raster::Mul255x16(_mm256_unpackhi_epi8(diffuse, zero), _mm256_unpackhi_epi8(texel, zero)));
   const __m256i colour = s.colourKind == PixelSetup::kTexture    ? texel
                          : s.colourKind == PixelSetup::kModulate ? modulated
                                                                  : diffuse;
@@ -853,8 +808,8 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
           u = _mm256_mul_ps(u, inverse);
           v = _mm256_mul_ps(v, inverse);
         }
-        u8[group] = ToFixed8x8(u);
-        v8[group] = ToFixed8x8(v);
+        u8[group] = raster::ToFixed8x8(u);
+        v8[group] = raster::ToFixed8x8(v);
       }
     }
     if (!bits) return;
@@ -918,8 +873,6 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
     current ^= 1;
   }
 }
-
-using SpanFunction = void (*)(const PixelSetup&, int, int, int, float*, const float*);
 
 bool HasAvx2() {
   static const bool has = [] {
@@ -1003,7 +956,7 @@ uint32_t BlendPixel(uint32_t srcBlend, uint32_t destBlend, uint32_t src, uint32_
 bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
   if (!surface || surface->IsLost() != dd::DD_OK) return false;
   const os::PixelFormat& f = surface->Format();
-  out->pixels = surface->MutablePixels();
+  out->pixels = surface->DrawingPixels();
   out->width = surface->Width();
   out->height = surface->Height();
   out->pitch = surface->Pitch();
@@ -1011,7 +964,7 @@ bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
   out->z = nullptr;
   out->zPitch = 0;
   if (dd::Surface* z = surface->AttachedZBuffer(); z && z->IsLost() == dd::DD_OK) {
-    out->z = z->MutablePixels();
+    out->z = z->DrawingPixels();
     out->zPitch = z->Pitch();
   }
   return true;
@@ -1021,6 +974,9 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
                       const Viewport& viewport, PixelSetup* out) {
   PixelSetup& s = *out;
   if (!OpenTarget(target, &s.target)) return dd::DDERR_SURFACELOST;
+  static uint64_t made = 0;
+  s.number = ++made;
+  s.targetSurface = target;
   int vp[4];
   viewport.PixelRect(vp);
   s.clip = raster::ClipRect{std::max(vp[0], 0), std::max(vp[1], 0), std::min(vp[2], s.target.width),
@@ -1028,6 +984,7 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
   const bool zOn = render[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && s.target.z;
   s.zTest = zOn;
   s.zWrite = zOn && render[D3DRENDERSTATE_ZWRITEENABLE] != 0;
+  s.depthSurface = zOn ? target->AttachedZBuffer() : nullptr;
   s.zFunc = render[D3DRENDERSTATE_ZFUNC];
   s.alphaTest = render[D3DRENDERSTATE_ALPHATESTENABLE] != 0;
   s.alphaFunc = render[D3DRENDERSTATE_ALPHAFUNC];
@@ -1096,10 +1053,14 @@ void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, con
   const float* const ptr[3] = {attr[0], attr[1], attr[2]};
   raster::Planes planes;
   planes.Setup(tri, ptr, kAttrCount);
+  SubmitTriangle(s, PickSpan(s, perspective), planes, tri, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+}
+
+void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
+                      const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
   float step[kAttrCount];
   for (int k = 0; k < kAttrCount; ++k) step[k] = float(planes.dx[k]);
-  const SpanFunction span = PickSpan(s, perspective);
-  tri.ForEachSpan(s.clip, [&](int y, int x0, int x1) {
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) {
     float val[kAttrCount];
     planes.AtPixel(x0, y, val);
     span(s, y, x0, x1, val, step);
@@ -1112,13 +1073,7 @@ void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b) {
   float pa[kAttrCount], pb[kAttrCount];
   Attributes(a, s, false, pa);
   Attributes(b, s, false, pb);
-  const SpanFunction span = PickSpan(s, false);
-  const float still[kAttrCount] = {};
-  line.ForEachPixel(s.clip, [&](int x, int y, float t) {
-    float val[kAttrCount];
-    for (int k = 0; k < kAttrCount; ++k) val[k] = pa[k] + (pb[k] - pa[k]) * t;
-    span(s, y, x, x + 1, val, still);
-  });
+  SubmitLine(s, PickSpan(s, false), line, pa, pb);
 }
 
 }  // namespace d3d

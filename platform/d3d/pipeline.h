@@ -19,6 +19,9 @@ class Texture;
 class Viewport;
 
 struct PixelSetup {
+  uint64_t number = 0;  // one for each setup made, never 0: primitives of one draw call share it
+  const dd::Surface* targetSurface = nullptr;
+  const dd::Surface* depthSurface = nullptr;  // when the depth buffer is read or written
   RenderTarget target;
   raster::ClipRect clip;
   bool zTest = false, zWrite = false;
@@ -54,8 +57,30 @@ enum class SpanForm { kBaseline, kAvx2 };
 bool SetSpanForm(SpanForm form);
 SpanForm CurrentSpanForm();
 
+// The attributes interpolated over a primitive, and the spans that shade them: the attributes at
+// the span's first pixel (the function may change them) and their steps along x.
+constexpr int kAttributeCount = 8;
+using SpanFunction = void (*)(const PixelSetup& s, int y, int x0, int x1, float* val, const float* step);
+
+// Sets up the primitive and hands it to the draw queue.
 void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, const TLVertex& b, const TLVertex& c);
 void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b);
+
+// The rows of a set-up triangle inside `clip`, and the pixels of a line in the rows `owns`
+// takes (a and b its attributes at its ends): what the draw queue draws.
+void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
+                      const raster::TriangleSpans& tri, const raster::ClipRect& clip);
+template <class Owns>
+void DrawLineRows(const PixelSetup& s, SpanFunction span, const raster::LineSteps& line, const float* a,
+                  const float* b, Owns owns) {
+  const float still[kAttributeCount] = {};
+  line.ForEachPixel(s.clip, [&](int x, int y, float t) {
+    if (!owns(y)) return;
+    float val[kAttributeCount];
+    for (int k = 0; k < kAttributeCount; ++k) val[k] = a[k] + (b[k] - a[k]) * t;
+    span(s, y, x, x + 1, val, still);
+  });
+}
 
 // The colour of one pixel from its interpolated diffuse colour and texel (both ARGB), by the
 // stage-0 operations.

@@ -28,6 +28,17 @@ struct RenderTarget {
 // False when the target (or its z-buffer) cannot be drawn into now (lost, busy).
 bool OpenTarget(dd::Surface* surface, RenderTarget* out);
 
+// Columns x0 ... x1 - 1 of the target's and (or) the z-buffer's rows set to one value each.
+struct TargetClear {
+  RenderTarget target;
+  int x0 = 0, x1 = 0;
+  bool color = false, depth = false;
+  uint32_t packed = 0;  // in the target's format
+  uint16_t depthValue = 0;
+};
+// Rows y0 ... y1 - 1 of the clear.
+void ClearRows(const TargetClear& c, int y0, int y1);
+
 // round(z * 65535), z clamped to 0 ... 1 (not-a-number counts as 0).
 inline uint16_t DepthValue(float z) {
   if (!(z > 0.f)) return 0;

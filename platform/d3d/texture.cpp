@@ -1,5 +1,8 @@
 #include "platform/d3d/texture.h"
 
+#include <utility>
+
+#include "platform/d3d/draw_queue.h"
 #include "platform/display/surface.h"
 #include "platform/raster/raster_pixel.h"
 
@@ -67,7 +70,10 @@ uint32_t DecodeTexel(const os::PixelFormat& f, uint32_t texel) {
 
 Texture::Texture(dd::Surface* surface) : surface_(surface) { surface_->AddRef(); }
 
-Texture::~Texture() { surface_->Release(); }
+Texture::~Texture() {
+  RetireTexels(std::move(argb_));  // queued primitives may still read them
+  surface_->Release();
+}
 
 uint32_t Texture::AddRef() { return ++refs_; }
 
@@ -81,6 +87,8 @@ const raster::MipLevel& Texture::Level() {
   if (decodedAt_ == surface_->ChangeCount()) return level_;
   const int w = surface_->Width(), h = surface_->Height();
   const os::PixelFormat& f = surface_->Format();
+  // Queued primitives may still read the texels decoded before: they are kept for them.
+  if (DrawingQueued()) RetireTexels(std::move(argb_));
   argb_.resize(size_t(w) * h);
   const uint8_t* base = surface_->Pixels();
   const int bytes = f.bitCount == 16 ? 2 : 4;

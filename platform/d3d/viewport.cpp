@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d/device.h"
+#include "platform/d3d/draw_queue.h"
 #include "platform/d3d/target.h"
 #include "platform/display/surface.h"
 #include "platform/raster/raster_fill.h"
@@ -51,30 +52,41 @@ Result Viewport::Clear2(uint32_t count, const ClearRect* rects, uint32_t flags, 
   if ((flags & D3DCLEAR_ZBUFFER) && !t.z) return D3DERR_ZBUFFER_NOTPRESENT;
   int vp[4];
   PixelRect(vp);
-  const uint32_t packed = PackPlain(t.kind, colour);
-  const uint16_t depth = DepthValue(z);
+  TargetClear clear;
+  clear.target = t;
+  clear.color = (flags & D3DCLEAR_TARGET) != 0;
+  clear.depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+  clear.packed = PackPlain(t.kind, colour);
+  clear.depthValue = DepthValue(z);
+  dd::Surface* const target = device_->Target();
   for (uint32_t i = 0; i < count; ++i) {
     const int x0 = std::max({rects[i].x1, vp[0], 0}), y0 = std::max({rects[i].y1, vp[1], 0});
     const int x1 = std::min({rects[i].x2, vp[2], t.width}), y1 = std::min({rects[i].y2, vp[3], t.height});
-    if (x0 >= x1) continue;
-    // Row by row, the pixel size decided once per rectangle.
-    const uint16_t packed16 = uint16_t(packed);
-    const size_t n = size_t(x1 - x0);
-    for (int y = y0; y < y1; ++y) {
-      if (flags & D3DCLEAR_TARGET) {
-        uint8_t* const row = t.PixelAt(x0, y);
-        if (t.kind == TargetKind::k8888) {
-          for (size_t i = 0; i < n; ++i) std::memcpy(row + 4 * i, &packed, 4);
-        } else if ((reinterpret_cast<uintptr_t>(row) & 1) == 0) {
-          raster::Fill16(reinterpret_cast<uint16_t*>(row), n, packed16);
-        } else {
-          for (size_t i = 0; i < n; ++i) std::memcpy(row + 2 * i, &packed16, 2);
-        }
-      }
-      if (flags & D3DCLEAR_ZBUFFER) raster::Fill16(t.ZAt(x0, y), n, depth);
-    }
+    if (x0 >= x1 || y0 >= y1) continue;
+    clear.x0 = x0;
+    clear.x1 = x1;
+    SubmitClear(target, clear.depth ? target->AttachedZBuffer() : nullptr, clear, y0, y1);
   }
   return D3D_OK;
+}
+
+void ClearRows(const TargetClear& c, int y0, int y1) {
+  // Row by row, the pixel size decided once.
+  const uint16_t packed16 = uint16_t(c.packed);
+  const size_t n = size_t(c.x1 - c.x0);
+  for (int y = y0; y < y1; ++y) {
+    if (c.color) {
+      uint8_t* const row = c.target.PixelAt(c.x0, y);
+      if (c.target.kind == TargetKind::k8888) {
+        for (size_t i = 0; i < n; ++i) std::memcpy(row + 4 * i, &c.packed, 4);
+      } else if ((reinterpret_cast<uintptr_t>(row) & 1) == 0) {
+        raster::Fill16(reinterpret_cast<uint16_t*>(row), n, packed16);
+      } else {
+        for (size_t i = 0; i < n; ++i) std::memcpy(row + 2 * i, &packed16, 2);
+      }
+    }
+    if (c.depth) raster::Fill16(c.target.ZAt(c.x0, y), n, c.depthValue);
+  }
 }
 
 }  // namespace d3d

@@ -241,6 +241,7 @@ void DirectDraw::ForgetPalette(Palette* palette) {
 
 void DirectDraw::Present() {
   if (gScreenOwner != this || !primary_ || primary_->lost_) return;
+  FinishBackgroundDrawing(primary_);
   Frame f;
   f.pixels = primary_->buffer_.data();
   f.width = primary_->width_;

@@ -1,5 +1,8 @@
 #include "platform/display/presenter.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/display/palette.h"
 #include "platform/os/debug.h"
 
@@ -37,6 +40,36 @@ namespace {
 PresentRecord gRecord;
 std::unique_ptr<Presenter> gScreen;
 
+// The last frame shown by a headless presenter, as it was: nobody looks at it unless a test
+// reads the record back, so it is turned into ARGB only then. A copy of its bytes (and its
+// palette) costs far less than the conversion, and the surface may change or go meanwhile.
+struct HeldFrame {
+  bool held = false;
+  Frame frame;
+  std::vector<uint8_t> pixels;
+  PaletteEntry palette[256] = {};
+};
+HeldFrame gHeld;
+
+void Hold(const Frame& f) {
+  const size_t rowBytes = size_t(f.width) * size_t(f.bits / 8);
+  gHeld.pixels.resize(rowBytes * size_t(f.height));
+  if (f.pitch == std::ptrdiff_t(rowBytes)) {
+    std::memcpy(gHeld.pixels.data(), f.pixels, gHeld.pixels.size());
+  } else {
+    for (int y = 0; y < f.height; ++y)
+      std::memcpy(gHeld.pixels.data() + rowBytes * size_t(y), f.pixels + std::ptrdiff_t(y) * f.pitch, rowBytes);
+  }
+  gHeld.frame = f;
+  gHeld.frame.pixels = gHeld.pixels.data();
+  gHeld.frame.pitch = int(rowBytes);
+  if (f.palette) {
+    std::copy(f.palette, f.palette + 256, gHeld.palette);
+    gHeld.frame.palette = gHeld.palette;
+  }
+  gHeld.held = true;
+}
+
 class HeadlessPresenter : public Presenter {
  public:
   bool Present(const uint32_t*, int, int) override { return true; }
@@ -63,12 +96,26 @@ bool PresentToScreen(const Frame& frame) {
   ++gRecord.count;
   gRecord.width = frame.width;
   gRecord.height = frame.height;
+  if (gScreen->Headless()) {
+    Hold(frame);
+    return gScreen->Present(nullptr, frame.width, frame.height);
+  }
+  gHeld.held = false;
   ConvertToArgb(frame, &gRecord.argb);
   return gScreen->Present(gRecord.argb.data(), frame.width, frame.height);
 }
 
-const PresentRecord& LastPresented() { return gRecord; }
+const PresentRecord& LastPresented() {
+  if (gHeld.held) {
+    ConvertToArgb(gHeld.frame, &gRecord.argb);
+    gHeld.held = false;
+  }
+  return gRecord;
+}
 
-void ResetPresentRecord() { gRecord = PresentRecord{}; }
+void ResetPresentRecord() {
+  gRecord = PresentRecord{};
+  gHeld.held = false;
+}
 
 }  // namespace dd

@@ -25,7 +25,8 @@ void ConvertToArgb(const Frame& frame, std::vector<uint32_t>* out);
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // `argb` holds width × height 0xAARRGGBB pixels, rows top first.
+  // `argb` holds width × height 0xAARRGGBB pixels, rows top first (null for a headless
+  // presenter: nothing would look at them).
   virtual bool Present(const uint32_t* argb, int width, int height) = 0;
   virtual bool Headless() const = 0;
 };
@@ -43,7 +44,8 @@ bool ScreenAcquired();
 bool PresentToScreen(const Frame& frame);  // false when nobody holds the screen
 
 // What reached the screen, for tests: the number of frames presented since the counter was
-// reset and the last one in ARGB (headless presenters keep it too).
+// reset and the last one in ARGB (headless presenters keep it too: they convert it when the
+// record is read, so read `argb` through a fresh LastPresented after each present).
 struct PresentRecord {
   uint64_t count = 0;
   int width = 0, height = 0;

@@ -19,6 +19,7 @@ Surface::Surface(DirectDraw* owner, uint32_t caps, int width, int height, const 
 }
 
 Surface::~Surface() {
+  FinishBackgroundDrawing(this);
   if (zbuffer_) zbuffer_->Release();
   delete dc_;
   if (palette_) palette_->Release();
@@ -38,6 +39,7 @@ uint32_t Surface::Release() {
 }
 
 PixelView Surface::View() {
+  FinishBackgroundDrawing(this);
   return PixelView{buffer_.data(), width_, height_, pitch_, bits_ / 8};
 }
 
@@ -83,6 +85,7 @@ Result Surface::Lock(const Rect* rect, SurfaceDesc* desc, uint32_t) {
   if (!desc) return DDERR_INVALIDPARAMS;
   if (Result r = CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Lock, &r)) return r;
+  FinishBackgroundDrawing(this);
   Rect area{0, 0, width_, height_};
   if (rect) {
     if (rect->left < 0 || rect->top < 0 || rect->right > width_ || rect->bottom > height_ ||
@@ -117,6 +120,8 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
   if (src && src != this)
     if (Result r = src->CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Blt, &r)) return r;
+  FinishBackgroundDrawing(this);
+  FinishBackgroundDrawing(src);
   Rect bounds{0, 0, width_, height_};
   Rect dst = dstRect ? *dstRect : bounds;
   if (dst.right < dst.left || dst.bottom < dst.top) return DDERR_INVALIDRECT;
@@ -161,6 +166,8 @@ Result Surface::Flip(Surface*, uint32_t) {
   if (Result r = CheckUsable(); r != DD_OK) return r;
   if (Result r = attached_->CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Flip, &r)) return r;
+  FinishBackgroundDrawing(this);
+  FinishBackgroundDrawing(attached_);
   std::swap(buffer_, attached_->buffer_);
   ++attached_->changes_;
   Changed();
@@ -211,6 +218,8 @@ Result Surface::Restore() {
     DisplayMode mode = CurrentDisplayMode();
     if (mode.width != width_ || mode.height != height_ || mode.bits != bits_) return DDERR_WRONGMODE;
   }
+  FinishBackgroundDrawing(this);
+  FinishBackgroundDrawing(attached_);
   std::fill(buffer_.begin(), buffer_.end(), 0);
   lost_ = false;
   if (attached_) {
@@ -295,6 +304,7 @@ Result Surface::GetDC(Dc** out) {
   if (dc_) return DDERR_DCALREADYCREATED;
   if (Result r = CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::GetDC, &r)) return r;
+  FinishBackgroundDrawing(this);
   dc_ = new (std::nothrow) Dc(this);
   if (!dc_) return DDERR_OUTOFMEMORY;
   *out = dc_;

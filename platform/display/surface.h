@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/background_drawing.h"
 #include "platform/display/blit.h"
 #include "platform/display/types.h"
 
@@ -61,7 +62,8 @@ class Surface {
   Result GetDC(Dc** out);
   Result ReleaseDC(Dc* dc);
 
-  // Direct access for the layer, presenters and tests.
+  // Direct access for the layer, presenters and tests (after any drawing into it in the
+  // background is finished).
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Pitch() const { return pitch_; }
@@ -69,8 +71,18 @@ class Surface {
   uint32_t Caps() const { return caps_; }
   uint32_t Caps2() const { return caps2_; }
   const PixelFormat& Format() const { return format_; }
-  const uint8_t* Pixels() const { return buffer_.data(); }
-  uint8_t* MutablePixels() { return buffer_.data(); }
+  const uint8_t* Pixels() const {
+    FinishBackgroundDrawing(this);
+    return buffer_.data();
+  }
+  uint8_t* MutablePixels() {
+    FinishBackgroundDrawing(this);
+    return buffer_.data();
+  }
+  // For the device that draws into it in the background: its own drawing is not waited for.
+  uint8_t* DrawingPixels() { return buffer_.data(); }
+  // Locked or with a device context out: its pixels may be read or written at any moment.
+  bool Busy() const { return locked_ || dc_; }
   // Grows at every unlock, blit and flip: who caches a decoded copy knows when it is stale.
   uint64_t ChangeCount() const { return changes_; }
   Surface* AttachedZBuffer() const { return zbuffer_; }

@@ -361,12 +361,12 @@ bool VectorSpanFits(const PixelJob& job) {
 bool VectorSpanIsWide() { return InUse() != VectorInstructions::kSse2; }
 
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  // The wide lanes pay off from spans of more than eight pixels on.
-  if (x1 - x0 > 8) {
-    VectorInstructions set = InUse();
-    if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);
-    if (set == VectorInstructions::kAvx2) return WideSpan(job, p, y, x0, x1);
-  }
+  // The widest form masks the lanes past a span's end and leaves out the work of a batch no lane
+  // of which is in use, so it takes short spans too; the AVX2 form pays off from spans of more
+  // than eight pixels on.
+  const VectorInstructions set = InUse();
+  if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);
+  if (set == VectorInstructions::kAvx2 && x1 - x0 > 8) return WideSpan(job, p, y, x0, x1);
   return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
 }
 

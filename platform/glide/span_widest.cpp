@@ -381,26 +381,28 @@ WIDEST void Combine(const PixelJob& job, const Channels32& t, V ir, V ig, V ib, 
   *outR = cr, *outG = cg, *outB = cb, *outA = ca;
 }
 
-// One unit's texels of the two batches.
+// One unit's texels of the batches in use (the second one's are 0 when it is not).
 template <int kUnit>
-WIDEST Channels32 SampleBatches(const PixelJob& job, Coords16 c[2]) {
+WIDEST Channels32 SampleBatches(const PixelJob& job, Coords16 c[2], int halves) {
   const TmuJob& u = job.tmu[kUnit];
-  Texels16 t[2];
-  for (int h = 0; h < 2; ++h) t[h] = SampleUnit16(u, c[h]);
+  Texels16 t[2] = {{_mm512_setzero_si512(), _mm512_setzero_si512()}, {_mm512_setzero_si512(), _mm512_setzero_si512()}};
+  for (int h = 0; h < halves; ++h) t[h] = SampleUnit16(u, c[h]);
   return ToChannels(t);
 }
 
 // The 32 pixels of two batches whose varyings start at base[0] and base[1] (those in lanes) at
-// color and depth; returns how many colours were written.
+// color and depth; returns how many colours were written. When no lane of the second batch is
+// in use (a span of 16 pixels or less), its 32-bit work is left out.
 template <int kTmus, bool kFog, bool kBlend>
 WIDEST int Group(const PixelJob& job, const float* const base[2], uint16_t* color, uint16_t* depth, __mmask32 lanes,
                  int x, int y) {
   const float* d = job.step;
   const F16 fi = _mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f);
 
-  F16 ooz[2];
-  I16 wz[2], value[2];
-  for (int h = 0; h < 2; ++h) {
+  const int halves = (lanes >> 16) != 0 ? 2 : 1;
+  F16 ooz[2] = {_mm512_setzero_ps(), _mm512_setzero_ps()};
+  I16 wz[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()}, value[2] = {wz[0], wz[1]};
+  for (int h = 0; h < halves; ++h) {
     ooz[h] = Along16(base[h], d, kOoz, fi);
     wz[h] = job.needW ? WDepthFromOow16(Along16(base[h], d, kOow, fi)) : _mm512_setzero_si512();
     value[h] = DepthValue16(job, wz[h], ooz[h]);
@@ -420,7 +422,7 @@ WIDEST int Group(const PixelJob& job, const float* const base[2], uint16_t* colo
     const TmuJob& u0 = job.tmu[0];
     Coords16 c[2];
     I16 detail32[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
-    for (int h = 0; h < 2; ++h) {
+    for (int h = 0; h < halves; ++h) {
       Coordinates16(u0, base[h], d, fi, &c[h]);
       c[h].lambda = u0.needLod ? Lambda16(job.lod.unit[0], c[h].S, c[h].T, c[h].q, c[h].inv) : _mm512_setzero_ps();
       if (kTmus == 2 && u0.needLod) {  // DetailFactor
@@ -430,13 +432,13 @@ WIDEST int Group(const PixelJob& job, const float* const base[2], uint16_t* colo
         detail32[h] = _mm512_cvttps_epi32(df);
       }
     }
-    t = SampleBatches<0>(job, c);
+    t = SampleBatches<0>(job, c, halves);
     if constexpr (kTmus == 2) {
       V detail = Pack2(detail32[0], detail32[1]);
       if (_mm512_mask_cmpgt_epi16_mask(keep, detail, _mm512_setzero_si512())) {
         const TmuJob& u1 = job.tmu[1];
         const bool again = u1.needLod || u1.q != u0.q || u1.s != u0.s || u1.t != u0.t;
-        for (int h = 0; h < 2; ++h) {
+        for (int h = 0; h < halves; ++h) {
           if (again) {
             Coordinates16(u1, base[h], d, fi, &c[h]);
             c[h].lambda = u1.needLod ? Lambda16(job.lod.unit[1], c[h].S, c[h].T, c[h].q, c[h].inv) : _mm512_setzero_ps();
@@ -444,7 +446,7 @@ WIDEST int Group(const PixelJob& job, const float* const base[2], uint16_t* colo
             c[h].lambda = _mm512_setzero_ps();
           }
         }
-        Channels32 up = SampleBatches<1>(job, c);
+        Channels32 up = SampleBatches<1>(job, c, halves);
         t.r = Min255(_mm512_add_epi16(Mul255(detail, up.r), t.r));
         t.g = Min255(_mm512_add_epi16(Mul255(detail, up.g), t.g));
         t.b = Min255(_mm512_add_epi16(Mul255(detail, up.b), t.b));
@@ -484,7 +486,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) uint64_t Span(co
                                                                                int x1) {
   constexpr int kBatch = 16;  // the planes' exact values start every 16 pixels, as in the other paths
   if (job.keyedOut) return 0;
-  float values[2][kVaryingCount];
+  float values[2][kVaryingCount] = {};  // a short span's second batch stays 0
   const float* const base[2] = {values[0], values[1]};
   static_assert(kVaryingCount % 4 == 0 && kVaryingCount <= raster::kMaxVaryings);
   const __m256d py = _mm256_set1_pd(y + 0.5 - p.y0);
@@ -494,7 +496,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) uint64_t Span(co
   uint64_t written = 0;
   for (int x = x0; x < x1; x += 2 * kBatch) {
     int n = x1 - x < 2 * kBatch ? x1 - x : 2 * kBatch;
-    for (int h = 0; h < 2; ++h) {
+    for (int h = 0; h < (n > kBatch ? 2 : 1); ++h) {
       const __m256d px = _mm256_set1_pd(x + h * kBatch + 0.5 - p.x0);
       for (int k = 0; k < kVaryingCount; k += 4) {
         __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));

@@ -77,6 +77,17 @@ struct Planes {
   void Setup(const TriangleSpans& tri, const float* const attr[3], int n);
   // The values at the centre of pixel (i, j).
   void AtPixel(int i, int j, float* out) const;
+  // Takes the planes in use of `from` only: fewer bytes for a worker to take over.
+  void CopyInUse(const Planes& from) {
+    count = from.count;
+    x0 = from.x0;
+    y0 = from.y0;
+    for (int k = 0; k < count; ++k) {
+      v0[k] = from.v0[k];
+      dx[k] = from.dx[k];
+      dy[k] = from.dy[k];
+    }
+  }
 };
 
 // A line stepped along its major axis. Calls f(x, y, t) for every pixel of the line inside

@@ -1,11 +1,14 @@
 #pragma once
 // Eight-lane AVX2 forms of the texel-coordinate, log2 and w-depth helpers (raster_texture.h,
-// wdepth.h), giving the same bits as the scalar forms for every input. Only for code compiled
-// for AVX2 and run where the processor has it.
+// wdepth.h), and sixteen-lane forms of the pixel arithmetic (raster_pixel.h), giving the same
+// bits as the scalar forms for every input. Only for code compiled for AVX2 and run where the
+// processor has it.
 
 #include <immintrin.h>
 
 #include <cstdint>
+
+#include "platform/raster/raster_pixel.h"
 
 #define WIDE inline __attribute__((always_inline, target("avx2")))
 
@@ -49,6 +52,50 @@ WIDE I8 WDepthFromOow8(F8 oow) {
                                                 _mm256_cmp_ps(oow, _mm256_set1_ps(1.0f / 65536.0f), _CMP_NGE_UQ)));
   I8 near = _mm256_castps_si256(_mm256_cmp_ps(oow, _mm256_set1_ps(1.0f), _CMP_GE_OQ));
   return _mm256_andnot_si256(near, _mm256_and_si256(_mm256_or_si256(v, outside), far));
+}
+
+// --- Sixteen 16-bit lanes of 8-bit channel values.
+
+WIDE I8 Set16(int v) { return _mm256_set1_epi16(short(v)); }
+
+// Mul255 of sixteen lanes.
+WIDE I8 Mul255x16(I8 a, I8 b) {
+  I8 t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), Set16(128));
+  return _mm256_mulhi_epu16(t, Set16(257));
+}
+
+// The 8-bit values of sixteen kBits levels (bit replication).
+template <int kBits>
+WIDE I8 Widen16(I8 k) {
+  return _mm256_or_si256(_mm256_slli_epi16(k, 8 - kBits), _mm256_srli_epi16(k, 2 * kBits - 8));
+}
+
+// As DitherLevel8. The step to the next level, e(k + 1) - e(k), is 2^(8 - kBits), one more
+// where the bits that widening repeats are all ones, so odd times it is a shift and an add;
+// and where v is a level exactly, (v - e(k)) 32 is 0, below odd times the step (odd >= 1).
+template <int kBits>
+WIDE I8 DitherLevel16(I8 v, I8 odd) {
+  constexpr int kRepeated = (1 << (2 * kBits - 8)) - 1;
+  I8 k = _mm256_srli_epi16(v, 8 - kBits);
+  k = _mm256_add_epi16(k, _mm256_cmpgt_epi16(Widen16<kBits>(k), v));
+  I8 low = Widen16<kBits>(k);
+  I8 more = _mm256_cmpeq_epi16(_mm256_and_si256(k, Set16(kRepeated)), Set16(kRepeated));
+  I8 times = _mm256_add_epi16(_mm256_slli_epi16(odd, 8 - kBits), _mm256_and_si256(odd, more));
+  I8 up = _mm256_cmpgt_epi16(_mm256_slli_epi16(_mm256_sub_epi16(v, low), 5), times);
+  return _mm256_sub_epi16(k, up);
+}
+
+// Pack565 of sixteen pixels from x on in row y, dithered by the mode.
+WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, int x, int y) {
+  if (dither == raster::Dither::kOff)
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
+                                           _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+                           _mm256_srli_epi16(b, 3));
+  // The thresholds repeat every four pixels: those of eight pixels twice.
+  I8 odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(dither, x, y));
+  return _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi16(DitherLevel16<5>(r, odd), 11), _mm256_slli_epi16(DitherLevel16<6>(g, odd), 5)),
+      DitherLevel16<5>(b, odd));
 }
 
 }  // namespace raster

@@ -1,0 +1,170 @@
+#include "platform/d3d/draw_queue.h"
+
+#include <algorithm>
+
+#include "platform/display/surface.h"
+#include "platform/raster/band_queue.h"
+
+namespace d3d {
+namespace {
+
+// A draw call's setup as the primitives after it find it.
+struct QueuedSetup {
+  PixelSetup setup;
+  uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
+};
+
+struct QueuedPrimitive {
+  uint64_t job = 0;                // the setup's number: its slot is job % kJobRingSize
+  int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
+  SpanFunction span = nullptr;
+  enum Kind : int { kTriangle, kLine, kClear };
+  Kind kind = kTriangle;  // a triangle (planes, tri), a line (lineSteps, a, b), a clear (clear)
+  raster::Planes planes;
+  raster::TriangleSpans tri;
+  raster::LineSteps lineSteps;
+  float a[kAttributeCount] = {}, b[kAttributeCount] = {};
+  TargetClear clear;
+};
+
+struct D3dBands {
+  using Primitive = QueuedPrimitive;
+  using Job = QueuedSetup;
+  using JobSource = PixelSetup;
+  struct WorkerState {};
+  static void CopyJob(QueuedSetup& j, const PixelSetup& s) { j.setup = s; }
+  static uint64_t Draw(const QueuedPrimitive& q, const QueuedSetup* jobs, WorkerState*, int worker, int workers) {
+    if (!raster::HasBands(q, worker, workers)) return 0;
+    if (q.kind == QueuedPrimitive::kClear) {
+      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+      return 0;
+    }
+    const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
+    if (q.kind == QueuedPrimitive::kLine) {
+      DrawLineRows(s, q.span, q.lineSteps, q.a, q.b, [&](int y) { return raster::OwnsRow(y, worker, workers); });
+      return 0;
+    }
+    raster::ForEachBand(q, worker, workers, [&](int y0, int y1) {
+      raster::ClipRect clip = s.clip;
+      clip.y0 = std::max(clip.y0, y0);
+      clip.y1 = std::min(clip.y1, y1);
+      DrawTriangleRows(s, q.span, q.planes, q.tri, clip);
+    });
+    return 0;
+  }
+};
+
+using DrawQueue = raster::BandQueue<D3dBands>;
+
+DrawQueue& Queue() {
+  static DrawQueue* queue = new DrawQueue;  // lives as long as the process, never destroyed
+  return *queue;
+}
+
+// The most bytes of retired texels kept before the queue is finished to free them.
+constexpr size_t kRetiredLimit = size_t(16) << 20;
+
+bool gQueued = false;                       // primitives may be waiting
+const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
+std::vector<std::vector<uint32_t>> gRetired;
+size_t gRetiredBytes = 0;
+
+void Finish() {
+  if (!gQueued) return;
+  gQueued = false;
+  gQueuedTarget = nullptr;
+  Queue().Flush();
+  gRetired.clear();
+  gRetiredBytes = 0;
+}
+
+bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
+  return Queue().Workers() == 1 || (target && target->Busy()) || (depth && depth->Busy());
+}
+
+// The queue's next slot for a primitive (of the setup, if any) in rows first ... last drawing
+// into the target and depth buffer; the display layer is told they are drawn into.
+QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::Surface* depth, int first, int last) {
+  if (gQueuedTarget != target) Finish();  // one target drawn in the background at a time
+  gQueued = true;
+  gQueuedTarget = target;
+  // The depth buffer named is the one of the last primitive: the target holds one at most, and
+  // a surface operation on it finishes all that is queued.
+  dd::SetBackgroundDrawing(target, target ? target->AttachedZBuffer() : depth, &Finish);
+  return Queue().Next(s, s ? s->number : 0, first, last);
+}
+
+}  // namespace
+
+void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
+                    const raster::TriangleSpans& tri, float yMin, float yMax) {
+  if (DrawNow(s.targetSurface, s.depthSurface)) {
+    FinishDrawing();
+    DrawTriangleRows(s, span, planes, tri, s.clip);
+    return;
+  }
+  int first = 0, last = 0;
+  if (!raster::RowsWithin(yMin, yMax, s.clip.y0, s.clip.y1, &first, &last)) return;
+  QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, first, last);
+  q.span = span;
+  q.kind = QueuedPrimitive::kTriangle;
+  q.planes.CopyInUse(planes);
+  q.tri = tri;
+  Queue().Commit();
+}
+
+void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps& line, const float* a, const float* b) {
+  if (DrawNow(s.targetSurface, s.depthSurface)) {
+    FinishDrawing();
+    DrawLineRows(s, span, line, a, b, [](int) { return true; });
+    return;
+  }
+  if (s.clip.y0 >= s.clip.y1) return;
+  QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, s.clip.y0, s.clip.y1 - 1);
+  q.span = span;
+  q.kind = QueuedPrimitive::kLine;
+  q.lineSteps = line;
+  std::copy_n(a, kAttributeCount, q.a);
+  std::copy_n(b, kAttributeCount, q.b);
+  Queue().Commit();
+}
+
+void SubmitClear(const dd::Surface* target, const dd::Surface* depth, const TargetClear& clear, int y0, int y1) {
+  if (clear.x1 <= clear.x0 || y1 <= y0) return;
+  if (DrawNow(target, depth)) {
+    FinishDrawing();
+    ClearRows(clear, y0, y1);
+    return;
+  }
+  QueuedPrimitive& q = Next(nullptr, target, depth, y0, y1 - 1);
+  q.kind = QueuedPrimitive::kClear;
+  q.clear = clear;
+  Queue().Commit();
+}
+
+void RetireTexels(std::vector<uint32_t>&& texels) {
+  if (!gQueued || texels.empty()) {
+    std::vector<uint32_t>().swap(texels);
+    return;
+  }
+  gRetiredBytes += texels.size() * sizeof(uint32_t);
+  gRetired.push_back(std::move(texels));
+  if (gRetiredBytes > kRetiredLimit) FinishDrawing();
+}
+
+bool DrawingQueued() { return gQueued; }
+
+void FinishDrawing() {
+  // Through the display layer, which forgets the pending drawing with it.
+  if (gQueued) dd::FinishBackgroundDrawing(gQueuedTarget);
+  Finish();
+}
+
+void SetDrawWorkers(int count) {
+  FinishDrawing();
+  Queue().SetWorkers(count);
+}
+
+int DrawWorkers() { return Queue().Workers(); }
+
+}  // namespace d3d

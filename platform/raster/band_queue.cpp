@@ -1,0 +1,41 @@
+#include "platform/raster/band_queue.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/os/number_text.h"
+
+namespace raster {
+
+namespace {
+
+// The most workers the default picks, which takes half the machine's cores (the game's own
+// threads and the rest of the machine keep the others): the worst full-screen frame draws
+// fastest with eight, and past eight the game's frame loses more to waiting on every worker at
+// each flush than the drawing gains.
+constexpr int kDefaultWorkerLimit = 8;
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+}  // namespace
+
+int DefaultBandWorkers() {
+  long n = 0;
+  if (os::ParseBoundedNumber(std::getenv("SARNHOLD_GLIDE_THREADS"), 1, kMaxWorkers, &n)) return int(n);
+  unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp<unsigned>(cores / 2, 1, kDefaultWorkerLimit));
+}
+
+void FutexWait(std::atomic<uint32_t>* word, uint32_t seen) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<uint32_t>* word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+}  // namespace raster

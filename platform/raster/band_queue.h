@@ -1,0 +1,400 @@
+#pragma once
+// Primitives drawn by worker threads that own interleaved bands of scan lines: every pixel is
+// written by one worker and in the order the primitives were submitted, so the frame is the
+// same, bit for bit, as when the caller draws each one itself. Shared by the software 3D
+// devices; each device says what it queues and how one worker draws its rows of it.
+//
+// A device (the `Client`) gives:
+//   Client::Primitive   with `uint64_t job; int firstRow, lastRow;` (the rows it can cover)
+//                       and whatever the device draws it from;
+//   Client::Job         the state primitives share, with `uint64_t lastUse;`;
+//   Client::JobSource   what a job is copied from: Client::CopyJob(Job&, const JobSource&);
+//   Client::WorkerState a worker's own scratch (default-constructed once per worker);
+//   static uint64_t Client::Draw(const Primitive&, const Job* jobs, WorkerState*, int worker,
+//                       int workers): the worker's rows of the primitive (ForEachBand), with
+//                       the job at jobs[primitive.job % kJobRingSize]; returns pixels written.
+// Every primitive reads only what it carries and its job's copy, and the buffers it writes:
+// the device flushes the queue before anything else reads or writes those buffers or frees
+// what a queued job points at.
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace raster {
+
+// Rows of one band: small enough that the bands of a frame spread over the workers evenly,
+// large enough that a big triangle is not cut into many tiny pieces.
+constexpr int kBandRows = 4;
+// Primitives in flight at most, and how many are queued before the workers are handed them.
+constexpr uint64_t kRingSize = 4096;
+// Jobs in flight at most: primitives queued one after another in the same state share one.
+constexpr uint64_t kJobRingSize = 512;
+constexpr uint64_t kPublishEvery = 8;
+// How many primitives a sleeping worker is given before the caller wakes it (a flush, or a wait
+// for a slot, wakes it whatever it has).
+constexpr uint32_t kWakeAfter = 32;
+constexpr int kMaxWorkers = 64;
+
+// The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else half
+// the machine's cores, at most eight.
+int DefaultBandWorkers();
+
+// The calling thread and the workers block on 32-bit words through the kernel's futex once a
+// short spin found nothing: a sleeping side costs no processor time, so idle workers never slow
+// the caller or each other.
+void FutexWait(std::atomic<uint32_t>* word, uint32_t seen);
+void FutexWakeAll(std::atomic<uint32_t>* word);
+
+// Spins while `busy()` holds, for about as long as a batch of small triangles takes; returns
+// false when it still holds.
+template <class Busy>
+bool SpinWhile(Busy busy) {
+  constexpr auto kSpinFor = std::chrono::microseconds(20);
+  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      if (!busy()) return true;
+      _mm_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return !busy();
+  }
+}
+
+// The first of a worker's bands that a primitive's rows can reach.
+template <class Primitive>
+int FirstBand(const Primitive& q, int worker, int workers) {
+  const int first = q.firstRow / kBandRows;
+  return first + ((worker - first % workers) % workers + workers) % workers;
+}
+
+// Whether the worker has any rows of the primitive.
+template <class Primitive>
+bool HasBands(const Primitive& q, int worker, int workers) {
+  return FirstBand(q, worker, workers) * kBandRows <= q.lastRow;
+}
+
+// Calls f(y0, y1) for the rows y0 ... y1 - 1 of each of the worker's bands within the
+// primitive's rows.
+template <class Primitive, class F>
+void ForEachBand(const Primitive& q, int worker, int workers, F&& f) {
+  for (int band = FirstBand(q, worker, workers); band * kBandRows <= q.lastRow; band += workers)
+    f(std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
+}
+
+// The rows a primitive spanning yMin ... yMax can cover inside the clip window's rows y0 ...
+// y1 - 1, with a row to spare on either side; false when there are none.
+inline bool RowsWithin(float yMin, float yMax, int y0, int y1, int* first, int* last) {
+  double lo = std::floor(double(yMin)) - 1.0, hi = std::ceil(double(yMax)) + 1.0;
+  if (!(lo >= y0)) lo = y0;  // also not-a-number
+  if (!(hi <= y1 - 1)) hi = y1 - 1;
+  if (lo > hi) return false;
+  *first = int(lo);
+  *last = int(hi);
+  return true;
+}
+
+// Whether row y is in one of the worker's bands.
+inline bool OwnsRow(int y, int worker, int workers) { return (y / kBandRows) % workers == worker; }
+
+template <class Client>
+class BandQueue {
+ public:
+  using Primitive = typename Client::Primitive;
+  using Job = typename Client::Job;
+  using JobSource = typename Client::JobSource;
+  using WorkerState = typename Client::WorkerState;
+
+  ~BandQueue() { Stop(); }
+
+  int Workers() {
+    if (workers_ == 0) workers_ = DefaultBandWorkers();
+    return workers_;
+  }
+
+  void SetWorkers(int count) {
+    Flush();
+    Stop();
+    workers_ = count <= 0 ? DefaultBandWorkers() : std::min(count, kMaxWorkers);
+  }
+
+  // The next slot of the ring, given the job (a job number of 0, or one other than the last
+  // primitive's, copies the job anew), and its rows; Commit queues it.
+  Primitive& Next(const JobSource* job, uint64_t jobNumber, int firstRow, int lastRow) {
+    if (threads_.empty()) Start();
+    // A slot is free once every worker is past the primitive that used it last.
+    if (produced_ >= kRingSize) WaitFor(produced_ - kRingSize + 1);
+    Primitive& q = ring_[produced_ % kRingSize];
+    q.firstRow = firstRow;
+    q.lastRow = lastRow;
+    firstBand_ = firstRow / kBandRows;
+    lastBand_ = lastRow / kBandRows;
+    if (!job) return q;  // needs no job
+    uint64_t number = 0;
+    if (!RecentJob(jobNumber, &number)) {
+      Job& j = jobs_[jobsProduced_ % kJobRingSize];
+      WaitFor(j.lastUse);
+      Client::CopyJob(j, *job);
+      number = jobsProduced_++;
+      if (jobNumber != 0) {
+        recent_[nextRecent_] = RecentCopy{jobNumber, number};
+        nextRecent_ = (nextRecent_ + 1) % kRecentJobs;
+      }
+    }
+    jobs_[number % kJobRingSize].lastUse = produced_ + 1;
+    q.job = number;
+    return q;
+  }
+
+  // Queues the primitive of the last Next for the workers whose bands its rows reach.
+  void Commit() {
+    const int n = int(threads_.size());
+    if (lastBand_ - firstBand_ + 1 >= n) {
+      for (int k = 0; k < n; ++k) Append(k);
+    } else {
+      for (int band = firstBand_, k = firstBand_ % n; band <= lastBand_; ++band, k = k + 1 == n ? 0 : k + 1) Append(k);
+    }
+    ++produced_;
+    if (produced_ - publishedAt_ >= kPublishEvery) Publish();
+  }
+
+  // True when every queued primitive is drawn.
+  bool Idle() const {
+    for (int k = 0; k < int(threads_.size()); ++k)
+      if (slots_[k].done.load(std::memory_order_acquire) != slots_[k].queued) return false;
+    return true;
+  }
+
+  // The pixels written by the workers since the last call, once all is drawn.
+  uint64_t Flush() {
+    if (threads_.empty()) return 0;
+    Publish(true);
+    for (int k = 0; k < int(threads_.size()); ++k) WaitForWorker(k, slots_[k].queued);
+    uint64_t written = 0;
+    for (int k = 0; k < int(threads_.size()); ++k) {
+      written += slots_[k].written;
+      slots_[k].written = 0;
+    }
+    return written;
+  }
+
+ private:
+  // A worker's list of the primitives that reach its bands, in the order they were queued,
+  // and the counts that hand it over. The counts only grow (modulo 2^32): entry e of the list
+  // is at list[e % kRingSize], and no more than kRingSize are ever waiting.
+  struct alignas(64) Slot {
+    // The caller's side: what the worker reads ...
+    std::unique_ptr<uint64_t[]> list;    // the primitives' numbers
+    std::atomic<uint32_t> published{0};  // entries the worker may draw
+    std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
+    // ... and what it does not, on a line of its own.
+    alignas(64) uint32_t queued = 0;  // entries written
+    // The worker's side.
+    alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
+    std::atomic<uint32_t> sleeping{0};
+    uint64_t written = 0;  // the worker's own until it stores done; the caller's after a flush
+  };
+
+  // Whether the job of this number (not 0) was copied lately and its slot still holds it; if so,
+  // `copy` is the copy's.
+  bool RecentJob(uint64_t jobNumber, uint64_t* copy) const {
+    if (jobNumber == 0) return false;
+    for (const RecentCopy& r : recent_)
+      if (r.jobNumber == jobNumber && r.copy + kJobRingSize >= jobsProduced_ && r.copy < jobsProduced_) {
+        *copy = r.copy;
+        return true;
+      }
+    return false;
+  }
+
+  void Start() {
+    const int n = Workers();
+    if (!ring_) ring_ = std::make_unique<Primitive[]>(kRingSize);
+    if (!jobs_) jobs_ = std::make_unique<Job[]>(kJobRingSize);
+    for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
+    slots_ = std::make_unique<Slot[]>(size_t(n));
+    for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint64_t[]>(kRingSize);
+    produced_ = publishedAt_ = 0;
+    dirty_ = drawnBefore_ = 0;
+    jobsProduced_ = 0;
+    for (RecentCopy& r : recent_) r = RecentCopy{};
+    nextRecent_ = 0;
+    stop_.store(false);
+    for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
+  }
+
+  void Stop() {
+    if (threads_.empty()) return;
+    stop_.store(true);
+    for (int k = 0; k < int(threads_.size()); ++k) Wake(k, std::memory_order_seq_cst);
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+  }
+
+  void Append(int k) {
+    Slot& s = slots_[k];
+    s.list[s.queued % kRingSize] = produced_;
+    ++s.queued;
+    dirty_ |= uint64_t(1) << k;
+  }
+
+  // Wakes worker k if it sleeps; returns whether it did.
+  bool Wake(int k, std::memory_order order) {
+    Slot& s = slots_[k];
+    if (s.sleeping.load(order) == 0) return false;
+    s.wake.fetch_add(1);
+    FutexWakeAll(&s.wake);
+    return true;
+  }
+
+  // A worker just woken wakes the sleeping workers that have work.
+  void WakeOthers(int worker, int workers) {
+    for (int k = 0; k < workers; ++k) {
+      const Slot& s = slots_[k];
+      if (k != worker && s.sleeping.load(std::memory_order_relaxed) != 0 &&
+          s.published.load(std::memory_order_relaxed) != s.done.load(std::memory_order_relaxed))
+        Wake(k, std::memory_order_relaxed);
+    }
+  }
+
+  // Hands every worker the entries queued for it. A worker counts itself asleep before it
+  // checks for work, and the caller wakes it only when it is. Handing over as it goes, the
+  // caller does not wait for its stores to be seen before it looks (which costs more than the
+  // rest of queueing a small triangle), so it may miss a worker falling asleep: that worker is
+  // woken by the next hand-over, or at the latest by a sequentially consistent one (`fenced`)
+  // before the caller waits: either the worker sees the new count then, or the caller sees it
+  // asleep.
+  void Publish(bool fenced = false) {
+    publishedAt_ = produced_;
+    if (fenced) {
+      for (int k = 0; k < int(threads_.size()); ++k) {
+        Slot& w = slots_[k];
+        w.published.store(w.queued);
+        if (w.queued != w.done.load(std::memory_order_relaxed)) Wake(k, std::memory_order_seq_cst);
+      }
+    } else {
+      // A wake-up is a system call: the caller makes one at most, once a sleeping worker has
+      // enough to do, and the worker it wakes wakes the others that have work.
+      bool woken = false;
+      for (uint64_t d = dirty_; d != 0; d &= d - 1) {
+        const int k = __builtin_ctzll(d);
+        Slot& w = slots_[k];
+        w.published.store(w.queued, std::memory_order_release);
+        if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= kWakeAfter)
+          woken = Wake(k, std::memory_order_relaxed);
+      }
+    }
+    dirty_ = 0;
+  }
+
+  // The first primitive that worker k has not drawn yet, given its count of entries drawn
+  // (every one before it is drawn, as far as the worker is concerned); the count of primitives
+  // queued when it has drawn them all.
+  uint64_t FirstUndrawn(int k, uint32_t done) const {
+    const Slot& s = slots_[k];
+    return done == s.queued ? produced_ : s.list[done % kRingSize];
+  }
+
+  // Waits until every worker is past the first `target` primitives, handing over what they lack.
+  // What is known drawn is kept, so that most calls return at once.
+  void WaitFor(uint64_t target) {
+    if (target <= drawnBefore_) return;
+    bool published = false;
+    uint64_t least = produced_;
+    for (int k = 0; k < int(threads_.size()); ++k) {
+      for (;;) {
+        const uint32_t done = slots_[k].done.load(std::memory_order_acquire);
+        const uint64_t first = FirstUndrawn(k, done);
+        if (first >= target) {
+          least = std::min(least, first);
+          break;
+        }
+        if (!published) {
+          Publish(true);
+          published = true;
+        }
+        WaitForWorker(k, done + 1);
+      }
+    }
+    drawnBefore_ = least;
+  }
+
+  // Whether a count has reached `need` (the counts wrap; no more than kRingSize lie between).
+  static bool Reached(uint32_t count, uint32_t need) { return int32_t(count - need) >= 0; }
+
+  void WaitForWorker(int k, uint32_t need) {
+    std::atomic<uint32_t>& done = slots_[k].done;
+    if (SpinWhile([&] { return !Reached(done.load(std::memory_order_acquire), need); })) return;
+    waiting_.store(true);
+    for (uint32_t seen; !Reached(seen = done.load(), need);) FutexWait(&done, seen);
+    waiting_.store(false);
+  }
+
+  void Run(int worker, int workers) {
+    Slot& s = slots_[worker];
+    uint32_t next = 0;
+    auto mine = std::make_unique<WorkerState>();
+    for (;;) {
+      uint32_t upto = s.published.load(std::memory_order_acquire);
+      if (upto == next) {
+        if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); })) {
+          const uint32_t seen = s.wake.load();
+          s.sleeping.store(1);
+          if (s.published.load() == next && !stop_.load()) {
+            FutexWait(&s.wake, seen);
+            s.sleeping.store(0);
+            WakeOthers(worker, workers);
+          }
+          s.sleeping.store(0);
+          continue;
+        }
+        if (upto == next) return;  // stopped (the caller stops only an idle queue)
+      }
+      // Entries are drawn a few at a time so that a caller waiting for a slot goes on soon.
+      uint64_t written = 0;
+      while (next != upto) {
+        const uint32_t end = upto - next > 16 ? next + 16 : upto;
+        for (; next != end; ++next)
+          written += Client::Draw(ring_[s.list[next % kRingSize] % kRingSize], jobs_.get(), mine.get(), worker, workers);
+        s.written += written;
+        written = 0;
+        s.done.store(next);
+        if (waiting_.load()) FutexWakeAll(&s.done);
+      }
+    }
+  }
+
+  int workers_ = 0;  // 0: not yet chosen
+  std::unique_ptr<Primitive[]> ring_;
+  std::unique_ptr<Job[]> jobs_;
+  uint64_t jobsProduced_ = 0;  // the caller's
+  // The last jobs copied, by the numbers they were queued with: primitives going back to one of
+  // them share its copy.
+  struct RecentCopy {
+    uint64_t jobNumber = 0, copy = 0;
+  };
+  static constexpr int kRecentJobs = 4;
+  RecentCopy recent_[kRecentJobs];
+  int nextRecent_ = 0;
+  std::unique_ptr<Slot[]> slots_;
+  std::vector<std::thread> threads_;
+  uint64_t produced_ = 0, publishedAt_ = 0;  // the caller's
+  uint64_t dirty_ = 0;                       // the workers with entries not yet handed over
+  uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
+  int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
+
+  // What the workers read all the time, on a line of its own: the caller's counts above change
+  // with every primitive.
+  alignas(64) std::atomic<bool> stop_{false};
+  std::atomic<bool> waiting_{false};  // the caller sleeps on a worker's count of entries drawn
+  char padding_[62] = {};
+};
+
+}  // namespace raster
