@@ -15,6 +15,7 @@
 #include "render/camera_flyby.h"
 #include "render/camera_orbit.h"
 #include "render/camera_unit_view.h"
+#include "render/sim_ticks.h"
 #include "render/terrain_grid.h"
 #include "render/view_matrices.h"
 #include "render/view_pyramid.h"
@@ -22,7 +23,6 @@
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
 #include "world/collision_tests.h"
-#include "world/sim_ticks.h"
 #include "world/world_grid.h"
 
 Camera* gCurrentCamera = nullptr;

@@ -4,10 +4,10 @@
 
 #include "app/transform.h"
 #include "render/camera_tank.h"
+#include "render/sim_ticks.h"
 #include "tank/hmntank.h"
 #include "world/game_clock.h"
 #include "world/object_types.h"
-#include "world/sim_ticks.h"
 
 OrbitCamera::OrbitCamera(HumanTankObject* tank) : ChaseCamera(tank, kCameraOrbit), m_target(tank) {}
 
