@@ -19,8 +19,8 @@
 #include "render/glide/effect_textures.h"
 #include "render/glide/renderer_palette.h"
 #include "render/glide/tex_record.h"
+#include "render/level_vars.h"
 #include "ui/shell_screen.h"
-#include "world/level_file.h"
 
 int g3DDisplayOpen = 0;
 int gTwoTmus = 0;
