@@ -23,6 +23,7 @@
 #include "shell/profile.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
+#include "ui/game_camera_services.h"
 #include "ui/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
@@ -80,8 +81,10 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, and the object bank makes the types of the subsystems that are linked.
+  // services, the cameras reach the tanks, the units and the HUD through the game's, and the
+  // object bank makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
+  InstallGameCameraServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();
