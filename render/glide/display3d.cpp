@@ -20,7 +20,7 @@
 #include "render/glide/renderer_palette.h"
 #include "render/glide/tex_record.h"
 #include "render/level_vars.h"
-#include "ui/shell_screen.h"
+#include "render/ui_draw_mode.h"
 
 int g3DDisplayOpen = 0;
 int gTwoTmus = 0;
