@@ -17,6 +17,7 @@ int gWriteTilePacks = 0;
 int gTestScriptFlag = 0;
 int gNoArenaFlag = 1;
 int gMemoryLevel = 1;
+int gNetworkGame = 0;
 
 namespace {
 std::string& ErrorFileName() {

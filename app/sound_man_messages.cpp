@@ -1,8 +1,8 @@
 // The level's message sounds: the queue advanced once per tick and the replay key.
 
+#include "app/app_globals.h"
 #include "app/sound_man.h"
 #include "app/sound_sample.h"
-#include "net/session.h"
 
 namespace {
 constexpr float kMessageOverlapSeconds = 0.15f;

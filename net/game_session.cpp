@@ -25,7 +25,6 @@
 #include "world/level_file.h"
 #include "world/play_level.h"
 
-int gNetworkGame = 0;
 int32_t gSessionLinkSpeed = 0;
 int32_t gSessionLatency = 0;
 uint32_t gNetworkStartDelay = 0;

@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "app/app_globals.h"
+
 namespace net {
 class Session;
 class SessionHooks;
 }  // namespace net
-
-// 1 while a network game is being set up or played.
-extern int gNetworkGame;
 
 // The game's session (made on first use).
 net::Session& GameSession();
