@@ -9,6 +9,7 @@
 #include "app/sound_manager.h"
 #include "app/startup_log.h"
 #include "app/string_table.h"
+#include "net/lobby.h"
 #include "platform/fs/fs.h"
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"
@@ -81,10 +82,12 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, the cameras reach the tanks, the units and the HUD through the game's, and the
-  // object bank makes the types of the subsystems that are linked.
+  // services, the cameras reach the tanks, the units and the HUD through the game's, the
+  // window procedure hands the lobby its lookups, and the object bank makes the types of the
+  // subsystems that are linked.
   InstallRenderCoreServices();
   InstallGameCameraServices();
+  InstallLobbyWindowServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();
