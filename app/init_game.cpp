@@ -21,6 +21,7 @@
 #include "render/render_pools.h"
 #include "render/terrain_mesh.h"
 #include "script/debrief.h"
+#include "shell/game_sound_services.h"
 #include "shell/profile.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
@@ -83,11 +84,12 @@ void InitGame() {
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
   // services, the cameras reach the tanks, the units and the HUD through the game's, the
-  // window procedure hands the lobby its lookups, and the object bank makes the types of the
-  // subsystems that are linked.
+  // window procedure hands the lobby its lookups, the sound manager hears from the current
+  // camera, and the object bank makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
   InstallGameCameraServices();
   InstallLobbyWindowServices();
+  InstallGameSoundServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();

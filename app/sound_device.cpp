@@ -2,10 +2,10 @@
 
 #include "app/sound_device.h"
 
+#include "app/player_profile.h"
 #include "app/sound_man.h"
 #include "app/sound_stream.h"
 #include "platform/os/debug.h"
-#include "shell/profile.h"
 
 namespace {
 

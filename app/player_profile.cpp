@@ -1,0 +1,3 @@
+#include "app/player_profile.h"
+
+PlayerProfile* gPlayerProfile = nullptr;
