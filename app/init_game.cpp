@@ -26,6 +26,7 @@
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
 #include "ui/game_camera_services.h"
+#include "ui/hud_input_mode.h"
 #include "ui/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
@@ -85,11 +86,13 @@ void InitGame() {
   // The world reaches the models, the ground and the camera through the rendering core's
   // services, the cameras reach the tanks, the units and the HUD through the game's, the
   // window procedure hands the lobby its lookups, the sound manager hears from the current
-  // camera, and the object bank makes the types of the subsystems that are linked.
+  // camera, the HUD shows the input mode's changes, and the object bank makes the types of
+  // the subsystems that are linked.
   InstallRenderCoreServices();
   InstallGameCameraServices();
   InstallLobbyWindowServices();
   InstallGameSoundServices();
+  InstallHudInputModeServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();
