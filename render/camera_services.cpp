@@ -1,5 +1,7 @@
 #include "render/camera_services.h"
 
+#include "render/camera_unit_view.h"
+
 namespace {
 
 const Placement kAtRest{};
@@ -30,7 +32,7 @@ uint32_t CameraServices::ObjectFlags(const GameObject*) { return 0; }
 bool CameraServices::IsHumanTankType(const GameObject*) { return false; }
 int16_t CameraServices::ObjectTurretYaw(const GameObject*) { return 0; }
 
-int32_t CameraServices::UnitViewMode(GameObject*) { return 4; }
+int32_t CameraServices::UnitViewMode(GameObject*) { return UnitViewCamera::kOther; }
 const Placement& CameraServices::UnitViewPlacement(GameObject*, int32_t) { return kAtRest; }
 Matrix34 CameraServices::UnitViewMatrix(GameObject*, int32_t) { return kIdentity; }
 float CameraServices::UnitViewSpeed(GameObject*, int32_t) { return 0.0f; }
