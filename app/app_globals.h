@@ -33,7 +33,9 @@ extern int gWriteTilePacks;
 extern int gTestScriptFlag;    // "-testscript"
 extern int gNoArenaFlag;       // 1 unless "-useramlock"
 extern int gMemoryLevel;       // 1, or 2 with 60 MB of physical memory or more
-// 1 while a network game is being set up or played (the multiplayer session sets it).
+
+// 1 while a network game is being set up or played (the multiplayer screens and the session
+// set it; the level, the frame and the sound read it).
 extern int gNetworkGame;
 
 // The append-only error file: the name start-up set, or "settings\ERRORFILE.TXT" while none
