@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs the tests: once normally, once under ASan+UBSan, the software 3D
-# device's drawing workers under TSan, and the fuzz targets for a bounded time. Each stage's
-# time is printed at its end.
+# Checks the format of the C++ lines changed since main, builds everything and runs the tests:
+# once normally, once under ASan+UBSan, the software 3D device's drawing workers under TSan, and
+# the fuzz targets for a bounded time. Each stage's time is printed at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -12,6 +12,10 @@ stage_done() {
   echo "== test.sh: $1 took $(( SECONDS - stage_start )) s (total $SECONDS s)"
   stage_start=$SECONDS
 }
+
+# The C++ lines changed since main's last commit are formatted (quick: first).
+./scripts/check-format.sh
+stage_done "the format check"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "app/key_actions.h"
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "app/typed_codes.h"
 #include "net/chat.h"
 #include "net/net_manager.h"

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/cd_player.h"
-#include "app/cln_archive.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/memory.h"
-#include "app/node_pool.h"
-#include "app/startup_log.h"
-#include "app/window_proc.h"
+#include "app/core/startup_log.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/files/cln_archive.h"
+#include "app/input/input.h"
+#include "app/memory/memory.h"
+#include "app/memory/node_pool.h"
+#include "app/sound/cd_player.h"
 #include "platform/os/fatal.h"
 #include "render/backend.h"
 #include "units/order_pool.h"

@@ -3,12 +3,12 @@
 #include <ctime>
 #include <string>
 
-#include "app/cd_player.h"
-#include "app/keymap.h"
-#include "app/lookup_tables.h"
-#include "app/sound_manager.h"
-#include "app/startup_log.h"
-#include "app/string_table.h"
+#include "app/sound/cd_player.h"
+#include "app/input/keymap.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_manager.h"
+#include "app/core/startup_log.h"
+#include "app/files/string_table.h"
 #include "net/lobby.h"
 #include "platform/fs/fs.h"
 #include "platform/os/crand.h"
@@ -23,11 +23,14 @@
 #include "script/debrief.h"
 #include "shell/game_sound_services.h"
 #include "shell/profile.h"
+#include "shell/shell_front_end_services.h"
+#include "shell/shell_view_services.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
 #include "ui/game_camera_services.h"
 #include "ui/hud_input_mode.h"
-#include "ui/sight.h"
+#include "ui/hud_script_services.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
@@ -84,12 +87,16 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, the cameras reach the tanks, the units and the HUD through the game's, the
-  // window procedure hands the lobby its lookups, the sound manager hears from the current
-  // camera, the HUD shows the input mode's changes, and the object bank makes the types of
-  // the subsystems that are linked.
+  // services, the cameras reach the tanks, the units and the HUD through the game's, the UI
+  // toolkit and the players reach the front end and the HUD through the shell's, the mission
+  // script reaches the HUD through the HUD's, the window procedure hands the lobby its
+  // lookups, the sound manager hears from the current camera, the HUD shows the input mode's
+  // changes, and the object bank makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
   InstallGameCameraServices();
+  InstallShellFrontEndServices();
+  InstallShellViewServices();
+  InstallHudScriptServices();
   InstallLobbyWindowServices();
   InstallGameSoundServices();
   InstallHudInputModeServices();

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/input.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/input/input.h"
 #include "app/local_tank.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/shell_input.h"
 #include "tank/hmntank.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "app/chat_line.h"
-#include "app/input.h"
-#include "app/input_devices.h"
+#include "app/display/screenshot.h"
+#include "app/input/input.h"
+#include "app/input/input_devices.h"
+#include "app/input/keymap.h"
 #include "app/joystick.h"
 #include "app/key_actions.h"
-#include "app/keymap.h"
 #include "app/local_tank.h"
-#include "app/screenshot.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/input/dinput_keys.h"

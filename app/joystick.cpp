@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/app_globals.h"
-#include "app/iforce.h"
-#include "app/input.h"
+#include "app/core/app_globals.h"
+#include "app/input/iforce.h"
+#include "app/input/input.h"
 #include "app/local_tank.h"
 #include "render/camera.h"
 #include "tank/hmntank.h"

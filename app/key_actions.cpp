@@ -1,10 +1,10 @@
 #include "app/key_actions.h"
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/keymap.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "app/local_tank.h"
-#include "app/sound_man.h"
+#include "app/sound/sound_man.h"
 #include "net/session.h"
 #include "render/backend.h"
 #include "render/camera_unit_view.h"
@@ -12,7 +12,7 @@
 #include "shell/ingame_menus.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 

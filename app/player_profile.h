@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 // The fields in the record's order; the file stores them in its own order (profile.cpp).
 struct PlayerProfile : MemObject {

@@ -6,7 +6,7 @@
 // neutral one answers: no camera (the listener at the origin facing yaw 0), no front end,
 // sources that give no placement, and no sliders.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class GameObject;
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/keymap.h"
+#include "app/core/lookup_tables.h"
+#include "app/input/keymap.h"
 #include "app/local_tank.h"
-#include "app/lookup_tables.h"
 #include "net/session.h"
 #include "platform/input/dinput_keys.h"
 #include "render/terrain_light.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/ramlock/ramlock.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "render/camera.h"
 #include "render/terrain_grid.h"
 #include "tools/levelrun/headless_level.h"

@@ -15,7 +15,7 @@
 
 #include <chrono>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "bench/demo_level_path.h"
 #include "platform/glide/glide.h"
 #include "platform/glide/glide_device.h"

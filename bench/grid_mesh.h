@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/orientation.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/orientation.h"
 #include "render/render_poly.h"
 #include "render/render_pools.h"
 #include "render/view_matrices.h"

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/display.h"
-#include "app/string_table.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/files/cln_archive.h"
+#include "app/files/string_table.h"
 #include "platform/os/clock.h"
 #include "shell/shell.h"
 #include "shell/shell_controller.h"

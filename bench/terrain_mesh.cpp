@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
 #include "render/point_lights.h"
 #include "render/render_pools.h"

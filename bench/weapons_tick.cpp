@@ -4,7 +4,7 @@
 // the cannon's shells about the forward outpost). The time per iteration is one tick.
 #include <benchmark/benchmark.h>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/battle_services.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
+#include "app/core/lookup_tables.h"
+#include "app/memory/node_pool.h"
 #include "world/ballistic_object.h"
 #include "world/collision_shape.h"
 #include "world/collision_tests.h"

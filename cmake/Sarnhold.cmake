@@ -1,8 +1,13 @@
-# sarnhold_library(NAME [DEPS lib...] [SYSTEM target...])
-# One static library per folder, made of every .cpp file in the folder (not below it).
+# sarnhold_library(NAME [SUBDIRS dir...] [DEPS lib...] [SYSTEM target...])
+# One static library per folder, made of every .cpp file in the folder (not below it) and in
+# each of the SUBDIRS named (a folder split into subfolders that still builds one library).
 function(sarnhold_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SUBDIRS;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${A_SUBDIRS})
+    file(GLOB sub_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND srcs ${sub_srcs})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
 #include "net/lobby.h"
 #include "net/lobby_client.h"
 #include "platform/net/host_lookup.h"

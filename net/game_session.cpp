@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "net/game_net.h"
 #include "net/game_session_hooks.h"
 #include "net/handshake.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "net/game_net.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"
@@ -25,7 +25,7 @@
 #include "units/aav.h"
 #include "units/ai_object.h"
 #include "units/gate_chain.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"

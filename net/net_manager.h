@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
-#include "app/node_pool.h"
+#include "app/memory/memory.h"
+#include "app/memory/node_pool.h"
 
 class TickInstruction;
 

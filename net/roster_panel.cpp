@@ -5,8 +5,8 @@
 
 #include "net/message_kinds.h"
 #include "net/net_manager.h"
-#include "shell/ingame_menus.h"
 #include "ui/hud_layout.h"
+#include "ui/ingame_backdrop.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"
 #include "world/human_player.h"

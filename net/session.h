@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/app_globals.h"  // gNetworkGame
+#include "app/core/app_globals.h"  // gNetworkGame
 
 namespace net {
 class Session;

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 
 struct TexRecord;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "render/backend.h"
 
 struct TexRecord;

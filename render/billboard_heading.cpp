@@ -1,6 +1,6 @@
 #include "render/billboard_heading.h"
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 
 float gBillboardSin = 0.0f;
 float gBillboardCos = 1.0f;

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/app_globals.h"
-#include "app/detail_settings.h"
-#include "app/iforce.h"
-#include "app/lookup_tables.h"
-#include "app/sound_man.h"
-#include "app/transform.h"
+#include "app/core/app_globals.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/input/iforce.h"
+#include "app/sound/sound_man.h"
 #include "render/billboard_heading.h"
 #include "render/camera_chase.h"
 #include "render/camera_cinematic.h"

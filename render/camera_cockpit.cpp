@@ -1,6 +1,6 @@
 #include "render/camera_cockpit.h"
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/camera_services.h"
 #include "render/camera_tank.h"
 

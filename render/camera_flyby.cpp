@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
 #include "render/sim_ticks.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/camera_services.h"
 #include "render/camera_tank.h"
 #include "render/sim_ticks.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class GameObject;
 class HumanTankObject;

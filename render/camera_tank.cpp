@@ -1,6 +1,6 @@
 #include "render/camera_tank.h"
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/model_node.h"
 #include "render/camera_services.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The matrices of the player's tank that the cameras look along.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class HumanTankObject;
 

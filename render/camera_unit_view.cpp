@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "platform/os/crand.h"
 #include "render/camera_services.h"
 

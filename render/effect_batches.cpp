@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/glide/glide.h"
 #include "render/backend_effects.h"
 #include "render/render_poly.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/flash_def.h"

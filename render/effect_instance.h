@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "world/effect_entity.h"
 
 class FlashDef;

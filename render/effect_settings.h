@@ -2,7 +2,7 @@
 // Word helpers shared by the block parsers of the effect settings files (SHAPE, FLASH,
 // MULTI and SMOKE blocks) and the symbol tables of their names.
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "world/settings_parser.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "world/settings_parser.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/screen_triangle.h"
 
 class PolyTemplate : public MemObject {

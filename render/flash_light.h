@@ -3,6 +3,6 @@
 // light; the software builds, which have no vertex lighting, paint a glow over the finished
 // frame instead (their own form of this routine, linked in its place).
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 void AddFlashLight(const Vector3& position, float radius, float intensity);

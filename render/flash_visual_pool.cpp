@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/flash_visual.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/backend_effects.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 
 struct TextureHandle;
 

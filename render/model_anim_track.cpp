@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/model_arrays.h"
 #include "render/model_reader.h"
 #include "render/sim_ticks.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <type_traits>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 // n value-initialised elements; null for n <= 0 or when the block cannot be had.
 template <class T>

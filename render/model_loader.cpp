@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "app/cln_archive.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "render/loaded_textures.h"

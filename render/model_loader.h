@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class CollisionShape;
 class ModelNode;

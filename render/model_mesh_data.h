@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/memory.h"
 #include "render/render_poly.h"
 
 class AnimTrack;

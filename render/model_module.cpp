@@ -1,6 +1,6 @@
 #include "render/model_module.h"
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 
 namespace {
 

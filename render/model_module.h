@@ -4,7 +4,7 @@
 // InitMatrixStacks, so pushing a node's local matrix onto its parent's world matrix gives the
 // node's world matrix.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 constexpr int kMatrixStackSize = 10;
 

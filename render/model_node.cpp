@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/texture_images.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/transform.h"
+#include "app/files/texture_images.h"
 #include "render/model_anim_track.h"
 #include "render/model_arrays.h"
 #include "render/model_mesh_data.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 // A count larger than this is never a real one (and would overflow the size arithmetic).
 constexpr int32_t kModelMaxCount = 1 << 24;

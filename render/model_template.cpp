@@ -3,7 +3,7 @@
 #include <cctype>
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/model.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"

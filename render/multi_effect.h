@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/pooled_list.h"
 #include "world/settings_object.h"
 

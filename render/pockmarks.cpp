@@ -1,7 +1,7 @@
 #include "render/pockmarks.h"
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/os/fatal.h"
 
 PockmarkImage* gPockmarkImage = nullptr;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/light_grid.h"
 #include "render/terrain_grid.h"
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "app/list_link.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/list_link.h"
 
 // The link puts the light in a light-grid list.
 struct PointLight : ListLink {

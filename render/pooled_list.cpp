@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 ListNodePool* ListNodePool::Create(int capacity) {
   if (capacity < 0) return nullptr;

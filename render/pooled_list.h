@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 // One node: next, previous and the element it stands for.
 struct ListNode {

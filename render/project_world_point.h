@@ -1,7 +1,7 @@
 #pragma once
 // Projection of a single world point, for the head-up display's screen box around a target.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 // Moves p through gWorldToCamera and projects it with gViewProjection: p becomes (screen x,
 // screen y, camera-space depth) and the result is the size in pixels of one world unit at that

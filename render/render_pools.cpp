@@ -1,6 +1,6 @@
 #include "render/render_pools.h"
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 
 RenderPools gRenderPools;

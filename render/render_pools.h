@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/render_poly.h"
 
 // One block of elements with a cursor: [start, current) is taken this frame, [current, limit)

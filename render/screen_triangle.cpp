@@ -1,7 +1,7 @@
 #include "render/screen_triangle.h"
 
-#include "app/detail_settings.h"
-#include "app/display_modes.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display_modes.h"
 #include "platform/os/debug.h"
 #include "render/backend_effects.h"
 

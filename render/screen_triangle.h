@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/pooled_list.h"
 
 struct TexRecord;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "app/lookup_tables.h"
-#include "app/memory.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/memory/memory.h"
 
 float gSkyScroll[3] = {0.0f, 0.0f, 0.0f};
 

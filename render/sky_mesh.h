@@ -4,7 +4,7 @@
 // points 29..32), placed around the camera each frame and sent through SubmitMesh; the scroll
 // of the cloud layers; and the check of the names a level gives its sky.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_poly.h"
 
 constexpr int kSkyPolys = 18;

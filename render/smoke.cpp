@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/effect_settings.h"

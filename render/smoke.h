@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/sprite_entity.h"
 #include "world/settings_object.h"
 

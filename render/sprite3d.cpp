@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "render/backend_effects.h"
 #include "render/render_pools.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/cln_archive.h"
-#include "app/detail_settings.h"
-#include "app/image_bmp.h"
-#include "app/texture_images.h"
+#include "app/core/detail_settings.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 struct Sprite3D;
 struct TextureHandle;

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "app/image_bmp.h"
-#include "app/texture_images.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/sprite_sequence.h"
 

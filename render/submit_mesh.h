@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/backend.h"
 #include "render/render_poly.h"
 

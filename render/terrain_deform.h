@@ -2,7 +2,7 @@
 // How the ground changes during play: explosions dig craters, scorch marks darken it.
 // Nothing restores a height for the rest of the level.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 // Digs a crater of radiusCells cells around pos. Each row of the square is lowered from its
 // first column until a cell that is not deformable; the lights around the crater are then

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/view_pyramid.h"
 
 // One edge of the footprint, from its end u in the smaller row to its end l.

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 constexpr int kTerrainSize = 256;                        // cells per side
 constexpr int kTerrainMask = kTerrainSize - 1;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 // 256 x 256 computed cell lights without noise or marks, while a level is loaded.
 extern uint8_t* gTerrainLight;

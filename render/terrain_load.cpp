@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

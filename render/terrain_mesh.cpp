@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/app_globals.h"
-#include "app/detail_settings.h"
-#include "app/memory.h"
+#include "app/core/app_globals.h"
+#include "app/core/detail_settings.h"
+#include "app/memory/memory.h"
 #include "render/clip_polys_z.h"
 #include "render/terrain_footprint.h"
 #include "render/terrain_grid.h"

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_pools.h"
 #include "render/view_pyramid.h"
 #include "render/wave_tables.h"

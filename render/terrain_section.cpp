@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/terrain_grid.h"
 #include "render/terrain_light.h"

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/terrain_grid.h"
 
 TextureHandle* gTileTable = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Model-space points into camera-space vertices.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_poly.h"
 
 // Every point from first up to (not including) last into consecutive vertices from out:

@@ -5,7 +5,7 @@
 // the results stated here, within single-precision rounding (ProjectPoints may use a
 // reciprocal estimate of 1/z).
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_pools.h"
 #include "render/render_poly.h"
 

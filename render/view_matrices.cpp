@@ -1,6 +1,6 @@
 #include "render/view_matrices.h"
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 
 Matrix34 gWorldToCamera = IdentityMatrix34();
 Matrix34 gCameraToWorld = IdentityMatrix34();

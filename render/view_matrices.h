@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 extern Matrix34 gWorldToCamera;  // [Rᵀ | −Rᵀ·eye]
 extern Matrix34 gCameraToWorld;  // [R | eye]

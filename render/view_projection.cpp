@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 
 ViewProjection gViewProjection;
 

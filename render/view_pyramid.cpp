@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 // points[0] is the eye; points[1..4] the far corners at camera (x, y) = (+g, +g), (−g, +g),
 // (−g, −g), (+g, −g), depth d, g = tan(half field of view) × d. The pyramid is square.

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/memory.h"
 
 // Class types the visual kinds answer through GetType and IsKindOf.
 constexpr int kVisualTypeModelNode = 11;

@@ -1,6 +1,6 @@
 #include "render/visual_sprite.h"
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/camera.h"
 #include "render/sim_ticks.h"
 #include "render/sprite_sequence.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 constexpr int kRainDrops = 50;
 constexpr int kSnowFlakes = 50;

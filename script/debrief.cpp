@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "script/script_exec.h"
+#include "script/script_hud_services.h"
 #include "script/script_parse.h"
 #include "script/script_units.h"
-#include "ui/headsup.h"
 #include "units/gate_chain.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
@@ -354,7 +354,7 @@ int PlayerHasUnitsCondition::Evaluate() {
 int PlayerPropsCondition::Evaluate() {
   HumanPlayer* player = m_player->GetHumanPlayer();
   if (!player) return 0;
-  if (m_question != 0) return gOverheadMapLarge != 0 ? 1 : 0;  // the large overhead map is up
+  if (m_question != 0) return ScriptHud().OverheadMapLarge() ? 1 : 0;  // the large overhead map is up
   if (!player->IsInGame()) return 0;
   const bool tankAlive = player->m_tank && player->m_tank->m_hitPoints > 0;
   return tankAlive || player->m_respawns > 0 || player->m_respawns == -1 ? 1 : 0;

@@ -7,17 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/display_modes.h"
-#include "app/sound_man.h"
-#include "net/session.h"
+#include "app/core/app_globals.h"
+#include "app/sound/sound_man.h"
 #include "script/script_compile.h"
-#include "script/movement_path.h"
+#include "script/script_hud_services.h"
+#include "world/movement_path.h"
 #include "tank/powerup.h"
-#include "ui/button_gadget.h"
-#include "ui/hud_layout.h"
-#include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
 #include "units/gate_chain.h"
 #include "units/unit_order.h"
 #include "world/level_file.h"
@@ -103,24 +98,7 @@ MovementPath* GameScriptEnv::FindMovementPath(const std::string& name) {
   return nullptr;
 }
 
-// The HUD's layout and the soft fonts' word wrap are not there yet: the literal stays as it is.
-// The billboard's status-line box is HUD entry 36 of the layout row the detail settings
-// choose; a row whose font is the built-in one shows capitals only.
-void GameScriptEnv::LayoutBillboard(std::string& text) {
-  constexpr int kBillboardEntry = 36;
-  constexpr int kHudRowOption = 15;
-  const int row = GetDetailOption(kHudRowOption);
-  if (row < 0 || row >= kResolutionModeCount || text.empty()) return;
-  const HudRect& box = GetHudRectFor(kBillboardEntry, row);
-  const int width = box.right - box.left + 1;
-  const SoftFont* font = nullptr;
-  if (ResolutionModeTable[row].font >= 3) {
-    font = GetDefaultSoftFont();
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  } else {
-    font = GetShellSoftFont(ResolutionModeTable[row].font);
-  }
-  if (font && width > 0) WordWrapSoftText(&text[0], width + 5, font);
-}
+// The billboard is wrapped to its box in the HUD's layout, by the HUD.
+void GameScriptEnv::LayoutBillboard(std::string& text) { ScriptHud().LayoutBillboard(text); }
 
 const char* StrikeEdgeName(int index) { return index >= 0 && index < 8 ? kStrikeEdgeNames[index] : ""; }

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/debug.h"
 #include "script/script_exec.h"
+#include "script/script_hud_services.h"
 #include "script/script_statements.h"
-#include "ui/status_line.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
@@ -24,13 +24,7 @@ void PlayCentred(int sound) {
   PlaySoundPanned(sound, &pan, 0);
 }
 
-void ShowOnStatusLine(const std::string& text, int seconds) {
-  char* line = GetStatusMessageText();
-  const std::size_t n = text.size() < std::size_t(kStatusTextSize - 1) ? text.size() : std::size_t(kStatusTextSize - 1);
-  std::memcpy(line, text.data(), n);
-  line[n] = '\0';
-  SetStatusMessageTimeout(seconds);
-}
+void ShowOnStatusLine(const std::string& text, int seconds) { ScriptHud().ShowStatusText(text, seconds); }
 
 bool LocalTankAlive() { return gLocalPlayer && gLocalPlayer->m_tank && gLocalPlayer->m_tank->m_hitPoints > 0; }
 

@@ -5,9 +5,9 @@
 #include <strings.h>
 
 #include "script/script_exec.h"
+#include "script/script_hud_services.h"
 #include "script/script_statements.h"
 #include "script/script_units.h"
-#include "ui/nav_points.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int SetNavPointAction::Execute() {
   float at[3] = {};
   int32_t style = 0;
   if (!m_location->Get(at) || !m_style->Get(&style)) return 0;
-  if (m_on) AddNavPointAtLocation(NavName(m_name.get()).c_str(), style, at);
+  if (m_on) ScriptHud().AddNavPointAtLocation(NavName(m_name.get()).c_str(), style, at);
   return 1;
 }
 
@@ -34,9 +34,9 @@ int UpdateNPAction::Execute() {
   int32_t* index = m_index->GetPtr(m_line);
   if (!index) return 0;
   if (GameObject* object = ScriptUnitObject(unit)) {
-    *index = AddNavPoint("nav", 0, object);
+    *index = ScriptHud().AddNavPoint("nav", 0, object);
   } else if (*index != -1) {
-    RemoveNavPoint(*index);
+    ScriptHud().RemoveNavPoint(*index);
     *index = -1;
   }
   return 1;
@@ -48,7 +48,7 @@ int AddLocNavPointAction::Execute() {
   float at[3] = {};
   int32_t style = 0;
   if (!m_location->Get(at) || !m_style->Get(&style)) return 0;
-  *index = AddNavPointAtLocation(NavName(m_name.get()).c_str(), style, at);
+  *index = ScriptHud().AddNavPointAtLocation(NavName(m_name.get()).c_str(), style, at);
   return 1;
 }
 
@@ -60,7 +60,7 @@ int AddObjNavPointAction::Execute() {
   if (GameObject* object = ScriptUnitObject(unit)) {
     int32_t style = 0;
     if (!m_style->Get(&style)) return 0;
-    *index = AddNavPoint(NavName(m_name.get()).c_str(), style, object);
+    *index = ScriptHud().AddNavPoint(NavName(m_name.get()).c_str(), style, object);
   } else {
     *index = -1;
   }
@@ -72,13 +72,13 @@ int AddAnotherObjToNavPointAction::Execute() {
   if (!index) return 0;
   NamedScriptUnit* unit = m_unit->Unit();
   if (!unit) return 0;
-  if (GameObject* object = ScriptUnitObject(unit)) AddObjReferenceToNavPoint(*index, object);
+  if (GameObject* object = ScriptUnitObject(unit)) ScriptHud().AddObjReferenceToNavPoint(*index, object);
   return 1;
 }
 
 int RemoveNavPointAction::Execute() {
   int32_t* index = m_index->GetPtr(m_line);
   if (!index) return 0;
-  RemoveNavPoint(*index);
+  ScriptHud().RemoveNavPoint(*index);
   return 1;
 }

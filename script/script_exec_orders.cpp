@@ -2,7 +2,7 @@
 // of named computer units.
 
 #include "platform/os/debug.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "script/script_exec.h"
 #include "script/script_statements.h"
 #include "script/script_units.h"

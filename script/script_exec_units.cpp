@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "script/script_exec.h"
 #include "script/script_statements.h"

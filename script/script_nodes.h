@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 class ScriptDump;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
 #include "script/debrief.h"
 #include "script/script_compile.h"
@@ -134,6 +134,17 @@ class MissionScriptServices : public ScriptServices {
 
   void FlagScriptUnit(int32_t guid, uint8_t bits) override { ::FlagScriptUnit(guid, bits); }
   void BindTankScriptUnit(int slot, GameObject* tank) override { ::BindTankScriptUnit(slot, tank); }
+  void DeclareStartFileUnit(const char* name) override { BindScriptUnit(name, nullptr); }
+  void BindStartFileUnit(const char* name, GameObject* object) override {
+    if (NamedScriptUnit* unit = FindScriptUnit(name)) {
+      unit->m_object = object;
+      unit->m_GUID = object->m_GUID;
+    }
+  }
+  int32_t StartFileUnitGUID(const char* name) override {
+    NamedScriptUnit* unit = FindScriptUnit(name);
+    return unit ? unit->m_GUID : 0;
+  }
 };
 MissionScriptServices gServices;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/lookup_tables.h"
-#include "app/sound_man.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_man.h"
 #include "script/script_env.h"
 #include "script/script_units.h"
 #include "platform/os/debug.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "script/script_variables.h"
 
 class Player;

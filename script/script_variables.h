@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 class ScriptStringValue;
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core
       libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libsodium-dev
-      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format
       xvfb xauth x11-apps imagemagick libgtk-3-dev xdotool)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_palette.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
+#include "app/sound/sound_manager.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
@@ -36,7 +36,7 @@
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"

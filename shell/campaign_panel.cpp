@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/display_palette.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/display/display_palette.h"
+#include "app/sound/sound_manager.h"
 #include "shell/campaign_file.h"
 #include "shell/campaign_flow.h"
 #include "shell/file_menus.h"
@@ -15,7 +15,7 @@
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_screens.h"

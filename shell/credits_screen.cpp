@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/display_palette.h"
+#include "app/display/display_palette.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
 #include "shell/screen_manager.h"

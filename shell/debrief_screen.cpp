@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/display_palette.h"
+#include "app/core/app_globals.h"
+#include "app/sound/cd_player.h"
+#include "app/display/display_palette.h"
 #include "net/session.h"
 #include "net/roster_panel.h"
 #include "net/session_machine.h"
@@ -23,13 +23,13 @@
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_input.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/file_list.h"
+#include "app/core/app_globals.h"
+#include "app/files/file_list.h"
 #include "platform/fs/fs.h"
 #include "shell/campaign_flow.h"
 #include "shell/campaign_panel.h"
@@ -24,7 +24,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/shell_layout.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"

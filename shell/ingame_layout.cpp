@@ -3,7 +3,7 @@
 
 #include "shell/ingame_layout.h"
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 
 const int32_t kMenuMargin[kMenuModes] = {5, 10, 10, 10, 10};
 const int32_t kMenuFont[kMenuModes] = {0, 1, 1, 1, 1};

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/screen_triangle.h"
@@ -12,13 +12,12 @@
 #include "shell/file_menus.h"
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"
 
-int32_t gInGameMenuState = 0;
 int32_t gSavedInputMode = 1;
 int32_t gFileMenuFromShell = 0;
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-struct ScreenTriangle;
+#include "ui/ingame_backdrop.h"
+#include "ui/ingame_menu_state.h"
+
 class UiObject;
 
 // The menu states; the numbering is fixed (the handler tables are indexed by state - 1).
@@ -20,9 +22,6 @@ constexpr int kMenuGraphics = 8;
 constexpr int kMenuKeyOptions = 10;
 constexpr int kMenuStates = 10;
 
-// 0 while no in-game menu is open.
-extern int32_t gInGameMenuState;
-inline bool InGameMenuUp() { return gInGameMenuState != 0; }
 // The input mode recorded when the pause menu opens, restored when the menus close (1 at
 // start).
 extern int32_t gSavedInputMode;
@@ -87,20 +86,3 @@ void CloseYesNoBox();
 // Rectangles are four ints: left, top, right, bottom.
 void DrawYesNoBox(const int32_t* clip);
 
-// 1 while the yes/no box is open; the HUD then leaves out the sight's reticle.
-extern int32_t gInGameMenuUp;
-int IsInGameMenuUp();
-
-// The menus' translucent backdrop colour: red, green, blue 0..255 and alpha.
-constexpr int kMenuRed = 23, kMenuGreen = 23, kMenuBlue = 19;
-constexpr double kMenuAlpha = 125.0;
-// Rectangles are four ints: left, top, right, bottom.
-// Outer lines in palette colours 45 (top, left) and 39 (bottom, right), inner lines 28 and 27.
-void DrawBevelFrame(const int32_t* rect);
-// Fills two triangles covering the rectangle with a flat colour (nothing is drawn).
-void FillTranslucentQuads(ScreenTriangle* tri[2], const int32_t* rect, int red, int green, int blue, double alpha);
-void FillTranslucentQuadsDefault(ScreenTriangle* tri[2], const int32_t* rect);
-// Draws the rectangle translucent at once (two of the frame's screen triangles); a box in
-// palette colour 12 when no triangles are free.
-void DrawTranslucentRect(const int32_t* rect);
-void DrawTranslucentRectColor(const int32_t* rect, int red, int green, int blue, double alpha);

@@ -2,8 +2,8 @@
 // or until a click or a key, when the video cannot be played), and the intro (on to the title
 // screen at once without it).
 
-#include "app/display.h"
-#include "app/sound_manager.h"
+#include "app/display/display.h"
+#include "app/sound/sound_manager.h"
 #include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_goto.h"

@@ -2,8 +2,8 @@
 // two built-in maps, the stick's button layout, the mouse sliders and the axis reversal; save
 // writes the map, back reads the file again.
 
-#include "app/input.h"
-#include "app/keymap.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/display_palette.h"
-#include "app/file_list.h"
-#include "app/input.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/display_palette.h"
+#include "app/files/file_list.h"
+#include "app/input/input.h"
 #include "app/joystick.h"
+#include "app/sound/cd_player.h"
 #include "app/typed_codes.h"
 #include "net/session.h"
 #include "net/session_machine.h"
@@ -47,9 +47,6 @@ int32_t gRestartLevel = 0;
 int32_t gReturnScreenCode = -1;
 char gPlayedLevelName[kPlayedLevelNameSize] = "";
 int32_t gLocalPlayerReady = 0;
-char gPendingSaveName[kPendingSaveNameSize] = "";
-int32_t gTankChoice[8] = {};
-int32_t gExtraUnitFlag = 0;
 int (*gShellPlayLevel)() = PlayLevel;
 
 namespace {

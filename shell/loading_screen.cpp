@@ -3,8 +3,8 @@
 
 #include "shell/loading_screen.h"
 
-#include "app/display.h"
-#include "app/display_palette.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
 #include "platform/display/surface.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_screen.h"

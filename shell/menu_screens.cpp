@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/detail_settings.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/sound/cd_player.h"
+#include "app/core/detail_settings.h"
+#include "app/sound/sound_manager.h"
 #include "shell/free_widget.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"

@@ -8,7 +8,7 @@
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/sound_man.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/sound/cd_player.h"
+#include "app/sound/sound_man.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/sound/sound_manager.h"
 #include "net/session.h"
 #include "net/lobby.h"
 #include "net/lobby_client.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "net/game_session_hooks.h"
 #include "net/session.h"
 #include "net/pregame_codes.h"
@@ -27,7 +27,6 @@
 
 MpSetupState* gMpSetupState = nullptr;
 const char* gLevelTypeText = nullptr;
-int32_t gRaceLevel = 0;
 void (*gMpMessageSink)(const char* text) = nullptr;
 
 namespace {

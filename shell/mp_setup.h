@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "world/level_choices.h"
+
 class CaptionButtonGadget;
 class CEventManager;
 class GdiTextGadget;
@@ -75,9 +77,9 @@ struct MpSetupState {
 
 // Non-null from the first multiplayer screen's enter step to the set-up's leave step.
 extern MpSetupState* gMpSetupState;
-// The chosen level's network type text (null: none) and the race-level flag.
+// The chosen level's network type text (null: none); the race-level flag is the level's
+// (world/level_choices.h).
 extern const char* gLevelTypeText;
-extern int32_t gRaceLevel;
 // Where the session's modal messages go: null shows the shell's message box (tests record).
 extern void (*gMpMessageSink)(const char* text);
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/file_list.h"
+#include "app/core/app_globals.h"
+#include "app/files/file_list.h"
 #include "net/session.h"
 #include "net/lobby.h"
 #include "net/lobby_client.h"

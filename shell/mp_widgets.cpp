@@ -1,6 +1,6 @@
 #include "shell/mp_widgets.h"
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "shell/shell_text.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"

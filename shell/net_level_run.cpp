@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/display_palette.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/display_palette.h"
 #include "app/joystick.h"
 #include "net/session.h"
 #include "net/session_machine.h"

@@ -2,10 +2,10 @@
 // middle of the screen, the hub of the in-game menus; and state 10's close, which every bulk
 // close runs.
 
-#include "app/display.h"
-#include "app/input.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "app/key_actions.h"
-#include "app/keymap.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/messages.h"
@@ -13,7 +13,7 @@
 #include "shell/shell_dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/key_bind_list.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/detail_settings.h"
-#include "app/memory.h"
-#include "app/sound_manager.h"
-#include "app/string_table.h"
+#include "app/core/detail_settings.h"
+#include "app/files/string_table.h"
+#include "app/memory/memory.h"
+#include "app/sound/sound_manager.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"

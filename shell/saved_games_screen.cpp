@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/file_list.h"
-#include "app/sound_manager.h"
+#include "app/core/app_globals.h"
+#include "app/files/file_list.h"
+#include "app/sound/sound_manager.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "shell/campaign_progress.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/string_table.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/files/string_table.h"
 #include "shell/campaign_panel.h"
 #include "shell/debrief_screen.h"
 #include "shell/free_widget.h"
@@ -21,13 +21,12 @@
 #include "shell/shell_controller.h"
 #include "shell/shell_goto.h"
 #include "shell/shell_layout.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/picture_gadget.h"
 #include "ui/toggle_button.h"
 #include "ui/value_controls.h"
 
-ShellScreenManager* gShellScreenManager = nullptr;
 
 namespace {
 

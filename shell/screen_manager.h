@@ -3,6 +3,7 @@
 // The screens create their widgets into its slots on first entry, hide them on leave and show
 // them again on the next entry; its teardown frees every one.
 
+#include "ui/front_end_state.h"
 #include "ui/ui_object.h"
 
 class ButtonGadget;
@@ -132,8 +133,8 @@ class ShellScreenManager : public UiObject {
   PictureGadget* creditsPicture = nullptr;
 };
 
-// Non-null exactly while the front-end screens are up.
-extern ShellScreenManager* gShellScreenManager;
+// gShellScreenManager (ui/front_end_state.h) is non-null exactly while the front-end screens
+// are up.
 
 // Stores the three environment values for the sound options and moves their sliders.
 void UpdateSoundSliders(float volume, float decayTime, float damping);

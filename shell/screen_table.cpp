@@ -3,8 +3,8 @@
 
 #include <strings.h>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
+#include "app/core/app_globals.h"
+#include "app/sound/cd_player.h"
 #include "platform/os/msgbox.h"
 #include "shell/campaign_flow.h"
 #include "shell/mp_setup.h"

@@ -6,13 +6,12 @@
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
 #include "shell/shell_state.h"
-#include "shell/timed_elements.h"
+#include "ui/timed_elements.h"
 #include "ui/event_manager.h"
 
 ScreenTransitionQueue gScreenTransitionQueue;
 int32_t gTransitionRequested = 0;
 ShellController* gShellController = nullptr;
-int gShellControllerState = 0;
 
 int ReturnTrue(ShellScreenManager*) { return 1; }
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/input.h"
-#include "app/sound_stream.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/sound/sound_stream.h"
 #include "platform/os/clock.h"
 #include "platform/os/cursor.h"
 #include "platform/os/messages.h"
@@ -17,9 +17,9 @@
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "shell/shell_input.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/display_list.h"
 #include "ui/event_manager.h"

@@ -1,22 +1,10 @@
 #pragma once
-// What the front end keeps between levels and hands to the level: its controller's state code,
-// the saved game to load, the players' tank choices and the extra-unit switch of a typed code.
+// What the front end keeps between levels: the level's own choices (world/level_choices.h),
+// the level list's filter and the names of the level played.
 
 #include <cstdint>
 
-// The shell controller's state code (52 keeps the multiplayer settings block).
-extern int gShellControllerState;
-
-// The saved game that the load menu or the campaign asks the next level to load ("" none); the
-// level clears it when it starts.
-constexpr int kPendingSaveNameSize = 260;
-extern char gPendingSaveName[kPendingSaveNameSize];
-
-// The tank each player drives (0 to 4), by player index.
-extern int32_t gTankChoice[8];
-
-// 1 while a typed code keeps the extra unit in every level.
-extern int32_t gExtraUnitFlag;
+#include "world/level_choices.h"
 
 // Level end: the eight per-player choice words and three related words cleared.
 void ResetPlayerChoices();
@@ -25,7 +13,7 @@ void ResetPlayerChoices();
 // 1 while a video screen shows its still picture (or moved on) because its video is missing.
 extern int32_t gVideoFallbackActive;
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 
 class ListBoxGadget;
 class UiObject;

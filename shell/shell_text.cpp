@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/string_table.h"
+#include "app/files/string_table.h"
 
 const char* ShellString(uint32_t file, uint32_t index) {
   const char* text = gStringTable ? gStringTable->GetString(MakeStringId(file, index)) : nullptr;

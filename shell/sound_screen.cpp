@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/cd_player.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/sound/cd_player.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "shell/free_widget.h"
 #include "shell/profile.h"
@@ -17,7 +17,7 @@
 #include "shell/shell_screens.h"
 #include "shell/shell_sound.h"
 #include "shell/shell_text.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"

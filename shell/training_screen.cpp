@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "app/typed_codes.h"
 #include "net/session.h"
 #include "shell/saved_games_screen.h"

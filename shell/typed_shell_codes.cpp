@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/screenshot.h"
-#include "app/sound_manager.h"
+#include "app/display/display.h"
+#include "app/display/screenshot.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "render/backend.h"
 #include "shell/screen_manager.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/cd_player.h"
-#include "app/display.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/sound/cd_player.h"
 #include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
 #include "shell/shell_controller.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/terrain_grid.h"
 #include "tank/explosion_flash.h"
 #include "tank/projectile_kinds.h"

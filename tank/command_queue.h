@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/command_controls.h"
+#include "app/input/command_controls.h"
 
 class TickInstruction;
 using TimedCommand = TickInstruction;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/sound_manager.h"
+#include "app/core/detail_settings.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/crand.h"
 #include "render/sprite_sequence.h"
 #include "render/terrain_grid.h"

@@ -1,6 +1,6 @@
 #include "tank/explosion.h"
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "tank/explosion_flash.h"
 #include "tank/projectile.h"
 #include "world/battle_services.h"

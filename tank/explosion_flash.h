@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 constexpr int kExplosionFlashPool = 20;
 constexpr int kExplosionFlashTicks = 32;

@@ -3,10 +3,12 @@
 
 #include "tank/hmntank.h"
 
-#include "app/iforce.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/transform.h"
+#include <cmath>
+
+#include "app/input/iforce.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/core/transform.h"
 #include "app/typed_codes.h"
 #include "render/model_node.h"
 #include "render/multi_effect.h"
@@ -198,7 +200,15 @@ void HumanTankObject::Update() {
     const float margin = 2.0f * m_radius + 150.0f;
     const Vector3& p = m_placement.position;
     if (speed > 15.0f && p.x > margin && p.x < kWorldSize - margin && p.z > margin && p.z < kWorldSize - margin) {
-      const float ax = m_placement.velocity.z / speed, az = -m_placement.velocity.x / speed;
+      float ax = m_placement.velocity.z / speed, az = -m_placement.velocity.x / speed;
+      // At most 260 across: a copy whose snapshot jumped sideways moves far faster than its
+      // forward speed, and the plain quotient would throw the dust out of the world.
+      const float across = ax * ax + az * az;
+      if (across > 1.0f) {
+        const float length = std::sqrt(across);
+        ax /= length;
+        az /= length;
+      }
       const int fx = ReadAttribInt(m_attrib, kUAEffectMove);
       SpawnMultiFx(fx, 0, Vector3{p.x + ax * 260.0f, p.y - 350.0f, p.z + az * 260.0f});
       SpawnMultiFx(fx, 0, Vector3{p.x - ax * 260.0f, p.y - 350.0f, p.z - az * 260.0f});

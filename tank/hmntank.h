@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "tank/command_queue.h"
 #include "units/ai_object.h"
 #include "world/collision_tests.h"

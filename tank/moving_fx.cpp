@@ -1,6 +1,6 @@
 #include "tank/moving_fx.h"
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/flash_def.h"
 #include "world/game_object.h"
 #include "world/object_types.h"

@@ -1,7 +1,7 @@
 // The muzzle flash of a projectile weapon: a model part hung on the gun for a few ticks after
 // each firing, rolled at random or spinning.
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/model.h"
 #include "render/model_node.h"
 #include "render/model_template.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "render/backend.h"
 #include "render/view_matrices.h"
 #include "world/obbank.h"

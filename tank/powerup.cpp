@@ -1,14 +1,10 @@
 // Power-ups: their spawn (fixed or falling), the hover, spin and bob, the beep and glow, the
-// expiry, the contacts, the script's creation of one, and the level's setting pairs.
+// expiry, the contacts and the script's creation of one.
 
 #include "tank/powerup.h"
 
-#include <cstring>
-
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
-#include "platform/os/debug.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_manager.h"
 #include "render/multi_effect.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
@@ -23,10 +19,6 @@
 #include "world/world_grid.h"
 
 namespace {
-
-const char* const kPowerupNames[kNumPowerupKinds] = {"PU_NONE", "PU_LIVES", "PU_HEALTH", "PU_AMMO", "PU_STRIKE"};
-constexpr int kPowerupDefaults[kNumPowerupKinds][2] = {{1, 1}, {1, 1}, {1, 100}, {100, 100}, {1, 100}};
-int gPowerupSettings[kNumPowerupKinds][2];
 
 constexpr uint32_t kPowerupObjectFlag = 0x400;
 constexpr int kPowerupBeepSound = 62;
@@ -175,16 +167,10 @@ void PowerupObject::HitGround(Contact*) {}
 
 void PowerupObject::Steer() { m_placement.position.y -= 4.0f; }
 
-int GetPowerupIndex(const char* name) {
-  for (int i = 0; i < kNumPowerupKinds; ++i)
-    if (name && std::strcmp(name, kPowerupNames[i]) == 0) return i;
-  DebugPrintf("Unknown powerup name %s\n", name ? name : "(none)");
-  return 0;
-}
-
 UnitAttrib* GetPowerupAttrib(int kind) {
-  if (kind < 0 || kind >= kNumPowerupKinds) return nullptr;
-  const int index = FindUnitAttribIndex(kPowerupNames[kind]);
+  const char* name = PowerupKindName(kind);
+  if (!name) return nullptr;
+  const int index = FindUnitAttribIndex(name);
   return index >= 0 ? UnitAttribAt(index) : nullptr;
 }
 
@@ -205,36 +191,4 @@ GameObject* CreatePowerup(UnitAttrib* attrib, bool falling, const Vector3& point
   powerup->Spawn(world->AllocGUID(), attrib, placement, GetPowerupIndex(attrib->Name()), amount, bits);
   world->AddObject(powerup);
   return powerup;
-}
-
-void ResetPowerupSettings() {
-  for (int k = 0; k < kNumPowerupKinds; ++k)
-    for (int w = 0; w < 2; ++w) gPowerupSettings[k][w] = kPowerupDefaults[k][w];
-}
-
-void SetPowerupSetting(int kind, int which, int value) {
-  if (kind >= 0 && kind < kNumPowerupKinds && (which == 0 || which == 1)) gPowerupSettings[kind][which] = value;
-}
-
-int GetPowerupSetting(int kind, int which) {
-  return (kind >= 0 && kind < kNumPowerupKinds && (which == 0 || which == 1)) ? gPowerupSettings[kind][which] : 0;
-}
-
-void SavePowerupSettings(SaveStream& file) {
-  for (auto& pair : gPowerupSettings) {
-    file.WriteInt(pair[0]);
-    file.WriteInt(pair[1]);
-  }
-}
-
-bool LoadPowerupSettings(SaveStream& file) {
-  int32_t values[kNumPowerupKinds][2];
-  for (auto& pair : values) {
-    file.ReadInt(&pair[0]);
-    file.ReadInt(&pair[1]);
-  }
-  if (file.Failed()) return false;
-  for (int k = 0; k < kNumPowerupKinds; ++k)
-    for (int w = 0; w < 2; ++w) gPowerupSettings[k][w] = values[k][w];
-  return true;
 }

@@ -1,21 +1,13 @@
 #pragma once
 // Power-ups: pick-ups that hover and bob above the ground, beep and glow every 32 ticks, may
 // fall from the sky first, may expire, and are consumed when a player's tank touches it (the
-// tank applies the kind). Also the level file's per-kind setting pairs.
+// tank applies the kind). The kinds and the level's per-kind setting pairs are the world's
+// (world/powerup_settings.h).
 
 #include <cstdint>
 
 #include "world/ballistic_object.h"
-
-class SaveStream;
-
-// The kinds, by index.
-constexpr int kPowerupNone = 0;
-constexpr int kPowerupLives = 1;
-constexpr int kPowerupHealth = 2;
-constexpr int kPowerupAmmo = 3;
-constexpr int kPowerupStrike = 4;
-constexpr int kNumPowerupKinds = 5;
+#include "world/powerup_settings.h"
 
 // State bits.
 constexpr uint8_t kPowerupFalling = 0x1;
@@ -60,18 +52,7 @@ class PowerupObject : public BallisticObject {
 // An amount limited by kind: health to 1..100, lives, ammunition and strikes to at least 1.
 int LimitPowerupAmount(int kind, int amount);
 
-// "PU_NONE" 0, "PU_LIVES" 1, "PU_HEALTH" 2, "PU_AMMO" 3, "PU_STRIKE" 4; an unknown name gives 0.
-int GetPowerupIndex(const char* name);
 // The unit attributes named as the kind (null when none).
 UnitAttrib* GetPowerupAttrib(int kind);
 // The mission script's falling and fixed power-ups: a POWERUP of the world player at the point.
 GameObject* CreatePowerup(UnitAttrib* attrib, bool falling, const Vector3& point, int amount);
-
-// Every kind's pair back to its defaults.
-void ResetPowerupSettings();
-// Stores value 0 or 1 of a kind's pair.
-void SetPowerupSetting(int kind, int which, int value);
-int GetPowerupSetting(int kind, int which);
-void SavePowerupSettings(SaveStream& file);
-// False (the table unchanged) when the record is damaged.
-bool LoadPowerupSettings(SaveStream& file);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lookup_tables.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
 #include "render/multi_effect.h"
 #include "render/smoke.h"
 #include "tank/smoke_launch.h"

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/model.h"
 #include "render/multi_effect.h"
 #include "render/model_node.h"

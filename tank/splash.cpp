@@ -1,6 +1,6 @@
 #include "tank/splash.h"
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "platform/os/crand.h"
 #include "render/terrain_grid.h"
 #include "tank/particle_group.h"

@@ -2,47 +2,31 @@
 // The support strikes: a unit of the player's side put into the world to attack a target (a
 // bomber flying in from the strike map edge, a gunship placed behind the player's tank), a
 // high-altitude bomb drop, or an MLRS carrier dropped over the target. Every strike costs one
-// from the player's strike stock unless free support is on. The strike map edge is a setting
-// of the program run: it starts at SOUTH and keeps its last value from level to level.
+// from the player's strike stock unless free support is on. Strikes come in from the strike
+// map edge (world/strike_map_edge.h).
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "world/strike_map_edge.h"
 
 class GameObject;
 class Player;
 class UnitAttrib;
 
-constexpr int kStrikeMapEdges = 8;
-constexpr int kDefaultStrikeMapEdge = 4;  // SOUTH
 // Voice cues of the strikes (2D sounds of the local player).
 constexpr int kSoundNoStrike = 37;
 constexpr int kSoundFighterDeployed = 281;
 constexpr int kSoundChopperDeployed = 282;
 constexpr int kSoundFamDeployed = 283;
 constexpr int kSoundMlrsDeployed = 284;
-// Where strikes begin: 4000 units in from the edge, 140 high; a gunship 16384 behind the tank;
-// the drops from these heights.
-constexpr float kStrikeEdgeInset = 4000.0f;
-constexpr float kStrikeStartHeight = 140.0f;
+// A gunship starts 16384 behind the tank; the drops start from these heights.
 constexpr float kGunshipBehindTank = 16384.0f;
 constexpr float kFamDropHeight = 27000.0f;
 constexpr float kMlrsDropHeight = 29500.0f;
 
 // The free-support switch: strikes cost nothing while it is on.
 extern int32_t gFreeSupport;
-
-// The names in index order: "NORTH" ... "NORTHWEST"; null outside 0..7.
-const char* StrikeMapEdgeName(int index);
-// The index of a name (exact match), -1 for any other.
-int StrikeMapEdgeToIndex(const char* name);
-// The current edge, and its setters: an index outside 0..7 keeps the edge as it is, with a
-// diagnostic.
-int StrikeMapEdge();
-void SetStrikeMapEdge(int index);
-void SetStrikeMapEdgeByName(const char* name);
-// Where a strike from the current edge starts.
-Vector3 StrikeStartPoint();
 
 // Level start: no strike is being called.
 void ClearPendingStrike();

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "render/camera.h"
 #include "render/loaded_textures.h"
 #include "render/model.h"
@@ -13,7 +13,7 @@
 #include "render/model_template.h"
 #include "render/view_projection.h"
 #include "tank/hmntank.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/ai_geometry.h"
 #include "world/collision_shape.h"
 #include "world/object_types.h"

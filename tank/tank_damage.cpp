@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/lookup_tables.h"
-#include "app/screen_flash.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/display/display.h"
+#include "app/display/screen_flash.h"
+#include "app/input/input.h"
+#include "app/sound/sound_manager.h"
 #include "app/typed_codes.h"
 #include "render/camera.h"
 #include "render/camera_unit_view.h"
@@ -19,7 +19,6 @@
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
 #include "tank/weapon_system.h"
-#include "ui/hud_flashes.h"
 #include "units/teleporter.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"
@@ -303,7 +302,7 @@ void HumanTankObject::PickUpPowerup(GameObject* object) {
   if (powerup->m_kind == kPowerupHealth) powerup->m_amount = LimitPowerupAmount(kPowerupHealth, powerup->m_amount);
   if (powerup->m_kind < kPowerupLives || powerup->m_kind > kPowerupStrike) return;
   ApplyPowerup(this, powerup->m_kind, powerup->m_amount);
-  FlashPowerUpIcon(powerup->m_kind);
+  View().FlashPowerUpIcon(powerup->m_kind);
 }
 
 void HumanTankObject::TouchTeleporter(GameObject* object) {

@@ -5,14 +5,13 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/memory/node_pool.h"
 #include "render/terrain_grid.h"
 #include "render/water_depth.h"
 #include "tank/hmntank.h"
 #include "tank/splash.h"
-#include "ui/headsup.h"
 #include "units/reciprocal_table.h"
 #include "world/class_ids.h"
 #include "world/collision_shape.h"
@@ -21,6 +20,7 @@
 #include "world/player_services.h"
 #include "world/render_services.h"
 #include "world/vec_math.h"
+#include "world/view_services.h"
 #include "world/world_grid.h"
 
 namespace {
@@ -353,7 +353,7 @@ void HumanTankObject::MoveStep() {
     p.x = p.x < minX ? minX : p.x;
     p.z = p.z > maxZ ? maxZ : p.z;
     p.z = p.z < minZ ? minZ : p.z;
-    FlashMissionBoundary(kBoundaryPictureFrames);
+    View().FlashMissionBoundary(kBoundaryPictureFrames);
     const float dx = p.x - before.x, dz = p.z - before.z;
     if (std::fabs(dx) > 1.0f || std::fabs(dz) > 1.0f) {
       const float gain = m_driveDirection == kDriveReverse ? -0.1f : 0.1f;

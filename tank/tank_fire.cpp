@@ -1,8 +1,8 @@
 // The player tank's fire requests, its firing along the gun's aim with recoil, the aimed fire
 // commands of a remote tank and the regeneration of rounds.
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "world/net_services.h"

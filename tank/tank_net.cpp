@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/files/save_stream.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "world/collision_shape.h"

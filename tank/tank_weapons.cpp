@@ -1,6 +1,6 @@
 // The player tank's weapon list, its flare block and the three cycle slots.
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "world/render_services.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The terrain along a ray and between two points, as the projectiles test it.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 struct Ray;
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
-#include "app/transform.h"
+#include "app/files/save_stream.h"
+#include "app/sound/sound_manager.h"
+#include "app/core/transform.h"
 #include "render/multi_effect.h"
 #include "render/model_node.h"
 #include "tank/projectile.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class GameObject;
 class ModelNode;

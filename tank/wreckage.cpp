@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/input.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/input/input.h"
 #include "platform/os/debug.h"
 #include "render/model.h"
 #include "render/model_mesh_data.h"

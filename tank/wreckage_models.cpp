@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/model_mesh_data.h"
 #include "render/model_node.h"

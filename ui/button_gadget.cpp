@@ -5,11 +5,11 @@
 #include <new>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/draw8.h"
-#include "app/memory.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
+#include "app/memory/memory.h"
 #include "render/backend.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 #include "ui/picture_gadget.h"

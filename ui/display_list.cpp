@@ -1,6 +1,6 @@
 #include "ui/display_list.h"
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "ui/soft_text.h"
 #include "ui/ui_object.h"
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 
 CEventManager* gEventManager = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/gadget_sound.h"
 
-#include "app/display_modes.h"
-#include "app/sound_manager.h"
+#include "app/display/display_modes.h"
+#include "app/sound/sound_manager.h"
 
 namespace {
 GadgetSoundRecorder gRecorder = nullptr;

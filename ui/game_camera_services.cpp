@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/camera_tank.h"
 #include "render/camera_unit_view.h"
 #include "render/model_node.h"
 #include "render/visual.h"
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
-#include "ui/sight.h"
 #include "units/ai_tank.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/object_types.h"
+#include "world/sight.h"
 #include "world/unit_attrib.h"
 #include "world/world_grid.h"
 

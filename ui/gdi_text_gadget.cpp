@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/display/gdi.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"

@@ -1,8 +1,8 @@
 // The HUD's display level (kept in the player profile) and its camera mode.
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "render/backend.h"
-#include "shell/profile.h"
+#include "ui/front_end_services.h"
 #include "ui/headsup.h"
 #include "ui/hud_art.h"
 
@@ -14,7 +14,7 @@ int gHudCameraMode = 0;
 // HUD image is cleared away.
 void ApplyHudDisplay(int level) {
   gHudDisplay = (level < 0 || level > 2) ? 0 : level;
-  if (gPlayerProfile) gPlayerProfile->hudDisplay = gHudDisplay;
+  FrontEnd().StoreHudDisplay(gHudDisplay);
   RestoreFullViewport();
   if (g3DDisplayOpen && gHudDisplay == 0) SwapAndClear();
 }

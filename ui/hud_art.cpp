@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "render/backend.h"
 #include "render/sprite3d.h"
 #include "ui/headsup.h"

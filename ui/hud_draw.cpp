@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/render_poly.h"
@@ -12,7 +12,6 @@
 #include "render/sprite3d.h"
 #include "render/vertex_pipeline.h"
 #include "render/render_pools.h"
-#include "shell/ingame_menus.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "ui/headsup.h"
@@ -21,9 +20,11 @@
 #include "ui/hud_flashes.h"
 #include "ui/hud_panels.h"
 #include "ui/hud_target_box.h"
+#include "ui/ingame_backdrop.h"
+#include "ui/ingame_menu_state.h"
 #include "ui/overhead_map.h"
 #include "ui/picture_gadget.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_text.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"

@@ -1,6 +1,6 @@
 #include "ui/hud_input_mode.h"
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "render/backend.h"
 #include "ui/headsup.h"
 #include "ui/status_line.h"

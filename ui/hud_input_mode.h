@@ -3,7 +3,7 @@
 // gets the full viewport back, a destroyed tank or a mission's end loses the bottom panel,
 // and a 3D frame without the HUD over it is swapped and cleared.
 
-#include "app/input.h"
+#include "app/input/input.h"
 
 class HudInputModeServices : public InputModeServices {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 
 namespace {
 

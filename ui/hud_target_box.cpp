@@ -2,7 +2,7 @@
 
 #include "ui/hud_target_box.h"
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "render/project_world_point.h"
 #include "world/game_object.h"
 

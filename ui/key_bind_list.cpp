@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/keymap.h"
-#include "app/string_table.h"
-#include "shell/ingame_menus.h"
-#include "shell/screen_manager.h"
+#include "app/files/string_table.h"
+#include "app/input/keymap.h"
 #include "ui/event_manager.h"
+#include "ui/front_end_services.h"
+#include "ui/front_end_state.h"
 
 const char* const kKeyBindScrollBitmap = "media\\dibs\\mainmenu\\quickslider.bmp";
 const int kKeyBindSeparators[kKeyBindSeparatorCount] = {4, 7, 11, 36, 43};
@@ -79,7 +79,7 @@ int KeyBindListGadget::OnKeyPressed(int scanCode) {
   if (scanCode < 0 || scanCode >= kKeyMapSize) return 0;
   ButtonGadgetBase* row = hoverItem;
   if (!row) return 0;
-  if (scanCode == kScanEscape) return gShellScreenManager ? 0 : SuspendInGameMenu(0, -1, -1);
+  if (scanCode == kScanEscape) return gShellScreenManager ? 0 : FrontEnd().SuspendInGameMenu(0, -1, -1);
   const int action = RowAction(row);
   if (!Bindable(action)) return 0;
   const int width = ItemAreaWidth();

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "app/display_modes.h"
-#include "app/memory.h"
-#include "app/sound_manager.h"
+#include "app/display/display_modes.h"
+#include "app/memory/memory.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
-#include "shell/screen_manager.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
+#include "ui/front_end_state.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display_modes.h"
-#include "app/input.h"
-#include "app/memory.h"
-#include "shell/ingame_menus.h"
+#include "app/display/display_modes.h"
+#include "app/input/input.h"
+#include "app/memory/memory.h"
 #include "ui/hud_layout.h"
+#include "ui/ingame_backdrop.h"
 #include "ui/soft_text.h"
 #include "world/sim_ticks.h"
 

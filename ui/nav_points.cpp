@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "world/game_object.h"
 #include "world/net_services.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/display.h"
-#include "app/display_bitmap.h"
-#include "app/draw8.h"
-#include "app/memory.h"
+#include "app/display/display.h"
+#include "app/display/display_bitmap.h"
+#include "app/display/draw8.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "ui/display_list.h"

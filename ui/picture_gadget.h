@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "platform/display/gdi.h"
 #include "platform/display/surface.h"
 #include "ui/ui_object.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 PtrListNode* PtrList::AddHead(PtrList* list, void* data) {
   if (!list) return nullptr;

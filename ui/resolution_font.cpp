@@ -1,11 +1,11 @@
 // The soft font of a resolution row during a level, and the release of the fonts' glyph
 // textures at level end.
 
-#include "app/display_modes.h"
-#include "app/screen_state.h"
+#include "app/display/display_modes.h"
+#include "app/display/screen_state.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "ui/shell_fonts.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"

@@ -1,6 +1,6 @@
 #include "ui/shell_screen.h"
 
-#include "app/display.h"
+#include "app/display/display.h"
 
 void ClearShellScreen() {
   // The window shows the front buffer of the chain: painting the window black is the same as

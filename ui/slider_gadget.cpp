@@ -1,5 +1,5 @@
-#include "app/display_modes.h"
-#include "shell/shell_widgets.h"
+#include "app/display/display_modes.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/picture_gadget.h"
 #include "ui/value_controls.h"

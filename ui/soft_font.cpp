@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/display_bitmap.h"
-#include "app/memory.h"
+#include "app/display/display_bitmap.h"
+#include "app/memory/memory.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/display.h"
-#include "app/memory.h"
+#include "app/display/display.h"
+#include "app/memory/memory.h"
 #include "render/backend.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text_state.h"
 

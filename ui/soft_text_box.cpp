@@ -1,7 +1,7 @@
 #include "ui/soft_text_box.h"
 
-#include "app/display.h"
-#include "app/draw8.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
 #include "render/backend.h"
 #include "ui/soft_text.h"
 

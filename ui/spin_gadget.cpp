@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "shell/screen_manager.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
+#include "ui/front_end_state.h"
 #include "ui/picture_gadget.h"
 #include "ui/value_controls.h"
 

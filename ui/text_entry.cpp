@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/display.h"
-#include "app/draw8.h"
-#include "app/memory.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
+#include "app/memory/memory.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "platform/os/vkeys.h"
 #include "render/backend.h"
-#include "shell/screen_manager.h"
-#include "shell/shell_input.h"
 #include "ui/event_manager.h"
+#include "ui/front_end_services.h"
+#include "ui/front_end_state.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
 #include "ui/soft_text.h"
@@ -186,7 +186,7 @@ int TextEntryGadget::OnKey(int key, int lParam, int) {
   if (os::GetKeyState(os::VK_CONTROL) & 0x8000) return 0;
   if (key == 7 || key == 9 || key == 11 || key == 12 || key == 125 || key == 126) return 0;
   if (key == 27) {
-    HandleShellEscape(27, -1, -1);
+    FrontEnd().HandleEscape(27, -1, -1);
     return 0;
   }
   for (int i = 0; i < actionCount; ++i) {

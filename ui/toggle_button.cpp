@@ -1,6 +1,6 @@
 #include "ui/toggle_button.h"
 
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 

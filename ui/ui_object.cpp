@@ -1,7 +1,7 @@
 #include "ui/ui_object.h"
 
-#include "shell/shell_globals.h"
-#include "shell/timed_elements.h"
+#include "ui/shell_globals.h"
+#include "ui/timed_elements.h"
 #include "ui/display_list.h"
 
 ScreenElement::~ScreenElement() { Hide(); }

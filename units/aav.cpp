@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "platform/os/debug.h"
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "render/model_node.h"
 #include "render/terrain_grid.h"
 #include "tank/weapon_system.h"

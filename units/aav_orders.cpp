@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "render/terrain_grid.h"
 #include "tank/weapon_system.h"
 #include "units/aav.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/terrain_grid.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "units/ai_object.h"
 #include "units/path_planner.h"
 #include "world/class_ids.h"

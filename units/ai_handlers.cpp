@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
 #include "units/path_planner.h"

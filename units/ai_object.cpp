@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/debug.h"
 #include "units/ai_geometry.h"
 #include "units/path_planner.h"

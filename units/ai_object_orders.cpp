@@ -1,7 +1,7 @@
 // The AI unit's order list: placing orders, routes, attack and guard orders, and how orders
 // begin, run and end. The handlers that carry the orders out belong to the unit classes.
 
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
 #include "world/human_player.h"

@@ -1,7 +1,7 @@
 // The AI unit's saved record: its flags, the object record, the movement and target state,
 // the order list (the orders in front of a loop, then the loop) and the squad links.
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"

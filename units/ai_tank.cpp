@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/memory.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/memory/memory.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
 #include "render/camera.h"
 #include "render/loaded_textures.h"
 #include "render/model.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "platform/os/debug.h"
 #include "render/terrain_grid.h"
 #include "tank/weapon_system.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/files/save_stream.h"
 #include "render/model_node.h"
 #include "render/pockmarks.h"
 #include "render/terrain_grid.h"

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
+#include "app/core/transform.h"
 #include "units/ai_geometry.h"
 #include "units/engine_loop.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/static_announce.h"
 #include "units/turn_point.h"
 #include "world/battle_services.h"

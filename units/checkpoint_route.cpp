@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "render/model_node.h"
 #include "units/static_announce.h"
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/net_services.h"
 #include "world/obbank.h"

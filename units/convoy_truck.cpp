@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
+#include "app/sound/sound_manager.h"
 #include "units/ai_geometry.h"
 #include "world/class_ids.h"
 #include "world/object_flags.h"

@@ -1,8 +1,8 @@
 #include "units/engine_loop.h"
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
 #include "render/camera.h"
 #include "world/sim_ticks.h"
 

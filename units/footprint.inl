@@ -1,7 +1,7 @@
 #pragma once
 // The footprint rasteriser of the buildings (included by units/static_object.h).
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 
 namespace footprint_detail {
 

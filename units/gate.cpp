@@ -5,12 +5,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "units/gate_chain.h"
 #include "units/path_planner.h"
-#include "units/structure_attribs.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"

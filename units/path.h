@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/list_link.h"
-#include "app/memory.h"
+#include "app/memory/list_link.h"
+#include "app/memory/memory.h"
 
 constexpr int kPathChunkWaypoints = 32;
 

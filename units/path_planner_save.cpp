@@ -1,7 +1,7 @@
 // The planner's saved record: the counters and the window, and while a search runs its
 // closed map and its queue with every queued path.
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "units/path_planner.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "units/static_announce.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"

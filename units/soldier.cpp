@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/detail_settings.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/files/save_stream.h"
+#include "app/sound/sound_manager.h"
 #include "render/model_node.h"
 #include "platform/os/crand.h"
 #include "tank/effect_sprites.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "render/model_node.h"
 #include "units/path_planner.h"
 #include "units/static_announce.h"

@@ -1,6 +1,6 @@
 #include "units/teleporter.h"
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"

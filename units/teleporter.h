@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "units/static_object.h"
 
 class Player;

@@ -1,7 +1,7 @@
 #include "units/transport_ship.h"
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "units/ai_geometry.h"
 #include "world/class_ids.h"
 #include "world/object_flags.h"

@@ -1,6 +1,6 @@
 #include "units/turn_point.h"
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "world/game_object.h"
 
 int FindTurnPoint(GameObject* unit, int step, float distance, int sign, Vector3* point) {

@@ -1,7 +1,7 @@
 #pragma once
 // The turn points of the air units' circling and turn-around manoeuvres.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class GameObject;
 

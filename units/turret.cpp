@@ -4,7 +4,7 @@
 
 #include "units/turret.h"
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/model.h"
 #include "render/model_mesh_data.h"
 #include "render/model_node.h"

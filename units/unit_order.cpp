@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "units/ai_geometry.h"
 #include "world/game_object.h"

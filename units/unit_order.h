@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "app/list_link.h"
-#include "app/memory.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/list_link.h"
+#include "app/memory/memory.h"
 
 class GameObject;
 class SaveStream;

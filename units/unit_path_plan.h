@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class AIObject;
 

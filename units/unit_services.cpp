@@ -4,10 +4,12 @@
 
 #include "tank/projectile_kinds.h"
 #include "units/ai_geometry.h"
+#include "units/ai_links.h"
 #include "units/ai_object.h"
 #include "units/checkpoint_route.h"
 #include "units/gate_chain.h"
 #include "units/path_planner.h"
+#include "units/teleporter.h"
 
 namespace {
 
@@ -55,6 +57,26 @@ void AIUnitServices::SaveGateChains(SaveStream& file) { ::SaveGateChains(file); 
 bool AIUnitServices::LoadGateChains(SaveStream& file) { return ::LoadGateChains(file); }
 void AIUnitServices::SaveCheckpointRoutes(SaveStream& file) { ::SaveCheckpointRoutes(file); }
 bool AIUnitServices::LoadCheckpointRoutes(SaveStream& file) { return ::LoadCheckpointRoutes(file); }
+
+void AIUnitServices::BuildWalkabilityMap() { gPathPlanner.BuildWalkabilityMap(); }
+GateChain* AIUnitServices::NewGateChain() { return new GateChain; }
+void AIUnitServices::BuildGateChain(GateChain* chain, const Vector3* points, int count, const char* name) {
+  ::BuildGateChain(chain, points, count, name);
+}
+void AIUnitServices::DeleteGateChain(GateChain* chain) { delete chain; }
+CheckpointRoute* AIUnitServices::NewCheckpointRoute() { return new CheckpointRoute; }
+void AIUnitServices::BuildCheckpointRoute(CheckpointRoute* route, const Vector3* points, int count, const char* name) {
+  CreateCheckpointRoute(route, points, count, name);
+}
+void AIUnitServices::DeleteCheckpointRoute(CheckpointRoute* route) { delete route; }
+void AIUnitServices::SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement,
+                                     const Vector3& destination, GameObject* building, UnitAttrib* attrib) {
+  ::SetupTeleporter(teleporter, guid, placement, destination, building, attrib);
+}
+void AIUnitServices::SetTeleporterOwner(GameObject* teleporter, Player* owner) {
+  ::SetTeleporterOwner(teleporter, owner);
+}
+void AIUnitServices::LinkUnits(GameObject* unit, GameObject* leader) { LinkAIUnits(unit, leader); }
 
 AIUnitServices& TheUnitServices() {
   static AIUnitServices services;

@@ -17,6 +17,17 @@ class AIUnitServices : public UnitServices {
   bool LoadGateChains(SaveStream& file) override;
   void SaveCheckpointRoutes(SaveStream& file) override;
   bool LoadCheckpointRoutes(SaveStream& file) override;
+  void BuildWalkabilityMap() override;
+  GateChain* NewGateChain() override;
+  void BuildGateChain(GateChain* chain, const Vector3* points, int count, const char* name) override;
+  void DeleteGateChain(GateChain* chain) override;
+  CheckpointRoute* NewCheckpointRoute() override;
+  void BuildCheckpointRoute(CheckpointRoute* route, const Vector3* points, int count, const char* name) override;
+  void DeleteCheckpointRoute(CheckpointRoute* route) override;
+  void SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3& destination,
+                       GameObject* building, UnitAttrib* attrib) override;
+  void SetTeleporterOwner(GameObject* teleporter, Player* owner) override;
+  void LinkUnits(GameObject* unit, GameObject* leader) override;
 };
 
 AIUnitServices& TheUnitServices();

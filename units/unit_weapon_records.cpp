@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "tank/weapon_system.h"
 
 void SaveWeaponSlots(SaveStream& s, WeaponSystem* const* slots, int count) {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 class GameObject;
 class Model;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
 #include "world/settings_parser.h"
 #include "world/unit_attrib.h"

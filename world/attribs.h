@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 
 // A field is addressed by the key (kind << 16) | index. Units use kinds 1 (integer),
 // 2 (float) and 3 (string), weapons 4, 5 and 6; the accessors use only the index bits.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "world/class_ids.h"
 #include "world/vec_math.h"
 

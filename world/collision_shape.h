@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/memory.h"
 
 // One face of a convex hull. Points p of its plane satisfy normal . p + d = 0; edge i's
 // normal lies in the plane and points into the face, so a point P of the plane is inside

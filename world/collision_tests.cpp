@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "world/class_ids.h"
 #include "world/collision_shape.h"
 #include "world/vec_math.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class CollisionShape;
 struct ConvexFace;

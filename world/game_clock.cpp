@@ -1,6 +1,6 @@
 #include "world/game_clock.h"
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "app/key_actions.h"
 #include "net/net_manager.h"
 #include "net/session.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/transform.h"
+#include "app/core/transform.h"
 #include "platform/os/debug.h"
 #include "world/class_ids.h"
 #include "world/battle_services.h"

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "app/node_pool.h"
-#include "app/orientation.h"
+#include "app/core/orientation.h"
+#include "app/memory/node_pool.h"
 #include "world/grid_entry.h"
 #include "world/render_services.h"
 

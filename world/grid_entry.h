@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/list_link.h"
-#include "app/memory.h"
+#include "app/memory/list_link.h"
+#include "app/memory/memory.h"
 
 class GridEntry : public ListLink, public MemObject {
  public:

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/memory.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
+#include "app/memory/memory.h"
 #include "world/human_player.h"
 #include "world/save_game.h"
 #include "world/script_services.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "net/session.h"
+#include "app/core/app_globals.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "render/terrain_level.h"
-#include "shell/shell_state.h"
-#include "tank/powerup.h"
-#include "tank/strike.h"
+#include "world/level_choices.h"
+#include "world/powerup_settings.h"
+#include "world/strike_map_edge.h"
 
 // The scanf width of a level text field: kLevelTextSize - 1 characters.
 #define LEVEL_WORD "%63s"

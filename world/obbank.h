@@ -11,7 +11,7 @@
 
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "world/grid_entry.h"
 #include "world/object_types.h"
 

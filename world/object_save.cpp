@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "world/game_object.h"
 #include "world/object_flags.h"

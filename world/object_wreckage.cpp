@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "net/session.h"
+#include "app/core/app_globals.h"
 #include "platform/fs/fs.h"
 #include "world/level_file.h"
 

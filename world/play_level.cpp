@@ -4,14 +4,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/app_globals.h"
-#include "app/detail_settings.h"
-#include "app/iforce.h"
-#include "app/input.h"
+#include "app/core/app_globals.h"
+#include "app/core/detail_settings.h"
+#include "app/input/iforce.h"
+#include "app/input/input.h"
 #include "app/joystick.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
-#include "app/window_proc.h"
+#include "app/memory/memory.h"
+#include "app/files/texture_images.h"
+#include "app/core/window_proc.h"
 #include "net/handshake.h"
 #include "net/net_manager.h"
 #include "net/session.h"

@@ -1,12 +1,12 @@
 // Releasing a level: everything PlaylevelInit made, in the order that keeps each thing's users
 // alive until it goes. Safe after a level whose start failed part way.
 
-#include "app/draw8.h"
-#include "app/input.h"
-#include "app/node_pool.h"
-#include "app/screen_state.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/display/draw8.h"
+#include "app/display/screen_state.h"
+#include "app/input/input.h"
+#include "app/memory/node_pool.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
@@ -25,7 +25,7 @@
 #include "ui/hud_panels.h"
 #include "ui/message_lines.h"
 #include "ui/shell_screen.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/attach_watcher.h"
 #include "world/attribs.h"
 #include "world/effect_entity.h"

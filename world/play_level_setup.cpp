@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/lookup_tables.h"
+#include "app/core/app_globals.h"
+#include "app/core/lookup_tables.h"
 #include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "world/game_object.h"
 #include "world/object_types.h"
 #include "world/player_services.h"

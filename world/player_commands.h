@@ -1,7 +1,7 @@
 #pragma once
 // Orders a player gives all of its units at once (typed codes of single play).
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class Player;
 

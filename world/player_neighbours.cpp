@@ -1,20 +1,17 @@
 // The neutral answers of what the players and the save game need of their neighbours (the
 // units, the tank and battlefield effects, the mission script, the view and controls, the
-// network game), until those install their own. Where the neighbour's own operation exists
-// already (input mode, tank controls, respawn request, status line, in-game menus), the
+// network game), until those install their own. Where the neighbour's own operation lies
+// beneath the world (input mode, tank controls, respawn request, the sight, sounds), the
 // neutral answer is that operation; so the object under the sight is the sight's own target and
 // a centred sound is a 2D sound at pan 0.5.
 
 #include <cstring>
 
-#include "app/input.h"
+#include "app/files/save_stream.h"
+#include "app/input/input.h"
 #include "app/key_actions.h"
-#include "app/memory.h"
-#include "app/save_stream.h"
-#include "app/sound_manager.h"
-#include "shell/ingame_menus.h"
-#include "ui/sight.h"
-#include "ui/status_line.h"
+#include "app/memory/memory.h"
+#include "app/sound/sound_manager.h"
 #include "world/battle_services.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
@@ -22,6 +19,7 @@
 #include "world/net_services.h"
 #include "world/object_flags.h"
 #include "world/script_services.h"
+#include "world/sight.h"
 #include "world/tick_instruction.h"
 #include "world/unit_services.h"
 #include "world/view_services.h"
@@ -128,6 +126,19 @@ void UnitServices::SaveGateChains(SaveStream&) {}
 bool UnitServices::LoadGateChains(SaveStream&) { return true; }
 void UnitServices::SaveCheckpointRoutes(SaveStream&) {}
 bool UnitServices::LoadCheckpointRoutes(SaveStream&) { return true; }
+void UnitServices::BuildWalkabilityMap() {}
+GateChain* UnitServices::NewGateChain() { return nullptr; }
+void UnitServices::BuildGateChain(GateChain*, const Vector3*, int, const char*) {}
+void UnitServices::DeleteGateChain(GateChain*) {}
+CheckpointRoute* UnitServices::NewCheckpointRoute() { return nullptr; }
+void UnitServices::BuildCheckpointRoute(CheckpointRoute*, const Vector3*, int, const char*) {}
+void UnitServices::DeleteCheckpointRoute(CheckpointRoute*) {}
+void UnitServices::SetupTeleporter(GameObject* teleporter, int32_t guid, const Placement& placement, const Vector3&,
+                                   GameObject*, UnitAttrib* attrib) {
+  if (teleporter) teleporter->AddToWorld(guid, attrib, placement);
+}
+void UnitServices::SetTeleporterOwner(GameObject*, Player*) {}
+void UnitServices::LinkUnits(GameObject*, GameObject*) {}
 
 // --- mission script --------------------------------------------------------------------------
 int32_t ScriptServices::DebriefValue(int line) { return line >= 0 && line < kNumDebriefLines ? m_values[line] : 0; }
@@ -168,6 +179,9 @@ void ScriptServices::RestoreNamedUnit(int index, int32_t, GameObject* object, ui
 }
 void ScriptServices::FlagScriptUnit(int32_t, uint8_t) {}
 void ScriptServices::BindTankScriptUnit(int, GameObject*) {}
+void ScriptServices::DeclareStartFileUnit(const char*) {}
+void ScriptServices::BindStartFileUnit(const char*, GameObject*) {}
+int32_t ScriptServices::StartFileUnitGUID(const char*) { return 0; }
 
 // --- view and controls -----------------------------------------------------------------------
 GameObject* ViewServices::SightTarget() {
@@ -183,11 +197,13 @@ void ViewServices::SetInputMode(int mode) { ::SetInputMode(mode); }
 void ViewServices::ReleaseTankControls() { ::ReleaseTankControls(); }
 int ViewServices::RespawnRequestState() { return gRespawnState; }
 void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
-void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }
-void ViewServices::PopInGameMenus() { ::PopInGameMenus(); }
-void ViewServices::DisablePauseButtons() { ::DisablePauseButtons(); }
+void ViewServices::ShowStatusMessage(int, const char*) {}
+void ViewServices::PopInGameMenus() {}
+void ViewServices::DisablePauseButtons() {}
 void ViewServices::PlayCentredSound(int id) {
   const float centre = 0.5f;
   PlaySoundPanned(id, &centre, 0);
 }
 void ViewServices::AdvanceMessageSounds() {}
+void ViewServices::FlashPowerUpIcon(int) {}
+void ViewServices::FlashMissionBoundary(int) {}

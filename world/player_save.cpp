@@ -6,7 +6,7 @@
 // its record (its weapons, speeds and senses) back before its own record is read. Saves of
 // older builds hold 0 there: their objects come back on the default record, as they did.
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/memory.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
+#include "app/memory/memory.h"
 #include "world/game_object.h"
 #include "world/player.h"
 #include "world/save_game.h"

@@ -70,6 +70,13 @@ class ScriptServices {
   // Binds the named unit HTANK<slot> to the slot's tank when the tank enters the world.
   virtual void BindTankScriptUnit(int slot, GameObject* tank);
 
+  // The start file names its units: the named unit of the name is made (unbound) on first use,
+  // later bound to the object the start file made for it (the object and its identity); the
+  // identity a named unit is bound to (0 when none). The neutral forms keep no names.
+  virtual void DeclareStartFileUnit(const char* name);
+  virtual void BindStartFileUnit(const char* name, GameObject* object);
+  virtual int32_t StartFileUnitGUID(const char* name);
+
   // Frees the neutral store's texts.
   void FreeNeutralDebrief();
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "world/settings_parser.h"
 
 class SettingsObject {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/memory.h"
+#include "app/files/cln_archive.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -3,19 +3,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "net/session.h"
+#include "app/core/app_globals.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
 #include "world/play_level.h"
-#include "shell/shell_state.h"
-#include "units/path_planner.h"
+#include "world/level_choices.h"
 #include "world/play_level_players.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
+#include "world/unit_services.h"
 
 StartLocation gStartLocations[kMaxStartLocations];
 int gNumStartLocations = 0;
@@ -162,7 +161,7 @@ bool ReadStartFile(SlkReader& r) {
   if (header.version >= kExtraBlockFirstVersion && header.version <= kExtraBlockLastVersion && !ReadExtraBlock(r))
     return false;
   if (!ReadCitadels(r)) return false;
-  gPathPlanner.BuildWalkabilityMap();
+  Units().BuildWalkabilityMap();
   return ReadSlkObjects(r) && ReadSlkMovementPaths(r) && ReadSlkTeleporters(r);
 }
 

@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 class CheckpointRoute;
 class GateChain;

@@ -2,26 +2,26 @@
 // teleporters take their identities then, in file order), created once the attribute set is
 // final and the object bank has its prototypes; and the players' tanks on their slots.
 
+#include <cstdio>
 #include <cstring>
 
-#include "net/session.h"
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
-#include "script/script_units.h"
-#include "shell/shell_state.h"
-#include "units/ai_links.h"
-#include "units/structure_attribs.h"
-#include "units/teleporter.h"
+#include "world/structure_attribs.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
+#include "world/level_choices.h"
 #include "world/level_file.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
 #include "world/play_level.h"
 #include "world/play_level_players.h"
 #include "world/player.h"
+#include "world/script_services.h"
 #include "world/start_file.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
+#include "world/unit_services.h"
 
 // The scanf width of a start-file name field: kSlkNameSize - 1 characters.
 #define SLK_NAME "%63s"
@@ -38,7 +38,7 @@ struct PendingSlkObject : MemObject {
   int ownerIndex = 0;
   GameObject* unit = nullptr;          // the created object when it is an AI unit
   int32_t unitGUID = 0;                // its identity
-  NamedScriptUnit* binding = nullptr;
+  char scriptName[kSlkNameSize] = "";  // empty: no named unit
 };
 
 // A teleporter line: its two identities are taken while the file is read.
@@ -49,7 +49,7 @@ struct PendingTeleporter : MemObject {
   int ownerIndex = 0;
   int32_t buildingGUID = 0;
   int32_t teleporterGUID = 0;
-  NamedScriptUnit* binding = nullptr;
+  char scriptName[kSlkNameSize] = "";
 };
 
 // A queue in file order.
@@ -84,7 +84,12 @@ constexpr int kMinObjectFields = 11;
 
 bool IsNullName(const char* name) { return name[0] == '\0' || std::strcmp(name, "NULL") == 0; }
 
-NamedScriptUnit* BindName(const char* name) { return IsNullName(name) ? nullptr : BindScriptUnit(name, nullptr); }
+// The mission script's named unit of the name is made now; the object follows later.
+void DeclareName(const char* name, char* kept) {
+  if (IsNullName(name)) return;
+  Script().DeclareStartFileUnit(name);
+  if (kept) std::snprintf(kept, kSlkNameSize, "%s", name);
+}
 
 // The index of the player who owns an object of the start slot, or -1 when the object is
 // skipped.
@@ -117,7 +122,7 @@ bool ReadObjectLine(SlkReader& r) {
   if (owner < 0) return true;
   if (gSavedGameFile) {
     // The saved game brings the objects; only their script names are known now.
-    BindName(scriptName);
+    DeclareName(scriptName, nullptr);
     return true;
   }
   auto* pending = new PendingSlkObject;
@@ -126,7 +131,7 @@ bool ReadObjectLine(SlkReader& r) {
   pending->placement.position = CellPoint(x, z, y);
   pending->placement.yaw = DegreesToAngle(yaw);
   pending->ownerIndex = owner;
-  pending->binding = BindName(scriptName);
+  DeclareName(scriptName, pending->scriptName);
   gPendingObjects.Append(pending);
   return true;
 }
@@ -154,10 +159,9 @@ GameObject* CreateUnit(const char* attribName, const Placement& placement, Playe
   return object;
 }
 
-void Bind(NamedScriptUnit* binding, GameObject* object) {
-  if (!binding || !object) return;
-  binding->m_object = object;
-  binding->m_GUID = object->m_GUID;
+void Bind(const char* scriptName, GameObject* object) {
+  if (!scriptName[0] || !object) return;
+  Script().BindStartFileUnit(scriptName, object);
 }
 
 void CreateTeleporter(const PendingTeleporter& t) {
@@ -173,11 +177,12 @@ void CreateTeleporter(const PendingTeleporter& t) {
   UnitAttrib* tower = StructureAttrib(kTypeTeleporterBuilding);
   if (!tower && building->m_prototype) tower = building->m_prototype->m_attrib;
   building->AddToWorld(t.buildingGUID, tower, t.placement);
-  SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building, StructureAttrib(kTypeTeleporter));
+  Units().SetupTeleporter(teleporter, t.teleporterGUID, t.placement, t.destination, building,
+                          StructureAttrib(kTypeTeleporter));
   AddPlayerObject(owner, building);
   AddPlayerObject(owner, teleporter);
-  SetTeleporterOwner(teleporter, nullptr);
-  Bind(t.binding, teleporter);
+  Units().SetTeleporterOwner(teleporter, nullptr);
+  Bind(t.scriptName, teleporter);
 }
 
 }  // namespace
@@ -207,7 +212,7 @@ bool ReadSlkTeleporters(SlkReader& r) {
     if (!r.Next() || std::sscanf(r.line, SLK_NAME " %f %f %f %f %f %f %f", name, &yaw, &x, &z, &y, &dx, &dz, &dy) != 8)
       return r.Fail("name yaw x z y destx destz desty");
     if (gSavedGameFile) {
-      BindName(name);
+      DeclareName(name, nullptr);
       continue;
     }
     if (owner < 0) continue;
@@ -218,7 +223,7 @@ bool ReadSlkTeleporters(SlkReader& r) {
     pending->ownerIndex = owner;
     pending->buildingGUID = AllocPlayerGUID(PlayerAt(owner));
     pending->teleporterGUID = AllocPlayerGUID(PlayerAt(owner));
-    pending->binding = BindName(name);
+    DeclareName(name, pending->scriptName);
     gPendingTeleporters.Append(pending);
   }
   return true;
@@ -232,18 +237,18 @@ void CreateSlkObjects() {
       p->unit = object;
       p->unitGUID = object->m_GUID;
     }
-    Bind(p->binding, object);
+    Bind(p->scriptName, object);
   }
   for (PendingTeleporter* t = gPendingTeleporters.head; t; t = t->next) CreateTeleporter(*t);
   // Objects made above may already have left the world (a prop destroyed by a contact as the
   // next object entered), so both ends of a link are found again by their identities.
   for (PendingSlkObject* p = gPendingObjects.head; p; p = p->next) {
     if (!p->unit || !p->linkedName[0]) continue;
-    NamedScriptUnit* linked = FindScriptUnit(p->linkedName);
-    if (!linked || linked->m_GUID == 0) continue;
+    const int32_t leaderGUID = Script().StartFileUnitGUID(p->linkedName);
+    if (leaderGUID == 0) continue;
     GameObject* unit = FindObjectByGUID(p->unitGUID);
-    GameObject* leader = FindObjectByGUID(linked->m_GUID);
-    if (unit && leader) LinkAIUnits(unit, leader);
+    GameObject* leader = FindObjectByGUID(leaderGUID);
+    if (unit && leader) Units().LinkUnits(unit, leader);
   }
   gPendingObjects.Free();
   gPendingTeleporters.Free();

@@ -5,17 +5,16 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
-#include "script/movement_path.h"
-#include "units/checkpoint_route.h"
-#include "units/gate_chain.h"
+#include "world/movement_path.h"
 #include "world/game_object.h"
 #include "world/object_types.h"
 #include "world/unit_attrib.h"
 #include "world/level_file.h"
 #include "world/start_file.h"
 #include "world/start_file_reader.h"
+#include "world/unit_services.h"
 
 // The scanf width of a path name: kSlkPathNameSize - 1 characters.
 #define SLK_PATH_NAME "%31s"
@@ -53,9 +52,14 @@ void AppendRecord(T*** table, int* count, T* record) {
   ++*count;
 }
 
+// The units own the gate chains and checkpoint routes they made: they delete them.
+void DeleteRecord(MovementPath* path) { delete path; }
+void DeleteRecord(GateChain* chain) { Units().DeleteGateChain(chain); }
+void DeleteRecord(CheckpointRoute* route) { Units().DeleteCheckpointRoute(route); }
+
 template <class T>
 void FreeTable(T*** table, int* count) {
-  for (int i = 0; i < *count; ++i) delete (*table)[i];
+  for (int i = 0; i < *count; ++i) DeleteRecord((*table)[i]);
   MemFree(*table);
   *table = nullptr;
   *count = 0;
@@ -120,12 +124,20 @@ bool ReadPath(SlkReader& r) {
 
   const bool scripted = gMultiplayerSettings[kMpHasScript] != 0;
   if (scripted && strncasecmp(name, "gate", 4) == 0) {
-    auto* chain = new GateChain;
+    GateChain* chain = Units().NewGateChain();
+    if (!chain) {
+      MemFree(points);  // no units to make the chain of
+      return true;
+    }
     AppendRecord(&gGateChains, &gNumGateChains, chain);
     AddPendingPath(chain, nullptr, points, count, name);
     MarkStructureAttribNeeded(kTypeGate);
   } else if (scripted && strncasecmp(name, "cp_", 3) == 0) {
-    auto* route = new CheckpointRoute;
+    CheckpointRoute* route = Units().NewCheckpointRoute();
+    if (!route) {
+      MemFree(points);
+      return true;
+    }
     AppendRecord(&gCheckpointRoutes, &gNumCheckpointRoutes, route);
     AddPendingPath(nullptr, route, points, count, name);
     MarkStructureAttribNeeded(kTypeCheckpoint);
@@ -151,8 +163,8 @@ bool ReadSlkMovementPaths(SlkReader& r) {
 void BuildPendingPaths() {
   for (int i = 0; i < gNumPendingPaths; ++i) {
     PendingPath& p = gPendingPaths[i];
-    if (p.chain) BuildGateChain(p.chain, p.points, p.count, p.name);
-    if (p.route) CreateCheckpointRoute(p.route, p.points, p.count, p.name);
+    if (p.chain) Units().BuildGateChain(p.chain, p.points, p.count, p.name);
+    if (p.route) Units().BuildCheckpointRoute(p.route, p.points, p.count, p.name);
   }
   FreePendingPaths();
 }

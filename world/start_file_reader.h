@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "world/level_file.h"
 
 struct SlkReader {

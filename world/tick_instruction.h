@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 
 // Size kinds: the index of the command node pool a node comes from and goes back to.
 constexpr uint8_t kTickSmall = 0;

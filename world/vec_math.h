@@ -1,7 +1,7 @@
 #pragma once
 // Small vector arithmetic of the world code.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 inline Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vector3 Sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "world/game_object.h"
 #include "world/world_grid.h"
 

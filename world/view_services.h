@@ -1,11 +1,12 @@
 #pragma once
-// What the human players need of the local player's view and controls: the object under
-// the sight, the cameras, the head-up display's camera mode, the status line, the in-game
-// menus, the input layer's tank controls and respawn request, and the sounds a player's
-// actions make. Installed with SetViewServices by the subsystems that own them; the neutral
-// one reads the sight's target, sets the input mode, shows the status line, closes the
-// in-game menus, disables the pause buttons and plays centred sounds through their own
-// operations, has a camera that is always ready, and does nothing else.
+// What the human players and their tanks need of the local player's view and controls: the
+// object under the sight, the cameras, the head-up display's camera mode and flashes, the
+// status line, the in-game menus, the input layer's tank controls and respawn request, and the
+// sounds a player's actions make. The game installs the front end's (SetViewServices) at
+// start-up; the neutral one reads the sight's target, sets the input mode, releases the tank
+// controls, keeps the respawn request and plays centred sounds through their own operations,
+// has a camera that is always ready, and does nothing else (no status line, HUD flash or
+// in-game menu).
 
 class GameObject;
 
@@ -33,6 +34,10 @@ class ViewServices {
   virtual void PlayCentredSound(int id);
   // The sound manager plays its queued message sounds.
   virtual void AdvanceMessageSounds();
+  // The HUD flashes the icon of the power-up kind just collected, and shows the
+  // mission-boundary picture for that many frames (the tank outside the mission area).
+  virtual void FlashPowerUpIcon(int kind);
+  virtual void FlashMissionBoundary(int frames);
 };
 
 // Installs the view services (null restores the neutral ones).

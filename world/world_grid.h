@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/list_link.h"
+#include "app/memory/list_link.h"
 
 class EffectEntity;
 class GameObject;

@@ -15,7 +15,7 @@
 #include "world/script_services.h"
 #include "world/sim_ticks.h"
 #include "world/unit_services.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 
 void HashBytes(uint64_t* hash, const void* bytes, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(bytes);

@@ -7,7 +7,7 @@
 
 namespace dp {
 
-// Results. The values are DirectPlay's, so app/dx_result.h names every one of them.
+// Results. The values are DirectPlay's, so app/core/dx_result.h names every one of them.
 constexpr uint32_t DP_OK = 0;
 constexpr uint32_t Err(uint32_t n) { return 0x88770000u + n; }
 constexpr uint32_t DPERR_UNSUPPORTED = 0x80004001;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "platform/d3d/texture.h"
 #include "platform/display/surface.h"
 #include "render/backend.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/texture_images.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/texture_images.h"
 #include "platform/display/surface.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

@@ -1,7 +1,7 @@
 // Points, lines, filled boxes and frames in palette colours, drawn through the vertex scratch
 // buffer; and the operations of the back-end set that have no work on this device.
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "platform/display/directdraw.h"
 #include "platform/display/surface.h"
 #include "platform/os/debug.h"

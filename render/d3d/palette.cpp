@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/app_globals.h"
-#include "app/display_modes.h"
+#include "app/core/app_globals.h"
+#include "app/display/display_modes.h"
 #include "platform/d3d/texture.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"

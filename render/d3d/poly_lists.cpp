@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"
 #include "render/d3d/tex_record.h"

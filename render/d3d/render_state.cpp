@@ -1,8 +1,8 @@
 // The device's standing render state, the scene and 2D-mode brackets, the frame clear and
 // the flips.
 
-#include "app/display.h"
-#include "app/display_modes.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/display.h"
-#include "app/display_modes.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
 #include "platform/display/surface.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "platform/d3d/texture.h"
 #include "platform/display/surface.h"
 #include "platform/fs/fs.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/d3d/texture.h"
 #include "platform/display/surface.h"
 #include "render/backend.h"

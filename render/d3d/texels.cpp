@@ -5,7 +5,7 @@
 #include <bit>
 #include <vector>
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "platform/d3d/direct3d.h"
 #include "platform/d3d/texture.h"
 #include "platform/display/directdraw.h"

@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/d3d/texture.h"
 #include "platform/display/surface.h"
 #include "platform/fs/fs.h"

@@ -1,6 +1,6 @@
 #include "render/glide/alpha_convert.h"
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "render/glide/renderer_palette.h"
 #include "render/glide/tex_record.h"
 

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "app/detail_settings.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/texture_images.h"
-#include "app/window_proc.h"
+#include "app/core/detail_settings.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/texture_images.h"
 #include "platform/fs/fs.h"
 #include "platform/glide/glide_device.h"
 #include "platform/os/debug.h"

@@ -1,7 +1,7 @@
 // The 2D primitives over the 3D frame (HUD, in-game menus, cursor, captions): Glide points,
 // lines and triangles in palette colours.
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "platform/glide/glide.h"
 #include "render/backend.h"
 #include "render/glide/draw_common.h"

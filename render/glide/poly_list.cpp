@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "platform/glide/glide.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/image_bmp.h"
+#include "app/files/image_bmp.h"
 #include "platform/glide/glide.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

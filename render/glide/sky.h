@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/glide/tex_record.h"
 #include "render/render_poly.h"
 #include "render/sky_mesh.h"

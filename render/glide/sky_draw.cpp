@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "platform/glide/glide.h"
 #include "render/backend.h"
 #include "render/camera.h"

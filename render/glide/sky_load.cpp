@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/glide/glide.h"
 #include "platform/os/crand.h"

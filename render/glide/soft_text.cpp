@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/glide/glide.h"
 #include "render/backend.h"
 #include "render/glide/display3d.h"

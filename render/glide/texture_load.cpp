@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "app/cln_archive.h"
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/glide/glide.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

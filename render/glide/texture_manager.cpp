@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/glide/effect_textures.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/glide/glide.h"
 #include "platform/os/debug.h"

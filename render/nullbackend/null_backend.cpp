@@ -5,7 +5,7 @@
 //
 // Every definition is weak: a test that needs an operation to behave defines it itself.
 
-#include "app/screen_state.h"
+#include "app/display/screen_state.h"
 #include "render/backend.h"
 #include "render/pooled_list.h"
 

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/detail_settings.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/image_tga.h"
-#include "app/memory.h"
-#include "app/screen_state.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
+#include "app/display/screen_state.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_poly.h"
 
 constexpr int kBlockPolyRecords = 1000;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "app/display.h"
-#include "app/draw8.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
 #include "render/backend.h"
 #include "render/render_poly.h"
 #include "render/soft/scan_convert.h"

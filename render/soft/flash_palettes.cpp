@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/display.h"
-#include "app/memory.h"
-#include "app/screen_flash.h"
-#include "app/screen_state.h"
+#include "app/display/display.h"
+#include "app/display/screen_flash.h"
+#include "app/display/screen_state.h"
+#include "app/memory/memory.h"
 #include "platform/os/clock.h"
 #include "world/game_clock.h"
 

@@ -3,7 +3,7 @@
 // step 0 the unchanged palette) and the stepper that shows a started flash's steps, at most one
 // every second 32 ms tick, down to the unchanged palette.
 
-#include "app/screen_state.h"  // FreeFlashPalettes
+#include "app/display/screen_state.h"  // FreeFlashPalettes
 #include "platform/display/types.h"
 
 // Set s, step b (0 … 3): 256 entries; null before BuildFlashPalettes.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 

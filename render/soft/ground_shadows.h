@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_pools.h"
 #include "render/texture_handle.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/scan_convert.h"
 #include "render/soft/scan_math.h"
 #include "render/soft/scan_tables.h"

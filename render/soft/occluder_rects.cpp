@@ -1,4 +1,4 @@
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "render/render_pools.h"
 #include "render/soft/light_points.h"
 

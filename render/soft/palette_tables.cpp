@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/detail_settings.h"
-#include "app/display.h"
-#include "app/memory.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display.h"
+#include "app/memory/memory.h"
 #include "render/soft/scan_tables.h"
 
 uint8_t* gFogTables = nullptr;

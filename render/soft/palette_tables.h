@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/screen_state.h"  // FreeFogTables
+#include "app/display/screen_state.h"  // FreeFogTables
 #include "platform/display/types.h"
 
 // Every row of gShadeTable maps each colour to itself.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/scan_convert.h"
 #include "render/soft/scan_math.h"
 #include "render/view_projection.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/soft/palette_tables.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/cln_archive.h"
-#include "app/display.h"
-#include "app/display_palette.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
+#include "app/files/cln_archive.h"
 #include "platform/fs/fs.h"
 #include "render/backend.h"
 

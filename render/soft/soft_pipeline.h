@@ -12,7 +12,7 @@
 // or kMaxClipUVSets (u, v) sets, is dropped and counted (CountDroppedPoly), never written past
 // a pool.
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_pools.h"
 #include "render/render_poly.h"
 

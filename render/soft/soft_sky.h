@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 #include "render/render_poly.h"
 #include "render/texture_handle.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/image_bmp.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/core/app_globals.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "render/soft/atomic_file.h"

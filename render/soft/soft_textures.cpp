@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "render/backend.h"
 
 namespace {

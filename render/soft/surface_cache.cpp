@@ -3,8 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/detail_settings.h"
-#include "app/memory.h"
+#include "app/core/detail_settings.h"
+#include "app/memory/memory.h"
 #include "render/soft/terrain_marks.h"
 #include "render/soft/tile_builders.h"
 #include "render/terrain_grid.h"

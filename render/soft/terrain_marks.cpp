@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/pockmarks.h"
 #include "render/render_poly.h"
 #include "render/soft/scan_convert.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/level_vars.h"
 #include "render/soft/soft_terrain_load.h"
 #include "render/soft/surface_cache.h"

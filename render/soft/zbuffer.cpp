@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/memory.h"
-#include "app/screen_state.h"
+#include "app/display/screen_state.h"
+#include "app/memory/memory.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/screen_state.h"  // FreeScreenBuffer16
+#include "app/display/screen_state.h"  // FreeScreenBuffer16
 
 // Every byte of buffer[0 … count − 1] becomes 0xFF; nothing outside is written.
 void ClearZBuffer(void* buffer, std::size_t count);
 
 // Frees the previous buffer and allocates width × height entries; 1 on success, else 0 (and no
-// buffer). FreeScreenBuffer16 (app/screen_state.h) frees it.
+// buffer). FreeScreenBuffer16 (app/display/screen_state.h) frees it.
 int AllocScreenBuffer16(int width, int height);
 // The buffer, null when none is allocated.
 uint16_t* GetScreenBuffer16();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/cd_player.h"
+#include "app/sound/cd_player.h"
 #include "platform/cdaudio/mci.h"
 #include "platform/cdaudio/volumes.h"
 #include "platform/os/clock.h"

@@ -1,6 +1,6 @@
 // The archive reader against archives built byte by byte here, so that the file layout is
 // checked independently of the data kit's writer.
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/fs/temp_folder.h"
 #include "platform/os/debug.h"
 

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/core/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/startup_log.h"
+#include "app/core/app_globals.h"
+#include "app/core/startup_log.h"
 #include "platform/os/debug.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/display.h"
-#include "app/display_bitmap.h"
-#include "app/display_palette.h"
+#include "app/display/display.h"
+#include "app/display/display_bitmap.h"
+#include "app/display/display_palette.h"
 #include "display_fixture.h"
 #include "platform/display/gdi.h"
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/cln_archive.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/cln_archive.h"
 #include "platform/display/failures.h"
 #include "platform/os/debug.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/display.h"
-#include "app/display_palette.h"
-#include "app/draw8.h"
-#include "app/image_bmp.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
+#include "app/display/draw8.h"
+#include "app/files/image_bmp.h"
 #include "display_fixture.h"
 #include "platform/display/presenter.h"
 

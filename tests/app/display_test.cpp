@@ -10,11 +10,11 @@
 #include <string>
 
 #include "display_fixture.h"
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/draw8.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/draw8.h"
+#include "app/core/window_proc.h"
 #include "platform/display/failures.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"

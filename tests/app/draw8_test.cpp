@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/draw8.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/draw8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/dx_result.h"
+#include "app/core/dx_result.h"
 
 #include <gtest/gtest.h>
 

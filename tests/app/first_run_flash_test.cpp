@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/screen_flash.h"
+#include "app/display/screen_flash.h"
 #include "platform/os/clock.h"
 #include "world/game_clock.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/screenshot.h"
+#include "app/display/screenshot.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/temp_folder.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/iforce.h"
+#include "app/core/app_globals.h"
+#include "app/input/iforce.h"
 #include "app/joystick.h"
 #include "input_fixture.h"
 #include "platform/haptics/fake_stick.h"

@@ -1,7 +1,7 @@
 // The I-FORCE stick's library over a stand-in stick: the entries, the search on the ports and
 // the force effects.
 
-#include "app/iforce.h"
+#include "app/input/iforce.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/image_bmp.h"
-#include "app/image_tga.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
+#include "app/files/image_tga.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/temp_folder.h"
 

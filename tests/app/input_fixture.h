@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/chat_line.h"
-#include "app/input.h"
+#include "app/input/input.h"
+#include "app/input/keymap.h"
 #include "app/key_actions.h"
-#include "app/keymap.h"
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "app/typed_codes.h"
 #include "net/net_manager.h"
 #include "net/session.h"
@@ -29,7 +29,7 @@
 #include "tank/hmntank.h"
 #include "ui/hud_input_mode.h"
 #include "ui/message_lines.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/play_level.h"

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/display.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
 #include "input_fixture.h"
 #include "platform/input/dinput_keys.h"
 #include "ui/event_manager.h"

@@ -1,4 +1,4 @@
-#include "app/keymap.h"
+#include "app/input/keymap.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/string_table.h"
+#include "app/files/string_table.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "platform/os/msgbox.h"

@@ -8,9 +8,9 @@
 
 #include <fstream>
 
-#include "app/cln_archive.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/files/cln_archive.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "platform/sound/dsound.h"
 #include "shell/game_sound_services.h"

@@ -1,4 +1,4 @@
-#include "app/list_link.h"
+#include "app/memory/list_link.h"
 
 #include <gtest/gtest.h>
 

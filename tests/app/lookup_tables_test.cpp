@@ -1,4 +1,4 @@
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "platform/os/msgbox.h"
 #include "platform/ramlock/ramlock.h"

@@ -1,4 +1,4 @@
-#include "app/name_dictionary.h"
+#include "app/memory/name_dictionary.h"
 
 #include <gtest/gtest.h>
 

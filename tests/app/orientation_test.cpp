@@ -1,8 +1,8 @@
-#include "app/orientation.h"
+#include "app/core/orientation.h"
 
 #include <gtest/gtest.h>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 
 namespace {
 

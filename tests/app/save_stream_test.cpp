@@ -1,4 +1,4 @@
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/display.h"
-#include "app/draw8.h"
-#include "app/memory.h"
-#include "app/screenshot.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
+#include "app/display/screenshot.h"
+#include "app/memory/memory.h"
 #include "display_fixture.h"
 #include "platform/display/gdi.h"
 

@@ -1,14 +1,14 @@
-#include "app/shared_routines.h"
+#include "app/core/shared_routines.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "app/command_controls.h"
-#include "app/lookup_tables.h"
-#include "app/memory.h"
-#include "app/orientation.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/orientation.h"
+#include "app/core/transform.h"
+#include "app/input/command_controls.h"
+#include "app/memory/memory.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "app/sound_device.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
+#include "app/sound/sound_device.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
 #include "shell/screen_manager.h"
 #include "sound_fixture.h"
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/lookup_tables.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/cln_archive.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "platform/sound/dsound.h"
 #include "render/camera.h"

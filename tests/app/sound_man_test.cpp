@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
-#include "app/sound_stream.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
+#include "app/sound/sound_stream.h"
 #include "net/session.h"
 #include "platform/os/debug.h"
 #include "shell/screen_manager.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/cd_player.h"
-#include "app/cln_archive.h"
-#include "app/lookup_tables.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/cln_archive.h"
+#include "app/sound/cd_player.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_stream.h"
 #include "platform/cdaudio/mci.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
-#include "app/sound_stream.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
+#include "app/sound/sound_stream.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/sound_man.h"
-#include "app/sound_sample.h"
+#include "app/files/cln_archive.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_sample.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "sound_fixture.h"

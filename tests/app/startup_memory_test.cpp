@@ -1,7 +1,7 @@
 // The arena and memory level that start-up chooses from the physical memory. The arena is
 // made once per process, so each case runs in a child with the fake locking device.
 
-#include "app/startup_memory.h"
+#include "app/memory/startup_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/memory.h"
-#include "app/startup_log.h"
+#include "app/core/app_globals.h"
+#include "app/core/startup_log.h"
+#include "app/memory/memory.h"
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
 #include "platform/ramlock/ramlock.h"

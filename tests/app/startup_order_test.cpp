@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
+#include "app/core/startup_log.h"
 #include "app/exit_cleanup.h"
+#include "app/files/string_table.h"
 #include "app/gamemain.h"
-#include "app/startup_log.h"
-#include "app/string_table.h"
 #include "platform/os/fatal.h"
 #include "platform/os/messages.h"
 #include "platform/os/msgbox.h"

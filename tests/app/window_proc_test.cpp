@@ -1,4 +1,4 @@
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "net/session.h"
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/cln_archive.h"
-#include "app/memory.h"
+#include "app/files/cln_archive.h"
+#include "app/memory/memory.h"
 
 namespace {
 void ReadEntry(ClnFileEntry* entry, void*) {

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/image_bmp.h"
-#include "app/image_tga.h"
-#include "app/memory.h"
+#include "app/files/image_bmp.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int w = 0, h = 0;

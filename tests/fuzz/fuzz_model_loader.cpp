@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/texture_images.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
 #include "render/loaded_textures.h"
 #include "render/model.h"
 #include "render/model_loader.h"

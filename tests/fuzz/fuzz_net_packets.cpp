@@ -23,7 +23,7 @@
 
 #include <unistd.h>
 
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "common/game_folder.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/core/app_globals.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "render/soft/glow_masks.h"
 #include "render/soft/soft_terrain_load.h"
 #include "render/soft/surface_cache.h"

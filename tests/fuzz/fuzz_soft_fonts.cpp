@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/keymap.h"
-#include "app/sound_man.h"
-#include "app/string_table.h"
+#include "app/files/string_table.h"
+#include "app/input/keymap.h"
+#include "app/sound/sound_man.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {

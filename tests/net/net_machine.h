@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"

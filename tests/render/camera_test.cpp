@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "platform/os/crand.h"
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "render/camera.h"
 #include "render/camera_chase.h"
 #include "render/camera_cinematic.h"
@@ -23,7 +23,7 @@
 #include "tank/hmntank.h"
 #include "ui/game_camera_services.h"
 #include "ui/headsup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/aav.h"
 #include "units/ai_tank.h"
 #include "world/frame_tick.h"

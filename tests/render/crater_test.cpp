@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "render/pockmarks.h"
 #include "render/terrain_deform.h"
 #include "render/terrain_fixture.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/lookup_tables.h"
-#include "app/texture_images.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/effect_shape.h"
 #include "render/flash_def.h"

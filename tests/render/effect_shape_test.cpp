@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "render/effect_shape_template.h"
 

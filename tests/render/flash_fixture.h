@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "render/effect_instance.h"
 #include "render/flash_def.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "render/effect_shape.h"
 #include "render/screen_triangle.h"

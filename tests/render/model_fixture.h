@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/lookup_tables.h"
-#include "app/texture_images.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/loaded_textures.h"
 #include "render/model.h"

@@ -3,8 +3,8 @@
 // texture-coordinate scrolling of the treads.
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/transform.h"
 #include "render/model_anim_track.h"
 #include "render/model_fixture.h"
 #include "render/render_pools.h"

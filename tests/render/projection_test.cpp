@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/project_world_point.h"
 #include "render/screen_space.h"
 #include "render/test_polys.h"

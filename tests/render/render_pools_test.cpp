@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/clip_polys_z.h"
 #include "render/occluders.h"

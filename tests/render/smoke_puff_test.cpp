@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/texture_images.h"
+#include "app/core/detail_settings.h"
+#include "app/files/texture_images.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/effect_instance.h"

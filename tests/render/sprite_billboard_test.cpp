@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "render/render_pools.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"

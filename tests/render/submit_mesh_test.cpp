@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/terrain_light.h"
 #include "render/test_polys.h"
 #include "render/view_projection.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/image_bmp.h"
-#include "app/memory.h"
+#include "app/files/image_bmp.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/terrain_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "render/terrain_fixture.h"
 #include "render/terrain_footprint.h"
 #include "render/terrain_mesh.h"

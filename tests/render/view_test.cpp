@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
 #include "render/view_pyramid.h"

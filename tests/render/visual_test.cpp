@@ -1,5 +1,5 @@
 // Visuals: the base, the sprite visuals and the on-the-fly meshes of the wreckage banks.
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/camera.h"
 #include "render/model_fixture.h"
 #include "render/otf_char_mesh.h"

@@ -14,12 +14,14 @@
 
 #include "../world/player_mission.h"
 #include "../world/unit_attrib_fixture.h"
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "script/debrief.h"
+#include "script/script_hud_services.h"
 #include "script/script_runtime.h"
 #include "script/script_statements.h"
 #include "script/script_units.h"
 #include "script_test_env.h"
+#include "ui/hud_script_services.h"
 #include "ui/nav_points.h"
 #include "ui/status_line.h"
 #include "units/ai_object.h"
@@ -115,12 +117,16 @@ class ScriptRunTest : public ::testing::Test {
     FreeDebriefTexts();
     InitNavPoints();
     ResetStatusMessage();
+    // The script reaches the nav points and the status line through the HUD's services, as
+    // the game installs them.
+    InstallHudScriptServices();
     InitScriptRuntime();
   }
   void TearDown() override {
     script_.reset();
     FreeScriptRuntime();
     FreeNavPoints();
+    SetScriptHudServices(nullptr);
     FreeDebriefTexts();
     gPathPlanner.Reset();
     FreeAttribs();

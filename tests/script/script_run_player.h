@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "app/input.h"
-#include "app/window_proc.h"
+#include "app/input/input.h"
+#include "app/core/window_proc.h"
 #include "platform/input/device.h"
 #include "tank/hmntank.h"
 #include "ui/nav_points.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "script_run_fixture.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "script/script_runtime.h"
@@ -28,8 +28,8 @@
 #include "shell/ingame_menus.h"
 #include "shell/profile.h"
 #include "shell/shell_state.h"
-#include "app/display.h"
-#include "app/display_palette.h"
+#include "app/display/display.h"
+#include "app/display/display_palette.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_goto.h"
 #include "ui/button_gadget.h"

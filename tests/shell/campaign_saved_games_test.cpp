@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
 #include "app/typed_codes.h"
-#include "app/window_proc.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/messages.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
 #include "platform/input/input_script.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"

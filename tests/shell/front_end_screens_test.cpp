@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/string_table.h"
+#include "app/files/cln_archive.h"
+#include "app/files/string_table.h"
 #include "platform/os/clock.h"
 #include "shell/profile.h"
 #include "shell/screen_manager.h"
 #include "shell/shell.h"
 #include "shell/shell_controller.h"
 #include "shell/shell_dialogs.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/picture_gadget.h"
 #include "ui/soft_text.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shell/shell_layout.h"
-#include "shell/shell_widgets.h"
-#include "shell/timed_elements.h"
+#include "ui/shell_widgets.h"
+#include "ui/timed_elements.h"
 #include "ui/display_list.h"
 #include "ui/ui_fixture.h"
 

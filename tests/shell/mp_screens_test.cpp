@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../net/session_fixture.h"
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "net/roster_panel.h"
 #include "net/session.h"
 #include "net/session_machine.h"

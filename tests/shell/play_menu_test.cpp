@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/input.h"
-#include "app/node_pool.h"
-#include "app/string_table.h"
+#include "app/display/display.h"
+#include "app/input/input.h"
+#include "app/memory/node_pool.h"
+#include "app/files/string_table.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
@@ -22,7 +22,7 @@
 #include "shell/ingame_menu_widgets.h"
 #include "shell/shell_dialogs.h"
 #include "shell/shell_state.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "../ui/widget_fixture.h"
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/display.h"
+#include "app/core/app_globals.h"
+#include "app/display/display.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/movie_widget.h"
 #include "shell/screen_manager.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "shell/shell.h"
 #include "tools/datakit/smacker_writer.h"
 #include "ui/button_gadget.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/string_table.h"
+#include "app/core/detail_settings.h"
+#include "app/files/string_table.h"
 #include "shell/profile.h"
 #include "ui/headsup.h"
 #include "world/game_object.h"

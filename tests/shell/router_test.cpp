@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/os/messages.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
 #include "shell/shell_input.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 

@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "app/cln_archive.h"
-#include "app/string_table.h"
+#include "app/files/cln_archive.h"
+#include "app/files/string_table.h"
 #include "platform/os/clock.h"
 #include "shell/mp_setup.h"
 #include "shell/profile.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
 #include "platform/os/messages.h"
 #include "screens_fixture.h"
 #include "shell/profile.h"

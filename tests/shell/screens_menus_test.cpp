@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/keymap.h"
+#include "app/core/app_globals.h"
+#include "app/input/keymap.h"
 #include "platform/os/clock.h"
 #include "screens_fixture.h"
 #include "shell/campaign_panel.h"

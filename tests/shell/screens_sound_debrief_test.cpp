@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cd_player.h"
-#include "app/cln_archive.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
+#include "app/files/cln_archive.h"
+#include "app/sound/cd_player.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
 #include "platform/cdaudio/mci.h"
 #include "platform/cdaudio/volumes.h"
 #include "platform/os/crand.h"

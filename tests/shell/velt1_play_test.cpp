@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "render/game_run.h"
 #include "render/glide/golden_tga.h"
 #include "tools/datakit/smacker_writer.h"

@@ -19,7 +19,7 @@
 #include "render/terrain_grid.h"
 #include "tank/splash.h"
 #include "tools/levelrun/headless_level.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "tools/levelrun/input_replay.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/model_mesh_data.h"
 #include "render/model_node.h"
 #include "render/terrain_grid.h"

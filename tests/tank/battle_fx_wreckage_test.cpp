@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/input.h"
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
+#include "app/input/input.h"
 #include "battle_fx_fixture.h"
 #include "render/otf_char_mesh.h"
 #include "world/class_ids.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "app/input.h"
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
+#include "app/input/input.h"
 #include "player_tank_fixture.h"
 #include "ui/hud_flashes.h"
 #include "world/play_level.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "player_tank_fixture.h"
 #include "ui/hud_art.h"
 #include "units/ai_object.h"

@@ -7,12 +7,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "render/camera.h"
 #include "render/terrain_grid.h"
 #include "render/view_projection.h"
+#include "shell/shell_view_services.h"
 #include "tank/powerup.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "units/reciprocal_table.h"
 #include "weapons_fixture.h"
 #include "world/level_file.h"
@@ -49,9 +50,12 @@ class PlayerTankTest : public WeaponsTest {
     model.extents = Vector3{100.0f, 50.0f, 200.0f};
     model.radius = 250.0f;
     terrain.model = &model;
+    // The tank flashes the HUD through the view services the game installs.
+    InstallShellViewServices();
   }
 
   void TearDown() override {
+    SetViewServices(nullptr);
     gCurrentCamera = nullptr;
     DestroySight();
     gTerrainGrid = nullptr;

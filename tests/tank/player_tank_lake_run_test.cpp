@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "demo_run.h"
 #include "render/terrain_grid.h"
 #include "tank/hmntank.h"

@@ -5,9 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/save_stream.h"
-#include "app/transform.h"
+#include "app/core/transform.h"
+#include "app/files/save_stream.h"
 #include "player_tank_fixture.h"
+#include "render/effect_instance.h"
+#include "render/flash_def.h"
+#include "render/multi_effect.h"
+#include "world/effect_entity.h"
+#include "world/settings_parser.h"
 #include "world/tick_instruction.h"
 
 int16_t SnapshotCoordinate(float v);
@@ -115,6 +120,46 @@ TEST_F(PlayerTankNet, ACopyWithoutSnapshotsForOneAndAHalfIntervalsStopsOnTheGrou
     last = copy->m_placement.position.x;
   }
   EXPECT_EQ(moving, 37) << "37.5 ticks of dead reckoning, then the copy holds";
+}
+
+TEST_F(PlayerTankNet, ACopyThrownSidewaysRaisesItsTreadDustBesideIt) {
+  // The tank's treads raise a dust puff (a multi-effect of one flash) on each side.
+  LoadAttribs(weapons_test::kWeaponText,
+              std::string(weapons_test::kUnitText) +
+                  "BEGIN UNIT TEST_TANK\r\n OBJECT_TYPE HUMAN_TANK\r\n HIT_POINTS 1000\r\n"
+                  " ART_FILE models\\tank.bdm\r\n EFFECT_MOVE FX_DUST\r\nEND\r\n");
+  RegisterEffectMakers();
+  ObBank::Recycle(ObBank::CreateEffect(kTypeFlash));  // the flash settings' prototype
+  const std::string flash =
+      "BEGIN SHAPE DOT\n SET NUMPOLYS 2\n SPRITE\nEND\n"
+      "BEGIN FLASH PUFF\n STATIC_SHAPE DOT\n SET SUSTAIN 5\nEND\n"
+      "BEGIN MULTI FX_DUST 0\n ADD FLASH PUFF 0\nEND\n";
+  ReadSettingsText(flash.data(), flash.size(), "flash.stg(TEST)", kSettingsBothPasses);
+  HumanTankObject* copy = Copy();
+  copy->m_onGround = 1;
+  gGameTick = 400;  // the dust rises on every fourth tick
+  copy->m_lastSnapshotTick = 399;
+  copy->m_snapshotInterval = 1;
+  // The next snapshot lies a little ahead and far to the side (a peer that jumped): the copy's
+  // velocity is far longer than its forward speed.
+  Vector3 forward;
+  copy->GetForwardVector(&forward);
+  const Vector3 at = copy->m_placement.position;
+  const float x = at.x + forward.x * 40.0f + forward.z * 30000.0f;
+  const float z = at.z + forward.z * 40.0f - forward.x * 30000.0f;
+  Deliver(copy, kCommandSnapshot, 0x3D, {SnapshotCoordinate(x), SnapshotCoordinate(z), 0, 0, 0});
+  copy->Update();
+  ASSERT_GT(std::fabs(copy->GetForwardSpeed()), 15.0f);
+  int puffs = 0;
+  for (EffectEntity* e = gEffectEntities.NextActive(); e; e = e->NextActive()) {
+    ++puffs;
+    EXPECT_LE(std::hypot(e->m_position.x - at.x, e->m_position.z - at.z), 260.5f)
+        << "the dust stands beside the tank, not across the world";
+  }
+  EXPECT_EQ(puffs, 2);
+  DestroyAllEffectEntities();
+  FreeFlashPools();
+  FreeMultiFxTable();
 }
 
 TEST_F(PlayerTankNet, AResetPutsTheCopyAtTheReportedPlaceAtOnce) {

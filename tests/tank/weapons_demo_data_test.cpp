@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_man.h"
+#include "app/sound/sound_man.h"
 
 namespace {
 

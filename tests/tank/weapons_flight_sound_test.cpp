@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sound_sample.h"
+#include "app/sound/sound_sample.h"
 #include "render/camera.h"
 #include "tests/app/level_sound_manager.h"
 #include "weapons_fixture.h"

@@ -1,8 +1,8 @@
 // The player tank's weapon list and cycle slots, its fire step with recoil, the regeneration of
 // rounds and the aimed fire commands of a remote tank.
 
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "weapons_fixture.h"
 
 namespace weapons_test {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "weapons_fixture.h"
 
 namespace weapons_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/os/crand.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "ui/display_list.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"

@@ -22,7 +22,7 @@
 #include "ui/hud_layout.h"
 #include "ui/hud_panels.h"
 #include "ui/overhead_map.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui_fixture.h"
 #include "world/human_player.h"
 #include "world/mobile_object.h"

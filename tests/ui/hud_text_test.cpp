@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "render/backend.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
 #include "ui/message_lines.h"
-#include "ui/sight.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/status_line.h"

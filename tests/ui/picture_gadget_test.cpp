@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display_bitmap.h"
+#include "app/display/display_bitmap.h"
 #include "platform/os/build_info.h"
 #include "render/backend.h"
 #include "ui/picture_gadget.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
+#include "app/display/display.h"
 #include "platform/os/crand.h"
 #include "render/backend.h"
-#include "shell/shell_globals.h"
+#include "ui/shell_globals.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/soft_text_state.h"

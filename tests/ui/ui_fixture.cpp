@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "app/display_fixture.h"
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "platform/display/palette.h"
 #include "render/backend.h"
 #include "render/glide/golden_tga.h"
+#include "shell/shell_front_end_services.h"
+#include "ui/front_end_services.h"
 
 namespace ui_test {
 
@@ -70,9 +72,12 @@ void UiTest::SetUp() {
   gUiFullFlip = 0;
   g3DDisplayOpen = 0;
   BackendLog().clear();
+  // The gadgets reach the front end through the shell's services, as the game installs them.
+  InstallShellFrontEndServices();
 }
 
 void UiTest::TearDown() {
+  SetFrontEndServices(nullptr);
   SoftText() = savedText;
   gUiDrawMode = savedMode;
   gUiFullFlip = savedFlip;

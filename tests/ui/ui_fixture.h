@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/draw8.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/draw8.h"
 #include "platform/display/failures.h"
 #include "platform/os/debug.h"
 #include "ui/display_list.h"

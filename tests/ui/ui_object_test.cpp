@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/shell_globals.h"
-#include "shell/timed_elements.h"
+#include "ui/shell_globals.h"
+#include "ui/timed_elements.h"
 #include "ui/display_list.h"
 #include "ui/picture_gadget.h"
 #include "ui/ui_object.h"

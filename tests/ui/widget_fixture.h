@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/event_manager.h"
 #include "ui_fixture.h"
 

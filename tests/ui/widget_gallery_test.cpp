@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/keymap.h"
+#include "app/files/cln_archive.h"
+#include "app/input/keymap.h"
 #include "platform/os/clock.h"
-#include "shell/shell_globals.h"
-#include "shell/shell_widgets.h"
+#include "ui/shell_globals.h"
+#include "ui/shell_widgets.h"
 #include "ui/button_gadget.h"
 #include "ui/display_list.h"
 #include "ui/key_bind_list.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/keymap.h"
+#include "app/input/keymap.h"
 #include "shell/screen_manager.h"
 #include "shell/ingame_menus.h"
 #include "ui/key_bind_list.h"

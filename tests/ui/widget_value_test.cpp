@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/shell_widgets.h"
+#include "ui/shell_widgets.h"
 #include "ui/value_controls.h"
 #include "widget_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "units/unit_order.h"
 #include "units_fixture.h"
 

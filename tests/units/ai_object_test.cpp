@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
 #include "units/ai_geometry.h"
 #include "units/ai_links.h"

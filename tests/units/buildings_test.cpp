@@ -1,7 +1,7 @@
 // Buildings: the footprint they block in the path planner, its removal and reload, and how
 // they fall or burst when destroyed.
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "structures_fixture.h"
 
 namespace {

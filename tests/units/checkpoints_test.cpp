@@ -1,8 +1,8 @@
 // Checkpoint routes: the markers along a route, the route numbers, and the touch that records
 // the route and the tick in the player's record.
 
-#include "app/memory.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
+#include "app/memory/memory.h"
 #include "structures_fixture.h"
 #include "units/checkpoint_route.h"
 #include "world/start_file.h"

@@ -15,7 +15,7 @@
 #include "units/gate_chain.h"
 #include "units/path_planner.h"
 #include "units/teleporter.h"
-#include "app/node_pool.h"
+#include "app/memory/node_pool.h"
 #include "world/pair_rules.h"
 #include "world/human_player.h"
 #include "world/object_types.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/memory.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
+#include "app/memory/memory.h"
 #include "structures_fixture.h"
 #include "units/gate.h"
 #include "units/gate_chain.h"

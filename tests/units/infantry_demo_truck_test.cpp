@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "demo_level.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units/ai_geometry.h"
 #include "units/convoy_truck.h"
 #include "units/unit_order.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/keymap.h"
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
+#include "app/input/keymap.h"
 #include "render/game_run.h"
 
 namespace {

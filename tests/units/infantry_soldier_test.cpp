@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
-#include "app/save_stream.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
+#include "app/files/save_stream.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
 #include "units/ai_geometry.h"

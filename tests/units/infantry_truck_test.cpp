@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "units_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "units_fixture.h"
 
 namespace {

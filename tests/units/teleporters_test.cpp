@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "structures_fixture.h"
 #include "units/teleporter.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "platform/os/debug.h"
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "units_fixture.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/save_stream.h"
-#include "app/sound_man.h"
-#include "app/sound_manager.h"
-#include "app/sound_sample.h"
+#include "app/files/cln_archive.h"
+#include "app/files/save_stream.h"
+#include "app/sound/sound_man.h"
+#include "app/sound/sound_manager.h"
+#include "app/sound/sound_sample.h"
 #include "platform/os/clock.h"
 #include "platform/sound/dsound.h"
 #include "render/camera.h"

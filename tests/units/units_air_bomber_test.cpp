@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/save_stream.h"
-#include "script/movement_path.h"
+#include "app/files/save_stream.h"
+#include "world/movement_path.h"
 #include "units_air_fixture.h"
 
 namespace {

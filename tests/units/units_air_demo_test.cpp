@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "demo_level.h"
 #include "units/aav.h"
 #include "units/bomber.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "units/transport_ship.h"
 #include "units_air_fixture.h"
 

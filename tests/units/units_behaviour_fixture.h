@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "units/reciprocal_table.h"
 #include "units/unit_announce.h"
 #include "units_fixture.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "demo_level.h"
 #include "tank/weapon_system.h"
 #include "units/ai_tank.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "tests/world/player_mission.h"
 #include "units/ai_object.h"
 #include "units/path_planner.h"

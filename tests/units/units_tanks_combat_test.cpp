@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
 #include "render/otf_char_mesh.h"
 #include "tank/tank_makers.h"
 #include "tank/weapon_system.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/terrain_grid.h"
 #include "units/path_planner.h"
 #include "units_tanks_fixture.h"

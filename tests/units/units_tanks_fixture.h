@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/memory.h"
+#include "app/memory/memory.h"
 #include "render/model.h"
 #include "render/model_mesh_data.h"
 #include "render/model_node.h"

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "unit_attrib_fixture.h"
 #include "world/object_types.h"
 #include "world/unit_attrib_dump.h"

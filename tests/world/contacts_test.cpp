@@ -1,7 +1,7 @@
 // Moving objects: ballistic flight onto the ground, contact searches, their dispatch, and the
 // damage of the hits.
 
-#include "app/save_stream.h"
+#include "app/files/save_stream.h"
 #include "world/battle_services.h"
 #include "world/unit_attrib.h"
 #include "world_fixture.h"

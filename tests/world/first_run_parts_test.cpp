@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/input.h"
+#include "app/input/input.h"
 #include "player_fixture.h"
 #include "world/tick_instruction.h"
 #include "world/world_grid.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "start_file_fixture.h"
 #include "world/objectives.h"
 #include "world/unit_attrib.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/app_globals.h"
-#include "app/lookup_tables.h"
+#include "app/core/app_globals.h"
+#include "app/core/lookup_tables.h"
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "start_file_fixture.h"

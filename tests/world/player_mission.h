@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
-#include "app/save_stream.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/save_stream.h"
+#include "app/memory/node_pool.h"
 #include "platform/os/clock.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "platform/fs/temp_folder.h"
 #include "unit_attrib_fixture.h"
 

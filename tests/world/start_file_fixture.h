@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
+#include "app/core/lookup_tables.h"
+#include "app/memory/node_pool.h"
 #include "level_fixture.h"
 #include "start_file_world.h"
 #include "net/session.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "script/movement_path.h"
+#include "world/movement_path.h"
 #include "start_file_fixture.h"
 #include "world/unit_attrib.h"
 

@@ -6,10 +6,11 @@
 
 #include <cstdio>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
+#include "app/core/lookup_tables.h"
+#include "app/memory/node_pool.h"
 #include "net/session.h"
 #include "shell/shell_state.h"
+#include "units/unit_services_impl.h"
 #include "world/attribs.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
@@ -64,11 +65,15 @@ inline void SetUpStandInWorld() {
   InitLevelVariables();
   std::snprintf(gLevelVars.slkFile, sizeof gLevelVars.slkFile, "t.slk");
   ReadAttribFiles();
+  // The start file makes the gate chains and checkpoint routes through the units' services, as
+  // the game installs them.
+  InstallUnitServices();
 }
 
 // Everything SetUpStandInWorld and a start file made, freed; the start slots unseated.
 inline void TearDownStandInWorld() {
   FreeSlkTables();
+  SetUnitServices(nullptr);
   for (Player*& player : gPlayerArray) {
     if (player) player->Reset();
   }

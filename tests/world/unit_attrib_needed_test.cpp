@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "unit_attrib_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/lookup_tables.h"
-#include "app/node_pool.h"
+#include "app/core/lookup_tables.h"
+#include "app/memory/node_pool.h"
 #include "world/attach_watcher.h"
 #include "world/ballistic_object.h"
 #include "world/class_ids.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Writes resource archives in the layout the game reads (see app/cln_archive.h): entry
+// Writes resource archives in the layout the game reads (see app/files/cln_archive.h): entry
 // count, the directory of (name length, name, unpacked size, packed size or 0, data offset),
 // then per entry a 12-byte block header and the stored bytes or (count, value) pairs.
 // The block header holds the unpacked size, the packed size and an FNV-1a hash of the

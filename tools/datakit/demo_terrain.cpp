@@ -55,8 +55,6 @@ double RiverColumn(int row) {
 constexpr double kLakeColumn = 176.0, kLakeRow = 150.0, kLakeRadius = 14.0, kSwellRadius = 7.0;
 constexpr int kRoadRow = 200;
 
-bool IsFordRow(int row) { return row == kRoadRow || row == kRoadRow + 1; }
-
 // The start lane of the first start slot: level ground at the slot's own height along its
 // heading, 2 cells either side, from 15 cells behind to 30 ahead, so that the tank runs drive
 // and fire along it (and the forward outpost is in sight of a level gun). It blends into the
@@ -127,9 +125,9 @@ DemoTerrain Make() {
       } else if (river[i] < 3.0 || lake[i] < kLakeRadius + 1.5) {
         // Where the road meets the river its banks are firm: the ford, the one place where
         // ground units cross.
-        flags = IsFordRow(r) && river[i] < 3.0 ? 0 : kDemoSlow;
+        flags = IsDemoRoadRow(r) && river[i] < 3.0 ? 0 : kDemoSlow;
         tile = kMud;
-      } else if (r == kRoadRow || r == kRoadRow + 1) {
+      } else if (IsDemoRoadRow(r)) {
         flags = kDemoNoDeform;
         tile = kRoad;
       } else {
@@ -220,6 +218,8 @@ int SlopeLight(const DemoTerrain& t, int c, int r) {
 }
 
 }  // namespace
+
+bool IsDemoRoadRow(int row) { return row == kRoadRow || row == kRoadRow + 1; }
 
 const DemoTerrain& DemoTerrainData() {
   static const DemoTerrain terrain = Make();

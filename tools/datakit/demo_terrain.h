@@ -34,6 +34,10 @@ struct DemoTerrain {
 
 const DemoTerrain& DemoTerrainData();
 
+// The road's rows: it runs along x from edge to edge on these two rows, crossing the river at
+// the ford (the overhead map draws it from the same rows).
+bool IsDemoRoadRow(int row);
+
 // The terrain section of the demo level's start file (header, tile names, tile words, flags
 // and the 257 x 257 file heights, then the software builds' light block of 256 x 257 bytes): the start-file writer places it at the offset its header
 // line "terrain %d" names.

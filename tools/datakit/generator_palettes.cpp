@@ -3,7 +3,9 @@
 // blocks. Rows of 16 entries: 0 greys, 1-3 earth and rock, 4 the level's own row (water),
 // 5-12 hue ramps, 13-14 level rows (sky and foliage), 15 highlights; each ramp runs from dark
 // to light. Entry 240 is the bright glow colour the software back-end's light glows blend
-// toward, 254 the transparent index of the 3D back-ends (magenta) and 255 white.
+// toward, 254 the transparent index of the 3D back-ends (magenta) and 255 white. The game
+// palette sets three entries of its own for the overhead map: 211 (its land), 243 and 244 (the
+// first start slot's colours, the local player's arrow).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,39 +57,66 @@ std::vector<uint8_t> MakePalette(Rgb tint) {
   return table;
 }
 
-// The front end's fixed colours, distinct from one another and from their neighbours: 166 the
-// text and highlight colour, 160-165 list and slider shades (164 their frames), 240 the grid
-// lines, 245 the button frames, 246 the dialog panels, 247-248 and 252-253 the button
-// backgrounds (hover, pressed).
-void SetShellColours(std::vector<uint8_t>& table) {
-  const struct {
-    int index;
-    Rgb c;
-  } fixed[] = {
-      {160, {20, 30, 60}},   {161, {30, 45, 85}},   {162, {45, 60, 110}},  {163, {60, 80, 135}},
-      {164, {110, 140, 200}}, {165, {150, 175, 225}}, {166, {255, 230, 90}}, {240, {60, 90, 150}},
-      {245, {140, 210, 230}}, {246, {30, 40, 70}},   {247, {70, 90, 40}},   {248, {90, 120, 50}},
-      {252, {40, 80, 110}},  {253, {20, 110, 140}},
-  };
-  for (const auto& f : fixed) {
+struct FixedColour {
+  int index;
+  Rgb c;
+};
+
+template <std::size_t N>
+void SetFixedColours(std::vector<uint8_t>& table, const FixedColour (&fixed)[N]) {
+  for (const FixedColour& f : fixed) {
     table[f.index * 4 + 0] = Clamp(f.c.b);
     table[f.index * 4 + 1] = Clamp(f.c.g);
     table[f.index * 4 + 2] = Clamp(f.c.r);
   }
 }
 
-std::vector<uint8_t> PaletteBitmap(Rgb tint, bool shell = false) {
+// The front end's fixed colours, distinct from one another and from their neighbours: 166 the
+// text and highlight colour, 160-165 list and slider shades (164 their frames), 240 the grid
+// lines, 245 the button frames, 246 the dialog panels, 247-248 and 252-253 the button
+// backgrounds (hover, pressed).
+void SetShellColours(std::vector<uint8_t>& table) {
+  const FixedColour fixed[] = {
+      {160, {20, 30, 60}},   {161, {30, 45, 85}},   {162, {45, 60, 110}},  {163, {60, 80, 135}},
+      {164, {110, 140, 200}}, {165, {150, 175, 225}}, {166, {255, 230, 90}}, {240, {60, 90, 150}},
+      {245, {140, 210, 230}}, {246, {30, 40, 70}},   {247, {70, 90, 40}},   {248, {90, 120, 50}},
+      {252, {40, 80, 110}},  {253, {20, 110, 140}},
+  };
+  SetFixedColours(table, fixed);
+}
+
+// The game palette's colours of the overhead map: 211 its land, a khaki that the see-through
+// water and road (the sky or the ground under the panel's backdrop) and the blips stand out
+// from; 243 and 244 the first start slot's colours (the local player's arrow on the map, its
+// sides and its back), a yellow and an orange that stand out from the land, the water and the
+// dark roster panel alike, so that the arrow's heading reads at a glance.
+void SetMapColours(std::vector<uint8_t>& table) {
+  const FixedColour fixed[] = {{211, {118, 110, 66}}, {243, {255, 230, 40}}, {244, {255, 128, 16}}};
+  SetFixedColours(table, fixed);
+}
+
+std::vector<uint8_t> GamePalette() {
+  std::vector<uint8_t> table = MakePalette({0, 0, 0});
+  SetMapColours(table);
+  return table;
+}
+
+std::vector<uint8_t> ShellPalette(Rgb tint) {
+  std::vector<uint8_t> table = MakePalette(tint);
+  SetShellColours(table);
+  return table;
+}
+
+std::vector<uint8_t> PaletteBitmap(const std::vector<uint8_t>& table) {
   constexpr int kSide = 64;
   std::vector<uint8_t> pixels(kSide * kSide);
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) pixels[y * kSide + x] = static_cast<uint8_t>((y / 4) * 16 + x / 4);
-  std::vector<uint8_t> table = MakePalette(tint);
-  if (shell) SetShellColours(table);
   return datakit::EncodeBmp(kSide, kSide, pixels.data(), table.data());
 }
 
 void MakePalettes(datakit::KitOutput& out) {
-  out.Add("xgame.cln", "data\\bg.bmp", PaletteBitmap({0, 0, 0}));
+  out.Add("xgame.cln", "data\\bg.bmp", PaletteBitmap(GamePalette()));
   struct Shell {
     const char* name;
     Rgb tint;
@@ -97,11 +126,11 @@ void MakePalettes(datakit::KitOutput& out) {
       {"logoQ4Xpal", {0, 0, 0}},      {"camppal", {0, 4, 8}},
   };
   for (const Shell& s : shell)
-    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(s.tint, true));
+    out.Add("xshell.cln", std::string("media\\palettes\\") + s.name + ".bmp", PaletteBitmap(ShellPalette(s.tint)));
 }
 
 }  // namespace
 
 DATAKIT_GENERATOR(palettes, MakePalettes);
 
-std::vector<uint8_t> datakit::GamePaletteTable() { return MakePalette({0, 0, 0}); }
+std::vector<uint8_t> datakit::GamePaletteTable() { return GamePalette(); }

@@ -8,7 +8,7 @@
 // Direct3D back-end's .bfx form.
 //
 // Also the demo level's topographic map grids\gohs\demo_TOPO.tga: an 8-bit colour-mapped TGA
-// of the terrain cells, above 32 where there is land.
+// of the terrain cells, above 32 where there is land, 32 or below for the water and the road.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -209,8 +209,16 @@ Picture HealthBar(int w, int h) {
   return p;
 }
 
+// The map's values: land above 32 (33 to 39, higher ground higher, so that every back-end draws
+// it in the map's one land colour); the water and the road 32 or below, where the map shows no
+// land and the panel's backdrop shows through, so that the road stands out across the land as
+// the river does.
+constexpr uint8_t kTopoWater = 16;
+constexpr uint8_t kTopoRoad = 8;
+uint8_t TopoLand(int height) { return uint8_t(33 + std::min(6, std::max(0, height) / 600)); }
+
 // The demo terrain's cells, x growing to the left and the rows from z = 0 up, as the map
-// shows them; the land cells above 32.
+// shows them: land, water, and the road on the rows the terrain lays it on.
 std::vector<uint8_t> TopoTga(const std::vector<uint8_t>& palette) {
   const datakit::DemoTerrain& t = datakit::DemoTerrainData();
   const int n = datakit::kDemoTerrainSize;
@@ -230,8 +238,8 @@ std::vector<uint8_t> TopoTga(const std::vector<uint8_t>& palette) {
   for (int z = 0; z < n; ++z)
     for (int column = 0; column < n; ++column) {
       const size_t cell = size_t(z) * n + size_t(n - 1 - column);
-      const bool water = (t.flags[cell] & datakit::kDemoWater) != 0;
-      out.push_back(water ? uint8_t(16) : uint8_t(40 + std::min(7, t.heights[cell] / 400)));
+      const bool water = (t.flags[cell] & (datakit::kDemoWater | datakit::kDemoSwell)) != 0;
+      out.push_back(water ? kTopoWater : datakit::IsDemoRoadRow(z) ? kTopoRoad : TopoLand(t.heights[cell]));
     }
   return out;
 }

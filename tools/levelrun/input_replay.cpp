@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/input.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/input/input.h"
 #include "platform/input/device.h"
 #include "platform/input/input_script.h"
 #include "world/game_clock.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app/input.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/input/input.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"

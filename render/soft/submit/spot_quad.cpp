@@ -1,7 +1,7 @@
 // The ground shadow's two triangles (render/soft/ground_shadows.h); here beside the submissions
 // because it runs the pipeline stages that velt6 replaces by its packed forms.
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/ground_shadows.h"
 #include "render/soft/soft_pipeline.h"

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/image_bmp.h"
-#include "app/lookup_tables.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/core/app_globals.h"
+#include "app/core/lookup_tables.h"
+#include "app/files/image_bmp.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/camera.h"

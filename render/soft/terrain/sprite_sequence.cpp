@@ -11,9 +11,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/detail_settings.h"
-#include "app/image_bmp.h"
+#include "app/core/detail_settings.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

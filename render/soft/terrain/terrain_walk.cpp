@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/block_mesh.h"
 #include "render/soft/soft_frame.h"

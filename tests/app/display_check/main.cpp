@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "app/display.h"
-#include "app/draw8.h"
-#include "app/window_proc.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/draw8.h"
 #include "platform/os/window.h"
 
 int main() {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/command_line.h"
+#include "app/core/command_line.h"
 #include "net_world.h"
 #include "platform/net/lobby.h"
 

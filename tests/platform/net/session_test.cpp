@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/dx_result.h"
+#include "app/core/dx_result.h"
 #include "net_world.h"
 #include "platform/net/system_messages.h"
 #include "platform/net/udp_socket.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/dx_result.h"
+#include "app/core/dx_result.h"
 #include "net_world.h"
 #include "platform/net/compound_address.h"
 #include "platform/net/system_messages.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/texture_images.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/files/texture_images.h"
 #include "platform/d3d/direct3d.h"
 #include "platform/display/failures.h"
 #include "platform/display/surface.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/app_globals.h"
-#include "app/memory.h"
+#include "app/core/app_globals.h"
+#include "app/memory/memory.h"
 #include "d3d_backend_fixture.h"
 #include "net/session.h"
 #include "render/d3d/screen_vertex.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/dx_result.h"
+#include "app/core/dx_result.h"
 
 namespace {
 

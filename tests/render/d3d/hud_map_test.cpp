@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/image_tga.h"
+#include "app/files/image_tga.h"
 #include "d3d_backend_fixture.h"
 #include "ui/overhead_map.h"
 #include "world/play_level.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "d3d_backend_fixture.h"
 #include "render/d3d/poly_lists.h"
 #include "render/d3d/tex_record.h"

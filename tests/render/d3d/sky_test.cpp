@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "bfx_files.h"
 #include "d3d_backend_fixture.h"
 #include "render/camera.h"

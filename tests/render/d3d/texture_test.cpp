@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "bfx_files.h"
 #include "d3d_backend_fixture.h"
 #include "render/d3d/bfx.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/display_modes.h"
-#include "app/memory.h"
-#include "app/texture_images.h"
+#include "app/display/display_modes.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
+#include "app/memory/memory.h"
 #include "platform/fs/fs.h"
 #include "platform/glide/glide.h"
 #include "platform/glide/glide_device.h"

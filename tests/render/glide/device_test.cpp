@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
-#include "app/app_globals.h"
-#include "app/display.h"
-#include "app/window_proc.h"
+#include "app/core/app_globals.h"
+#include "app/core/window_proc.h"
+#include "app/display/display.h"
 #include "backend_fixture.h"
 #include "platform/display/failures.h"
 

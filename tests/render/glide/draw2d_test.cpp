@@ -1,6 +1,6 @@
 // The 2D primitives over the 3D frame and the bitmap blit in 32 x 32 tiles.
 
-#include "app/draw8.h"
+#include "app/display/draw8.h"
 #include "backend_fixture.h"
 
 namespace glide_backend_test {

@@ -2,7 +2,7 @@
 // glow sprites, the flat list, the translucent lists and the convex polygon, and the screen
 // triangle draw lists.
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "backend_fixture.h"
 #include "render/glide/effect_textures.h"
 #include "render/glide/poly_lists.h"

@@ -1,8 +1,8 @@
 // The sky: loading its pictures (checked TGA files, picture and alpha pairs, archive textures
 // copied), names that must stay in the data folder, the star field, drawing and the flare.
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
 #include "backend_fixture.h"
 #include "render/camera.h"
 #include "render/glide/effect_textures.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/display.h"
-#include "app/display_modes.h"
-#include "app/draw8.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
+#include "app/display/draw8.h"
 #include "render/backend.h"
 #include "render/backend_effects.h"
 #include "render/soft/scan_tables.h"

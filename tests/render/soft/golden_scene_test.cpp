@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/detail_settings.h"
-#include "app/display_modes.h"
-#include "app/image_tga.h"
-#include "app/memory.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display_modes.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 #include "render/render_pools.h"
 #include "render/soft/light_points.h"
 #include "render/view_matrices.h"

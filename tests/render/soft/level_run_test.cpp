@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "app/image_tga.h"
-#include "app/memory.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 #include "soft_level_run.h"
 
 namespace {

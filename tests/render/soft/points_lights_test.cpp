@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/detail_settings.h"
-#include "app/display_modes.h"
+#include "app/core/detail_settings.h"
+#include "app/display/display_modes.h"
 #include "render/render_pools.h"
 #include "render/soft/light_points.h"
 #include "render/soft/point_list.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/image_bmp.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
 #include "platform/display/types.h"
 #include "render/render_poly.h"
 #include "render/soft/palette_tables.h"

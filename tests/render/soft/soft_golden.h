@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/image_tga.h"
-#include "app/memory.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 #include "platform/display/types.h"
 
 namespace soft_test {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/display_modes.h"
+#include "app/display/display_modes.h"
 #include "soft_fixture.h"
 #include "soft_golden.h"
 #include "soft_pipe_submit_fixture.h"

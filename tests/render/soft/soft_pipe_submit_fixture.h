@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
-#include "app/lookup_tables.h"
-#include "app/transform.h"
+#include "app/core/detail_settings.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/transform.h"
 #include "render/render_pools.h"
 #include "render/soft/block_buckets.h"
 #include "render/submit_mesh.h"

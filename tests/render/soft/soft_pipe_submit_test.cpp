@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/display.h"
-#include "app/display_modes.h"
+#include "app/display/display.h"
+#include "app/display/display_modes.h"
 #include "render/soft/palette_tables.h"
 #include "render/soft/soft_pipeline.h"
 #include "render/sprite3d.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/screen_flash.h"
+#include "app/display/screen_flash.h"
 #include "platform/os/clock.h"
 #include "render/soft/flash_palettes.h"
 #include "soft_fixture.h"

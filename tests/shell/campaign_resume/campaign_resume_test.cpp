@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "common/headless_game.h"
 #include "platform/os/clock.h"
 #include "shell/campaign_file.h"

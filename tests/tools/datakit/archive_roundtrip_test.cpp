@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/memory.h"
+#include "app/files/cln_archive.h"
+#include "app/memory/memory.h"
 #include "platform/fs/temp_folder.h"
 #include "tools/datakit/cln_listing.h"
 #include "tools/datakit/cln_writer.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/image_bmp.h"
-#include "app/string_table.h"
+#include "app/files/cln_archive.h"
+#include "app/files/image_bmp.h"
+#include "app/files/string_table.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/temp_folder.h"
 #include "platform/os/debug.h"

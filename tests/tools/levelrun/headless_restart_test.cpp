@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/detail_settings.h"
-#include "app/window_proc.h"
+#include "app/core/detail_settings.h"
+#include "app/core/window_proc.h"
 #include "common/headless_game.h"
 #include "platform/os/window.h"
 #include "shell/profile.h"

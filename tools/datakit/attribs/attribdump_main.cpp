@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "app/cln_archive.h"
+#include "app/files/cln_archive.h"
 #include "world/attribs.h"
 #include "world/unit_attrib_dump.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/image_tga.h"
-#include "app/memory.h"
+#include "app/files/image_tga.h"
+#include "app/memory/memory.h"
 #include "render/soft/soft_level_run.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "soft_terrain_fixture.h"
 #include "world/level_file.h"
 

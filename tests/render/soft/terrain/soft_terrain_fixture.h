@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "app/core/app_globals.h"
 #include "render/soft/glow_masks.h"
 #include "render/soft/soft_terrain_load.h"
 #include "render/soft/surface_cache.h"
 #include "render/soft/terrain_marks.h"
 #include "render/soft/tile_builders.h"
 #include "render/terrain_fixture.h"
-#include "app/texture_images.h"
+#include "app/files/texture_images.h"
 #include "tools/datakit/bmp_writer.h"
 
 namespace soft_terrain {

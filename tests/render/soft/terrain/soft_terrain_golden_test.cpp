@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cln_archive.h"
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
+#include "app/files/cln_archive.h"
 #include "render/pockmarks.h"
 #include "render/soft/scan_convert.h"
 #include "render/soft/scan_tables.h"

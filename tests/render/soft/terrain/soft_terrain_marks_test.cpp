@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/pockmarks.h"
 #include "render/terrain_deform.h"
 #include "render/soft/scan_convert.h"

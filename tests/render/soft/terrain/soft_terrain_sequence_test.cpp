@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/cln_archive.h"
-#include "app/detail_settings.h"
-#include "app/texture_images.h"
+#include "app/core/detail_settings.h"
+#include "app/files/cln_archive.h"
+#include "app/files/texture_images.h"
 #include "platform/os/debug.h"
 #include "render/sprite3d.h"
 #include "render/sprite_sequence.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/block_mesh.h"
 #include "render/wave_tables.h"
 #include "render/soft/terrain/soft_terrain_fixture.h"

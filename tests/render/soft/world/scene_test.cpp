@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "common/headless_game.h"
-#include "app/lookup_tables.h"
+#include "app/core/lookup_tables.h"
 #include "render/backend.h"
 #include "render/camera.h"
 #include "render/effect_batches.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/effect_batches.h"
 #include "render/occluders.h"
 #include "render/render_pools.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/lookup_tables.h"
+#include "app/core/app_globals.h"
+#include "app/core/lookup_tables.h"
 #include "render/backend.h"
 #include "render/camera.h"
 #include "render/render_pools.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/detail_settings.h"
+#include "app/core/detail_settings.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/surface_cache.h"
 #include "render/soft/terrain_walk.h"
