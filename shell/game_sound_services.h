@@ -3,7 +3,7 @@
 // front end's screen manager and its sound screen's sliders, and the world's objects as the
 // sources of sounds.
 
-#include "app/sound_services.h"
+#include "app/sound/sound_services.h"
 
 class GameSoundServices : public SoundServices {
  public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/player_profile.h"
+#include "app/core/player_profile.h"
 
 // At most 31 characters and the terminating zero.
 constexpr int kPlayerNameSize = 32;

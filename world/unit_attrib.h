@@ -5,7 +5,7 @@
 // units it produces or explodes into. A block may start with EXPANDS <parent> to begin as a
 // copy of an earlier block.
 
-#include "app/sound_name_lookup.h"
+#include "app/sound/sound_name_lookup.h"
 #include "world/attribs.h"
 
 class WeaponAttrib;
@@ -192,5 +192,5 @@ int PropertiesToBits(const char* text);
 // The name of a force effect index ("FORCE_LASER", "FORCE_CLICK"), null outside.
 const char* ForceEffectName(int index);
 
-// Sound names resolve through the sound manager's lookup (app/sound_name_lookup.h); without
+// Sound names resolve through the sound manager's lookup (app/sound/sound_name_lookup.h); without
 // one every name but "SILENCE" is reported as unknown.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/sound_name_lookup.h"
+#include "app/sound/sound_name_lookup.h"
 #include "platform/os/debug.h"
 #include "world/object_types.h"
 #include "world/unit_attrib.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/core/dx_result.h"
+#include "app/core/player_profile.h"
 #include "app/files/save_stream.h"
-#include "app/player_profile.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"

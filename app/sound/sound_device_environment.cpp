@@ -1,9 +1,9 @@
 // The listener fed by the current camera, and the reverb environment chosen by the view.
 
 #include "app/core/lookup_tables.h"
-#include "app/player_profile.h"
+#include "app/core/player_profile.h"
 #include "app/sound/sound_man.h"
-#include "app/sound_services.h"
+#include "app/sound/sound_services.h"
 
 namespace {
 

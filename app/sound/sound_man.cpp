@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/core/lookup_tables.h"
+#include "app/sound/sound_name_lookup.h"
 #include "app/sound/sound_sample.h"
+#include "app/sound/sound_services.h"
 #include "app/sound/sound_stream.h"
-#include "app/sound_name_lookup.h"
-#include "app/sound_services.h"
 #include "platform/os/debug.h"
 
 SoundMan* gSoundMan = nullptr;

@@ -4,7 +4,7 @@
 
 #include "app/core/lookup_tables.h"
 #include "app/sound/sound_man.h"
-#include "app/sound_services.h"
+#include "app/sound/sound_services.h"
 
 int32_t VolumeToAttenuation(float volume) {
   return static_cast<int32_t>((1.0f - volume) * -10000.0f);

@@ -1,3 +1,3 @@
-#include "app/player_profile.h"
+#include "app/core/player_profile.h"
 
 PlayerProfile* gPlayerProfile = nullptr;

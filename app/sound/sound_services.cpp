@@ -1,4 +1,4 @@
-#include "app/sound_services.h"
+#include "app/sound/sound_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/sound_name_lookup.h"
+#include "app/sound/sound_name_lookup.h"
 
 namespace {
 SoundNameLookup gSoundLookup = nullptr;
