@@ -9,6 +9,7 @@
 #include "app/sound/sound_manager.h"
 #include "app/core/startup_log.h"
 #include "app/files/string_table.h"
+#include "net/lobby.h"
 #include "platform/fs/fs.h"
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"
@@ -20,13 +21,16 @@
 #include "render/render_pools.h"
 #include "render/terrain_mesh.h"
 #include "script/debrief.h"
+#include "shell/game_sound_services.h"
 #include "shell/profile.h"
 #include "shell/shell_front_end_services.h"
 #include "shell/shell_view_services.h"
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
-#include "world/sight.h"
+#include "ui/game_camera_services.h"
+#include "ui/hud_input_mode.h"
 #include "ui/hud_script_services.h"
+#include "world/sight.h"
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
@@ -83,13 +87,19 @@ void InitGame() {
   StartupStep("InitObjectTypes");
   InitObjectTypes();
   // The world reaches the models, the ground and the camera through the rendering core's
-  // services, the UI toolkit and the players reach the front end and the HUD through the
-  // shell's, the mission script reaches the HUD through the HUD's, and the object bank makes
-  // the types of the subsystems that are linked.
+  // services, the cameras reach the tanks, the units and the HUD through the game's, the UI
+  // toolkit and the players reach the front end and the HUD through the shell's, the mission
+  // script reaches the HUD through the HUD's, the window procedure hands the lobby its
+  // lookups, the sound manager hears from the current camera, the HUD shows the input mode's
+  // changes, and the object bank makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
+  InstallGameCameraServices();
   InstallShellFrontEndServices();
   InstallShellViewServices();
   InstallHudScriptServices();
+  InstallLobbyWindowServices();
+  InstallGameSoundServices();
+  InstallHudInputModeServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();

@@ -63,6 +63,15 @@ net::LobbyClient& GameLobby() {
 
 void OnHostLookupDone(intptr_t lParam) { GameLobby().OnHostLookupDone(lParam); }
 
+void InstallLobbyWindowServices() {
+  class LobbyWindowServices : public WindowServices {
+   public:
+    void HostLookupDone(intptr_t lParam) override { OnHostLookupDone(lParam); }
+  };
+  static LobbyWindowServices services;
+  SetWindowServices(&services);
+}
+
 bool GameQuitWaiting() {
   os::Msg msg;
   return os::PeekMessage(&msg, nullptr, os::WM_QUIT, os::WM_QUIT, os::PM_NOREMOVE);

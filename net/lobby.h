@@ -13,6 +13,8 @@ net::LobbyClient& GameLobby();
 // The asynchronous host-name lookup has finished (window message 0x403): 1 in the low word
 // of lParam = resolved, 2 = failed with the error in the high word.
 void OnHostLookupDone(intptr_t lParam);
+// Hands the main window's lookup messages to OnHostLookupDone (game start-up).
+void InstallLobbyWindowServices();
 
 // Dispatches the window messages that wait, the lookup's end among them. A quit (the window
 // closed, SIGTERM) is left waiting for the loops outside, which end on it: true when one waits.

@@ -8,22 +8,20 @@
 #include "app/core/transform.h"
 #include "app/input/iforce.h"
 #include "app/sound/sound_man.h"
+#include "render/billboard_heading.h"
 #include "render/camera_chase.h"
 #include "render/camera_cinematic.h"
 #include "render/camera_cockpit.h"
 #include "render/camera_fixed.h"
 #include "render/camera_flyby.h"
 #include "render/camera_orbit.h"
+#include "render/camera_services.h"
 #include "render/camera_unit_view.h"
+#include "render/sim_ticks.h"
 #include "render/terrain_grid.h"
 #include "render/view_matrices.h"
 #include "render/view_pyramid.h"
 #include "render/weather.h"
-#include "tank/hmntank.h"
-#include "ui/headsup.h"
-#include "world/collision_tests.h"
-#include "world/sim_ticks.h"
-#include "world/world_grid.h"
 
 Camera* gCurrentCamera = nullptr;
 
@@ -47,7 +45,7 @@ void Camera::ApplyView(const Vector3& eye, int billboardAngle) {
   BuildViewPyramid(&gViewPyramid, eye, m_roll, m_pitch, m_yaw, static_cast<float>(*GetViewDistance()));
   BuildRotationMatrix(&gWorldToCamera, &gCameraToWorld, eye, m_roll, m_pitch, m_yaw);
   SetViewAxisFlag(m_yaw);
-  WorldGrid::BuildVisibleCells(eye.x, eye.z, m_yaw);
+  Cameras().BuildVisibleCells(eye.x, eye.z, m_yaw);
   UpdateListener();
 }
 
@@ -127,28 +125,29 @@ void SelectCamera(Camera* camera) {
   if (gIForceLoaded) ClearBuffetingForce();
   switch (camera->m_mode) {
     case kCameraCockpit:
-      SetHudCameraMode(0);
+      Cameras().SetHudCameraMode(0);
       break;
     case kCameraChase:
       static_cast<ChaseCamera*>(camera)->Reset();
-      SetHudCameraMode(0);
+      Cameras().SetHudCameraMode(0);
       break;
     case kCameraCinematic:
-      static_cast<CinematicCamera*>(camera)->m_savedHudMode = GetHudCameraMode();
-      SetHudCameraMode(2);
+      static_cast<CinematicCamera*>(camera)->m_savedHudMode = Cameras().HudCameraMode();
+      Cameras().SetHudCameraMode(2);
       break;
     case kCameraUnitView: {
       auto* view = static_cast<UnitViewCamera*>(camera);
-      view->m_savedHudMode = GetHudCameraMode();
+      view->m_savedHudMode = Cameras().HudCameraMode();
       view->Prepare();
-      SetHudCameraMode(2);
+      Cameras().SetHudCameraMode(2);
       break;
     }
     default:
       break;
   }
-  if (gCurrentCamera && camera != gCurrentCamera && gCameraTank && gCameraTank->m_hitPoints > 0) {
-    gCameraTank->PostByte(kCommandSelectCamera, camera->m_mode);
+  if (gCurrentCamera && camera != gCurrentCamera && gCameraTank &&
+      Cameras().ObjectHitPoints(Cameras().TankObject(gCameraTank)) > 0) {
+    Cameras().PostCameraChoice(gCameraTank, camera->m_mode);
   }
   gCurrentCamera = camera;
   if (gSoundMan) gSoundMan->SelectEnvironment();
@@ -174,13 +173,14 @@ GameObject* CinematicCameraSubject() {
 void StartFlybyCamera() {
   auto* flyby = static_cast<FlybyCamera*>(gCameras[kCameraFlyby]);
   if (!flyby || !gCameraTank) return;
-  Vector3 start = gCameraTank->m_hull.position;
-  int16_t heading = gCameraTank->m_hull.yaw;
+  const Placement& hull = Cameras().TankHull(gCameraTank);
+  Vector3 start = hull.position;
+  int16_t heading = hull.yaw;
   if (gCurrentCamera && (gCurrentCamera->m_mode == kCameraChase || gCurrentCamera->m_mode == kCameraCockpit)) {
     start = gCurrentCamera->m_position;
     heading = gCurrentCamera->m_yaw;
   }
-  flyby->Start(start, heading, gCameraTank->m_placement.position);
+  flyby->Start(start, heading, Cameras().ObjectPlacement(Cameras().TankObject(gCameraTank)).position);
   SelectCamera(flyby);
 }
 

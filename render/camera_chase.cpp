@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "app/core/transform.h"
+#include "render/camera_services.h"
 #include "render/camera_tank.h"
-#include "tank/hmntank.h"
-#include "world/sight.h"
 
 ChaseCamera::ChaseCamera(HumanTankObject* tank, int16_t mode)
     : Camera(mode), m_tank(tank), m_chaseMatrix(IdentityMatrix34()) {
@@ -37,7 +36,7 @@ void ChaseCamera::Reset() {
   m_pitch = 0;
   if (!m_tank) return;
   m_yaw = YawOf(TankTurretMatrix(*m_tank));
-  const Matrix34 w = ViewMatrix(m_yaw, 0, 0, m_tank->m_hull.position);
+  const Matrix34 w = ViewMatrix(m_yaw, 0, 0, Cameras().TankHull(m_tank).position);
   TransformPoint(&m_position, w, m_offset);
   ApplyView();
 }
@@ -45,17 +44,15 @@ void ChaseCamera::Reset() {
 void ChaseCamera::Follow() {
   if (!m_tank) return;
   m_roll = 0;
-  m_yaw = static_cast<int16_t>((m_tank->m_turretYaw + m_tank->m_hull.yaw) & 2047);
-  const float speed = std::fabs(m_tank->GetDriveSpeed());
+  const Placement& hull = Cameras().TankHull(m_tank);
+  m_yaw = static_cast<int16_t>((Cameras().TankTurretYaw(m_tank) + hull.yaw) & 2047);
+  const float speed = std::fabs(Cameras().TankDriveSpeed(m_tank));
   int dp = 0;
-  if (const Sight* sight = GetSight()) {
-    int left, top, right, bottom;
-    sight->GetAimBounds(&left, &top, &right, &bottom);
-    dp = ChasePitchStep(sight->GetAimY(), top, bottom, speed, m_pitch);
-  }
+  int aimY, top, bottom;
+  if (Cameras().SightAim(&aimY, &top, &bottom)) dp = ChasePitchStep(aimY, top, bottom, speed, m_pitch);
   int pitch = m_pitch + dp;
   m_pitch = static_cast<int16_t>(pitch < -170 ? -170 : (pitch > 100 ? 100 : pitch));
-  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, m_tank->m_hull.position);
+  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, hull.position);
   const Vector3 back{m_offset.x, m_offset.y, m_offset.z - 2.8f * speed};
   TransformPoint(&m_position, w, back);
   m_chaseMatrix = w;
@@ -66,6 +63,6 @@ void ChaseCamera::Follow() {
 void ChaseCamera::Update() {
   Follow();
   if (!m_tank) return;
-  m_listenerVelocity = m_tank->m_hull.velocity;
+  m_listenerVelocity = Cameras().TankHull(m_tank).velocity;
   UpdateListener();
 }

@@ -1,8 +1,8 @@
 #include "render/camera_cockpit.h"
 
 #include "app/core/transform.h"
+#include "render/camera_services.h"
 #include "render/camera_tank.h"
-#include "tank/hmntank.h"
 
 void CockpitCamera::Update() {
   if (!m_tank) return;
@@ -13,11 +13,11 @@ void CockpitCamera::Update() {
   MatrixToYawPitch(gun, &yaw, &pitch);
   m_yaw = yaw;
   m_pitch = pitch < -511 ? -511 : (pitch > 511 ? 511 : pitch);
-  m_roll = static_cast<int16_t>(static_cast<float>(m_tank->m_hull.roll) * 0.2f);
+  m_roll = static_cast<int16_t>(static_cast<float>(Cameras().TankHull(m_tank).roll) * 0.2f);
   Vector3 shake;
   Vector3 eye = m_position;
   if (ShakeOffset(&shake)) eye = {eye.x + shake.x, eye.y + shake.y, eye.z + shake.z};
   ApplyView(eye, -m_roll);
-  m_listenerVelocity = m_tank->m_hull.velocity;
+  m_listenerVelocity = Cameras().TankHull(m_tank).velocity;
   UpdateListener();
 }

@@ -4,7 +4,7 @@
 
 #include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
-#include "world/sim_ticks.h"
+#include "render/sim_ticks.h"
 
 const Vector3 kFlybyDirections[7] = {
     {7500.0f, 10000.0f, 5000.0f}, {-7500.0f, 10000.0f, -5000.0f}, {5000.0f, 10000.0f, 7500.0f},

@@ -3,27 +3,27 @@
 #include <cmath>
 
 #include "app/core/transform.h"
+#include "render/camera_services.h"
 #include "render/camera_tank.h"
-#include "tank/hmntank.h"
+#include "render/sim_ticks.h"
 #include "world/game_clock.h"
-#include "world/object_types.h"
-#include "world/sim_ticks.h"
 
-OrbitCamera::OrbitCamera(HumanTankObject* tank) : ChaseCamera(tank, kCameraOrbit), m_target(tank) {}
+OrbitCamera::OrbitCamera(HumanTankObject* tank)
+    : ChaseCamera(tank, kCameraOrbit), m_target(tank ? Cameras().TankObject(tank) : nullptr) {}
 
 void OrbitCamera::SetTarget(GameObject* object) {
   if (object == m_target) return;
   m_target = object;
   m_orbitAngle = 0;
-  m_holdCounter = (object && object->m_type == kTypeHumanTank) ? 16 : 0;
+  m_holdCounter = (object && Cameras().IsHumanTankType(object)) ? 16 : 0;
 }
 
 void OrbitCamera::CircleTank() {
   m_roll = 0;
   m_yaw = static_cast<int16_t>((YawOf(TankTurretMatrix(*m_tank)) + m_orbitAngle) & 2047);
-  const int q = 56 + m_tank->m_parts[1].angles[1];
+  const int q = 56 + Cameras().TankGunPitch(m_tank);
   m_pitch = static_cast<int16_t>(q >= 0 ? (3 * q) >> 1 : (3 * q) >> 3);
-  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, m_tank->m_hull.position);
+  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, Cameras().TankHull(m_tank).position);
   const Vector3 out{2.0f * m_offset.x, 2.0f * m_offset.y, 2.0f * m_offset.z};
   TransformPoint(&m_position, w, out);
 }
@@ -32,7 +32,7 @@ void OrbitCamera::CircleTarget() {
   m_roll = 0;
   m_pitch = 199;
   m_yaw = static_cast<int16_t>(m_orbitAngle & 2047);
-  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, m_target->m_placement.position);
+  const Matrix34 w = ViewMatrix(m_yaw, m_pitch, 0, Cameras().ObjectPlacement(m_target).position);
   const Vector3 out{3.5f * m_offset.x, 3.5f * m_offset.y, 3.5f * m_offset.z};
   TransformPoint(&m_position, w, out);
 }
@@ -49,9 +49,10 @@ void OrbitCamera::Update() {
   int dt = gFrameTick - m_lastFrameTick;
   if (dt > 10) dt = 1;
   m_lastFrameTick = gFrameTick;
-  GameObject* target = m_target ? m_target : m_tank;
+  GameObject* tank = m_tank ? Cameras().TankObject(m_tank) : nullptr;
+  GameObject* target = m_target ? m_target : tank;
   if (!target) return;
-  if (m_tank && target == m_tank) {
+  if (m_tank && target == tank) {
     CircleTank();
   } else {
     m_target = target;
@@ -61,7 +62,7 @@ void OrbitCamera::Update() {
   ApplyView();
   if (gGamePaused) return;
   if (m_tank) {
-    const Placement& hull = m_tank->m_hull;
+    const Placement& hull = Cameras().TankHull(m_tank);
     const bool moving = std::fabs(hull.velocity.x) > 1.0f || std::fabs(hull.velocity.z) > 1.0f || hull.yawRate != 0;
     if (moving) {
       m_holdCounter = 16;
@@ -76,6 +77,6 @@ void OrbitCamera::Update() {
       m_orbitAngle = static_cast<int16_t>((m_orbitAngle + 20 * dt) & 2047);
     }
   }
-  m_listenerVelocity = target->m_placement.velocity;
+  m_listenerVelocity = Cameras().ObjectPlacement(target).velocity;
   UpdateListener();
 }

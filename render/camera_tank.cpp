@@ -2,16 +2,16 @@
 
 #include "app/core/transform.h"
 #include "render/model_node.h"
-#include "tank/hmntank.h"
+#include "render/camera_services.h"
 
 Matrix34 TankTurretMatrix(const HumanTankObject& tank) {
-  Matrix34 m = tank.m_matrix;
-  if (tank.m_turretNode) MultiplyTransforms(&m, m, tank.m_turretNode->m_matrix);
+  Matrix34 m = Cameras().TankBodyMatrix(&tank);
+  if (const ModelNode* turret = Cameras().TankTurretNode(&tank)) MultiplyTransforms(&m, m, turret->m_matrix);
   return m;
 }
 
 Matrix34 TankGunMatrix(const HumanTankObject& tank) {
   Matrix34 m = TankTurretMatrix(tank);
-  if (tank.m_gunNode) MultiplyTransforms(&m, m, tank.m_gunNode->m_matrix);
+  if (const ModelNode* gun = Cameras().TankGunNode(&tank)) MultiplyTransforms(&m, m, gun->m_matrix);
   return m;
 }

@@ -4,24 +4,7 @@
 
 #include "app/core/transform.h"
 #include "platform/os/crand.h"
-#include "render/camera_tank.h"
-#include "render/model_node.h"
-#include "tank/hmntank.h"
-#include "ui/headsup.h"
-#include "units/ai_tank.h"
-#include "world/class_ids.h"
-#include "world/game_object.h"
-#include "world/unit_attrib.h"
-
-namespace {
-
-float AttribSpeed(const GameObject& unit) {
-  if (!unit.m_attrib) return 0.0f;
-  const float* speed = unit.m_attrib->FloatAttrib(kUASpeed);
-  return speed ? std::fabs(*speed) : 0.0f;
-}
-
-}  // namespace
+#include "render/camera_services.h"
 
 UnitViewCamera::UnitViewCamera(HumanTankObject* tank)
     : CinematicCamera(kCameraUnitView), m_tank(tank), m_viewMatrix(IdentityMatrix34()) {
@@ -30,37 +13,10 @@ UnitViewCamera::UnitViewCamera(HumanTankObject* tank)
 
 void UnitViewCamera::SetUnit(GameObject* unit) {
   SetSubject(unit);
-  if (!unit) {
-    m_subMode = kOther;
-  } else if (unit->IsKindOf(kClassHumanTank)) {
-    m_subMode = kPlayerTank;
-  } else if (unit->IsKindOf(kClassAAV)) {
-    m_subMode = kAAV;
-  } else if (unit->IsKindOf(kClassAITank) && static_cast<AITankObject*>(unit)->m_turretPart) {
-    m_subMode = kTurretTank;
-  } else if (unit->IsKindOf(kClassAIObject)) {
-    m_subMode = kAIUnit;
-  } else {
-    m_subMode = kOther;
-  }
+  m_subMode = unit ? Cameras().UnitViewMode(unit) : kOther;
 }
 
-Matrix34 UnitViewCamera::UnitMatrix() const {
-  GameObject* unit = m_subject;
-  if (m_subMode == kPlayerTank) return TankTurretMatrix(*static_cast<HumanTankObject*>(unit));
-  Matrix34 m;
-  if (const Matrix34* body = unit->ObjectMatrix()) {
-    m = *body;
-  } else {
-    unit->m_placement.ToMatrix(&m);
-  }
-  if (m_subMode == kTurretTank) {
-    MultiplyTransforms(&m, m, static_cast<AITankObject*>(unit)->m_turretPart->m_matrix);
-    return m;
-  }
-  if (unit->m_rootNode) return unit->m_rootNode->m_matrix;
-  return m;
-}
+Matrix34 UnitViewCamera::UnitMatrix() const { return Cameras().UnitViewMatrix(m_subject, m_subMode); }
 
 void UnitViewCamera::Prepare() {
   if (!m_subject) return;
@@ -71,30 +27,22 @@ void UnitViewCamera::Prepare() {
   m_yaw = YawOf(UnitMatrix());
   m_pitch = 0;
   m_roll = 0;
-  m_listenerVelocity = m_subject->m_placement.velocity;
-  const Matrix34 w = ViewMatrix(m_yaw, 0, 0, m_subject->m_placement.position);
+  const Placement& p = Cameras().ObjectPlacement(m_subject);
+  m_listenerVelocity = p.velocity;
+  const Matrix34 w = ViewMatrix(m_yaw, 0, 0, p.position);
   TransformPoint(&m_position, w, m_offset);
   KeepAboveGround(&m_position, 25.0f, false);
   ApplyView();
 }
 
-float UnitViewCamera::UnitSpeed() const {
-  switch (m_subMode) {
-    case kPlayerTank:
-      return std::fabs(static_cast<HumanTankObject*>(m_subject)->GetDriveSpeed());
-    case kAIUnit:
-      return std::fabs(static_cast<AIObject*>(m_subject)->m_baseSpeed);
-    default:
-      return AttribSpeed(*m_subject);
-  }
-}
+float UnitViewCamera::UnitSpeed() const { return Cameras().UnitViewSpeed(m_subject, m_subMode); }
 
 void UnitViewCamera::UpdateAAV() {
-  const Placement& p = m_subject->m_placement;
+  const Placement& p = Cameras().ObjectPlacement(m_subject);
   m_yaw = static_cast<int16_t>(p.yaw & 2047);
   m_pitch = p.pitch;
   m_roll = p.roll;
-  const float speed = AttribSpeed(*m_subject);
+  const float speed = UnitSpeed();
   const Matrix34 w = ViewMatrix(m_yaw, m_pitch, m_roll, p.position);
   const Vector3 back{m_offset.x, 250.0f, -1430.0f - 2.8f * speed};
   TransformPoint(&m_position, w, back);
@@ -103,9 +51,9 @@ void UnitViewCamera::UpdateAAV() {
 }
 
 void UnitViewCamera::Update() {
-  if (!m_subject || m_subject->m_GUID != m_subjectGUID) {
+  if (!m_subject || Cameras().ObjectGUID(m_subject) != m_subjectGUID) {
     SelectChaseCamera();
-    RestoreFullViewport();
+    Cameras().RestoreFullViewport();
     return;
   }
   if (m_subMode == kAAV) {
@@ -113,11 +61,10 @@ void UnitViewCamera::Update() {
     return;
   }
   if (m_subMode == kTurretTank) {
-    m_yaw = static_cast<int16_t>((static_cast<AITankObject*>(m_subject)->m_turretYaw + m_subject->m_placement.yaw) & 2047);
+    m_yaw = static_cast<int16_t>((Cameras().ObjectTurretYaw(m_subject) + Cameras().ObjectPlacement(m_subject).yaw) & 2047);
   }
   const float speed = UnitSpeed();
-  const Vector3 base = (m_subMode == kPlayerTank) ? static_cast<HumanTankObject*>(m_subject)->m_hull.position
-                                                  : m_subject->m_placement.position;
+  const Vector3 base = Cameras().UnitViewPlacement(m_subject, m_subMode).position;
   m_viewMatrix = ViewMatrix(m_yaw, m_pitch, 0, base);
   TransformPoint(&m_position, m_viewMatrix, Vector3{0.0f, 250.0f, -1430.0f - 2.8f * speed});
   m_viewMatrix.m[0][3] = m_position.x;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/files/bitmap_texture.h"
+#include "app/files/image_bmp.h"
 #include "app/files/texture_images.h"
 #include "app/memory/memory.h"
 #include "platform/os/debug.h"
@@ -133,6 +133,12 @@ TextureHandle* LoadModelTexture(const char* folder, const char* name) {
   }
   if (!loaded) return nullptr;
   return GetModelTexture(AddModelTexture(image, path));
+}
+
+int LoadBitmapTexture(ImageRecord* image, const char* path) {
+  if (!LoadBitmapImage(image, path)) return 0;
+  TrackModelBitmap(image->pixels);
+  return 1;
 }
 
 void TrackModelBitmap(uint8_t* pixels) {

@@ -39,6 +39,9 @@ TextureHandle* LoadModelTexture(const char* folder, const char* name);
 
 // The model bitmap list.
 void TrackModelBitmap(uint8_t* pixels);
+// Model and sprite bitmaps loaded as plain images (no 3D textures): LoadBitmapImage, then the
+// pixel block handed to the model bitmap list, which frees it at level end. 1 or 0.
+int LoadBitmapTexture(ImageRecord* image, const char* path);
 void ClearModelBitmaps();
 // Frees every listed block with MemFree; the list is then empty.
 void FreeModelBitmaps();

@@ -5,7 +5,7 @@
 #include "app/core/lookup_tables.h"
 #include "render/model_arrays.h"
 #include "render/model_reader.h"
-#include "world/sim_ticks.h"
+#include "render/sim_ticks.h"
 
 AnimTrack::~AnimTrack() {
   MemFree(m_positionKeys);

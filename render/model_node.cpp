@@ -10,10 +10,10 @@
 #include "render/model_mesh_data.h"
 #include "render/model_module.h"
 #include "render/point_lights.h"
+#include "render/sim_ticks.h"
 #include "render/submit_mesh.h"
 #include "render/texture_handle.h"
 #include "render/view_matrices.h"
-#include "world/sim_ticks.h"
 
 namespace model_module_detail {
 ModelNode* gWalkRoot = nullptr;

@@ -6,11 +6,11 @@
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/effect_settings.h"
+#include "render/sim_ticks.h"
 #include "render/sprite_sequence.h"
 #include "render/visual_sprite.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/sim_ticks.h"
 #include "world/world_grid.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "app/core/lookup_tables.h"
 #include "render/camera.h"
+#include "render/sim_ticks.h"
 #include "render/sprite_sequence.h"
 #include "world/grid_entry.h"
-#include "world/sim_ticks.h"
 
 SpriteVisual::SpriteVisual() {
   m_sprite.LinkPolygon();

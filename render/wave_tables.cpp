@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "render/sim_ticks.h"
 #include "render/terrain_grid.h"
-#include "world/sim_ticks.h"
 
 int16_t gWaterWaveTable[kWaveTableSize];
 int16_t gSwellWaveTable[kWaveTableSize];

@@ -9,11 +9,11 @@
 #include "platform/os/debug.h"
 #include "render/backend_effects.h"
 #include "render/effect_shape.h"
+#include "render/level_vars.h"
 #include "render/pooled_list.h"
 #include "render/screen_triangle.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
-#include "world/level_file.h"
 
 namespace {
 

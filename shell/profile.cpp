@@ -17,7 +17,6 @@
 #include "ui/headsup.h"
 #include "world/game_object.h"
 
-PlayerProfile* gPlayerProfile = nullptr;
 char gPlayerName[kPlayerNameSize] = "Unset player name";
 
 namespace {

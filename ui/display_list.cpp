@@ -4,7 +4,6 @@
 #include "ui/soft_text.h"
 #include "ui/ui_object.h"
 
-int32_t gUiDrawMode = 1;
 int32_t gUiFullFlip = 0;
 
 namespace {

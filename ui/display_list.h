@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "render/ui_draw_mode.h"
+
 class ScreenElement;
 
-// 1: the shell's 2D display (pictures are surfaces, the redraw runs); 2: a level's 3D display
-// (pictures are memory images drawn through the back-end, the redraw does nothing).
-extern int32_t gUiDrawMode;
 // Once set (a restored primary, a failed picture blit, screens drawing on both buffers) every
 // later redraw presents by flipping. Nothing clears it.
 extern int32_t gUiFullFlip;

@@ -1,7 +1,6 @@
 #include "ui/shell_screen.h"
 
 #include "app/display/display.h"
-#include "ui/display_list.h"
 
 void ClearShellScreen() {
   // The window shows the front buffer of the chain: painting the window black is the same as
@@ -16,6 +15,3 @@ void ClearShellScreen() {
   }
   if (dd::DirectDraw* ddraw = GetDirectDraw()) ddraw->FlipToGDISurface();
 }
-
-void SetUiDrawMode3D() { gUiDrawMode = 2; }
-void SetUiDrawMode2D() { gUiDrawMode = 1; }

@@ -1,9 +1,8 @@
 #pragma once
-// The screen between the 3D display and the front end.
+// The screen between the 3D display and the front end. (The UI draw mode's switches are kept
+// with the back-ends that switch it.)
+
+#include "render/ui_draw_mode.h"
 
 // Paints the window black, clears and flips every back buffer, then flips to the GDI surface.
 void ClearShellScreen();
-// The UI's pictures as memory bitmaps drawn through the 3D back-end, or as DirectDraw surfaces
-// blitted by the shell.
-void SetUiDrawMode3D();
-void SetUiDrawMode2D();

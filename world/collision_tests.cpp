@@ -7,9 +7,6 @@
 #include "world/collision_shape.h"
 #include "world/vec_math.h"
 
-float gBillboardSin = 0.0f;
-float gBillboardCos = 1.0f;
-
 namespace {
 
 constexpr float kFarDistance = 10000000.0f;
@@ -281,9 +278,4 @@ int RayHitConvexFaceDistance(const Ray& ray, const ConvexFace& face, float* dist
   if (!InsideFace(face, p)) return 0;
   *distance = t;
   return 1;
-}
-
-void SetBillboardHeading(int angle) {
-  gBillboardSin = TableSin(angle);
-  gBillboardCos = TableCos(angle);
 }

@@ -36,8 +36,3 @@ int RayHitSphereDistance(const Ray& ray, float radius, const Vector3& centre, fl
 // Face primitives (faces are hit from their front only).
 int RayHitsConvexFace(const Ray& ray, const ConvexFace& face);
 int RayHitConvexFaceDistance(const Ray& ray, const ConvexFace& face, float* distance);
-
-// The sine and cosine of the heading that the sprite billboards face.
-extern float gBillboardSin;
-extern float gBillboardCos;
-void SetBillboardHeading(int angle);

@@ -22,7 +22,6 @@ const char* const kEnvironmentTypeNames[kNumEnvironmentTypes] = {
     "GRASS_ENVIRONMENT", "SNOW_ENVIRONMENT", "DIRT_ENVIRONMENT", "TECH_ENVIRONMENT", "LAVA_ENVIRONMENT",
 };
 
-LevelVariables gLevelVars;
 int32_t gMultiplayerSettings[kNumMultiplayerSettings];
 int32_t gLevelFunds[2];
 

@@ -1,11 +1,4 @@
 #pragma once
-// The simulation's tick counters.
+// The simulation's tick counters (kept with the renderer, which reads them too).
 
-#include <cstdint>
-
-// Simulation ticks of 32 ms since the level started.
-extern int32_t gGameTick;
-// The tick reached by the last frame.
-extern int32_t gFrameTick;
-// The tick up to which the effect entities have been stepped.
-extern int32_t gEffectTick;
+#include "render/sim_ticks.h"

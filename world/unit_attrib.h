@@ -5,6 +5,7 @@
 // units it produces or explodes into. A block may start with EXPANDS <parent> to begin as a
 // copy of an earlier block.
 
+#include "app/sound/sound_name_lookup.h"
 #include "world/attribs.h"
 
 class WeaponAttrib;
@@ -191,8 +192,5 @@ int PropertiesToBits(const char* text);
 // The name of a force effect index ("FORCE_LASER", "FORCE_CLICK"), null outside.
 const char* ForceEffectName(int index);
 
-// The sound table that sound names resolve through: the sound manager installs its lookup
-// (name in upper case -> sound id, -1 when absent); without one every name but "SILENCE"
-// is reported as unknown.
-using SoundNameLookup = int (*)(const char* name);
-void SetSoundNameLookup(SoundNameLookup lookup);
+// Sound names resolve through the sound manager's lookup (app/sound/sound_name_lookup.h); without
+// one every name but "SILENCE" is reported as unknown.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/sound/sound_name_lookup.h"
 #include "platform/os/debug.h"
 #include "world/object_types.h"
 #include "world/unit_attrib.h"
@@ -34,8 +35,6 @@ template <std::size_t N>
 constexpr int Count(const char* const (&)[N]) {
   return int(N);
 }
-
-SoundNameLookup gSoundLookup = nullptr;
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
   for (;; ++a, ++b) {
@@ -78,11 +77,10 @@ const char* ForceEffectName(int index) {
   return (index >= 0 && index < Count(kForceEffects)) ? kForceEffects[index] : nullptr;
 }
 
-void SetSoundNameLookup(SoundNameLookup lookup) { gSoundLookup = lookup; }
-
 int SoundNameToIndex(const char* name) {
   if (EqualsIgnoringCase(name, "SILENCE")) return -1;
-  int id = gSoundLookup ? gSoundLookup(name) : -1;
+  const SoundNameLookup lookup = InstalledSoundNameLookup();
+  int id = lookup ? lookup(name) : -1;
   if (id < 0) DebugPrintf("UnitAttrib:  Unknown %s Name - %s\n", "Sound", name);
   return id;
 }

@@ -4,8 +4,6 @@
 #include "app/display/display.h"
 #include "app/input/input.h"
 #include "app/sound/cd_player.h"
-#include "net/lobby.h"
-#include "net/session.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
@@ -30,6 +28,9 @@ void AcquireAllInputDevices() {
   AcquireInputDevice(2);
 }
 
+WindowServices gNeutralWindowServices;
+WindowServices* gWindowServices = &gNeutralWindowServices;
+
 void Blank(os::Msg* msg) {
   msg->message = os::WM_NULL;
   msg->wParam = 0;
@@ -37,6 +38,12 @@ void Blank(os::Msg* msg) {
 }
 
 }  // namespace
+
+void WindowServices::HostLookupDone(intptr_t) {}
+
+void SetWindowServices(WindowServices* services) {
+  gWindowServices = services ? services : &gNeutralWindowServices;
+}
 
 int CreateMainWindow() {
   gMainWindow = os::CreateMainWindow("Sarnhold", "Sarnhold", WndProc);
@@ -102,7 +109,7 @@ intptr_t WndProc(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam
       if (gCDPlayer) gCDPlayer->OnNotify(wParam, lParam);
       break;
     case kHostLookupDoneMessage:
-      OnHostLookupDone(lParam);
+      gWindowServices->HostLookupDone(lParam);
       break;
     case kReacquireInputMessage:
       AcquireInputDevice(static_cast<int>(wParam));

@@ -17,6 +17,18 @@ void DestroyMainWindow();
 
 intptr_t WndProc(void* hwnd, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// What the window procedure hands on to the layers above it: the end of the lobby's host-name
+// lookup (message 0x403). The lobby installs its answer with SetWindowServices at start-up;
+// until it does the message is dropped.
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  virtual void HostLookupDone(intptr_t lParam);
+};
+
+// Installs the window services (null restores the neutral ones).
+void SetWindowServices(WindowServices* services);
+
 // Looks at every message taken from the queue: blanks the Windows and Application keys and
 // the system keys; Alt+F4 ends the program with code 244, and a system key while the
 // application is inactive ends it too.

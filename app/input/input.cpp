@@ -8,9 +8,6 @@
 #include "app/input/input_devices.h"
 #include "platform/input/device.h"
 #include "platform/os/debug.h"
-#include "render/backend.h"
-#include "ui/headsup.h"
-#include "ui/status_line.h"
 
 int32_t gInputMode = kInputModeShell;
 int32_t gKeyDownTable[256];
@@ -29,6 +26,9 @@ input::AutoResetEvent gKeyboardEventObject;
 input::AutoResetEvent* gMouseEvent = nullptr;
 input::AutoResetEvent* gKeyboardEvent = nullptr;
 
+InputModeServices gNeutralInputModeServices;
+InputModeServices* gInputModeServices = &gNeutralInputModeServices;
+
 // Each step of the start: a failure shows the error box with the step's text.
 bool Step(input::Result result, const char* text) {
   if (input::Succeeded(result)) return true;
@@ -46,17 +46,14 @@ bool Made(const void* made, const char* text) {
 
 int GetInputMode() { return gInputMode; }
 
+void InputModeServices::InputModeChanging(int, int) {}
+
+void SetInputModeServices(InputModeServices* services) {
+  gInputModeServices = services ? services : &gNeutralInputModeServices;
+}
+
 void SetInputMode(int mode) {
-  if (gInputMode == kInputModeDestroyed) HideStatusMessage();
-  if (mode == kInputModeGame) {
-    RestoreFullViewport();
-  } else if (mode == kInputModeDestroyed || mode == kInputModeMissionOver) {
-    SetBottomPanelHeight(0);
-  }
-  if (g3DDisplayOpen && mode >= kInputModeGame && mode <= kInputModeMissionOver &&
-      !(mode == kInputModeGame && GetHudDisplay() != 0)) {
-    SwapAndClear();
-  }
+  gInputModeServices->InputModeChanging(gInputMode, mode);
   gInputMode = mode;
 }
 

@@ -24,6 +24,19 @@ extern int32_t gInputMode;
 void SetInputMode(int mode);
 int GetInputMode();
 
+// What a change of the input mode shows above the input layer: the status line, the HUD's
+// viewport and the 3D frame. The HUD installs its answer with SetInputModeServices at
+// start-up; until it does a change shows nothing.
+class InputModeServices {
+ public:
+  virtual ~InputModeServices() = default;
+  // The mode is about to change from `from` to `to` (gInputMode still holds `from`).
+  virtual void InputModeChanging(int from, int to);
+};
+
+// Installs the input-mode services (null restores the neutral ones).
+void SetInputModeServices(InputModeServices* services);
+
 // Creates the keyboard and mouse devices for the window; 0 (after the error box) when a step
 // fails.
 int InitDirectInput(void* window, void* instance);

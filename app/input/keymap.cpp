@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/core/dx_result.h"
+#include "app/core/player_profile.h"
 #include "app/files/save_stream.h"
 #include "platform/fs/fs.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
-#include "shell/profile.h"
 
 const char* const kKeyMapPath = "settings\\keymap.cfg";
 

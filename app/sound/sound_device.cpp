@@ -2,10 +2,10 @@
 
 #include "app/sound/sound_device.h"
 
+#include "app/core/player_profile.h"
 #include "app/sound/sound_man.h"
 #include "app/sound/sound_stream.h"
 #include "platform/os/debug.h"
-#include "shell/profile.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The listener fed by the current camera, and the reverb environment chosen by the view.
 
 #include "app/core/lookup_tables.h"
+#include "app/core/player_profile.h"
 #include "app/sound/sound_man.h"
-#include "render/camera.h"
-#include "shell/profile.h"
-#include "shell/screen_manager.h"
+#include "app/sound/sound_services.h"
 
 namespace {
 
@@ -40,20 +39,20 @@ void SoundMan::SelectEnvironment() {
     m_propertySet->SetPreset(kPresetSilence);
     return;
   }
-  if (gShellScreenManager) {
+  if (SoundView().FrontEndShown()) {
     m_propertySet->SetPreset(kPresetFrontEnd);
     return;
   }
-  if (!gCurrentCamera) return;
-  const int mode = gCurrentCamera->m_mode;
+  const ListenerViewKind view = SoundView().ListenerKind();
+  if (view == kListenerNoCamera) return;
   float* triple = nullptr;
   int preset;
-  if (mode == kCameraCockpit || mode == kCameraChase) {
+  if (view == kListenerCockpit || view == kListenerChase) {
     if (gPlayerProfile) {
-      triple = mode == kCameraCockpit ? gPlayerProfile->cockpitEnvironment : gPlayerProfile->chaseEnvironment;
+      triple = view == kListenerCockpit ? gPlayerProfile->cockpitEnvironment : gPlayerProfile->chaseEnvironment;
     }
     if (triple && (triple[0] != 0.0f || triple[1] != 0.0f || triple[2] != 0.0f)) {
-      UpdateSoundSliders(triple[0], triple[1], triple[2]);
+      SoundView().ShowEnvironment(triple[0], triple[1], triple[2]);
       m_propertySet->SetReverbVolume(triple[0]);
       triple[0] = m_propertySet->m_current.volume;
       m_propertySet->SetReverbDecay(triple[1]);
@@ -62,17 +61,17 @@ void SoundMan::SelectEnvironment() {
       triple[2] = m_propertySet->m_current.damping;
       return;
     }
-    preset = mode == kCameraCockpit ? kPresetCockpit : kPresetChase;
-  } else if (mode == kCameraCinematic) {
+    preset = view == kListenerCockpit ? kPresetCockpit : kPresetChase;
+  } else if (view == kListenerCinematic) {
     preset = kPresetCinematic;
-  } else if (mode == kCameraUnitView) {
+  } else if (view == kListenerUnitView) {
     preset = kPresetUnitView;
   } else {
     return;
   }
   float volume, decay, damping;
   m_propertySet->GetPreset(preset, &volume, &decay, &damping);
-  UpdateSoundSliders(volume, decay, damping);
+  SoundView().ShowEnvironment(volume, decay, damping);
   m_propertySet->SetPreset(preset);
   if (triple) {
     triple[0] = volume;

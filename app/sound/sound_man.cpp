@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "app/core/lookup_tables.h"
+#include "app/sound/sound_name_lookup.h"
 #include "app/sound/sound_sample.h"
+#include "app/sound/sound_services.h"
 #include "app/sound/sound_stream.h"
 #include "platform/os/debug.h"
-#include "world/game_object.h"
-#include "world/unit_attrib.h"
 
 SoundMan* gSoundMan = nullptr;
 
@@ -73,8 +73,8 @@ void SoundMan::Play(int id, const Vector3& position, float frequencyFactor, uint
   int voice;
   if (sample->Is3D()) {
     snd::Vec3 at{position.x, position.y, position.z}, velocity, orientation;
-    if (source) {
-      const Placement& p = source->m_placement;
+    if (const Placement* placement = source ? SoundView().SourcePlacement(source) : nullptr) {
+      const Placement& p = *placement;
       at = {p.position.x, p.position.y, p.position.z};
       velocity = {p.velocity.x, p.velocity.y, p.velocity.z};
       orientation = {-TableCos(p.yaw), 0.0f, -TableSin(p.yaw)};

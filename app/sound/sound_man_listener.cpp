@@ -4,27 +4,25 @@
 
 #include "app/core/lookup_tables.h"
 #include "app/sound/sound_man.h"
-#include "render/camera.h"
-
-namespace {
-
-Vector3 CameraPosition() { return gCurrentCamera ? gCurrentCamera->m_position : Vector3{}; }
-
-}  // namespace
+#include "app/sound/sound_services.h"
 
 int32_t VolumeToAttenuation(float volume) {
   return static_cast<int32_t>((1.0f - volume) * -10000.0f);
 }
 
 float ListenerDistanceSq(const Vector3& position) {
-  const Vector3 camera = CameraPosition();
+  Vector3 camera;
+  int yaw;
+  SoundView().ListenerView(&camera, &yaw);
   const float dx = position.x - camera.x;
   const float dz = position.z - camera.z;
   return dx * dx + dz * dz;
 }
 
 int32_t PanFromListener(const Vector3& position) {
-  const Vector3 camera = CameraPosition();
+  Vector3 camera;
+  int yaw;
+  SoundView().ListenerView(&camera, &yaw);
   float dx = position.x - camera.x;
   float dz = position.z - camera.z;
   const float length = std::sqrt(dx * dx + dz * dz);
@@ -32,7 +30,6 @@ int32_t PanFromListener(const Vector3& position) {
     dx /= length;
     dz /= length;
   }
-  const int yaw = gCurrentCamera ? gCurrentCamera->m_yaw : 0;
   const float pan = 10000.0f * (dz * TableSin(yaw) - dx * TableCos(yaw));
   if (pan <= -10000.0f) return -10000;
   if (pan >= 10000.0f) return 10000;

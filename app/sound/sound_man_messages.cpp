@@ -1,8 +1,8 @@
 // The level's message sounds: the queue advanced once per tick and the replay key.
 
+#include "app/core/app_globals.h"
 #include "app/sound/sound_man.h"
 #include "app/sound/sound_sample.h"
-#include "net/session.h"
 
 namespace {
 constexpr float kMessageOverlapSeconds = 0.15f;

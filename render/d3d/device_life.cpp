@@ -15,7 +15,7 @@
 #include "platform/os/window.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"
-#include "ui/shell_screen.h"
+#include "render/ui_draw_mode.h"
 
 int g3DDisplayOpen = 0;
 int g3DLevelActive = 0;

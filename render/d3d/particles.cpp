@@ -5,7 +5,6 @@
 
 #include "app/core/app_globals.h"
 #include "app/display/display_modes.h"
-#include "net/session.h"
 #include "platform/d3d/texture.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"

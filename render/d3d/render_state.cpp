@@ -7,7 +7,7 @@
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/d3d/d3d_backend.h"
-#include "world/level_file.h"
+#include "render/level_vars.h"
 
 using namespace d3d;
 

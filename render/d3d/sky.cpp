@@ -17,10 +17,10 @@
 #include "render/d3d/d3d_backend.h"
 #include "render/d3d/poly_lists.h"
 #include "render/d3d/texels.h"
+#include "render/level_vars.h"
 #include "render/render_pools.h"
 #include "render/submit_mesh.h"
 #include "render/view_matrices.h"
-#include "world/level_file.h"
 
 using namespace d3d;
 

@@ -19,8 +19,8 @@
 #include "render/glide/effect_textures.h"
 #include "render/glide/renderer_palette.h"
 #include "render/glide/tex_record.h"
-#include "ui/shell_screen.h"
-#include "world/level_file.h"
+#include "render/level_vars.h"
+#include "render/ui_draw_mode.h"
 
 int g3DDisplayOpen = 0;
 int gTwoTmus = 0;

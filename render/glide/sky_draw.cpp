@@ -14,12 +14,12 @@
 #include "render/glide/effect_textures.h"
 #include "render/glide/renderer_palette.h"
 #include "render/glide/sky.h"
+#include "render/level_vars.h"
 #include "render/render_pools.h"
 #include "render/submit_mesh.h"
 #include "render/terrain_light.h"
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
-#include "world/level_file.h"
 
 namespace {
 

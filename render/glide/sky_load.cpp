@@ -15,7 +15,7 @@
 #include "render/backend.h"
 #include "render/glide/sky.h"
 #include "render/glide/texture_manager.h"
-#include "world/level_file.h"
+#include "render/level_vars.h"
 
 SkyState gSky;
 

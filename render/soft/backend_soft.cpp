@@ -14,9 +14,9 @@
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "render/backend.h"
+#include "render/level_vars.h"
 #include "render/pooled_list.h"
 #include "render/render_pools.h"
-#include "render/view_projection.h"
 #include "render/soft/block_buckets.h"
 #include "render/soft/flash_palettes.h"
 #include "render/soft/flat_polys.h"
@@ -29,8 +29,8 @@
 #include "render/soft/soft_palette.h"
 #include "render/soft/surface_cache.h"
 #include "render/soft/zbuffer.h"
+#include "render/view_projection.h"
 #include "ui/soft_text.h"
-#include "world/level_file.h"
 
 int g3DDisplayOpen = 0;
 int gTwoTmus = 0;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "app/memory/memory.h"
+#include "render/level_vars.h"
 #include "render/soft/soft_terrain_load.h"
 #include "render/soft/surface_cache.h"
 #include "render/terrain_grid.h"
-#include "world/level_file.h"
 
 uint8_t* gRemapTableA = nullptr;
 uint8_t* gRemapTableB = nullptr;

@@ -27,6 +27,7 @@
 #include "shell/ingame_menus.h"
 #include "shell/profile.h"
 #include "tank/hmntank.h"
+#include "ui/hud_input_mode.h"
 #include "ui/message_lines.h"
 #include "world/sight.h"
 #include "world/game_clock.h"
@@ -105,9 +106,11 @@ class InputTest : public ::testing::Test {
     gCruiseOn = 0;
     gRespawnState = kRespawnAtStart;
     gInputMode = kInputModeGame;
+    InstallHudInputModeServices();
   }
 
   void TearDown() override {
+    SetInputModeServices(nullptr);
     ShutdownDirectInput();
     gCurrentCamera = nullptr;
     delete camera_;

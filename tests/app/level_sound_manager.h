@@ -1,7 +1,8 @@
 #pragma once
 // The demo data's sound manager on the null device for tests of the game's objects: into the
 // game folder (the sound archive is there), the virtual clock, a player profile, the manager
-// and the sounds of every level (group 2); Stop undoes it all.
+// hearing from the current camera as the game installs it, and the sounds of every level
+// (group 2); Stop undoes it all.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "app/sound/sound_manager.h"
 #include "platform/os/clock.h"
 #include "platform/sound/dsound.h"
+#include "shell/game_sound_services.h"
 #include "shell/profile.h"
 
 class LevelSoundManager {
@@ -26,6 +28,7 @@ class LevelSoundManager {
     snd::SetDeviceConfig(c);
     savedProfile_ = gPlayerProfile;
     gPlayerProfile = &profile_;
+    InstallGameSoundServices();
     CreateSoundManager();
     started_ = true;
     if (!gSoundMan) {
@@ -38,6 +41,7 @@ class LevelSoundManager {
   void Stop() {
     if (!started_) return;
     DestroySoundManager();
+    SetSoundServices(nullptr);
     gPlayerProfile = savedProfile_;
     snd::SetDeviceConfig(snd::DefaultDeviceConfig());
     os::UseVirtualClock(false);

@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/sound/dsound.h"
 #include "render/camera.h"
+#include "shell/game_sound_services.h"
 #include "shell/profile.h"
 
 class SoundFixture : public ::testing::Test {
@@ -31,9 +32,11 @@ class SoundFixture : public ::testing::Test {
     profile_ = PlayerProfile{};
     gPlayerProfile = &profile_;
     gCurrentCamera = &camera_;
+    InstallGameSoundServices();
   }
   void TearDown() override {
     DestroySoundManager();
+    SetSoundServices(nullptr);
     gCurrentCamera = nullptr;
     gPlayerProfile = nullptr;
     snd::SetDeviceConfig(snd::DefaultDeviceConfig());

@@ -21,6 +21,7 @@
 #include "render/model_node.h"
 #include "render/view_matrices.h"
 #include "tank/hmntank.h"
+#include "ui/game_camera_services.h"
 #include "ui/headsup.h"
 #include "world/sight.h"
 #include "units/aav.h"
@@ -62,6 +63,7 @@ class CameraTest : public ::testing::Test {
     gGamePaused = 0;
     gViewResetRequested = 0;
     InstallTickInstructionMakers();
+    InstallGameCameraServices();
     InitNodePools();
     tank.m_hitPoints = 100;
     tank.m_GUID = 64;
@@ -77,6 +79,7 @@ class CameraTest : public ::testing::Test {
     DestroySight();
     tank.Clear();
     PurgeNodePools();
+    SetCameraServices(nullptr);
     gGameTick = gFrameTick = 0;
     gViewResetRequested = 0;
   }

@@ -14,13 +14,13 @@
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/camera.h"
+#include "render/level_vars.h"
 #include "render/render_pools.h"
+#include "render/sim_ticks.h"
 #include "render/sky_mesh.h"
 #include "render/soft/soft_pipeline.h"
 #include "render/view_projection.h"
 #include "world/game_clock.h"
-#include "world/level_file.h"
-#include "world/sim_ticks.h"
 
 SoftSky gSoftSky;
 

@@ -1,4 +1,4 @@
-#include "world/sim_ticks.h"
+#include "render/sim_ticks.h"
 
 int32_t gGameTick = 0;
 int32_t gFrameTick = 0;

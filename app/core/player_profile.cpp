@@ -1,0 +1,3 @@
+#include "app/core/player_profile.h"
+
+PlayerProfile* gPlayerProfile = nullptr;

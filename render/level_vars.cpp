@@ -1,0 +1,3 @@
+#include "render/level_vars.h"
+
+LevelVariables gLevelVars;
