@@ -1,5 +1,6 @@
 #include "app/app_globals.h"
 
+#include <cstdio>
 #include <string>
 
 void* gAppInstance = nullptr;
@@ -17,8 +18,12 @@ int gWriteTilePacks = 0;
 int gTestScriptFlag = 0;
 int gNoArenaFlag = 1;
 int gMemoryLevel = 1;
+int gGameState = 0;
+int gLevelExitRequested = 0;
 
 namespace {
+char gLevelEndMessage[kLevelEndMessageSize] = "";
+
 std::string& ErrorFileName() {
   static auto* name = new std::string();
   return *name;
@@ -30,3 +35,15 @@ const char* GetErrorFileName() {
 }
 
 void SetErrorFileName(const char* name) { ErrorFileName() = name ? name : ""; }
+
+int RequestLevelExit() {
+  const int previous = gLevelExitRequested;
+  gLevelExitRequested = 1;
+  return previous;
+}
+
+void SetLevelEndMessage(const char* text) {
+  std::snprintf(gLevelEndMessage, sizeof gLevelEndMessage, "%s", text ? text : "");
+}
+
+const char* GetLevelEndMessage() { return gLevelEndMessage; }

@@ -18,6 +18,7 @@
 #include "platform/os/messages.h"
 #include "render/backend.h"
 #include "render/camera.h"
+#include "render/frame_counters.h"
 #include "shell/ingame_menus.h"
 #include "shell/key_binding.h"
 #include "world/frame_tick.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The two further input paths besides the keyboard and the mouse: the input layer's own
-// joystick, which is never made (so its polling and handlers do nothing), and the I-FORCE
-// stick, which steers the tank (or the camera while the tank is destroyed) once per pass of
-// the play loop.
+// joystick, which is never made (so its polling does nothing), and the I-FORCE stick, read
+// here as a position against its centre and its button bits.
 
 #include <cstdint>
 
@@ -17,20 +16,10 @@ void PollJoystick();
 extern int32_t gStickButtons;
 extern int32_t gStickPrevButtons;
 
-// The stick handler of the input mode: 1 the game, 2 the tank destroyed; the other modes have
-// none.
-void PollJoystickForMode();
-void StickGameControl();
-void StickDestroyedControl();
-
-// Dead zone of the stick around its centre.
-constexpr int kStickDeadZone = 5;
-// The stick's button bits.
-constexpr uint32_t kStickRight = 0x2200;
-constexpr uint32_t kStickLeft = 0x8800;
-constexpr uint32_t kStickForward = 0x1100;
-constexpr uint32_t kStickBack = 0x4400;
-constexpr uint32_t kStickFireSlot0 = 0x21;
-constexpr uint32_t kStickFireSlot1 = 0x06;
-constexpr uint32_t kStickNextSlot0 = 0x08;
-constexpr uint32_t kStickNextSlot1 = 0x10;
+// One reading of the stick: its position against the centre read at start-up.
+struct StickRead {
+  int32_t dx, dy;
+};
+// Reads the stick (the button bits move to gStickPrevButtons and gStickButtons); false when
+// it does not answer.
+bool ReadStick(StickRead* out);

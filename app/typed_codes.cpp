@@ -15,6 +15,7 @@
 #include "render/weather.h"
 #include "shell/profile.h"
 #include "tank/hmntank.h"
+#include "tank/tank_switches.h"
 #include "ui/headsup.h"
 #include "ui/message_lines.h"
 #include "world/frame_tick.h"
@@ -23,9 +24,6 @@
 #include "world/level_file.h"
 #include "world/player_commands.h"
 #include "world/unit_attrib.h"
-
-int32_t gRegenerateHealth = 0;
-int32_t gRefillAmmo = 0;
 
 namespace {
 

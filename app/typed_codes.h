@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// The switches the codes set that the player tank reads each tick (cleared at level end).
-extern int32_t gRegenerateHealth;
-extern int32_t gRefillAmmo;
-
 // The code of a chat line: the text after its first ":" and the blank after it. 1 when a code
 // was recognised (0 in a network game, and for the brightness code). *lineDropped (when
 // given) tells that the code took the line off the message lines.

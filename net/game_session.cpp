@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/app_globals.h"
 #include "app/detail_settings.h"
 #include "net/game_net.h"
 #include "net/game_session_hooks.h"
@@ -23,7 +24,7 @@
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
-#include "world/play_level.h"
+#include "world/play_level_setup.h"
 
 int gNetworkGame = 0;
 int32_t gSessionLinkSpeed = 0;

@@ -1,9 +1,9 @@
 #include "render/camera_cinematic.h"
 
+#include "render/frame_counters.h"
 #include "tank/hmntank.h"
 #include "units/ai_tank.h"
 #include "world/class_ids.h"
-#include "world/frame_tick.h"
 #include "world/game_object.h"
 
 int16_t SubjectTurretYaw(const GameObject& object) {

@@ -23,7 +23,7 @@
 #include "shell/shell_state.h"
 #include "ui/event_manager.h"
 #include "ui/shell_screen.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 int RunNetLevelFromShell(UiObject*, int, int) {
   net::Session& s = GameSession();

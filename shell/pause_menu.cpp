@@ -19,7 +19,7 @@
 #include "ui/key_bind_list.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 FramedPanel* gPausePanel = nullptr;
 CaptionButtonGadget* gPauseButtons[4] = {};

@@ -25,7 +25,7 @@
 #include "ui/event_manager.h"
 #include "ui/shell_fonts.h"
 #include "ui/shell_screen.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 int32_t gShellQuit = 0;
 int32_t gCommandLineLevel = 0;

@@ -2,6 +2,7 @@
 // expiry, the contacts, the script's creation of one, and the level's setting pairs.
 
 #include "tank/powerup.h"
+#include "app/app_globals.h"
 
 #include <cstring>
 
@@ -14,7 +15,6 @@
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/render_services.h"
 #include "world/script_services.h"

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "app/app_globals.h"
 #include "app/display.h"
 #include "app/input.h"
 #include "app/lookup_tables.h"
 #include "app/screen_flash.h"
 #include "app/sound_manager.h"
-#include "app/typed_codes.h"
 #include "render/camera.h"
 #include "render/camera_unit_view.h"
 #include "render/model.h"
@@ -18,6 +18,7 @@
 #include "render/water_depth.h"
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
+#include "tank/tank_switches.h"
 #include "tank/weapon_system.h"
 #include "ui/hud_flashes.h"
 #include "units/teleporter.h"
@@ -26,7 +27,6 @@
 #include "world/net_services.h"
 #include "world/object_flags.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player_services.h"
 #include "world/render_services.h"
 #include "world/sim_ticks.h"

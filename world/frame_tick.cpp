@@ -16,6 +16,7 @@
 #include "render/backend_effects.h"
 #include "render/camera.h"
 #include "render/effect_batches.h"
+#include "render/frame_counters.h"
 #include "render/occluders.h"
 #include "render/point_lights.h"
 #include "render/render_pools.h"
@@ -43,8 +44,6 @@
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"
 
-int gViewResetRequested = 0;
-int gPolygonCounter = 0;
 int gShowFps = 0;
 
 namespace {

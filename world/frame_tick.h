@@ -5,11 +5,6 @@
 
 #include <cstdint>
 
-// Set by the cinematic camera: the next frame returns to the chase camera and the full
-// viewport.
-extern int gViewResetRequested;
-// The polygon figure of the FPS overlay; 0 at the start of each world render.
-extern int gPolygonCounter;
 // The FPS display switch (a typed code toggles it); the overlay shows while Caps Lock is on.
 extern int gShowFps;
 

@@ -8,7 +8,7 @@
 #include "app/detail_settings.h"
 #include "app/iforce.h"
 #include "app/input.h"
-#include "app/joystick.h"
+#include "app/stick_controls.h"
 #include "app/memory.h"
 #include "app/texture_images.h"
 #include "app/window_proc.h"
@@ -34,19 +34,10 @@
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
 
-int gGameState = 0;
-int32_t gLevelStartTick = 0;
-int gNetworkAtStart = 0;
-int gLevelExitRequested = 0;
-int gQuitRequested = 0;
 void (*gFrameCallback)() = nullptr;
 int gFrameDrawn = 0;
-char gLevelName[kLevelNameSize] = "";
-FILE* gSavedGameFile = nullptr;
 
 namespace {
-
-char gLevelEndMessage[kLevelEndMessageSize] = "";
 
 // How long the host waits for another peer to take over after the level.
 constexpr uint32_t kHostHandOverMs = 15000;
@@ -176,25 +167,6 @@ void CopyProfileInputSettings() {
 }
 
 }  // namespace
-
-int RequestLevelExit() {
-  const int previous = gLevelExitRequested;
-  gLevelExitRequested = 1;
-  return previous;
-}
-
-void SetLevelEndMessage(const char* text) {
-  std::snprintf(gLevelEndMessage, sizeof gLevelEndMessage, "%s", text ? text : "");
-}
-
-const char* GetLevelEndMessage() { return gLevelEndMessage; }
-
-bool IsCampaignSave(const char* name) {
-  const std::size_t n = name ? std::strlen(name) : 0;
-  return n >= 4 && strcasecmp(name + n - 4, ".sav") == 0;
-}
-
-void SetCurrentLevel(const char* name) { std::snprintf(gLevelName, sizeof gLevelName, "%s", name ? name : ""); }
 
 int EnterLevel() {
   ReportAllocator("Top of PlayLevel()");

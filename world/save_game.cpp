@@ -2,6 +2,7 @@
 // reading it back in the level start's four steps.
 
 #include "world/save_game.h"
+#include "world/level_state.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/net_services.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
 #include "world/unit_services.h"

@@ -1,4 +1,5 @@
 #include "world/start_file.h"
+#include "world/level_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
-#include "world/play_level.h"
 #include "shell/shell_state.h"
 #include "units/path_planner.h"
 #include "world/play_level_players.h"

@@ -8,6 +8,7 @@
 #include "net/net_manager.h"
 #include "platform/input/dinput_keys.h"
 #include "render/weather.h"
+#include "tank/tank_switches.h"
 #include "ui/headsup.h"
 #include "world/frame_tick.h"
 #include "world/game_object.h"

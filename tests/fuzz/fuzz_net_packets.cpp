@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "app/app_globals.h"
 #include "app/node_pool.h"
 #include "common/game_folder.h"
 #include "net/lobby_records.h"
@@ -38,7 +39,7 @@
 #include "world/game_clock.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 #include "world/player.h"
 #include "world/sim_tick.h"
 #include "world/start_file.h"

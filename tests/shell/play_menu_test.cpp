@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_globals.h"
 #include "app/display.h"
 #include "app/input.h"
 #include "app/node_pool.h"
@@ -31,7 +32,6 @@
 #include "world/human_player.h"
 #include "world/tick_instruction.h"
 #include "world/objectives.h"
-#include "world/play_level.h"
 
 using ui_test::BackendCall;
 using ui_test::BackendLog;

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
+#include "app/app_globals.h"
 #include "app/input.h"
 #include "app/lookup_tables.h"
 #include "app/save_stream.h"
 #include "player_tank_fixture.h"
 #include "ui/hud_flashes.h"
-#include "world/play_level.h"
 #include "world/script_services.h"
 
 void ProcessPowerup(int playerIndex, int kind, int amount);

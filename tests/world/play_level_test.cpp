@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/messages.h"
 #include "start_file_fixture.h"
+#include "world/play_level.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/play_level_log.h"

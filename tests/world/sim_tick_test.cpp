@@ -6,6 +6,7 @@
 
 #include "platform/os/clock.h"
 #include "start_file_fixture.h"
+#include "world/play_level.h"
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/play_level_log.h"

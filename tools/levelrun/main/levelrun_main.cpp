@@ -70,9 +70,9 @@
 #include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
+#include "world/level_state.h"
 #include "world/mission_report.h"
 #include "world/player.h"
-#include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
 
