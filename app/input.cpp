@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/chat_line.h"
 #include "app/display.h"
 #include "app/dx_result.h"
 #include "app/input_devices.h"
+#include "game/chat_line.h"
 #include "platform/input/device.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"

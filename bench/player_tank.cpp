@@ -5,10 +5,10 @@
 // take well under 100 microseconds.
 #include <benchmark/benchmark.h>
 
+#include "game/sim_tick.h"
 #include "tank/hmntank.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/play_level_players.h"
-#include "world/sim_tick.h"
 #include "world/sim_ticks.h"
 
 namespace {

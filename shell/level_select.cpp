@@ -13,6 +13,7 @@
 #include "app/file_list.h"
 #include "app/input.h"
 #include "app/joystick.h"
+#include "game/play_level.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
@@ -38,7 +39,6 @@
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/objectives.h"
-#include "world/play_level.h"
 
 int32_t gLevelTypeWord = 4;
 const char* gSelectedLevelName = nullptr;

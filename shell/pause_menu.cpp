@@ -4,8 +4,8 @@
 
 #include "app/display.h"
 #include "app/input.h"
-#include "app/key_actions.h"
 #include "app/keymap.h"
+#include "game/key_actions.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/messages.h"

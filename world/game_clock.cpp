@@ -1,7 +1,7 @@
 #include "world/game_clock.h"
 
 #include "app/input.h"
-#include "app/key_actions.h"
+#include "game/key_actions.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"

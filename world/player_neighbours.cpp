@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "app/input.h"
-#include "app/key_actions.h"
 #include "app/memory.h"
 #include "app/save_stream.h"
 #include "app/sound_manager.h"
+#include "game/key_actions.h"
 #include "shell/ingame_menus.h"
 #include "ui/sight.h"
 #include "ui/status_line.h"

@@ -26,6 +26,7 @@
 #include "app/app_globals.h"
 #include "app/node_pool.h"
 #include "common/game_folder.h"
+#include "game/sim_tick.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
 #include "net/net_context.h"
@@ -41,7 +42,6 @@
 #include "world/human_player.h"
 #include "world/level_state.h"
 #include "world/player.h"
-#include "world/sim_tick.h"
 #include "world/start_file.h"
 #include "world/tick_instruction.h"
 

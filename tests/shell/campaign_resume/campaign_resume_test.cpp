@@ -12,6 +12,7 @@
 
 #include "app/app_globals.h"
 #include "common/headless_game.h"
+#include "game/play_level.h"
 #include "platform/os/clock.h"
 #include "shell/campaign_file.h"
 #include "shell/campaign_progress.h"
@@ -28,7 +29,6 @@
 #include "ui/list_box.h"
 #include "ui/shell_fonts.h"
 #include "world/game_clock.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 
 namespace {

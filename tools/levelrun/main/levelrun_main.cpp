@@ -59,6 +59,7 @@
 #include <set>
 #include <string>
 
+#include "game/frame_tick.h"
 #include "tools/levelrun/headless_level.h"
 #include "platform/os/number_text.h"
 #include "tools/levelrun/input_replay.h"
@@ -67,7 +68,6 @@
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
-#include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_state.h"

@@ -1,4 +1,4 @@
-#include "app/typed_codes.h"
+#include "game/typed_codes.h"
 
 #include <strings.h>
 
@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "app/keymap.h"
-#include "app/local_tank.h"
 #include "app/lookup_tables.h"
+#include "game/frame_tick.h"
+#include "game/local_tank.h"
 #include "net/session.h"
 #include "platform/input/dinput_keys.h"
 #include "render/terrain_light.h"
@@ -18,7 +19,6 @@
 #include "tank/tank_switches.h"
 #include "ui/headsup.h"
 #include "ui/message_lines.h"
-#include "world/frame_tick.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/level_file.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/os/clock.h"
-#include "start_file_fixture.h"
-#include "world/play_level.h"
-#include "world/frame_tick.h"
+#include "world/start_file_fixture.h"
+#include "game/frame_tick.h"
+#include "game/play_level.h"
+#include "game/sim_tick.h"
 #include "world/game_clock.h"
 #include "world/play_level_log.h"
-#include "world/sim_tick.h"
 #include "world/sim_ticks.h"
 
 namespace {

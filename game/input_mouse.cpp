@@ -9,7 +9,7 @@
 #include "app/display.h"
 #include "app/display_modes.h"
 #include "app/input.h"
-#include "app/local_tank.h"
+#include "game/local_tank.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
 #include "shell/shell_input.h"

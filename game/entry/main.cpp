@@ -1,4 +1,4 @@
-#include "app/gamemain.h"
+#include "game/gamemain.h"
 #include "platform/input/input_script.h"
 
 int main(int argc, char** argv) {

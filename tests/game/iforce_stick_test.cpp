@@ -6,7 +6,7 @@
 #include "app/app_globals.h"
 #include "app/iforce.h"
 #include "app/joystick.h"
-#include "app/stick_controls.h"
+#include "game/stick_controls.h"
 #include "input_fixture.h"
 #include "platform/haptics/fake_stick.h"
 #include "platform/os/clock.h"

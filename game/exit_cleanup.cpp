@@ -1,4 +1,4 @@
-#include "app/exit_cleanup.h"
+#include "game/exit_cleanup.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/local_tank.h"
+#include "game/local_tank.h"
 
 #include "tank/hmntank.h"
 #include "world/class_ids.h"

@@ -1,4 +1,4 @@
-#include "world/frame_tick.h"
+#include "game/frame_tick.h"
 
 #include "app/detail_settings.h"
 #include "app/display.h"
@@ -7,6 +7,8 @@
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/sound_stream.h"
+#include "game/play_level.h"
+#include "game/sim_tick.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
@@ -37,10 +39,8 @@
 #include "world/game_clock.h"
 #include "world/game_object.h"
 #include "world/object_flags.h"
-#include "world/play_level.h"
 #include "world/play_level_log.h"
 #include "world/play_level_players.h"
-#include "world/sim_tick.h"
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"
 

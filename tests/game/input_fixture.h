@@ -12,12 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/chat_line.h"
 #include "app/input.h"
-#include "app/key_actions.h"
 #include "app/keymap.h"
 #include "app/node_pool.h"
-#include "app/typed_codes.h"
+#include "game/chat_line.h"
+#include "game/key_actions.h"
+#include "game/play_level.h"
+#include "game/typed_codes.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/input/device.h"
@@ -31,7 +32,6 @@
 #include "ui/sight.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 

@@ -1,11 +1,11 @@
-#include "world/sim_tick.h"
+#include "game/sim_tick.h"
 
+#include "game/play_level.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "script/script_runtime.h"
 #include "world/attach_watcher.h"
 #include "world/game_object.h"
-#include "world/play_level.h"
 #include "world/play_level_log.h"
 #include "world/play_level_players.h"
 #include "world/proximity_grid.h"

@@ -1,10 +1,10 @@
-#include "app/key_actions.h"
+#include "game/key_actions.h"
 
 #include "app/display.h"
 #include "app/input.h"
 #include "app/keymap.h"
-#include "app/local_tank.h"
 #include "app/sound_man.h"
+#include "game/local_tank.h"
 #include "net/session.h"
 #include "render/backend.h"
 #include "render/camera_unit_view.h"

@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "app/local_tank.h"
+#include "game/local_tank.h"
 #include "input_fixture.h"
+#include "game/frame_tick.h"
 #include "net/net_manager.h"
 #include "platform/input/dinput_keys.h"
 #include "render/weather.h"
 #include "tank/tank_switches.h"
 #include "ui/headsup.h"
-#include "world/frame_tick.h"
 #include "world/game_object.h"
 #include "world/level_file.h"
 

@@ -3,14 +3,16 @@
 
 #include <cstdio>
 
-#include "app/chat_line.h"
 #include "app/input.h"
 #include "app/input_devices.h"
 #include "app/joystick.h"
-#include "app/key_actions.h"
 #include "app/keymap.h"
-#include "app/local_tank.h"
 #include "app/screenshot.h"
+#include "game/chat_line.h"
+#include "game/frame_tick.h"
+#include "game/key_actions.h"
+#include "game/local_tank.h"
+#include "game/play_level.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/input/dinput_keys.h"
@@ -21,10 +23,8 @@
 #include "render/frame_counters.h"
 #include "shell/ingame_menus.h"
 #include "shell/key_binding.h"
-#include "world/frame_tick.h"
 #include "world/game_clock.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 

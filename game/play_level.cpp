@@ -1,4 +1,4 @@
-#include "world/play_level.h"
+#include "game/play_level.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include "app/detail_settings.h"
 #include "app/iforce.h"
 #include "app/input.h"
-#include "app/stick_controls.h"
 #include "app/memory.h"
 #include "app/texture_images.h"
 #include "app/window_proc.h"
+#include "game/stick_controls.h"
 #include "net/handshake.h"
 #include "net/net_manager.h"
 #include "net/session.h"

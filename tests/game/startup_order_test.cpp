@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/exit_cleanup.h"
-#include "app/gamemain.h"
 #include "app/startup_log.h"
 #include "app/string_table.h"
+#include "game/exit_cleanup.h"
+#include "game/gamemain.h"
 #include "platform/os/fatal.h"
 #include "platform/os/messages.h"
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
 #include "render/backend.h"
-#include "startup_fixture.h"
+#include "app/startup_fixture.h"
 #include "world/player.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "app/chat_line.h"
+#include "game/chat_line.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/input.h"
-#include "app/key_actions.h"
 #include "app/sound_manager.h"
-#include "app/typed_codes.h"
+#include "game/key_actions.h"
+#include "game/typed_codes.h"
 #include "net/chat.h"
 #include "net/net_manager.h"
 #include "net/session.h"

@@ -1,4 +1,4 @@
-#include "app/init_game.h"
+#include "game/init_game.h"
 
 #include <ctime>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/gamemain.h"
+#include "game/gamemain.h"
 
 #include <sys/stat.h>
 
@@ -12,9 +12,7 @@
 #include "app/command_line.h"
 #include "app/display.h"
 #include "app/display_modes.h"
-#include "app/exit_cleanup.h"
 #include "app/iforce.h"
-#include "app/init_game.h"
 #include "app/input.h"
 #include "app/lookup_tables.h"
 #include "app/memory.h"
@@ -23,6 +21,9 @@
 #include "app/startup_memory.h"
 #include "app/string_table.h"
 #include "app/window_proc.h"
+#include "game/exit_cleanup.h"
+#include "game/init_game.h"
+#include "game/play_level.h"
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
@@ -44,7 +45,6 @@
 #include "units/reciprocal_table.h"
 #include "world/attribs.h"
 #include "world/collision_tests.h"
-#include "world/play_level.h"
 #include "world/player.h"
 
 namespace {

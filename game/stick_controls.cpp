@@ -1,4 +1,4 @@
-#include "app/stick_controls.h"
+#include "game/stick_controls.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "app/input.h"
 #include "app/joystick.h"
-#include "app/local_tank.h"
+#include "game/local_tank.h"
 #include "render/camera.h"
 #include "tank/hmntank.h"
 
