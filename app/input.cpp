@@ -5,7 +5,6 @@
 #include "app/display.h"
 #include "app/dx_result.h"
 #include "app/input_devices.h"
-#include "game/chat_line.h"
 #include "platform/input/device.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
@@ -19,6 +18,7 @@ uint8_t gCtrlHeld = 0;
 int32_t gRespawnState = kRespawnAtStart;
 float gMouseSensitivity = 0.45f;
 float gMouseAcceleration = 0.2f;
+void (*gKeyStateResetHook)() = nullptr;
 
 namespace {
 
@@ -116,7 +116,7 @@ input::Device* InputKeyboardDevice() { return gKeyboard; }
 void ResetKeyState() {
   std::memset(gKeyDownTable, 0, sizeof gKeyDownTable);
   gShiftHeld = gCtrlHeld = 0;
-  ResetChatLine();
+  if (gKeyStateResetHook) gKeyStateResetHook();
 }
 
 int IsKeyboardBinding() { return 1; }

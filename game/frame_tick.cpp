@@ -7,6 +7,7 @@
 #include "app/input.h"
 #include "app/memory.h"
 #include "app/sound_stream.h"
+#include "game/local_tank.h"
 #include "game/play_level.h"
 #include "game/sim_tick.h"
 #include "net/net_manager.h"

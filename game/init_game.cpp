@@ -9,6 +9,7 @@
 #include "app/sound_manager.h"
 #include "app/startup_log.h"
 #include "app/string_table.h"
+#include "game/game_services.h"
 #include "platform/fs/fs.h"
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"
@@ -82,6 +83,7 @@ void InitGame() {
   // The world reaches the models, the ground and the camera through the rendering core's
   // services, and the object bank makes the types of the subsystems that are linked.
   InstallRenderCoreServices();
+  InstallGameServices();
   RegisterEffectMakers();
   RegisterTankMakers();
   RegisterUnitMakers();

@@ -9,6 +9,7 @@
 #include "app/display.h"
 #include "app/display_modes.h"
 #include "app/input.h"
+#include "game/input_poll.h"
 #include "game/local_tank.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"

@@ -1,6 +1,8 @@
 // One wake-up of the play loop: the buffered records of both devices, merged in the order
 // they happened and handed on by the input mode.
 
+#include "game/input_poll.h"
+
 #include <cstdio>
 
 #include "app/input.h"
@@ -10,6 +12,7 @@
 #include "app/screenshot.h"
 #include "game/chat_line.h"
 #include "game/frame_tick.h"
+#include "game/game_pause.h"
 #include "game/key_actions.h"
 #include "game/local_tank.h"
 #include "game/play_level.h"

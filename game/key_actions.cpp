@@ -4,6 +4,7 @@
 #include "app/input.h"
 #include "app/keymap.h"
 #include "app/sound_man.h"
+#include "game/game_pause.h"
 #include "game/local_tank.h"
 #include "net/session.h"
 #include "render/backend.h"

@@ -11,6 +11,7 @@
 #include "app/memory.h"
 #include "app/texture_images.h"
 #include "app/window_proc.h"
+#include "game/input_poll.h"
 #include "game/stick_controls.h"
 #include "net/handshake.h"
 #include "net/net_manager.h"

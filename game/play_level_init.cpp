@@ -17,6 +17,7 @@
 #include "app/sound_man.h"
 #include "app/sound_manager.h"
 #include "game/frame_tick.h"
+#include "game/local_tank.h"
 #include "game/play_level.h"
 #include "net/handshake.h"
 #include "net/net_manager.h"
@@ -204,7 +205,7 @@ int PlaylevelInit() {
   if (gLevelVars.polySky[0] == '\0') std::snprintf(gLevelVars.polySky, sizeof gLevelVars.polySky, "%s", kDefaultSkyName);
   SetSkyDetail(GetDetailOption(8));
   LevelStep("CreateCameras");
-  CreateCameras(LocalHumanTank());
+  CreateCameras(LocalTank());
 
   BuildActivePlayerList();
   if (gNetworkGame) {

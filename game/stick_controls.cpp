@@ -6,6 +6,7 @@
 
 #include "app/input.h"
 #include "app/joystick.h"
+#include "game/input_poll.h"
 #include "game/local_tank.h"
 #include "render/camera.h"
 #include "tank/hmntank.h"

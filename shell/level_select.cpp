@@ -13,7 +13,6 @@
 #include "app/file_list.h"
 #include "app/input.h"
 #include "app/joystick.h"
-#include "game/play_level.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
@@ -38,7 +37,9 @@
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
+#include "world/level_state.h"
 #include "world/objectives.h"
+#include "world/play_level_setup.h"
 
 int32_t gLevelTypeWord = 4;
 const char* gSelectedLevelName = nullptr;
@@ -50,7 +51,13 @@ int32_t gLocalPlayerReady = 0;
 char gPendingSaveName[kPendingSaveNameSize] = "";
 int32_t gTankChoice[8] = {};
 int32_t gExtraUnitFlag = 0;
-int (*gShellPlayLevel)() = PlayLevel;
+
+namespace {
+// Until the game installs its level player, no level can be played.
+int NoLevelPlayer() { return 0; }
+}  // namespace
+
+int (*gShellPlayLevel)() = NoLevelPlayer;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "app/display.h"
 #include "app/input.h"
 #include "app/keymap.h"
-#include "game/key_actions.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/messages.h"
@@ -20,6 +19,7 @@
 #include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_state.h"
+#include "world/play_services.h"
 
 FramedPanel* gPausePanel = nullptr;
 CaptionButtonGadget* gPauseButtons[4] = {};
@@ -83,7 +83,7 @@ void OpenPauseMenu() {
   FlushFreedMenuWidgets();
   DispatchQueuedMessages();
   gInGameMenuState = kMenuPause;
-  ReleaseTankControls();
+  Play().ReleaseTankControls();
   gSavedInputMode = GetInputMode();
   if (gEventManager) gEventManager->SetKeyFunction(ShellFallbackKeyFunction, -1);
 
@@ -145,7 +145,7 @@ int OnPauseMissionInfo(UiObject* button, int, int) {
 
 int OnPauseResume(UiObject*, int, int) {
   if (gGamePaused && !gNetworkGame) {
-    ResumeGame(0);
+    Play().ResumeGame(0);
     return 1;
   }
   FreePausePanelAndButtons();
@@ -186,7 +186,7 @@ int OnQuitYes(UiObject*, int, int value) {
     CloseAllInGameMenus();
     if (gNetManager) gNetManager->RequestClock(1);
   } else {
-    ResumeGame(0);
+    Play().ResumeGame(0);
     // A pause whose span was never taken leaves the clock as it is; the menus close anyway.
     if (gInGameMenuState != kMenuNone) CloseAllInGameMenus();
     AbortLocalMission();

@@ -25,14 +25,5 @@ int32_t CurrentTargetTick();
 void ResetGameClock();
 // Every paused frame: notes the clock reading the first time.
 void TrackPausedTime();
-// Pauses: the cinematic camera gives way to the cockpit camera, the local tank stops firing
-// and its controls are released; a network game shows "Game Paused.", otherwise the pause menu
-// opens.
-void PauseGame();
-// Only when a pause mark is noted: with a delay, waits until the clock reading passes the mark
-// plus the delay and moves the start time by the delay; without one, the reading resumes from
-// the mark at once. Then running again; a network game resets its tick state and hides the
-// pause message, otherwise the in-game menus close.
-void ResumeGame(uint32_t delayMs);
 // Milliseconds paused so far; 0 when no pause is noted.
 uint32_t GetPausedTime();

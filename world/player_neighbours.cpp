@@ -11,7 +11,6 @@
 #include "app/memory.h"
 #include "app/save_stream.h"
 #include "app/sound_manager.h"
-#include "game/key_actions.h"
 #include "shell/ingame_menus.h"
 #include "ui/sight.h"
 #include "ui/status_line.h"
@@ -21,6 +20,7 @@
 #include "world/level_file.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
+#include "world/play_services.h"
 #include "world/script_services.h"
 #include "world/tick_instruction.h"
 #include "world/unit_services.h"
@@ -180,7 +180,7 @@ void ViewServices::SetOrbitTarget(GameObject*) {}
 void ViewServices::StartFlybyCamera() {}
 void ViewServices::SetHudCameraMode(int) {}
 void ViewServices::SetInputMode(int mode) { ::SetInputMode(mode); }
-void ViewServices::ReleaseTankControls() { ::ReleaseTankControls(); }
+void ViewServices::ReleaseTankControls() { Play().ReleaseTankControls(); }
 int ViewServices::RespawnRequestState() { return gRespawnState; }
 void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
 void ViewServices::ShowStatusMessage(int seconds, const char* text) { ::ShowStatusMessage(seconds, "%s", text); }

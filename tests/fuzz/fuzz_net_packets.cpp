@@ -26,6 +26,7 @@
 #include "app/app_globals.h"
 #include "app/node_pool.h"
 #include "common/game_folder.h"
+#include "game/game_pause.h"
 #include "game/sim_tick.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game_pause.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
 #include "world/game_clock.h"

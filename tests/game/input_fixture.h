@@ -16,6 +16,7 @@
 #include "app/keymap.h"
 #include "app/node_pool.h"
 #include "game/chat_line.h"
+#include "game/input_poll.h"
 #include "game/key_actions.h"
 #include "game/play_level.h"
 #include "game/typed_codes.h"

@@ -6,6 +6,7 @@
 
 #include "app/display.h"
 #include "app/window_proc.h"
+#include "game/input_poll.h"
 #include "input_fixture.h"
 #include "platform/input/dinput_keys.h"
 #include "ui/event_manager.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/game_pause.h"
 #include "platform/os/clock.h"
 #include "world/start_file_fixture.h"
 #include "game/frame_tick.h"

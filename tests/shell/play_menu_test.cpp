@@ -14,6 +14,7 @@
 #include "app/input.h"
 #include "app/node_pool.h"
 #include "app/string_table.h"
+#include "game/game_services.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
@@ -334,6 +335,8 @@ class ShellPlayMenuConfirm : public ShellPlayMenu, public ::testing::WithParamIn
     ShellPlayMenu::SetUp();
     gNetworkGame = GetParam().network ? 1 : 0;
     gNetManager = &net;
+    // The menu resumes and releases the tank through the game's services.
+    InstallGameServices();
     InstallTickInstructionMakers();
     InitNodePools();
     gLocalPlayer = new HumanPlayer(0);

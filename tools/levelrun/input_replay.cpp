@@ -7,6 +7,7 @@
 
 #include "app/input.h"
 #include "app/window_proc.h"
+#include "game/input_poll.h"
 #include "platform/input/device.h"
 #include "platform/input/input_script.h"
 #include "world/game_clock.h"
