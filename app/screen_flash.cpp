@@ -1,6 +1,6 @@
 #include "app/screen_flash.h"
 
-#include "world/game_clock.h"
+#include "app/game_clock.h"
 
 ScreenFlashRequest gScreenFlash;
 

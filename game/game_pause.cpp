@@ -1,5 +1,6 @@
 #include "game/game_pause.h"
 
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "game/key_actions.h"
 #include "game/local_tank.h"
@@ -9,7 +10,6 @@
 #include "render/camera.h"
 #include "shell/ingame_menus.h"
 #include "ui/status_line.h"
-#include "world/game_clock.h"
 
 namespace {
 constexpr int kStopAllWeaponsCommand = 22;

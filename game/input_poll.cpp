@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/input_devices.h"
 #include "app/joystick.h"
@@ -26,7 +27,6 @@
 #include "render/frame_counters.h"
 #include "shell/ingame_menus.h"
 #include "shell/key_binding.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"

@@ -1,6 +1,7 @@
 #include "game/key_actions.h"
 
 #include "app/display.h"
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/keymap.h"
 #include "app/sound_man.h"
@@ -14,7 +15,6 @@
 #include "tank/hmntank.h"
 #include "ui/headsup.h"
 #include "ui/sight.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 
 int32_t gCruiseOn = 0;

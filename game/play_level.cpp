@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "app/detail_settings.h"
+#include "app/game_clock.h"
 #include "app/iforce.h"
 #include "app/input.h"
 #include "app/memory.h"
@@ -27,7 +28,6 @@
 #include "shell/shell_input.h"
 #include "shell/shell_state.h"
 #include "ui/status_line.h"
-#include "world/game_clock.h"
 #include "world/level_file.h"
 #include "world/world_hash.h"
 #include "world/play_level_log.h"

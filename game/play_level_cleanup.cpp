@@ -2,6 +2,7 @@
 // alive until it goes. Safe after a level whose start failed part way.
 
 #include "app/draw8.h"
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/node_pool.h"
 #include "app/screen_state.h"
@@ -30,7 +31,6 @@
 #include "world/attach_watcher.h"
 #include "world/attribs.h"
 #include "world/effect_entity.h"
-#include "world/game_clock.h"
 #include "world/game_object.h"
 #include "world/level_file.h"
 #include "world/obbank.h"

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "app/game_clock.h"
 #include "net/game_net.h"
 #include "net/message_kinds.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
 #include "ui/status_line.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/play_services.h"
 #include "world/player.h"

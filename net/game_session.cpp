@@ -7,6 +7,7 @@
 
 #include "app/app_globals.h"
 #include "app/detail_settings.h"
+#include "app/game_clock.h"
 #include "net/game_net.h"
 #include "net/game_session_hooks.h"
 #include "net/handshake.h"
@@ -21,7 +22,6 @@
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
 #include "platform/os/vkeys.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/play_level_setup.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "app/game_clock.h"
 #include "app/transform.h"
 #include "render/camera_tank.h"
 #include "tank/hmntank.h"
-#include "world/game_clock.h"
 #include "world/object_types.h"
 #include "world/sim_ticks.h"
 

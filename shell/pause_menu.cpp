@@ -3,6 +3,7 @@
 // close runs.
 
 #include "app/display.h"
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/keymap.h"
 #include "net/net_manager.h"
@@ -16,7 +17,6 @@
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/key_bind_list.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_state.h"
 #include "world/play_services.h"

@@ -7,13 +7,13 @@
 
 #include "app/display.h"
 #include "app/draw8.h"
+#include "app/game_clock.h"
 #include "render/backend.h"
 #include "render/screen_triangle.h"
 #include "shell/ingame_menus.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
 #include "ui/soft_text.h"
-#include "world/game_clock.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/game_clock.h"
 #include "app/save_stream.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/net_services.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "app/display.h"
+#include "app/game_clock.h"
 #include "app/memory.h"
 #include "app/screen_flash.h"
 #include "app/screen_state.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 
 namespace {
 

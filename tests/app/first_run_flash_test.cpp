@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_clock.h"
 #include "app/screen_flash.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "app/app_globals.h"
+#include "app/game_clock.h"
 #include "app/node_pool.h"
 #include "common/game_folder.h"
 #include "game/game_pause.h"
@@ -38,7 +39,6 @@
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
 #include "tools/levelrun/headless_level.h"
-#include "world/game_clock.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/level_state.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_clock.h"
 #include "game/game_pause.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/keymap.h"
 #include "app/node_pool.h"
@@ -31,7 +32,6 @@
 #include "tank/hmntank.h"
 #include "ui/message_lines.h"
 #include "ui/sight.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/detail_settings.h"
+#include "app/game_clock.h"
 #include "app/lookup_tables.h"
 #include "app/transform.h"
 #include "platform/os/crand.h"
@@ -26,7 +27,6 @@
 #include "ui/sight.h"
 #include "units/aav.h"
 #include "units/ai_tank.h"
-#include "world/game_clock.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 #include "world/world_grid.h"

@@ -6,8 +6,8 @@
 #include "app/app_globals.h"
 #include "platform/os/debug.h"
 #include "script_run_fixture.h"
+#include "app/game_clock.h"
 #include "ui/headsup.h"
-#include "world/game_clock.h"
 
 namespace scriptrun {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "app/app_globals.h"
 #include "app/display.h"
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/node_pool.h"
 #include "app/string_table.h"
@@ -29,7 +30,6 @@
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/tick_instruction.h"
 #include "world/objectives.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/game_clock.h"
 #include "app/lookup_tables.h"
 #include "app/node_pool.h"
 #include "app/save_stream.h"
 #include "platform/os/clock.h"
 #include "world/battle_services.h"
 #include "world/class_ids.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/level_state.h"

@@ -8,6 +8,7 @@
 
 #include "app/app_globals.h"
 #include "app/cd_player.h"
+#include "app/game_clock.h"
 #include "app/sound_manager.h"
 #include "app/display.h"
 #include "app/detail_settings.h"
@@ -29,7 +30,6 @@
 #include "tools/levelrun/stand_in_units.h"
 #include "ui/headsup.h"
 #include "world/game_object.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/sim_ticks.h"
 #include "world/world_hash.h"

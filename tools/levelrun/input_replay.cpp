@@ -5,12 +5,12 @@
 #include <iterator>
 #include <vector>
 
+#include "app/game_clock.h"
 #include "app/input.h"
 #include "app/window_proc.h"
 #include "game/input_poll.h"
 #include "platform/input/device.h"
 #include "platform/input/input_script.h"
-#include "world/game_clock.h"
 
 namespace levelrun {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/app_globals.h"
+#include "app/game_clock.h"
 #include "app/image_bmp.h"
 #include "app/lookup_tables.h"
 #include "app/memory.h"
@@ -18,7 +19,6 @@
 #include "render/sky_mesh.h"
 #include "render/soft/soft_pipeline.h"
 #include "render/view_projection.h"
-#include "world/game_clock.h"
 #include "world/level_file.h"
 #include "world/sim_ticks.h"
 

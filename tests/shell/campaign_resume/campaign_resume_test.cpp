@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/game_clock.h"
 #include "common/headless_game.h"
 #include "game/play_level.h"
 #include "platform/os/clock.h"
@@ -28,7 +29,6 @@
 #include "ui/event_manager.h"
 #include "ui/list_box.h"
 #include "ui/shell_fonts.h"
-#include "world/game_clock.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -59,6 +59,7 @@
 #include <set>
 #include <string>
 
+#include "app/game_clock.h"
 #include "game/frame_tick.h"
 #include "tools/levelrun/headless_level.h"
 #include "platform/os/number_text.h"
@@ -68,7 +69,6 @@
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_state.h"
 #include "world/mission_report.h"

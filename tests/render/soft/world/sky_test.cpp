@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/game_clock.h"
 #include "app/lookup_tables.h"
 #include "render/backend.h"
 #include "render/camera.h"
@@ -15,7 +16,6 @@
 #include "render/soft/soft_sky.h"
 #include "render/terrain_fixture.h"
 #include "render/view_projection.h"
-#include "world/game_clock.h"
 #include "world/level_file.h"
 #include "world/sim_ticks.h"
 

@@ -1,4 +1,4 @@
-#include "world/game_clock.h"
+#include "app/game_clock.h"
 
 #include "platform/os/clock.h"
 
