@@ -7,13 +7,13 @@
 #include "app/app_globals.h"
 #include "app/game_clock.h"
 #include "app/lookup_tables.h"
-#include "platform/os/clock.h"
-#include "platform/os/messages.h"
-#include "world/start_file_fixture.h"
 #include "game/frame_tick.h"
 #include "game/play_level.h"
+#include "platform/os/clock.h"
+#include "platform/os/messages.h"
 #include "world/play_level_log.h"
 #include "world/sim_ticks.h"
+#include "world/start_file_fixture.h"
 
 namespace {
 

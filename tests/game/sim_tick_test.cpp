@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "app/game_clock.h"
-#include "game/game_pause.h"
-#include "platform/os/clock.h"
-#include "world/start_file_fixture.h"
 #include "game/frame_tick.h"
+#include "game/game_pause.h"
 #include "game/play_level.h"
 #include "game/sim_tick.h"
+#include "platform/os/clock.h"
 #include "world/play_level_log.h"
 #include "world/sim_ticks.h"
+#include "world/start_file_fixture.h"
 
 namespace {
 
