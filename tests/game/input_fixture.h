@@ -17,6 +17,7 @@
 #include "app/keymap.h"
 #include "app/node_pool.h"
 #include "game/chat_line.h"
+#include "game/game_services.h"
 #include "game/input_poll.h"
 #include "game/key_actions.h"
 #include "game/play_level.h"
@@ -85,6 +86,9 @@ class InputTest : public ::testing::Test {
     gPlayerProfile = &profile_;
     SetDefaultKeyMap();
     BuildKeyReverseMap();
+    // The game's services as its start-up installs them (the key state's reset closes the
+    // chat line).
+    InstallGameServices();
     ResetKeyState();
     InstallTickInstructionMakers();
     InitNodePools();
