@@ -5,6 +5,7 @@
 // entities (the debris, the particle groups and the flashes over one tick).
 #include <benchmark/benchmark.h>
 
+#include "game/sim_tick.h"
 #include "tank/debris.h"
 #include "tank/effect_sprites.h"
 #include "tank/particle_group.h"
@@ -18,7 +19,6 @@
 #include "world/player.h"
 #include "world/player_services.h"
 #include "world/render_services.h"
-#include "world/sim_tick.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -5,17 +5,17 @@
 // take well under 100 microseconds.
 #include <benchmark/benchmark.h>
 
+#include "game/local_tank.h"
+#include "game/sim_tick.h"
 #include "tank/hmntank.h"
 #include "tools/levelrun/headless_level.h"
-#include "world/play_level_players.h"
-#include "world/sim_tick.h"
 #include "world/sim_ticks.h"
 
 namespace {
 
 void BM_LocalTankControlStep(benchmark::State& state) {
   static const bool ready = levelrun::StartLevelInGameFolder("demo.lfl");
-  HumanTankObject* tank = ready ? LocalHumanTank() : nullptr;
+  HumanTankObject* tank = ready ? LocalTank() : nullptr;
   if (!tank) {
     state.SkipWithError("the demo level did not start with a local tank");
     return;

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "game/sim_tick.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/class_ids.h"
 #include "world/game_object.h"
 #include "world/player.h"
-#include "world/sim_tick.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/core/lookup_tables.h"
+#include "game/sim_tick.h"
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/battle_services.h"
@@ -14,7 +15,6 @@
 #include "world/player_services.h"
 #include "world/obbank.h"
 #include "world/render_services.h"
-#include "world/sim_tick.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 

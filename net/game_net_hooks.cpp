@@ -4,14 +4,15 @@
 
 #include <cstring>
 
+#include "app/core/game_clock.h"
 #include "net/game_net.h"
 #include "net/message_kinds.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
 #include "ui/status_line.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
+#include "world/play_services.h"
 #include "world/player.h"
 #include "world/tick_instruction.h"
 
@@ -34,8 +35,8 @@ int32_t GameNetHooks::CurrentTick() {
 void GameNetHooks::DeliverTickInstruction(int slot, TickInstruction* node) { DeliverReceivedTickInstruction(node, slot); }
 
 bool GameNetHooks::IsPaused() { return gGamePaused != 0; }
-void GameNetHooks::PauseGame() { ::PauseGame(); }
-void GameNetHooks::ResumeGame(uint32_t pausedMs) { ::ResumeGame(pausedMs); }
+void GameNetHooks::PauseGame() { Play().PauseGame(); }
+void GameNetHooks::ResumeGame(uint32_t pausedMs) { Play().ResumeGame(pausedMs); }
 uint32_t GameNetHooks::PausedTime() { return GetPausedTime(); }
 
 void GameNetHooks::AbortMission() {

@@ -14,7 +14,7 @@
 #include "net/session.h"
 #include "platform/os/debug.h"
 #include "world/game_object.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 #include "world/player.h"
 #include "world/tick_instruction.h"
 

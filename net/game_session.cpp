@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/core/detail_settings.h"
+#include "app/core/app_globals.h"
+#include "app/core/game_clock.h"
 #include "net/game_net.h"
 #include "net/game_session_hooks.h"
 #include "net/handshake.h"
@@ -20,10 +22,9 @@
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
 #include "platform/os/vkeys.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
-#include "world/play_level.h"
+#include "world/play_level_setup.h"
 
 int32_t gSessionLinkSpeed = 0;
 int32_t gSessionLatency = 0;

@@ -1,7 +1,7 @@
 #include "render/camera_cinematic.h"
 
 #include "render/camera_services.h"
-#include "world/frame_tick.h"
+#include "render/frame_counters.h"
 
 int16_t SubjectTurretYaw(const GameObject& object) { return Cameras().ObjectTurretYaw(&object); }
 

@@ -4,9 +4,9 @@
 
 #include "app/core/transform.h"
 #include "render/camera_services.h"
+#include "app/core/game_clock.h"
 #include "render/camera_tank.h"
 #include "render/sim_ticks.h"
-#include "world/game_clock.h"
 
 OrbitCamera::OrbitCamera(HumanTankObject* tank)
     : ChaseCamera(tank, kCameraOrbit), m_target(tank ? Cameras().TankObject(tank) : nullptr) {}

@@ -38,8 +38,8 @@
 #include "ui/soft_text.h"
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
+#include "world/level_state.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player.h"
 
 DebriefState* gDebriefState = nullptr;

@@ -11,9 +11,8 @@
 #include "app/display/display_palette.h"
 #include "app/files/file_list.h"
 #include "app/input/input.h"
-#include "app/joystick.h"
+#include "app/input/joystick.h"
 #include "app/sound/cd_player.h"
-#include "app/typed_codes.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
@@ -29,6 +28,7 @@
 #include "shell/shell_screens.h"
 #include "shell/shell_state.h"
 #include "shell/shell_text.h"
+#include "tank/tank_switches.h"
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/list_box.h"
@@ -37,8 +37,9 @@
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
+#include "world/level_state.h"
 #include "world/objectives.h"
-#include "world/play_level.h"
+#include "world/play_level_setup.h"
 
 int32_t gLevelTypeWord = 4;
 const char* gSelectedLevelName = nullptr;
@@ -47,7 +48,12 @@ int32_t gRestartLevel = 0;
 int32_t gReturnScreenCode = -1;
 char gPlayedLevelName[kPlayedLevelNameSize] = "";
 int32_t gLocalPlayerReady = 0;
-int (*gShellPlayLevel)() = PlayLevel;
+namespace {
+// Until the game installs its level player, no level can be played.
+int NoLevelPlayer() { return 0; }
+}  // namespace
+
+int (*gShellPlayLevel)() = NoLevelPlayer;
 
 namespace {
 

@@ -23,7 +23,8 @@
 #include "ui/list_box.h"
 #include "ui/shell_screen.h"
 #include "ui/text_entry.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
+#include "world/play_level_setup.h"
 
 MpSetupState* gMpSetupState = nullptr;
 const char* gLevelTypeText = nullptr;

@@ -9,7 +9,7 @@
 #include "app/display/display.h"
 #include "app/display/display_modes.h"
 #include "app/display/display_palette.h"
-#include "app/joystick.h"
+#include "app/input/joystick.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/msgbox.h"
@@ -23,7 +23,7 @@
 #include "shell/shell_state.h"
 #include "ui/event_manager.h"
 #include "ui/shell_screen.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 int RunNetLevelFromShell(UiObject*, int, int) {
   net::Session& s = GameSession();

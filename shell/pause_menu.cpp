@@ -5,7 +5,7 @@
 #include "app/display/display.h"
 #include "app/input/input.h"
 #include "app/input/keymap.h"
-#include "app/key_actions.h"
+#include "app/core/game_clock.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/messages.h"
@@ -17,9 +17,9 @@
 #include "ui/button_gadget.h"
 #include "ui/event_manager.h"
 #include "ui/key_bind_list.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
+#include "world/play_services.h"
 
 FramedPanel* gPausePanel = nullptr;
 CaptionButtonGadget* gPauseButtons[4] = {};
@@ -83,7 +83,7 @@ void OpenPauseMenu() {
   FlushFreedMenuWidgets();
   DispatchQueuedMessages();
   gInGameMenuState = kMenuPause;
-  ReleaseTankControls();
+  Play().ReleaseTankControls();
   gSavedInputMode = GetInputMode();
   if (gEventManager) gEventManager->SetKeyFunction(ShellFallbackKeyFunction, -1);
 
@@ -145,7 +145,7 @@ int OnPauseMissionInfo(UiObject* button, int, int) {
 
 int OnPauseResume(UiObject*, int, int) {
   if (gGamePaused && !gNetworkGame) {
-    ResumeGame(0);
+    Play().ResumeGame(0);
     return 1;
   }
   FreePausePanelAndButtons();
@@ -186,7 +186,7 @@ int OnQuitYes(UiObject*, int, int value) {
     CloseAllInGameMenus();
     if (gNetManager) gNetManager->RequestClock(1);
   } else {
-    ResumeGame(0);
+    Play().ResumeGame(0);
     // A pause whose span was never taken leaves the clock as it is; the menus close anyway.
     if (gInGameMenuState != kMenuNone) CloseAllInGameMenus();
     AbortLocalMission();

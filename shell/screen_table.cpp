@@ -18,7 +18,6 @@
 #include "ui/event_manager.h"
 #include "ui/shell_fonts.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
 
 namespace {
 

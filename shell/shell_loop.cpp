@@ -25,7 +25,8 @@
 #include "ui/event_manager.h"
 #include "ui/shell_fonts.h"
 #include "ui/shell_screen.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
+#include "world/play_services.h"
 
 int32_t gShellQuit = 0;
 int32_t gCommandLineLevel = 0;
@@ -117,7 +118,7 @@ void ProcessShellMessages() {
 }
 
 void RunShellIdlePass() {
-  if (gShellController && gShellController->currentScreen == kKeyAssignmentScreen) PollInput(GetMainWindow());
+  if (gShellController && gShellController->currentScreen == kKeyAssignmentScreen) Play().PollInput(GetMainWindow());
   if (AnySoundStreamPlaying()) UpdateSoundStreams();
   if (gEventManager) gEventManager->RunIdleHandlers();
   // Each pass presents once: the fixed frame clock of a deterministic run moves with it. A

@@ -12,7 +12,8 @@ int RunLevelEnter(ShellScreenManager* manager);
 // Leaves the shell, plays the level (again while a restart is asked for) and rebuilds the
 // shell for the debrief (or the main menu); a single-use idle function.
 int RunLevelFromShell(UiObject*, int, int);
-// What RunLevelFromShell plays a level with: PlayLevel (tests put their own in its place).
+// What RunLevelFromShell plays a level with: the game's PlayLevel, which the game installs at
+// start-up (until then one that plays nothing and fails; tests put their own in its place).
 extern int (*gShellPlayLevel)();
 // Refills the screen manager's level list (the first level chosen, or the start button
 // disabled), the folder button's text for the folder shown.

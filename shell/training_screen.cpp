@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/core/app_globals.h"
-#include "app/typed_codes.h"
 #include "net/session.h"
 #include "shell/saved_games_screen.h"
 #include "shell/screen_manager.h"
@@ -13,9 +12,10 @@
 #include "shell/shell_layout.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_text.h"
+#include "tank/tank_switches.h"
 #include "ui/button_gadget.h"
 #include "ui/picture_gadget.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 namespace {
 

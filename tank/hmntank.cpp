@@ -4,14 +4,13 @@
 #include "tank/hmntank.h"
 
 #include <cmath>
-
 #include "app/input/iforce.h"
 #include "app/sound/sound_man.h"
 #include "app/sound/sound_manager.h"
 #include "app/core/transform.h"
-#include "app/typed_codes.h"
 #include "render/model_node.h"
 #include "render/multi_effect.h"
+#include "tank/tank_switches.h"
 #include "tank/weapon_system.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"

@@ -2,6 +2,7 @@
 // expiry, the contacts and the script's creation of one.
 
 #include "tank/powerup.h"
+#include "app/core/app_globals.h"
 
 #include "app/core/lookup_tables.h"
 #include "app/sound/sound_manager.h"
@@ -10,7 +11,6 @@
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/render_services.h"
 #include "world/script_services.h"

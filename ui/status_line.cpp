@@ -7,13 +7,13 @@
 
 #include "app/display/display.h"
 #include "app/display/draw8.h"
+#include "app/core/game_clock.h"
 #include "render/backend.h"
 #include "render/screen_triangle.h"
 #include "ui/headsup.h"
 #include "ui/hud_layout.h"
 #include "ui/ingame_backdrop.h"
 #include "ui/soft_text.h"
-#include "world/game_clock.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // the periodic state and hit-point reports, and the dead reckoning between the controlling
 // machine's reports. Outside a network game every unit is controlled here and nothing is sent.
 
+#include "app/core/game_clock.h"
 #include "units/ai_object.h"
 #include "units/unit_announce.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/object_types.h"

@@ -6,7 +6,6 @@
 #include "units/ai_object.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/player_services.h"
 #include "world/sim_ticks.h"

@@ -1,6 +1,7 @@
 // HumanPlayer: seats, the per-tick update, views, the mission end and the unit selection.
 
 #include "world/human_player.h"
+#include "app/core/app_globals.h"
 
 #include <cstdio>
 
@@ -9,7 +10,6 @@
 #include "world/class_ids.h"
 #include "world/mission_report.h"
 #include "world/net_services.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 #include "world/tick_instruction.h"
 #include "world/unit_services.h"

@@ -1,13 +1,13 @@
 // The human players' tick instructions: making, queueing, delivery from the peers and
 // execution at their tick.
 
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 #include "world/start_file.h"
 #include "world/tick_instruction.h"

@@ -1,9 +1,9 @@
 #include "world/mission_report.h"
+#include "app/core/app_globals.h"
 
 #include <cstdio>
 
 #include "world/human_player.h"
-#include "world/play_level.h"
 #include "world/script_services.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "world/obbank.h"
+#include "app/core/app_globals.h"
 
 #include "platform/os/debug.h"
 #include "render/flash_def.h"
@@ -7,7 +8,6 @@
 #include "world/battle_services.h"
 #include "world/effect_entity.h"
 #include "world/game_object.h"
-#include "world/play_level.h"
 
 namespace {
 

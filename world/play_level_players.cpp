@@ -1,6 +1,5 @@
 #include "world/play_level_players.h"
 
-#include "tank/hmntank.h"
 #include "world/class_ids.h"
 #include "world/human_player.h"
 #include "world/player.h"
@@ -10,12 +9,6 @@ namespace {
 HumanPlayer* HumanAt(int index) {
   Player* player = PlayerAt(index);
   return player && player->IsHuman() ? static_cast<HumanPlayer*>(player) : nullptr;
-}
-
-HumanTankObject* LiveLocalTank() {
-  GameObject* tank = LocalPlayerTank();
-  if (!tank || tank->m_hitPoints <= 0 || !tank->IsKindOf(kClassHumanTank)) return nullptr;
-  return static_cast<HumanTankObject*>(tank);
 }
 
 }  // namespace
@@ -86,20 +79,3 @@ void CheckLocalSightTarget() {
 }
 
 GameObject* LocalPlayerTank() { return gLocalPlayer ? gLocalPlayer->m_tank : nullptr; }
-
-void PostLocalTankCommand(int code) {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->Post(code);
-}
-
-void AverageLocalTankAim(int ticks) {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->AverageAim(ticks);
-}
-
-void ClearLocalTankAim() {
-  if (HumanTankObject* tank = LiveLocalTank()) tank->ClearAim();
-}
-
-HumanTankObject* LocalHumanTank() {
-  GameObject* tank = LocalPlayerTank();
-  return tank && tank->IsKindOf(kClassHumanTank) ? static_cast<HumanTankObject*>(tank) : nullptr;
-}

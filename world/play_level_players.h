@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class GameObject;
-class HumanTankObject;
 class Player;
 
 // The player record of an index 0..8 (null outside, or before start-up made them).
@@ -39,12 +38,5 @@ void SetPlayerTank(Player* player, GameObject* tank);
 // Each tick: the local player's check of the object under the sight.
 void CheckLocalSightTarget();
 
-// The local player's tank (null when it has none), and the same when it is the player's tank
-// class.
+// The local player's tank (null when it has none).
 GameObject* LocalPlayerTank();
-HumanTankObject* LocalHumanTank();
-// The timed command queue of the local player's tank while the tank has hit points: a command
-// without arguments; the frame's aim spread over its ticks, and cleared after them.
-void PostLocalTankCommand(int code);
-void AverageLocalTankAim(int ticks);
-void ClearLocalTankAim();

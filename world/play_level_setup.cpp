@@ -12,19 +12,13 @@
 #include "platform/os/fatal.h"
 #include "world/level_file.h"
 #include "world/objectives.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 #include "world/play_level_log.h"
 #include "world/play_level_players.h"
+#include "world/play_level_setup.h"
 #include "world/player.h"
 #include "world/save_game.h"
 #include "world/start_file.h"
-
-Player* gActivePlayers = nullptr;
-int gNumHumanPlayers = 0;
-int gNumStartSlots = 0;
-int gLevelStartReportsDamage = 0;
-int gStartSlotOwner[kNumStartSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-uint16_t gActiveSlotMask = 0;
 
 int SetupLevel() {
   if (gSavedGameFile && !LoadSaveNames(gSavedGameFile)) {

@@ -2,6 +2,7 @@
 // owner.
 
 #include "world/player.h"
+#include "world/level_state.h"
 
 #include <initializer_list>
 
@@ -11,7 +12,6 @@
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
-#include "world/play_level.h"
 #include "world/player_records.h"
 #include "world/tick_instruction.h"
 #include "world/unit_attrib.h"

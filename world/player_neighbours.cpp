@@ -9,7 +9,6 @@
 
 #include "app/files/save_stream.h"
 #include "app/input/input.h"
-#include "app/key_actions.h"
 #include "app/memory/memory.h"
 #include "app/sound/sound_manager.h"
 #include "world/battle_services.h"
@@ -18,6 +17,7 @@
 #include "world/level_file.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
+#include "world/play_services.h"
 #include "world/script_services.h"
 #include "world/sight.h"
 #include "world/tick_instruction.h"
@@ -194,7 +194,7 @@ void ViewServices::SetOrbitTarget(GameObject*) {}
 void ViewServices::StartFlybyCamera() {}
 void ViewServices::SetHudCameraMode(int) {}
 void ViewServices::SetInputMode(int mode) { ::SetInputMode(mode); }
-void ViewServices::ReleaseTankControls() { ::ReleaseTankControls(); }
+void ViewServices::ReleaseTankControls() { Play().ReleaseTankControls(); }
 int ViewServices::RespawnRequestState() { return gRespawnState; }
 void ViewServices::SetRespawnRequestState(int state) { gRespawnState = state; }
 void ViewServices::ShowStatusMessage(int, const char*) {}

@@ -2,21 +2,21 @@
 // reading it back in the level start's four steps.
 
 #include "world/save_game.h"
+#include "world/level_state.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
 #include "app/files/save_stream.h"
+#include "app/core/game_clock.h"
 #include "platform/fs/replace_file.h"
 #include "platform/os/clock.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/net_services.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
 #include "world/unit_services.h"

@@ -1,4 +1,5 @@
 #include "world/start_file.h"
+#include "world/level_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include "platform/os/fatal.h"
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
-#include "world/play_level.h"
 #include "world/level_choices.h"
 #include "world/play_level_players.h"
 #include "world/start_file_reader.h"

@@ -1,8 +1,8 @@
 #include "world/tick_instruction.h"
 
+#include "app/core/game_clock.h"
 #include "platform/os/clock.h"
 #include "platform/os/fatal.h"
-#include "world/game_clock.h"
 
 void TickInstruction::Reset() {
   m_next = nullptr;

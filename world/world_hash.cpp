@@ -1,4 +1,5 @@
 #include "world/world_hash.h"
+#include "world/level_state.h"
 
 #include <cstdio>
 
@@ -9,7 +10,6 @@
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/save_game.h"
 #include "world/script_services.h"

@@ -1,5 +1,6 @@
 #include "app/core/app_globals.h"
 
+#include <cstdio>
 #include <string>
 
 void* gAppInstance = nullptr;
@@ -18,8 +19,12 @@ int gTestScriptFlag = 0;
 int gNoArenaFlag = 1;
 int gMemoryLevel = 1;
 int gNetworkGame = 0;
+int gGameState = 0;
+int gLevelExitRequested = 0;
 
 namespace {
+char gLevelEndMessage[kLevelEndMessageSize] = "";
+
 std::string& ErrorFileName() {
   static auto* name = new std::string();
   return *name;
@@ -31,3 +36,15 @@ const char* GetErrorFileName() {
 }
 
 void SetErrorFileName(const char* name) { ErrorFileName() = name ? name : ""; }
+
+int RequestLevelExit() {
+  const int previous = gLevelExitRequested;
+  gLevelExitRequested = 1;
+  return previous;
+}
+
+void SetLevelEndMessage(const char* text) {
+  std::snprintf(gLevelEndMessage, sizeof gLevelEndMessage, "%s", text ? text : "");
+}
+
+const char* GetLevelEndMessage() { return gLevelEndMessage; }

@@ -42,3 +42,20 @@ extern int gNetworkGame;
 // is set.
 const char* GetErrorFileName();
 void SetErrorFileName(const char* name);  // null clears it
+
+// The program's game state: 0 at program start, 10 while a level starts, 11 while it is
+// played, 12 while it is torn down; 1 to 8 between levels (multiplayer session and shell).
+extern int gGameState;
+constexpr int kGameStateStarting = 10;
+constexpr int kGameStatePlaying = 11;
+constexpr int kGameStateTearingDown = 12;
+
+// Set by RequestLevelExit; the level's message pump ends when it is set.
+extern int gLevelExitRequested;
+// Asks the play loop to leave the level; returns the previous request flag.
+int RequestLevelExit();
+
+// The line that tells why the level ended (shown by the debrief screen).
+constexpr int kLevelEndMessageSize = 128;
+void SetLevelEndMessage(const char* text);
+const char* GetLevelEndMessage();

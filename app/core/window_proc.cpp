@@ -8,7 +8,6 @@
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
 #include "platform/os/window.h"
-#include "world/play_level.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "app/display/display_modes.h"
+#include "app/core/app_globals.h"
 
 #include "app/display/display.h"
 #include "app/display/draw8.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"
-#include "world/play_level.h"
 
 ResolutionMode ResolutionModeTable[kResolutionModeCount] = {
     {"data\\overhead\\320x240", "data\\whud\\320x240", "data\\chud\\320x240", "data\\whud\\320x240",

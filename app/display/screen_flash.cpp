@@ -1,6 +1,6 @@
 #include "app/display/screen_flash.h"
 
-#include "world/game_clock.h"
+#include "app/core/game_clock.h"
 
 ScreenFlashRequest gScreenFlash;
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/chat_line.h"
 #include "app/core/dx_result.h"
 #include "app/display/display.h"
 #include "app/input/input_devices.h"
@@ -16,6 +15,7 @@ uint8_t gCtrlHeld = 0;
 int32_t gRespawnState = kRespawnAtStart;
 float gMouseSensitivity = 0.45f;
 float gMouseAcceleration = 0.2f;
+void (*gKeyStateResetHook)() = nullptr;
 
 namespace {
 
@@ -113,7 +113,7 @@ input::Device* InputKeyboardDevice() { return gKeyboard; }
 void ResetKeyState() {
   std::memset(gKeyDownTable, 0, sizeof gKeyDownTable);
   gShiftHeld = gCtrlHeld = 0;
-  ResetChatLine();
+  if (gKeyStateResetHook) gKeyStateResetHook();
 }
 
 int IsKeyboardBinding() { return 1; }

@@ -51,14 +51,11 @@ void UnacquireInputDevices();
 input::AutoResetEvent* GetMouseInputEvent();
 input::AutoResetEvent* GetKeyboardInputEvent();
 
-// Reads the buffered records once and hands them on by the input mode.
-void PollInput(void* window);
-void HandleKeyEvent(const input::DeviceEvent& event);
-void HandleGameMouse(const input::DeviceEvent& event);
-void MenuMouseEvent(const input::DeviceEvent& event);
-
-// All keys up; the chat line closed and empty.
+// All keys up, and what the game resets with them (its chat line closed and empty).
 void ResetKeyState();
+// What ResetKeyState resets above the input layer; the game installs it at start-up (null:
+// nothing more).
+extern void (*gKeyStateResetHook)();
 // The key-assignment screen always binds keyboard keys.
 int IsKeyboardBinding();
 
@@ -76,8 +73,6 @@ constexpr int32_t kRespawnAtStart = 0;  // the next respawn is at the start loca
 constexpr int32_t kRespawnHere = 1;     // ... where the tank was lost
 constexpr int32_t kRespawnRequested = 2;
 extern int32_t gRespawnState;
-// The keyboard and mouse request in mode 2 (sent once: the state becomes 2).
-void RequestRespawn();
 
 // Mouse steering, copied from the profile at each level start.
 extern float gMouseSensitivity;

@@ -13,7 +13,7 @@ constexpr int32_t kKeyMapVersion = 9;
 constexpr long kKeyMapFileSize = 1168;
 extern const char* const kKeyMapPath;  // "settings\keymap.cfg"
 
-// The key actions (what each does in play is in app/key_actions.h).
+// The key actions (what each does in play is in game/key_actions.h).
 enum KeyAction : int32_t {
   kActionNone = 0,
   kActionForward = 1,

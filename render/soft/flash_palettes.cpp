@@ -6,8 +6,8 @@
 #include "app/display/screen_flash.h"
 #include "app/display/screen_state.h"
 #include "app/memory/memory.h"
+#include "app/core/game_clock.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "render/frame_counters.h"
 #include "render/soft/point_list.h"
 #include "render/soft/scan_math.h"
 #include "render/soft/scan_spans.h"
 #include "render/texture_handle.h"
-#include "world/frame_tick.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "platform/display/failures.h"
 #include "platform/os/cursor.h"
 #include "platform/os/debug.h"
-#include "world/play_level.h"
 
 namespace {
 

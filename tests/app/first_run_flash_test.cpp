@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/display/screen_flash.h"
+#include "app/core/game_clock.h"
 #include "platform/os/clock.h"
-#include "world/game_clock.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "platform/os/debug.h"
 #include "platform/os/messages.h"
 #include "platform/os/window.h"
-#include "world/play_level.h"
 
 namespace {
 

@@ -24,7 +24,11 @@
 #include <unistd.h>
 
 #include "app/memory/node_pool.h"
+#include "app/core/app_globals.h"
+#include "app/core/game_clock.h"
 #include "common/game_folder.h"
+#include "game/game_pause.h"
+#include "game/sim_tick.h"
 #include "net/lobby_records.h"
 #include "net/lobby_server.h"
 #include "net/net_context.h"
@@ -35,12 +39,10 @@
 #include "net/session_machine.h"
 #include "platform/fs/fs.h"
 #include "tools/levelrun/headless_level.h"
-#include "world/game_clock.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 #include "world/player.h"
-#include "world/sim_tick.h"
 #include "world/start_file.h"
 #include "world/tick_instruction.h"
 

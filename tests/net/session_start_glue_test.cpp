@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/app_globals.h"
 #include "net/handshake.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
 #include "session_fixture.h"
-#include "world/play_level.h"
 
 namespace {
 

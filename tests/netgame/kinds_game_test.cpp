@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/core/app_globals.h"
 #include "netgame_level.h"
 #include "script/script_compile.h"
 #include "script/script_exec.h"
@@ -18,8 +19,8 @@
 #include "units/ai_object.h"
 #include "units/gate_chain.h"
 #include "world/class_ids.h"
+#include "world/level_state.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 #include "world/net_services.h"
 #include "world/unit_attrib.h"

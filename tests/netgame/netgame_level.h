@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/play_level.h"
 #include "net/game_net.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"
@@ -23,7 +24,6 @@
 #include "tools/levelrun/headless_level.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
 #include "world/player.h"
 
 namespace netgame {

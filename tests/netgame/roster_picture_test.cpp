@@ -12,10 +12,10 @@
 #include <string>
 
 #include "netgame_level.h"
+#include "game/frame_tick.h"
 #include "platform/os/messages.h"
 #include "render/backend.h"
 #include "render/glide/golden_tga.h"
-#include "world/frame_tick.h"
 #include "tools/levelrun/headless_level.h"
 
 namespace netgame {

@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "common/headless_game.h"
+#include "game/play_level.h"
 #include "script/debrief.h"
 #include "script/script_runtime.h"
 #include "script/script_units.h"
@@ -27,7 +28,6 @@
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/object_ref.h"
-#include "world/play_level.h"
 #include "world/render_services.h"
 #include "world/sim_ticks.h"
 

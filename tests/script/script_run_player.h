@@ -13,6 +13,7 @@
 
 #include "app/input/input.h"
 #include "app/core/window_proc.h"
+#include "game/input_poll.h"
 #include "platform/input/device.h"
 #include "tank/hmntank.h"
 #include "ui/nav_points.h"

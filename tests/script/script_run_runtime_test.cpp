@@ -6,8 +6,8 @@
 
 #include "platform/fs/temp_folder.h"
 #include "script_run_fixture.h"
+#include "game/sim_tick.h"
 #include "world/save_game.h"
-#include "world/sim_tick.h"
 
 namespace scriptrun {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <climits>
 
+#include "app/core/app_globals.h"
 #include "platform/os/debug.h"
 #include "script_run_fixture.h"
+#include "app/core/game_clock.h"
 #include "ui/headsup.h"
-#include "world/game_clock.h"
-#include "world/play_level.h"
 
 namespace scriptrun {
 namespace {

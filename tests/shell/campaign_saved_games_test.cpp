@@ -13,7 +13,6 @@
 
 #include "app/core/app_globals.h"
 #include "app/core/window_proc.h"
-#include "app/typed_codes.h"
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/messages.h"
@@ -22,10 +21,11 @@
 #include "shell/campaign_progress.h"
 #include "shell/saved_games_screen.h"
 #include "shell/shell_state.h"
+#include "tank/tank_switches.h"
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"
 #include "ui/toggle_button.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 namespace ui_test {
 namespace {

@@ -35,7 +35,7 @@
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 #include "world/player.h"
 
 namespace ui_test {

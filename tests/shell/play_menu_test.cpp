@@ -13,6 +13,9 @@
 #include "app/input/input.h"
 #include "app/memory/node_pool.h"
 #include "app/files/string_table.h"
+#include "app/core/app_globals.h"
+#include "app/core/game_clock.h"
+#include "game/game_services.h"
 #include "net/net_manager.h"
 #include "net/session.h"
 #include "platform/os/clock.h"
@@ -27,11 +30,9 @@
 #include "ui/button_gadget.h"
 #include "ui/list_box.h"
 #include "ui/picture_gadget.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
 #include "world/tick_instruction.h"
 #include "world/objectives.h"
-#include "world/play_level.h"
 
 using ui_test::BackendCall;
 using ui_test::BackendLog;
@@ -334,6 +335,8 @@ class ShellPlayMenuConfirm : public ShellPlayMenu, public ::testing::WithParamIn
     ShellPlayMenu::SetUp();
     gNetworkGame = GetParam().network ? 1 : 0;
     gNetManager = &net;
+    // The menu resumes and releases the tank through the game's services.
+    InstallGameServices();
     InstallTickInstructionMakers();
     InitNodePools();
     gLocalPlayer = new HumanPlayer(0);

@@ -13,6 +13,7 @@
 #include "app/core/window_proc.h"
 #include "platform/os/messages.h"
 #include "screens_fixture.h"
+#include "game/play_level.h"
 #include "shell/profile.h"
 #include "shell/shell.h"
 #include "shell/shell_dialogs.h"
@@ -22,7 +23,6 @@
 #include "ui/list_box.h"
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
-#include "world/play_level.h"
 
 namespace ui_test {
 namespace {

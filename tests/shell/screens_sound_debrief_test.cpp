@@ -32,8 +32,8 @@
 #include "ui/toggle_button.h"
 #include "ui/value_controls.h"
 #include "world/human_player.h"
+#include "world/level_state.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player.h"
 
 namespace ui_test {

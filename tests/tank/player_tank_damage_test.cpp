@@ -8,9 +8,9 @@
 #include "app/core/lookup_tables.h"
 #include "app/files/save_stream.h"
 #include "app/input/input.h"
+#include "app/core/app_globals.h"
 #include "player_tank_fixture.h"
 #include "ui/hud_flashes.h"
-#include "world/play_level.h"
 #include "world/script_services.h"
 
 void ProcessPowerup(int playerIndex, int kind, int amount);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo_run.h"
+#include "game/local_tank.h"
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
 #include "tank/projectile.h"
@@ -25,7 +26,6 @@
 #include "world/class_ids.h"
 #include "world/effect_entity.h"
 #include "world/unit_attrib.h"
-#include "world/play_level_players.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
 
@@ -66,7 +66,7 @@ TEST(PlayerTankDemoRun, TheTankDrivesBrakesIntoReverseFollowsItsTurretAndFires) 
   if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   test_game::HeadlessGame game("tank_demo");
   ENTER_DEMO_LEVEL(game, kDriveScript);
-  HumanTankObject* tank = LocalHumanTank();
+  HumanTankObject* tank = LocalTank();
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
   const int16_t startYaw = tank->m_placement.yaw;

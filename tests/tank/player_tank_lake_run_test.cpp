@@ -13,13 +13,13 @@
 
 #include "app/input/input.h"
 #include "demo_run.h"
+#include "game/local_tank.h"
 #include "render/terrain_grid.h"
 #include "tank/hmntank.h"
 #include "tank/powerup.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
 #include "world/class_ids.h"
-#include "world/play_level_players.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
 
@@ -53,7 +53,7 @@ TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouse
   if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   test_game::HeadlessGame game("tank_demo");
   ENTER_DEMO_LEVEL(game, kLakeScript.c_str());
-  HumanTankObject* tank = LocalHumanTank();
+  HumanTankObject* tank = LocalTank();
   ASSERT_NE(tank, nullptr);
   const Vector3 start = tank->m_placement.position;
   const int32_t firstGuid = tank->m_GUID;
@@ -67,7 +67,7 @@ TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouse
   while (gGameTick < kRespawnByTick && respawnTick < 0) {
     levelrun::PlayInputAt(gGameTick);
     levelrun::RunFrameTo(gGameTick + 1);
-    HumanTankObject* t = LocalHumanTank();
+    HumanTankObject* t = LocalTank();
     if (deathTick < 0) {
       ASSERT_EQ(t, tank) << "tick " << gGameTick;
       const Vector3& p = tank->m_placement.position;
@@ -84,7 +84,7 @@ TEST(PlayerTankLakeRun, TheTankPicksUpAPowerUpDrownsInTheLakeAndRespawnsOnAMouse
       if (t && t->m_hitPoints > 0 && gInputMode == kInputModeGame) respawnTick = gGameTick;
     }
   }
-  HumanTankObject* respawned = LocalHumanTank();
+  HumanTankObject* respawned = LocalTank();
   const std::set<int> left = PowerupKindsNear(start, 12.0f * 512.0f);
   const Vector3 again = respawned ? respawned->m_placement.position : Vector3{};
   const int32_t secondGuid = respawned ? respawned->m_GUID : firstGuid;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "demo_run.h"
+#include "game/local_tank.h"
 #include "render/model_node.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
-#include "world/play_level_players.h"
 #include "world/weapon_attrib.h"
 
 namespace {
@@ -19,7 +19,7 @@ TEST(PlayerTankMuzzleFlash, EachFlashHangsOnTheGunOfItsGunport) {
   if (!test_game::BuiltGameHas("grids/demo.lfl")) GTEST_SKIP() << "no demo level";
   test_game::HeadlessGame game("tank_demo");
   ENTER_DEMO_LEVEL(game, "");
-  HumanTankObject* tank = LocalHumanTank();
+  HumanTankObject* tank = LocalTank();
   ASSERT_NE(tank, nullptr);
   ASSERT_NE(tank->m_parts[0].node, nullptr);
   ASSERT_NE(tank->m_parts[1].node, nullptr);

@@ -20,8 +20,8 @@
 #include "ui_fixture.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
+#include "world/level_state.h"
 #include "world/net_services.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 
 namespace ui_test {

@@ -18,7 +18,7 @@
 #include "ui/soft_text.h"
 #include "ui/status_line.h"
 #include "ui_fixture.h"
-#include "world/game_clock.h"
+#include "app/core/game_clock.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/player.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "units_behaviour_fixture.h"
-#include "world/game_clock.h"
+#include "app/core/game_clock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "units/path_planner.h"
 #include "units/unit_path_plan.h"
 #include "units_behaviour_fixture.h"
-#include "world/game_clock.h"
+#include "app/core/game_clock.h"
 
 namespace {
 

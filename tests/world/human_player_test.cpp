@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/app_globals.h"
 #include "world/player_fixture.h"
 #include "world/start_file.h"
 #include "world/unit_attrib.h"

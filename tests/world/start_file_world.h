@@ -16,10 +16,10 @@
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
+#include "world/level_state.h"
 #include "world/mobile_object.h"
 #include "world/obbank.h"
 #include "world/object_types.h"
-#include "world/play_level.h"
 #include "world/player.h"
 #include "world/start_file.h"
 

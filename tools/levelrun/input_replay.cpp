@@ -7,9 +7,10 @@
 
 #include "app/core/window_proc.h"
 #include "app/input/input.h"
+#include "app/core/game_clock.h"
+#include "game/input_poll.h"
 #include "platform/input/device.h"
 #include "platform/input/input_script.h"
-#include "world/game_clock.h"
 
 namespace levelrun {
 

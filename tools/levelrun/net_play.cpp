@@ -6,6 +6,7 @@
 
 #include "app/core/window_proc.h"
 #include "app/input/input.h"
+#include "game/input_poll.h"
 #include "net/message_kinds.h"
 #include "net/net_context.h"
 #include "net/net_manager.h"

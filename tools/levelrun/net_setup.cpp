@@ -11,7 +11,8 @@
 #include "platform/fs/fs.h"
 #include "platform/os/clock.h"
 #include "world/level_file.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
+#include "world/play_level_setup.h"
 
 namespace levelrun {
 

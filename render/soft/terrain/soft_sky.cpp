@@ -11,6 +11,7 @@
 #include "app/files/image_bmp.h"
 #include "app/files/texture_images.h"
 #include "app/memory/memory.h"
+#include "app/core/game_clock.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
 #include "render/camera.h"
@@ -20,7 +21,6 @@
 #include "render/sky_mesh.h"
 #include "render/soft/soft_pipeline.h"
 #include "render/view_projection.h"
-#include "world/game_clock.h"
 
 SoftSky gSoftSky;
 

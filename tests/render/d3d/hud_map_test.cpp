@@ -11,7 +11,7 @@
 #include "app/files/image_tga.h"
 #include "d3d_backend_fixture.h"
 #include "ui/overhead_map.h"
-#include "world/play_level.h"
+#include "world/level_state.h"
 
 namespace d3d_backend_test {
 namespace {

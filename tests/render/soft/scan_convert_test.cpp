@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "render/frame_counters.h"
 #include "render/soft/scan_spans.h"
 #include "render/soft/zbuffer.h"
 #include "soft_fixture.h"
-#include "world/frame_tick.h"
 
 using namespace soft_test;
 

@@ -9,7 +9,7 @@
 #include "platform/os/clock.h"
 #include "render/soft/flash_palettes.h"
 #include "soft_fixture.h"
-#include "world/game_clock.h"
+#include "app/core/game_clock.h"
 
 using namespace soft_test;
 

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/core/app_globals.h"
+#include "app/core/game_clock.h"
 #include "common/headless_game.h"
+#include "game/play_level.h"
 #include "platform/os/clock.h"
 #include "shell/campaign_file.h"
 #include "shell/campaign_progress.h"
@@ -27,8 +29,6 @@
 #include "ui/event_manager.h"
 #include "ui/list_box.h"
 #include "ui/shell_fonts.h"
-#include "world/game_clock.h"
-#include "world/play_level.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -59,6 +59,8 @@
 #include <set>
 #include <string>
 
+#include "app/core/game_clock.h"
+#include "game/frame_tick.h"
 #include "tools/levelrun/headless_level.h"
 #include "platform/os/number_text.h"
 #include "tools/levelrun/input_replay.h"
@@ -67,12 +69,10 @@
 #include "net/session.h"
 #include "net/session_machine.h"
 #include "platform/os/clock.h"
-#include "world/frame_tick.h"
-#include "world/game_clock.h"
 #include "world/human_player.h"
+#include "world/level_state.h"
 #include "world/mission_report.h"
 #include "world/player.h"
-#include "world/play_level.h"
 #include "world/save_game.h"
 #include "world/sim_ticks.h"
 

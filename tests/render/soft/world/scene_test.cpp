@@ -17,6 +17,7 @@
 #include "app/core/detail_settings.h"
 #include "common/headless_game.h"
 #include "app/core/lookup_tables.h"
+#include "game/frame_tick.h"
 #include "render/backend.h"
 #include "render/camera.h"
 #include "render/effect_batches.h"
@@ -36,7 +37,6 @@
 #include "render/visual.h"
 #include "render/visual_sprite.h"
 #include "tools/levelrun/headless_level.h"
-#include "world/frame_tick.h"
 #include "world/game_object.h"
 #include "world/play_level_players.h"
 

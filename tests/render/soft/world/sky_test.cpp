@@ -9,13 +9,13 @@
 
 #include "app/core/app_globals.h"
 #include "app/core/lookup_tables.h"
+#include "app/core/game_clock.h"
 #include "render/backend.h"
 #include "render/camera.h"
 #include "render/render_pools.h"
 #include "render/soft/soft_sky.h"
 #include "render/terrain_fixture.h"
 #include "render/view_projection.h"
-#include "world/game_clock.h"
 #include "world/level_file.h"
 #include "world/sim_ticks.h"
 
