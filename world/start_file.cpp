@@ -11,6 +11,7 @@
 #include "render/terrain_load.h"
 #include "render/water_depth.h"
 #include "world/level_choices.h"
+#include "world/game_object.h"
 #include "world/play_level_players.h"
 #include "world/start_file_reader.h"
 #include "world/unit_attrib.h"
@@ -79,6 +80,7 @@ bool ReadSlots(SlkReader& r) {
       return r.Fail("x z yaw");
     }
     gStartLocations[i].position = CellPoint(x, z, 0.0f);
+    if (!r.InsideWorld(gStartLocations[i].position, "start location")) return false;
     gStartLocations[i].yaw = DegreesToAngle(yaw);
   }
   if (n == 0) {
@@ -189,6 +191,13 @@ bool SlkReader::CountFits(long count, long bytesPerItem) {
   if (count < 0) return false;
   const long here = std::ftell(file);
   return here >= 0 && count <= (size - here) / bytesPerItem;
+}
+
+bool SlkReader::InsideWorld(const Vector3& position, const char* what) {
+  if (GameObject::IsPointInWorld(position)) return true;
+  DebugPrintf("Start file %s, line %d: %s at (%g, %g, %g) lies outside the world: %s\n", name, lineNumber, what,
+              double(position.x), double(position.y), double(position.z), line);
+  return false;
 }
 
 int16_t DegreesToAngle(float degrees) {

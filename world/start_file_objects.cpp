@@ -116,6 +116,8 @@ bool ReadObjectLine(SlkReader& r) {
                                  attribName, &slot, &x, &z, &y, &yaw, scriptName, secondName, linkedName,
                                  &ignored[0], &ignored[1], &ignored[2]);
   if (fields < kMinObjectFields) return r.Fail("unit owner x z y yaw script name linked a b c");
+  const Vector3 position = CellPoint(x, z, y);
+  if (!r.InsideWorld(position, "object")) return false;
 
   AddNeededUnit(UnitNameToUnitAttribIndex(attribName));
   const int owner = ObjectOwner(slot, attribName);
@@ -128,7 +130,7 @@ bool ReadObjectLine(SlkReader& r) {
   auto* pending = new PendingSlkObject;
   std::memcpy(pending->attribName, attribName, sizeof attribName);
   if (!IsNullName(linkedName)) std::memcpy(pending->linkedName, linkedName, sizeof linkedName);
-  pending->placement.position = CellPoint(x, z, y);
+  pending->placement.position = position;
   pending->placement.yaw = DegreesToAngle(yaw);
   pending->ownerIndex = owner;
   DeclareName(scriptName, pending->scriptName);
@@ -211,13 +213,15 @@ bool ReadSlkTeleporters(SlkReader& r) {
     float yaw, x, z, y, dx, dz, dy;
     if (!r.Next() || std::sscanf(r.line, SLK_NAME " %f %f %f %f %f %f %f", name, &yaw, &x, &z, &y, &dx, &dz, &dy) != 8)
       return r.Fail("name yaw x z y destx destz desty");
+    const Vector3 position = CellPoint(x, z, y);
+    if (!r.InsideWorld(position, "teleporter")) return false;
     if (gSavedGameFile) {
       DeclareName(name, nullptr);
       continue;
     }
     if (owner < 0) continue;
     auto* pending = new PendingTeleporter;
-    pending->placement.position = CellPoint(x, z, y);
+    pending->placement.position = position;
     pending->placement.yaw = DegreesToAngle(yaw);
     pending->destination = CellPoint(dx, dz, dy);
     pending->ownerIndex = owner;

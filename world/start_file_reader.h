@@ -26,6 +26,9 @@ struct SlkReader {
   // Whether a count read from the file can be right: not negative, and the file has at least
   // bytesPerItem bytes left for each item.
   bool CountFits(long count, long bytesPerItem);
+  // Whether a position read from the current line lies inside the world; a line that puts what
+  // it places outside is reported as a failure (the world could not take the object).
+  bool InsideWorld(const Vector3& position, const char* what);
 };
 
 // A start-file position: x and z in terrain cells, y in world units.

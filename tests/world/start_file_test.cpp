@@ -203,6 +203,40 @@ TEST_F(StartFileTest, TeleportersTakeTheirIdentitiesInFileOrderButEnterTheWorldL
   EXPECT_EQ(crate, 8 | 5 << 6);
 }
 
+TEST_F(StartFileTest, WhatALinePlacesOutsideTheWorldFailsTheLoadWithAClearMessage) {
+  const struct {
+    std::string SlkParts::*section;
+    const char* text;
+    const char* what;
+  } cases[] = {
+      {&SlkParts::slots, "slots 2\n10 20 90\n-1 40 0\n", "start location"},
+      {&SlkParts::slots, "slots 1\n10 300 0\n", "start location"},
+      {&SlkParts::objects, "objects 1\nCRATE 8 -5 22 0 0 NULL NULL NULL 0 0 0\n", "object"},
+      {&SlkParts::objects, "objects 1\nCRATE 8 20 22 99999 0 NULL NULL NULL 0 0 0\n", "object"},
+      {&SlkParts::objects, "objects 1\nCRATE 8 nan 22 0 0 NULL NULL NULL 0 0 0\n", "object"},
+      // "0-5" reads as the yaw 0 and the x -5.
+      {&SlkParts::teleporters, "teleporters 2\npadA 0-5 5 0 9 9 0\npadB 90 9 9 0 5 5 0\n", "teleporter"},
+      {&SlkParts::teleporters, "teleporters 1\npadA 0 5 400 0 9 9 0\n", "teleporter"},
+  };
+  for (const auto& c : cases) {
+    debug_.clear();
+    SlkParts parts;
+    parts.*c.section = c.text;
+    EXPECT_EQ(Load(parts), 0) << c.text;
+    EXPECT_TRUE(Logged(std::string(c.what) + " at (")) << c.text;
+    EXPECT_TRUE(Logged("lies outside the world")) << c.text;
+    FreeSlkTables();
+  }
+  // Lines that keep inside the world load, and what they place enters it.
+  SlkParts parts;
+  parts.slots = "slots 1\n255 1 0\n";
+  parts.objects = "objects 1\nCRATE 8 20 22 0 0 NULL NULL NULL 0 0 0\n";
+  parts.teleporters = "teleporters 1\npadA 0 5 5 0 9 9 0\n";
+  ASSERT_EQ(Load(parts), 1) << debug_;
+  CreateObjects();
+  EXPECT_EQ(Owned(8).size(), 3u);
+}
+
 TEST_F(StartFileTest, TheOldFormatsCarryABlockAfterTheSlots) {
   SlkParts parts;
   parts.version = "1.5";
