@@ -18,7 +18,7 @@
 #include "render/model_reader.h"
 #include "render/texture_handle.h"
 #include "tank/wreckage_models.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tank/wreckage.h"
 #include "tank/wreckage_models.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "tank/wreckage.h"
 #include "tank/wreckage_models.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/game_object.h"
 

@@ -14,7 +14,7 @@
 #include "tank/wreckage.h"
 #include "tank/wreckage_models.h"
 #include "units_tanks_fixture.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 
