@@ -10,7 +10,7 @@
 #include "tank/effect_sprites.h"
 #include "tank/particle_group.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/battle_services.h"
 #include "world/effect_entity.h"

@@ -10,7 +10,7 @@
 #include "tank/strike.h"
 #include "tank/tank_makers.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "app/core/class_ids.h"
 #include "world/obbank.h"
 #include "app/core/object_types.h"

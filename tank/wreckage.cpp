@@ -18,7 +18,7 @@
 #include "tank/hmntank.h"
 #include "tank/smoke_launch.h"
 #include "tank/splash.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "app/core/class_ids.h"
 #include "render/collision_shape.h"
 #include "world/collision_tests.h"
