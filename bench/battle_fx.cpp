@@ -10,15 +10,15 @@
 #include "tank/effect_sprites.h"
 #include "tank/particle_group.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "tools/levelrun/headless_level.h"
 #include "world/battle_services.h"
 #include "world/effect_entity.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/player_services.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 
 namespace {

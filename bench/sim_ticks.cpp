@@ -8,7 +8,7 @@
 
 #include "game/sim_tick.h"
 #include "tools/levelrun/headless_level.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 #include "world/player.h"
 

@@ -9,7 +9,7 @@
 #include "app/core/lookup_tables.h"
 #include "app/memory/node_pool.h"
 #include "world/ballistic_object.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 #include "world/collision_tests.h"
 #include "world/world_grid.h"
 

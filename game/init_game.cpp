@@ -35,7 +35,7 @@
 #include "ui/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/world_grid.h"
 

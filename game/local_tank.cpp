@@ -1,7 +1,7 @@
 #include "game/local_tank.h"
 
 #include "tank/hmntank.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "render/flash_visual.h"
 #include "render/flash_visual_pool.h"
 #include "world/obbank.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/world_grid.h"
 
 const FlashModifier kFlashRotate = {&FlashEffect::Rotate, "ROTATIONSPEED"};

@@ -10,7 +10,7 @@
 #include "render/smoke.h"
 #include "render/visual_sprite.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

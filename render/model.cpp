@@ -8,7 +8,7 @@
 #include "render/model_arrays.h"
 #include "render/model_loader.h"
 #include "render/model_node.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 
 int NameContains(const char* text, const char* part) {
   if (!text || !part) return 0;

@@ -17,8 +17,8 @@
 #include "render/model_node.h"
 #include "render/model_reader.h"
 #include "render/texture_handle.h"
-#include "tank/wreckage_models.h"
-#include "world/collision_shape.h"
+#include "render/wreckage_models.h"
+#include "render/collision_shape.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "render/model_template.h"
 #include "render/terrain_grid.h"
 #include "render/visual.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 
 Model* RenderCoreServices::TakeModelInstance(const char* name) { return ::TakeModelInstance(name); }
 

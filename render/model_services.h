@@ -3,7 +3,7 @@
 // from the templates, their root nodes, the visuals of the effect entities, the ground and the
 // current camera.
 
-#include "world/render_services.h"
+#include "render/render_services.h"
 
 class RenderCoreServices : public RenderServices {
  public:

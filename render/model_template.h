@@ -4,7 +4,7 @@
 // An object takes an instance when it enters the world and gives it back when it leaves; the
 // pools only grow during a level.
 
-#include "ui/ptr_list.h"
+#include "app/memory/ptr_list.h"
 
 class Model;
 class ModelNode;

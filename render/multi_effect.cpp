@@ -7,7 +7,7 @@
 #include "render/effect_settings.h"
 #include "render/flash_def.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/unit_attrib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "render/camera.h"
 #include "render/sim_ticks.h"
 #include "render/sprite_sequence.h"
-#include "world/grid_entry.h"
+#include "render/grid_entry.h"
 
 SpriteVisual::SpriteVisual() {
   m_sprite.LinkPolygon();

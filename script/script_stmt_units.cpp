@@ -7,7 +7,7 @@
 #include "script/script_statements.h"
 #include "script/script_table.h"
 #include "script/script_units.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include "ui/toggle_button.h"
 #include "world/human_player.h"
 #include "world/level_state.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 
 DebriefState* gDebriefState = nullptr;

@@ -10,10 +10,10 @@
 #include "tank/strike.h"
 #include "tank/tank_makers.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
-#include "world/class_ids.h"
+#include "render/wreckage_models.h"
+#include "app/core/class_ids.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 #include "world/unit_attrib.h"
 

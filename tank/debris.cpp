@@ -10,7 +10,7 @@
 #include "render/visual_sprite.h"
 #include "tank/splash.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/proximity_grid.h"
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"

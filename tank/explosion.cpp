@@ -4,15 +4,15 @@
 #include "tank/explosion_flash.h"
 #include "tank/projectile.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
 #include "world/player.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 
 namespace {
 

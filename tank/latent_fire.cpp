@@ -4,7 +4,7 @@
 #include "render/visual_sprite.h"
 #include "tank/effect_sprites.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

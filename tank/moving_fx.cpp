@@ -3,7 +3,7 @@
 #include "app/core/transform.h"
 #include "render/flash_def.h"
 #include "world/game_object.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/world_grid.h"
 
 MovingFxObject::MovingFxObject() { m_type = kTypeMovingFx; }

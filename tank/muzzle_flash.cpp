@@ -7,9 +7,9 @@
 #include "render/model_template.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 #include "world/weapon_attrib.h"
 

@@ -9,7 +9,7 @@
 #include "render/backend.h"
 #include "render/view_matrices.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/proximity_grid.h"
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"

@@ -9,7 +9,7 @@
 #include "world/object_flags.h"
 #include "world/pair_rules.h"
 #include "world/sim_ticks.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 #include "world/world_grid.h"
 
 void PrependContact(Contact** chain, GameObject* other, const Vector3& point, const Vector3& normal) {

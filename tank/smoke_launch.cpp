@@ -2,7 +2,7 @@
 
 #include "render/smoke.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 void SpawnSmokePuff(const Vector3& position, int smokeType) {
   if (!(position.x > 0.0f && position.x < 131072.0f && position.z > 0.0f && position.z < 131072.0f)) return;

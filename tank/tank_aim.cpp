@@ -15,9 +15,9 @@
 #include "tank/hmntank.h"
 #include "world/sight.h"
 #include "units/ai_geometry.h"
-#include "world/collision_shape.h"
-#include "world/object_types.h"
-#include "world/vec_math.h"
+#include "render/collision_shape.h"
+#include "app/core/object_types.h"
+#include "app/core/vec_math.h"
 #include "world/world_grid.h"
 
 namespace {

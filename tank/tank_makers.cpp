@@ -15,9 +15,9 @@
 #include "tank/powerup.h"
 #include "tank/projectile_kinds.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

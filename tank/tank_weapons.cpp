@@ -3,7 +3,7 @@
 #include "app/memory/memory.h"
 #include "tank/hmntank.h"
 #include "tank/weapon_system.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "world/collision_tests.h"
-#include "world/render_services.h"
-#include "world/vec_math.h"
+#include "render/render_services.h"
+#include "app/core/vec_math.h"
 
 namespace {
 

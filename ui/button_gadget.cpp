@@ -13,7 +13,7 @@
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 #include "ui/picture_gadget.h"
-#include "ui/ptr_list.h"
+#include "app/memory/ptr_list.h"
 #include "ui/shell_fonts.h"
 #include "ui/soft_font.h"
 #include "ui/soft_text_box.h"

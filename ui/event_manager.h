@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/display/types.h"
-#include "ui/ptr_list.h"
+#include "app/memory/ptr_list.h"
 #include "ui/ui_object.h"
 
 // Message codes of the UI.

@@ -26,7 +26,7 @@
 #include "ui/picture_gadget.h"
 #include "world/sight.h"
 #include "ui/soft_text.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/sim_ticks.h"
 #include "world/unit_attrib.h"

@@ -6,13 +6,13 @@
 #include "app/core/lookup_tables.h"
 #include "units/ai_object.h"
 #include "units/path_planner.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "units/ai_object.h"
 #include "units/path_planner.h"
 #include "units/unit_path_plan.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"

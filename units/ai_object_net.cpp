@@ -7,7 +7,7 @@
 #include "units/unit_announce.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/player_services.h"
 #include "world/sim_ticks.h"

@@ -5,8 +5,8 @@
 #include "platform/os/debug.h"
 #include "units/ai_geometry.h"
 #include "units/ai_object.h"
-#include "world/class_ids.h"
-#include "world/object_types.h"
+#include "app/core/class_ids.h"
+#include "app/core/object_types.h"
 
 namespace {
 

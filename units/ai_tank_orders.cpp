@@ -18,7 +18,7 @@
 #include "world/battle_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 #include "world/sim_ticks.h"
 #include "world/unit_attrib.h"

@@ -7,10 +7,10 @@
 #include "app/files/save_stream.h"
 #include "app/sound/sound_manager.h"
 #include "units/ai_geometry.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
-#include "world/render_services.h"
+#include "app/core/object_types.h"
+#include "render/render_services.h"
 #include "world/unit_attrib.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "app/core/lookup_tables.h"
 #include "units/static_announce.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 
 PropObject::PropObject() { m_flags |= OF_NO_AVOID | OF_NEVER_TARGETED; }
 PropObject::PropObject(const PropObject& prototype) : StaticObject(prototype) {

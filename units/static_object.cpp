@@ -8,14 +8,14 @@
 #include "units/path_planner.h"
 #include "units/static_announce.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/stand_on_ground.h"
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/unit_attrib.h"
 
 void AnnounceStaticObject(GameObject* object, int32_t guid, const Placement& placement) {

@@ -3,13 +3,13 @@
 #include "app/files/save_stream.h"
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/play_level_players.h"
 #include "world/player.h"
 #include "world/proximity_grid.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 
 const uint8_t kNeutralTeleporterColours[4] = {10, 15, 10, 15};

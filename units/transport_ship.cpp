@@ -3,9 +3,9 @@
 #include "app/core/lookup_tables.h"
 #include "app/files/save_stream.h"
 #include "units/ai_geometry.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"
 

@@ -10,12 +10,12 @@
 #include "render/model_node.h"
 #include "render/pockmarks.h"
 #include "units/ai_geometry.h"
-#include "world/class_ids.h"
-#include "world/collision_shape.h"
+#include "app/core/class_ids.h"
+#include "render/collision_shape.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/proximity_grid.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/world_grid.h"
 
 namespace {

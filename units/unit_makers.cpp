@@ -14,7 +14,7 @@
 #include "units/turret.h"
 #include "units/unit_services_impl.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 
 namespace {

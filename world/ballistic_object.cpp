@@ -1,8 +1,8 @@
 #include "world/ballistic_object.h"
 
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/object_flags.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/world_grid.h"
 
 namespace {

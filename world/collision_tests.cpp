@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "app/core/lookup_tables.h"
-#include "world/class_ids.h"
-#include "world/collision_shape.h"
-#include "world/vec_math.h"
+#include "app/core/class_ids.h"
+#include "render/collision_shape.h"
+#include "app/core/vec_math.h"
 
 namespace {
 

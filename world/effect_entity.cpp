@@ -2,7 +2,7 @@
 
 #include "world/keep_next_links.h"
 #include "world/obbank.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 #include "world/world_grid.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/core/orientation.h"
-#include "world/grid_entry.h"
+#include "render/grid_entry.h"
 
 class Visual;
 

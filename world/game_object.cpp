@@ -6,17 +6,17 @@
 
 #include "app/core/transform.h"
 #include "platform/os/debug.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/battle_services.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 #include "world/keep_next_links.h"
 #include "world/net_services.h"
 #include "world/obbank.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 #include "world/world_grid.h"
 
 namespace {

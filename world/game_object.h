@@ -14,8 +14,8 @@
 
 #include "app/core/orientation.h"
 #include "app/memory/node_pool.h"
-#include "world/grid_entry.h"
-#include "world/render_services.h"
+#include "render/grid_entry.h"
+#include "render/render_services.h"
 
 class CollisionShape;
 class Model;

@@ -7,7 +7,7 @@
 
 #include "platform/os/debug.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/mission_report.h"
 #include "world/net_services.h"
 #include "world/sim_ticks.h"

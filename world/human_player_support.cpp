@@ -2,7 +2,7 @@
 // keeping the four pending calls.
 
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/level_file.h"
 #include "world/net_services.h"

@@ -1,12 +1,12 @@
 #include "world/mobile_object.h"
 
-#include "world/class_ids.h"
-#include "world/collision_shape.h"
+#include "app/core/class_ids.h"
+#include "render/collision_shape.h"
 #include "world/object_flags.h"
 #include "world/pair_rules.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 #include "world/world_grid.h"
 
 MobileObject::MobileObject() { m_flags |= OF_MOBILE; }

@@ -12,8 +12,8 @@
 #include <new>
 
 #include "app/memory/memory.h"
-#include "world/grid_entry.h"
-#include "world/object_types.h"
+#include "render/grid_entry.h"
+#include "app/core/object_types.h"
 
 class EffectEntity;
 class GameObject;

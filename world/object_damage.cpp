@@ -4,16 +4,16 @@
 
 #include "app/core/lookup_tables.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/collision_tests.h"
 #include "world/game_object.h"
 #include "world/net_services.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/pair_rules.h"
 #include "world/player_services.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 
 GameObject* gDeferredRemovals = nullptr;
 int32_t gDifficulty = 1;

@@ -6,9 +6,9 @@
 #include "platform/os/debug.h"
 #include "world/game_object.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/world_grid.h"
 
 void GameObject::Save(SaveStream& file) {

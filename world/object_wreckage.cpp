@@ -6,13 +6,13 @@
 #include "app/core/lookup_tables.h"
 #include "app/core/transform.h"
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 #include "world/unit_attrib.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "world/pair_rules.h"
 
 #include "world/battle_services.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "world/play_level_players.h"
 
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/player.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "platform/os/debug.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/human_player.h"
 #include "world/net_services.h"
 #include "world/obbank.h"

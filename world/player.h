@@ -13,7 +13,7 @@
 
 #include "app/memory/memory.h"
 #include "world/game_object.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player_services.h"
 
 class SaveStream;

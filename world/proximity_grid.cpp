@@ -4,7 +4,7 @@
 
 #include "world/game_object.h"
 #include "world/player_services.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/world_grid.h"
 
 uint8_t gPlayerProximityGrid[32 * 32] = {};

@@ -4,10 +4,10 @@
 
 #include <type_traits>
 
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 #include "world/game_object.h"
 #include "world/mobile_object.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 
 // The collision shapes of an object without a matrix of its own, put where its placement is
 // (so that shots and blasts meet it where it stands).

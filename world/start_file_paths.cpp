@@ -9,7 +9,7 @@
 #include "platform/os/debug.h"
 #include "world/movement_path.h"
 #include "world/game_object.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/unit_attrib.h"
 #include "world/level_file.h"
 #include "world/start_file.h"

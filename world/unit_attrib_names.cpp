@@ -5,7 +5,7 @@
 
 #include "app/sound/sound_name_lookup.h"
 #include "platform/os/debug.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/unit_attrib.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "world/effect_entity.h"
 #include "world/game_object.h"
 #include "world/object_flags.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 WorldGrid gWorldGrid;
 VisibleCells gVisibleCells = {};

@@ -3,7 +3,7 @@
 #include "world/battle_services.h"
 #include "world/net_services.h"
 #include "world/player_services.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 
 namespace {
 RenderServices gNeutralRender;

@@ -15,7 +15,7 @@
 #include "render/model_loader.h"
 #include "render/model_node.h"
 #include "render/submit_mesh.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "tools/datakit/cln_writer.h"
 #include "tools/datakit/model_textures.h"
 

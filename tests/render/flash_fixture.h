@@ -15,7 +15,7 @@
 #include "render/screen_triangle.h"
 #include "world/effect_entity.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/settings_parser.h"
 
 class FlashFixture : public ::testing::Test {

@@ -21,7 +21,7 @@
 #include "render/model_node.h"
 #include "render/model_template.h"
 #include "render/texture_handle.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "tools/datakit/cln_writer.h"
 #include "tools/datakit/demo_models.h"
 #include "tools/datakit/model_textures.h"

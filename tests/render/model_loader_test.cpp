@@ -8,8 +8,8 @@
 #include "render/model_fixture.h"
 #include "render/loaded_textures.h"
 #include "render/model_anim_track.h"
-#include "world/class_ids.h"
-#include "world/collision_shape.h"
+#include "app/core/class_ids.h"
+#include "render/collision_shape.h"
 
 namespace {
 

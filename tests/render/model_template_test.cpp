@@ -5,7 +5,7 @@
 
 #include "render/model_fixture.h"
 #include "world/attribs.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 #include "world/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"

@@ -17,7 +17,7 @@
 #include "render/sprite_sequence.h"
 #include "render/visual_sprite.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "render/view_projection.h"
 #include "render/visual_sprite.h"
 #include "tools/datakit/byte_writer.h"
-#include "world/grid_entry.h"
+#include "render/grid_entry.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "ui/nav_points.h"
 #include "ui/status_line.h"
 #include "units/gate_chain.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/game_object.h"
 #include "world/human_player.h"
 #include "world/object_ref.h"
-#include "world/render_services.h"
+#include "render/render_services.h"
 #include "world/sim_ticks.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "ui/value_controls.h"
 #include "world/human_player.h"
 #include "world/level_state.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 
 namespace ui_test {

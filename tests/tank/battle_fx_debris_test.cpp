@@ -6,7 +6,7 @@
 #include "battle_fx_fixture.h"
 #include "render/visual_sprite.h"
 #include "tank/particle_group.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace battle_fx_test {
 namespace {

@@ -11,9 +11,9 @@
 #include "demo_run.h"
 #include "render/model.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/game_object.h"
 

@@ -16,7 +16,7 @@
 #include "tank/latent_fire.h"
 #include "tank/strike.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "weapons_fixture.h"
 #include "world/proximity_grid.h"
 #include "world/view_services.h"

@@ -4,7 +4,7 @@
 #include "battle_fx_fixture.h"
 #include "render/flash_def.h"
 #include "tank/moving_fx.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace battle_fx_test {
 namespace {

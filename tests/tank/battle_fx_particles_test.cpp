@@ -9,7 +9,7 @@
 #include "tank/particle_group.h"
 #include "tank/splash.h"
 #include "world/level_file.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace battle_fx_test {
 namespace {

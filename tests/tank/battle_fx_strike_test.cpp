@@ -8,8 +8,8 @@
 #include "units/aav.h"
 #include "units/bomber.h"
 #include "units/unit_order.h"
-#include "world/class_ids.h"
-#include "world/object_types.h"
+#include "app/core/class_ids.h"
+#include "app/core/object_types.h"
 
 namespace battle_fx_test {
 namespace {

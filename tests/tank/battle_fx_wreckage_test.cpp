@@ -8,9 +8,9 @@
 #include "app/input/input.h"
 #include "battle_fx_fixture.h"
 #include "render/otf_char_mesh.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/collision_tests.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace battle_fx_test {
 namespace {

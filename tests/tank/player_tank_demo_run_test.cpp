@@ -23,7 +23,7 @@
 #include "render/effect_instance.h"
 #include "render/flash_def.h"
 #include "render/model_node.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/effect_entity.h"
 #include "world/unit_attrib.h"
 #include "world/player.h"

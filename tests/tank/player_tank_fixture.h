@@ -17,7 +17,7 @@
 #include "units/reciprocal_table.h"
 #include "weapons_fixture.h"
 #include "world/level_file.h"
-#include "world/vec_math.h"
+#include "app/core/vec_math.h"
 #include "world/world_grid.h"
 
 namespace player_tank_test {

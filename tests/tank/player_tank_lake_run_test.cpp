@@ -19,7 +19,7 @@
 #include "tank/powerup.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/player.h"
 #include "world/sim_ticks.h"
 

@@ -8,7 +8,7 @@
 #include "render/point_lights.h"
 #include "tank/damage_table.h"
 #include "world/battle_services.h"
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 #include "weapons_fixture.h"
 
 namespace weapons_test {

@@ -7,7 +7,7 @@
 #include "units/ai_geometry.h"
 #include "units/path_planner.h"
 #include "units/unit_order.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "app/memory/node_pool.h"
 #include "world/pair_rules.h"
 #include "world/human_player.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/save_game.h"
 
 namespace {

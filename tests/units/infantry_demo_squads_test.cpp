@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_level.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

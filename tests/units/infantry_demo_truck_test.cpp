@@ -8,8 +8,8 @@
 #include "units/ai_geometry.h"
 #include "units/convoy_truck.h"
 #include "units/unit_order.h"
-#include "world/class_ids.h"
-#include "world/object_types.h"
+#include "app/core/class_ids.h"
+#include "app/core/object_types.h"
 #include "world/start_file.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "units/aav.h"
 #include "units/bomber.h"
 #include "world/human_player.h"
-#include "world/class_ids.h"
-#include "world/object_types.h"
+#include "app/core/class_ids.h"
+#include "app/core/object_types.h"
 #include "world/weapon_attrib.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "tank/weapon_system.h"
 #include "units/ai_tank.h"
 #include "world/human_player.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/player.h"
 #include "world/save_game.h"
 

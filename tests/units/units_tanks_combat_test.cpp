@@ -12,9 +12,9 @@
 #include "tank/tank_makers.h"
 #include "tank/weapon_system.h"
 #include "tank/wreckage.h"
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 #include "units_tanks_fixture.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

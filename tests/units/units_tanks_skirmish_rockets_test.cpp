@@ -9,7 +9,7 @@
 
 #include "demo_level.h"
 #include "tank/projectile_kinds.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

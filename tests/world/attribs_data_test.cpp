@@ -16,7 +16,7 @@
 
 #include "app/files/cln_archive.h"
 #include "unit_attrib_fixture.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 #include "world/unit_attrib_dump.h"
 
 namespace {

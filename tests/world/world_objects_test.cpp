@@ -1,7 +1,7 @@
 // World objects: class identity, the bank's recycling, entering and leaving the world,
 // removal during a walk of the owner list, ObjectRef.
 
-#include "world/class_ids.h"
+#include "app/core/class_ids.h"
 #include "world/object_ref.h"
 #include "world/unit_attrib.h"
 #include "world_fixture.h"

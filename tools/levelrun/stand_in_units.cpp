@@ -3,7 +3,7 @@
 #include "units/convoy_truck.h"
 #include "units/soldier.h"
 #include "world/obbank.h"
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

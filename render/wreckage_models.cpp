@@ -1,4 +1,4 @@
-#include "tank/wreckage_models.h"
+#include "render/wreckage_models.h"
 
 #include <new>
 

@@ -1,11 +1,11 @@
-#include "world/collision_shape.h"
+#include "render/collision_shape.h"
 
 #include <cstring>
 #include <new>
 
 #include "app/core/transform.h"
-#include "world/class_ids.h"
-#include "world/vec_math.h"
+#include "app/core/class_ids.h"
+#include "app/core/vec_math.h"
 
 namespace {
 

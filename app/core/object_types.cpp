@@ -1,4 +1,4 @@
-#include "world/object_types.h"
+#include "app/core/object_types.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/ptr_list.h"
+#include "app/memory/ptr_list.h"
 
 #include <new>
 
