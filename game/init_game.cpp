@@ -32,7 +32,7 @@
 #include "ui/hud_input_mode.h"
 #include "ui/hud_script_services.h"
 #include "world/sight.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
 #include "world/object_types.h"

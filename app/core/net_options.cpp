@@ -2,6 +2,6 @@
 // the code that owns them exists. Each is replaced (and removed from here) when its own code
 // is written.
 
-#include "net/net_options.h"
+#include "app/core/net_options.h"
 
 void ParseNetOption(const char*) {}
