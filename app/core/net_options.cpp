@@ -1,6 +1,5 @@
-// Stand-ins for the network operations that start-up and the window procedure call before
-// the code that owns them exists. Each is replaced (and removed from here) when its own code
-// is written.
+// The command line's "-net" option. The connection it names is not made yet: the option is
+// taken and has no effect.
 
 #include "app/core/net_options.h"
 
