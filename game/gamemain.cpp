@@ -40,7 +40,7 @@
 #include "shell/profile.h"
 #include "shell/shell.h"
 #include "world/sight.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "units/path_planner.h"
 #include "units/reciprocal_table.h"
 #include "world/attribs.h"

@@ -29,10 +29,11 @@
 #include "tank/tank_makers.h"
 #include "units/unit_makers.h"
 #include "ui/game_camera_services.h"
+#include "ui/hud_detail_services.h"
 #include "ui/hud_input_mode.h"
 #include "ui/hud_script_services.h"
 #include "world/sight.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "world/collision_tests.h"
 #include "world/human_player.h"
 #include "app/core/object_types.h"
@@ -73,6 +74,8 @@ void CreatePlayerRecords() {
 void InitGame() {
   LoadStringTables();
 
+  // The profile's detail settings ask the back-end for its view distance and lay the HUD out.
+  InstallHudDetailServices();
   StartupStep("LoadPlayerProfile");
   gPlayerName[0] = '\0';
   LoadPlayerProfile();

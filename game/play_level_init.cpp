@@ -42,7 +42,7 @@
 #include "ui/hud_panels.h"
 #include "ui/message_lines.h"
 #include "ui/shell_screen.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/status_line.h"
 #include "units/bomber.h"

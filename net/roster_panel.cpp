@@ -7,7 +7,7 @@
 #include "net/net_manager.h"
 #include "ui/hud_layout.h"
 #include "ui/ingame_backdrop.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "world/human_player.h"
 #include "world/net_services.h"

@@ -28,7 +28,7 @@
 #include "ui/event_manager.h"
 #include "ui/gadget_sound.h"
 #include "ui/picture_gadget.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/shell_screen.h"
 #include "ui/soft_text.h"
 #include "ui/toggle_button.h"

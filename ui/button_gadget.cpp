@@ -15,7 +15,7 @@
 #include "ui/picture_gadget.h"
 #include "app/memory/ptr_list.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text_box.h"
 
 const ButtonColours kButtonColourTable[kButtonSchemes] = {

@@ -11,7 +11,7 @@
 #include "ui/hud_layout.h"
 #include "ui/nav_points.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/status_line.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "render/backend.h"
 #include "ui/shell_globals.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 
 void SelectResolutionFont(int mode) {

@@ -6,7 +6,7 @@
 #include "platform/display/font.h"
 #include "platform/os/debug.h"
 #include "ui/shell_screen.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/memory/memory.h"
 #include "render/backend.h"
 #include "ui/shell_globals.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 void SetSoftTextColour(int colour) { SoftText().textColour = colour & 0xff; }
 int GetSoftTextColour() { return SoftText().textColour; }

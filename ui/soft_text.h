@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstddef>
 
+#include "render/soft_text_draw.h"  // DrawSoftText
+
 class SoftFont;
 
 // Text colour (palette index, default 255) and background colour; transparent (the default)
@@ -27,8 +29,6 @@ void ResetCurrentSoftFont();
 // Glyph height of the font (null: the current font); 0 without one.
 int GetSoftFontHeight(const SoftFont* font);
 
-// Draws at the pen in the current font (the pen does not move).
-void DrawSoftText(const char* text);
 // Sets the pen and draws.
 void DrawSoftTextAt(int x, int y, const char* text);
 // Formats into a 256-byte buffer and draws at the pen.

@@ -4,7 +4,7 @@
 #include "render/backend.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/soft_text_box.h"
 

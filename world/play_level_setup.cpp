@@ -6,7 +6,6 @@
 
 #include "app/core/app_globals.h"
 #include "app/core/lookup_tables.h"
-#include "net/session.h"
 #include "platform/fs/fs.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

@@ -6,7 +6,7 @@
 
 #include "app/core/app_globals.h"
 #include "app/core/startup_log.h"
-#include "net/net_options.h"
+#include "app/core/net_options.h"
 #include "platform/net/lobby.h"
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"

@@ -1,8 +1,7 @@
 #include "app/core/detail_settings.h"
 #include <cstdint>
 
-#include "render/backend.h"
-#include "ui/headsup.h"
+#include "app/core/detail_services.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ void ResetDetailSettings() {
   gViewSizeInverse = 1.0f;
   gFieldOfView = 60.0f;
   gHalfFieldOfView = 30.0f;
-  gViewDistance = gOptions[5] = BackendDefaultViewDistance();
+  gViewDistance = gOptions[5] = DetailView().DefaultViewDistance();
   ComputeViewConstants();
   ComputeModelConstants();
 }
@@ -80,7 +79,7 @@ void SetDetailOption(int option, int value) {
   switch (option) {
     case 1:
       SetViewSize(value);
-      SetHudDisplay(GetHudDisplay());
+      DetailView().ViewSizeChanged();
       break;
     case 3:
       gFieldOfView = static_cast<float>(value);

@@ -15,8 +15,8 @@
 #include "render/d3d/d3d_backend.h"
 #include "render/d3d/tex_record.h"
 #include "render/d3d/texels.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 using namespace d3d;
 

@@ -12,8 +12,8 @@
 #include "render/glide/renderer_palette.h"
 #include "render/glide/tex_record.h"
 #include "render/glide/texture_manager.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 namespace {
 

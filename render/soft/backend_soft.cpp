@@ -30,7 +30,7 @@
 #include "render/soft/surface_cache.h"
 #include "render/soft/zbuffer.h"
 #include "render/view_projection.h"
-#include "ui/soft_text.h"
+#include "render/soft_text_draw.h"
 
 int g3DDisplayOpen = 0;
 int gTwoTmus = 0;

@@ -10,9 +10,9 @@
 
 #include "app/display/display.h"
 #include "tests/fuzz/fuzz_files.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 
 namespace {
 

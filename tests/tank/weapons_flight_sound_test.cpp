@@ -6,7 +6,7 @@
 
 #include "app/sound/sound_sample.h"
 #include "render/camera.h"
-#include "tests/app/level_sound_manager.h"
+#include "tests/app/sound/level_sound_manager.h"
 #include "weapons_fixture.h"
 
 namespace weapons_test {

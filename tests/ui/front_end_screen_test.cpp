@@ -14,7 +14,7 @@
 #include "ui/display_list.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui_fixture.h"
 

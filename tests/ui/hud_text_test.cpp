@@ -14,7 +14,7 @@
 #include "ui/hud_layout.h"
 #include "ui/message_lines.h"
 #include "world/sight.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/status_line.h"
 #include "ui_fixture.h"

@@ -10,7 +10,7 @@
 #include "render/backend.h"
 #include "ui/picture_gadget.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui_fixture.h"
 
 namespace ui_test {

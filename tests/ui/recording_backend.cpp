@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/backend.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 #include "ui_fixture.h"
 
 using ui_test::BackendCall;

@@ -12,9 +12,9 @@
 #include "platform/os/crand.h"
 #include "render/backend.h"
 #include "ui/shell_globals.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 #include "ui_fixture.h"
 
 namespace ui_test {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/files/cln_archive.h"
-#include "app/display_fixture.h"
+#include "app/display/display_fixture.h"
 #include "app/core/app_globals.h"
 #include "platform/display/palette.h"
 #include "render/backend.h"

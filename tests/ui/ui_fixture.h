@@ -19,7 +19,7 @@
 #include "platform/display/failures.h"
 #include "platform/os/debug.h"
 #include "ui/display_list.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 
 namespace ui_test {
 

@@ -8,7 +8,7 @@
 
 #include "ui/button_gadget.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 #include "ui/soft_text.h"
 #include "ui/toggle_button.h"
 #include "widget_fixture.h"

@@ -3,7 +3,7 @@
 #include "platform/os/crand.h"
 #include "ui/gadget_sound.h"
 #include "ui/shell_fonts.h"
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 
 namespace ui_test {
 

@@ -20,7 +20,7 @@
 #include "render/camera.h"
 #include "shell/profile.h"
 #include "tank/weapon_system.h"
-#include "tests/app/level_sound_manager.h"
+#include "tests/app/sound/level_sound_manager.h"
 #include "units/aav.h"
 #include "units/ai_geometry.h"
 #include "units_air_fixture.h"

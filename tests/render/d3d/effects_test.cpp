@@ -12,8 +12,8 @@
 #include "render/d3d/tex_record.h"
 #include "render/screen_triangle.h"
 #include "shell/ingame_menus.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 namespace d3d_backend_test {
 namespace {

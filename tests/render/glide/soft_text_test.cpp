@@ -1,8 +1,8 @@
 // Soft-font text on the 3D display: glyph cells, textured glyph quads and frame-buffer text.
 
 #include "backend_fixture.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 namespace glide_backend_test {
 namespace {

@@ -17,6 +17,7 @@
 #include "render/sprite3d.h"
 #include "ui/hud_art.h"
 #include "ui/hud_draw.h"
+#include "ui/hud_detail_services.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ TEST_F(SoftScanDraw2D, BoxesFillUpToTheirRightAndBottom) {
 }
 
 TEST(SoftScanBackend, DefaultViewDistanceAndTextureRecords) {
+  InstallHudDetailServices();  // the back-end's view distance, as at start-up
   ResetDetailSettings();
   EXPECT_EQ(*GetViewDistance(), 17000);
   EXPECT_EQ(GetDetailOption(5), 17000);

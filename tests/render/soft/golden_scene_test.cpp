@@ -18,6 +18,7 @@
 #include "render/view_projection.h"
 #include "soft_fixture.h"
 #include "soft_golden.h"
+#include "ui/hud_detail_services.h"
 
 using namespace soft_test;
 
@@ -116,6 +117,7 @@ class SoftScanGoldenScene : public ::testing::TestWithParam<int> {
     palette = DemoPalette();
     if (palette.empty()) GTEST_SKIP() << "no demo palette in " << SARNHOLD_GAME_DIR;
     BuildTables(palette, 216);
+    InstallHudDetailServices();  // the back-end's view distance, as at start-up
     ResetDetailSettings();
     ASSERT_TRUE(AllocRenderPools());
     ResetRenderPools();

@@ -12,6 +12,7 @@
 #include "render/view_matrices.h"
 #include "render/view_projection.h"
 #include "soft_fixture.h"
+#include "ui/hud_detail_services.h"
 
 using namespace soft_test;
 
@@ -138,6 +139,7 @@ class SoftScanLights : public SoftScanPoints {
  protected:
   void SetUp() override {
     SoftScanPoints::SetUp();
+    InstallHudDetailServices();  // the back-end's view distance, as at start-up
     ResetDetailSettings();
     ASSERT_TRUE(AllocRenderPools());
     ResetRenderPools();

@@ -24,6 +24,7 @@
 #include "render/view_projection.h"
 #include "tools/datakit/demo_models.h"
 #include "tools/datakit/model_textures.h"
+#include "ui/hud_detail_services.h"
 
 namespace softpipe_test {
 
@@ -131,6 +132,7 @@ class SoftPipeFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildTrigTables();
+    InstallHudDetailServices();  // the back-end's view distance, as at start-up
     ResetDetailSettings();
     ASSERT_TRUE(AllocRenderPools());
     ResetRenderPools();

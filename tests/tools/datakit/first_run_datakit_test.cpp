@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/first_run_fixture.h"
+#include "app/core/first_run_fixture.h"
 
 namespace {
 

@@ -88,7 +88,7 @@ TEST_F(ScreenshotTest, TestScreenMatchesTheGoldenFile) {
   EXPECT_EQ(shot[786 + 479 * 640], 0);
   EXPECT_EQ(shot[786 + 479 * 640 + 15], 1);
   const std::filesystem::path golden =
-      std::filesystem::path(SARNHOLD_SOURCE_DIR) / "tests" / "app" / "data" / "display_screen.tga";
+      std::filesystem::path(SARNHOLD_SOURCE_DIR) / "tests" / "app" / "display" / "data" / "display_screen.tga";
   if (const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN"); update && *update == '1')
     display_test::WriteFile(golden, shot);
   const std::vector<uint8_t> expected = ReadFile(golden);

@@ -1,4 +1,4 @@
-#include "ui/soft_font.h"
+#include "render/soft_font.h"
 
 #include <cstring>
 #include <new>
@@ -8,7 +8,7 @@
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
 #include "render/backend.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // Soft text drawn glyph row by glyph row into the locked 8-bit back buffer, with the inline
 // style codes; while the 3D display is open the back-end draws it instead.
 
+#include "render/soft_text_draw.h"
+
 #include "app/display/display.h"
 #include "render/backend.h"
-#include "ui/soft_font.h"
-#include "ui/soft_text.h"
-#include "ui/soft_text_state.h"
+#include "render/soft_font.h"
+#include "render/soft_text_state.h"
 
 namespace {
 

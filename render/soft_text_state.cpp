@@ -1,4 +1,4 @@
-#include "ui/soft_text_state.h"
+#include "render/soft_text_state.h"
 
 SoftTextState& SoftText() {
   static SoftTextState state;
