@@ -31,6 +31,7 @@
 #include "ui/game_camera_services.h"
 #include "ui/hud_detail_services.h"
 #include "ui/hud_input_mode.h"
+#include "ui/hud_resolution_mode.h"
 #include "ui/hud_script_services.h"
 #include "world/sight.h"
 #include "render/soft_font.h"
@@ -74,8 +75,10 @@ void CreatePlayerRecords() {
 void InitGame() {
   LoadStringTables();
 
-  // The profile's detail settings ask the back-end for its view distance and lay the HUD out.
+  // The profile's detail settings ask the back-end for its view distance and lay the HUD out;
+  // a change of the resolution mode gives the HUD's view and text the whole new screen.
   InstallHudDetailServices();
+  InstallHudResolutionModeHooks();
   StartupStep("LoadPlayerProfile");
   gPlayerName[0] = '\0';
   LoadPlayerProfile();

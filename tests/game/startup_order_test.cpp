@@ -11,6 +11,7 @@
 
 #include "app/core/app_globals.h"
 #include "app/core/startup_log.h"
+#include "app/display/display_modes.h"
 #include "game/exit_cleanup.h"
 #include "app/files/string_table.h"
 #include "game/gamemain.h"
@@ -19,6 +20,8 @@
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
 #include "render/backend.h"
+#include "render/soft_text_state.h"
+#include "ui/soft_text.h"
 #include "app/core/startup_fixture.h"
 #include "world/player.h"
 
@@ -81,6 +84,12 @@ int FullLife() {
   if (gStringTable || os::MessageHookInstalled()) return 6;
   if (std::string(GetErrorFileName()) != "settings\\ERRORFILE.TXT") return 7;
   if (gShowIntro != 0) return 8;
+  // The start installed the HUD's answer to a mode change: the soft text clips to the screen.
+  // (A 3D row: it changes no display mode, which is closed by now.)
+  SetSoftTextClip(1, 2, 3, 4);
+  SetResolutionMode(3);
+  gResolutionMode = 1;
+  if (SoftText().clipRight != 800 || SoftText().clipBottom != 600) return 11;
 
   // The exit clean-up after a full shutdown: every step finds its part closed already.
   ClearStartupSteps();
