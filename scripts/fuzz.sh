@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 # Each target's seeds: tests/fuzz/corpus/<target>, or the folder named here.
-targets="cln_archive image_readers save_stream save_game settings_parser model_loader level_file start_file tdf_file glide_textures text_tables dp_wire mission_script build_info soft_fonts net_packets player_profile soft_assets smacker_video campaign_file"
+targets="cln_archive image_readers save_stream save_game settings_parser model_loader level_file start_file tdf_file glide_textures text_tables dp_wire mission_script build_info soft_fonts net_packets player_profile soft_assets credits smacker_video campaign_file"
 declare -A seeds=([settings_parser]=data/attribs)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_FUZZ=ON -DSARNHOLD_BENCH=OFF \
