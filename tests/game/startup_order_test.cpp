@@ -19,7 +19,7 @@
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
 #include "render/backend.h"
-#include "app/core/startup_fixture.h"
+#include "startup_fixture.h"
 #include "world/player.h"
 
 namespace {
