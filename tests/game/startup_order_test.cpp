@@ -22,7 +22,7 @@
 #include "render/backend.h"
 #include "render/soft_text_state.h"
 #include "ui/soft_text.h"
-#include "app/core/startup_fixture.h"
+#include "startup_fixture.h"
 #include "world/player.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/os/msgbox.h"
 #include "platform/os/system.h"
 #include "platform/ramlock/ramlock.h"
-#include "tests/app/core/startup_fixture.h"
+#include "tests/game/startup_fixture.h"
 
 namespace {
 

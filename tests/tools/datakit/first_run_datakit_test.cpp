@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/core/first_run_fixture.h"
+#include "game/first_run_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/first_run_fixture.h"
+#include "game/first_run_fixture.h"
 
 namespace {
 
