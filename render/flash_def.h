@@ -12,7 +12,7 @@
 
 #include "app/core/orientation.h"
 #include "render/pooled_list.h"
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 class FlashEffect;
 

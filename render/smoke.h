@@ -10,7 +10,7 @@
 
 #include "app/core/orientation.h"
 #include "render/sprite_entity.h"
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 class Sequence;
 class SpriteVisual;

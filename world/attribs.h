@@ -152,8 +152,13 @@ int FindAttribTableName(const char* const* table, int count, const char* word);
 
 // Frees every unit and weapon record, the name dictionaries and the needed sets. Safe to
 // call when nothing is loaded (before the attribute files are read, at level end and at
-// shutdown).
+// shutdown). It first names the attribute block types to the settings reader, so that
+// whatever reads attribute texts after it finds them.
 void FreeAttribs();
+
+// Names the block types "UNIT" and "WEAPON" to the settings reader as its built-in types
+// (FreeAttribs does; a second call changes nothing).
+void RegisterAttribBlockTypes();
 
 // The attribute files, in the order they are read.
 constexpr int kNumAttribFiles = 4;

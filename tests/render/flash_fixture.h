@@ -16,7 +16,7 @@
 #include "world/effect_entity.h"
 #include "world/obbank.h"
 #include "app/core/object_types.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 class FlashFixture : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "render/flash_def.h"
 #include "render/multi_effect.h"
 #include "world/effect_entity.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/tick_instruction.h"
 
 int16_t SnapshotCoordinate(float v);
