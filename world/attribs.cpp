@@ -193,6 +193,7 @@ void RegisterAttribBlockTypes() { SetBuiltInSettingsBlockTypes(kAttribBlockTypes
 
 void FreeAttribs() {
   RegisterAttribBlockTypes();
+  InstallAttribModelNames();
   FreeUnitAttribs();
   FreeWeaponAttribs();
 }
