@@ -1,4 +1,4 @@
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/core/orientation.h"
-#include "render/sprite_entity.h"
+#include "world/effects/sprite_entity.h"
 #include "app/files/settings_object.h"
 
 class Sequence;
