@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "render/flash_fixture.h"
+#include "world/effects/flash_fixture.h"
 
 namespace {
 
