@@ -15,7 +15,7 @@
 #include "platform/os/crand.h"
 #include "platform/os/fatal.h"
 #include "render/effect_batches.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/model_module.h"
 #include "render/model_services.h"
 #include "render/point_lights.h"

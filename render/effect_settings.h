@@ -4,7 +4,7 @@
 
 #include "app/memory/memory.h"
 #include "platform/os/debug.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 // The next word of a block body into word; false at the block's "END" (consumed) or at the
 // end of the text (reported as a block cut off).

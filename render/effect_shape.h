@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "render/screen_triangle.h"
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 class PolyTemplate;
 

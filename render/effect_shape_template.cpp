@@ -6,7 +6,7 @@
 #include "app/core/lookup_tables.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "render/effect_shape.h"
 #include "render/flash_visual.h"
 #include "render/flash_visual_pool.h"
-#include "render/multi_effect.h"
 #include "render/screen_triangle.h"
 
 namespace {
@@ -159,7 +158,6 @@ int FlashDefCount() { return gDefs.Size(); }
 void RegisterFlashBlocks() {
   RegisterEffectShapeBlocks();
   RegisterSettingsBlockType("FLASH", CountFlash, DeclareFlash);
-  RegisterMultiFxBlocks();
 }
 
 void LoadFlashSettings() {

@@ -12,7 +12,7 @@
 
 #include "app/core/orientation.h"
 #include "render/pooled_list.h"
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 class FlashEffect;
 
@@ -86,7 +86,8 @@ int FindFlashDef(const char* name);
 // The definition of a row, or null outside the table.
 FlashDef* GetFlashDef(int row);
 int FlashDefCount();
-// The SHAPE, FLASH and MULTI block handlers with the settings reader.
+// The SHAPE and FLASH block handlers with the settings reader (the multi-effect table
+// installs the MULTI one as it is made).
 void RegisterFlashBlocks();
 
 // The screen triangles, the shape names, flash.stg (both passes) and the shockwave ground

@@ -2,10 +2,14 @@
 
 #include "platform/os/debug.h"
 #include "platform/os/fatal.h"
+#include "render/grid_cells.h"
 #include "render/terrain_grid.h"
-#include "world/world_grid.h"
 
 namespace {
+
+// The light layer: one list per cell, and the lights too large for one cell.
+ListLink gLightCells[kGridCellCount];
+ListLink gLightOverflow;
 
 constexpr float kQueryLow = -4096.0f;
 constexpr float kQueryHigh = 135168.0f;
@@ -39,12 +43,12 @@ void LightGrid::Register(PointLight* light) {
   const float z = light->position.z;
   if (!(x >= 0.0f && x < kTerrainWorldSize && z >= 0.0f && z < kTerrainWorldSize)) OutOfWorld(x, z);
   if (2.0f * light->radius > 4096.0f) {
-    light->LinkFirst(&gWorldGrid.m_lightOverflow);
+    light->LinkFirst(&gLightOverflow);
     return;
   }
   const int cell = (static_cast<int>(x) >> kGridCellShift) * kGridCellsPerSide +
                    (static_cast<int>(z) >> kGridCellShift);
-  light->LinkFirst(&gWorldGrid.m_lights[cell]);
+  light->LinkFirst(&gLightCells[cell]);
 }
 
 PointLight* FirstLightNear(float x, float z, int range) {
@@ -63,7 +67,7 @@ PointLight* FirstLightNear(float x, float z, int range) {
   q.cellZ = q.firstZ;
   q.inOverflow = false;
   q.done = false;
-  q.current = gWorldGrid.m_lights[q.cellX * kGridCellsPerSide + q.cellZ].m_next;
+  q.current = gLightCells[q.cellX * kGridCellsPerSide + q.cellZ].m_next;
   if (q.current) return AsLight(q.current);
   return NextLightNear();
 }
@@ -83,13 +87,15 @@ PointLight* NextLightNear() {
     }
     if (q.cellZ > q.lastZ) {
       q.inOverflow = true;
-      q.current = gWorldGrid.m_lightOverflow.m_next;
+      q.current = gLightOverflow.m_next;
       continue;
     }
-    q.current = gWorldGrid.m_lights[q.cellX * kGridCellsPerSide + q.cellZ].m_next;
+    q.current = gLightCells[q.cellX * kGridCellsPerSide + q.cellZ].m_next;
   }
   return AsLight(q.current);
 }
+
+const ListLink& LightGridOverflow() { return gLightOverflow; }
 
 int CollectLightsNear(float x, float z, int range, PointLight* out[], int max) {
   int n = 0;

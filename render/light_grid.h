@@ -1,6 +1,6 @@
 #pragma once
-// The light grid: the dynamic lights by world-grid cell (the world grid's light layer, 32 x 32
-// cells of 4096 units) with an overflow list for lights too large for one cell. Lights and
+// The light grid: the dynamic lights by grid cell (render/grid_cells.h: 32 x 32 cells of 4096
+// units, as the world grid's) with an overflow list for lights too large for one cell. Lights and
 // queries outside the world end the program (exit code 666).
 
 #include "render/point_lights.h"
@@ -21,3 +21,6 @@ PointLight* NextLightNear();
 // The whole query into out (at most max lights); the count. Safe to nest and to change the
 // grid while the results are used.
 int CollectLightsNear(float x, float z, int range, PointLight* out[], int max);
+
+// The head of the overflow list.
+const ListLink& LightGridOverflow();

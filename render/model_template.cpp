@@ -5,8 +5,7 @@
 
 #include "app/memory/memory.h"
 #include "render/model.h"
-#include "world/unit_attrib.h"
-#include "world/weapon_attrib.h"
+#include "render/model_name_services.h"
 
 namespace {
 
@@ -55,14 +54,7 @@ int PooledInstanceCount(const ModelTemplate* model) {
 
 int CreateModelTemplates() {
   if (!gTemplates) gTemplates = NewPtrList();
-  for (int u = 0; u < NumUnitAttribs(); ++u) {
-    UnitAttrib* unit = UnitAttribAt(u);
-    for (int a = 0; unit && a < unit->NumArtFiles(); ++a) MentionModel(unit->ArtFile(a));
-  }
-  for (int w = 0; w < NumWeaponAttribs(); ++w) {
-    WeaponAttrib* weapon = WeaponAttribAt(w);
-    if (weapon) MentionModel(weapon->StringAttrib(kWAMuzzleFlashArt));
-  }
+  ModelNames().ForEachModelMention(MentionModel);
   return 1;
 }
 

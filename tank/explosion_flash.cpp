@@ -1,6 +1,6 @@
 #include "tank/explosion_flash.h"
 
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "render/flash_light.h"
 #include "world/sim_ticks.h"
 

@@ -9,7 +9,7 @@
 #include "app/sound/sound_manager.h"
 #include "app/core/transform.h"
 #include "render/model_node.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "tank/tank_switches.h"
 #include "tank/weapon_system.h"
 #include "app/core/class_ids.h"

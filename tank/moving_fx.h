@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 
 class GameObject;
 

@@ -6,7 +6,7 @@
 
 #include "app/core/lookup_tables.h"
 #include "app/sound/sound_manager.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "app/core/class_ids.h"
 #include "world/net_services.h"
 #include "world/obbank.h"

@@ -5,7 +5,7 @@
 
 #include "app/core/lookup_tables.h"
 #include "render/model.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "render/model_node.h"
 #include "render/model_template.h"
 #include "tank/hmntank.h"

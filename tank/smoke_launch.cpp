@@ -1,6 +1,6 @@
 #include "tank/smoke_launch.h"
 
-#include "render/smoke.h"
+#include "world/effects/smoke.h"
 #include "world/obbank.h"
 #include "app/core/object_types.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "render/sprite_entity.h"
+#include "world/effects/sprite_entity.h"
 
 class SpriteEffect : public SpriteEntity {
  public:

@@ -5,7 +5,7 @@
 #include "app/files/save_stream.h"
 #include "app/sound/sound_manager.h"
 #include "app/core/transform.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "render/model_node.h"
 #include "tank/projectile.h"
 #include "world/ballistic_object.h"

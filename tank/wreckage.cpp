@@ -10,7 +10,7 @@
 #include "render/model_mesh_data.h"
 #include "render/model_node.h"
 #include "render/model_template.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "render/otf_char_mesh.h"
 #include "render/pockmarks.h"
 #include "render/water_depth.h"

@@ -4,7 +4,7 @@
 
 #include "app/core/app_globals.h"
 #include "platform/os/debug.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 
@@ -179,7 +179,21 @@ int ReadAttribFiles() {
   return found;
 }
 
+namespace {
+
+void CountUnit(const char*) { CountUnitBlock(); }
+void CountWeapon(const char*) { CountWeaponBlock(); }
+
+const SettingsBlockType kAttribBlockTypes[] = {{"UNIT", CountUnit, DefineUnitBlock},
+                                               {"WEAPON", CountWeapon, DefineWeaponBlock}};
+
+}  // namespace
+
+void RegisterAttribBlockTypes() { SetBuiltInSettingsBlockTypes(kAttribBlockTypes, 2); }
+
 void FreeAttribs() {
+  RegisterAttribBlockTypes();
+  InstallAttribModelNames();
   FreeUnitAttribs();
   FreeWeaponAttribs();
 }

@@ -152,8 +152,18 @@ int FindAttribTableName(const char* const* table, int count, const char* word);
 
 // Frees every unit and weapon record, the name dictionaries and the needed sets. Safe to
 // call when nothing is loaded (before the attribute files are read, at level end and at
-// shutdown).
+// shutdown). It first names the attribute block types to the settings reader, so that
+// whatever reads attribute texts after it finds them, and installs the model names the
+// renderer preloads from the records.
 void FreeAttribs();
+
+// Names the block types "UNIT" and "WEAPON" to the settings reader as its built-in types
+// (FreeAttribs does; a second call changes nothing).
+void RegisterAttribBlockTypes();
+
+// Installs the model name services of the renderer's model templates: the art files of the
+// unit records and the muzzle-flash art of the weapon records (FreeAttribs does).
+void InstallAttribModelNames();
 
 // The attribute files, in the order they are read.
 constexpr int kNumAttribFiles = 4;

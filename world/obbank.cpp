@@ -3,8 +3,8 @@
 
 #include "platform/os/debug.h"
 #include "render/flash_def.h"
-#include "render/multi_effect.h"
-#include "render/smoke.h"
+#include "world/effects/multi_effect.h"
+#include "world/effects/smoke.h"
 #include "world/battle_services.h"
 #include "world/effect_entity.h"
 #include "world/game_object.h"

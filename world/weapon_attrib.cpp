@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/os/debug.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 
 namespace {

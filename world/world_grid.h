@@ -1,24 +1,22 @@
 #pragma once
 // The spatial grid of the world: 32 x 32 cells of 4096 units over the 131072 x 131072 square
 // in x and z, with one intrusive list per cell in each layer (ground objects, air objects,
-// the dynamic lights, the second nodes of objects flagged OF_SECOND_NODE, effect entities).
+// the second nodes of objects flagged OF_SECOND_NODE, effect entities; the dynamic lights
+// stand in the renderer's light grid over the same cells).
 // Collision searches walk the 3 x 3 cells around a point, rendering the cells of a view cone.
 // Registering a thing outside the world ends the program with code 666.
 
 #include <cstdint>
 
 #include "app/memory/list_link.h"
+#include "render/grid_cells.h"
 
 class EffectEntity;
 class GameObject;
 
-constexpr int kGridCellsPerSide = 32;
-constexpr int kGridCellCount = kGridCellsPerSide * kGridCellsPerSide;
-constexpr int kGridCellShift = 12;  // 4096 units per cell
 constexpr int kNeighbourhoodSize = 9;
 constexpr int kMaxViewConeCells = 121;
 constexpr int kViewConeSectors = 32;
-constexpr int kOutsideWorldExitCode = 666;
 
 // The cells of the current view cone, rewritten by each WorldGrid::BuildVisibleCells.
 struct VisibleCells {
@@ -72,12 +70,10 @@ class WorldGrid {
 
   ListLink m_ground[kGridCellCount];
   ListLink m_air[kGridCellCount];
-  ListLink m_lights[kGridCellCount];
   ObjectListLink m_secondNodes[kGridCellCount];
   ListLink m_effects[kGridCellCount];
   ListLink* m_neighbourhoods[kGridCellCount][kNeighbourhoodSize];
   ListLink m_empty;
-  ListLink m_lightOverflow;
 };
 
 extern WorldGrid gWorldGrid;

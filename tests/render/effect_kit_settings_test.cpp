@@ -13,8 +13,8 @@
 #include "platform/os/debug.h"
 #include "render/effect_shape.h"
 #include "render/flash_def.h"
-#include "render/multi_effect.h"
-#include "render/smoke.h"
+#include "world/effects/multi_effect.h"
+#include "world/effects/smoke.h"
 #include "render/sprite_sequence.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "render/model_fixture.h"
 #include "world/attribs.h"
 #include "render/collision_shape.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 

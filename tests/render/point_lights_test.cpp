@@ -6,7 +6,7 @@
 #include "render/sprite3d.h"
 #include "render/submit_mesh.h"
 #include "render/terrain_fixture.h"
-#include "world/world_grid.h"
+#include "render/light_grid.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(PointLights, QueriesWalkTheCellsAroundAPointThenTheOverflowList) {
   AddGroundLight(10000 + 4096, 10000, 100);  // cell (3, 2)
   AddGroundLight(30000, 30000, 100);        // far away
   AddPointLight(Vector3{60000, 0, 60000}, 3000, 1, 0, nullptr);  // too large: overflow
-  EXPECT_EQ(gWorldGrid.m_lightOverflow.m_next, PointLightAt(3));
+  EXPECT_EQ(LightGridOverflow().m_next, PointLightAt(3));
   const auto near = LightsNear(10000, 10000, 0);
   EXPECT_EQ(near, (std::set<const PointLight*>{PointLightAt(0), PointLightAt(1), PointLightAt(3)}));
   EXPECT_EQ(LightsNear(30000, 30000, 0).count(PointLightAt(0)), 0u);

@@ -20,7 +20,7 @@
 #include "tank/projectile.h"
 #include "tools/levelrun/headless_level.h"
 #include "tools/levelrun/input_replay.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/flash_def.h"
 #include "render/model_node.h"
 #include "app/core/class_ids.h"

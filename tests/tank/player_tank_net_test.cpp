@@ -8,11 +8,11 @@
 #include "app/core/transform.h"
 #include "app/files/save_stream.h"
 #include "player_tank_fixture.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/flash_def.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "world/effect_entity.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/tick_instruction.h"
 
 int16_t SnapshotCoordinate(float v);

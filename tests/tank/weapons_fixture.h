@@ -17,7 +17,7 @@
 #include "tank/weapon_system.h"
 #include "world/human_player.h"
 #include "world/player.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/tick_instruction.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"

@@ -11,7 +11,7 @@
 #include "units_fixture.h"
 #include "world/attribs.h"
 #include "world/battle_services.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 
 class RecordingStructureBattle : public BattleServices {

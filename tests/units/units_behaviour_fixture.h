@@ -19,7 +19,7 @@
 #include "world/attribs.h"
 #include "world/human_player.h"
 #include "world/player_services.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "world/attribs.h"
-#include "world/settings_object.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_object.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/unit_attrib_dump.h"
 #include "world/weapon_attrib.h"

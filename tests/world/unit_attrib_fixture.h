@@ -8,7 +8,7 @@
 
 #include "platform/os/debug.h"
 #include "world/attribs.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "app/memory/memory.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 class SettingsObject {
  public:

@@ -1,4 +1,4 @@
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 
 #include <algorithm>
 

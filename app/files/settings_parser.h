@@ -39,11 +39,24 @@ void ReadSettingsText(const char* text, std::size_t size, const char* displayNam
 // handler builds or finds the object and parses the body up to and including its "END".
 using SettingsBlockHandler = void (*)(const char* name);
 
-// Installs the handlers of a block type (upper case). The attribute types "UNIT" and
-// "WEAPON" are built in; the effect types ("SHAPE", "FLASH", "MULTI", "SMOKE") are
-// installed by their owners before they read their files. A null handler leaves that pass
-// without one. Installing a type again replaces its handlers; false when the table is full.
+// Installs the handlers of a block type (upper case). The effect types ("SHAPE", "FLASH",
+// "MULTI", "SMOKE") are installed by their owners before they read their files. A null
+// handler leaves that pass without one. Installing a type again replaces its handlers; false
+// when the table is full.
 bool RegisterSettingsBlockType(const char* type, SettingsBlockHandler declare, SettingsBlockHandler define);
+
+// The built-in block types: those every text may hold (the attribute types "UNIT" and
+// "WEAPON", which the world names here before it reads its attribute files). They are
+// installed lazily, ahead of the first block dispatched or of the first other type
+// installed, and then stand in the table like any other; installing one of them by name
+// does not install the rest. The table is borrowed (it must outlive the reader); naming
+// another table installs that one on the next use.
+struct SettingsBlockType {
+  const char* type;
+  SettingsBlockHandler declare;
+  SettingsBlockHandler define;
+};
+void SetBuiltInSettingsBlockTypes(const SettingsBlockType* types, int count);
 
 // The pass dispatch by block type. A type without a declaration handler is ignored; one
 // without a definition handler is reported and its body is passed over up to its "END".

@@ -1,4 +1,4 @@
-#include "world/settings_parser_source.h"
+#include "app/files/settings_parser_source.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,8 +11,8 @@
 
 #include "platform/os/debug.h"
 #include "world/attribs.h"
-#include "world/settings_object.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_object.h"
+#include "app/files/settings_parser.h"
 #include "world/unit_attrib.h"
 #include "world/weapon_attrib.h"
 
@@ -38,6 +38,13 @@ void ProbeDefine(const char* name) {
     if (std::strcmp(word, "END") == 0 || (word[0] == '\0' && SettingsAtEnd())) break;
     gProbeWords.push_back({word, endsLine, SettingsLine()});
   }
+}
+
+// Passes a block's body over up to its END.
+void SkipBody() {
+  char word[kSettingsWordSize];
+  do NextSettingsWord(word);
+  while (word[0] && std::strcmp(word, "END") != 0);
 }
 
 class SettingsParserTest : public ::testing::Test {
@@ -360,6 +367,34 @@ TEST_F(SettingsParserTest, EmptyAndCommentOnlyTextsDefineNothing) {
     EXPECT_TRUE(gDefined.empty()) << text;
   }
   EXPECT_TRUE(log.empty()) << log;
+}
+
+TEST_F(SettingsParserTest, BuiltInTypesComeInOnFirstUseAndGiveWayToALaterHandler) {
+  static const SettingsBlockType kBuiltIns[] = {{"STOCK", ProbeDeclare, ProbeDefine}};
+  SetBuiltInSettingsBlockTypes(kBuiltIns, 1);
+  Read("BEGIN STOCK A\r\n x\r\nEND\r\n");
+  EXPECT_EQ(gDeclared, std::vector<std::string>{"A"});
+  EXPECT_EQ(gDefined, std::vector<std::string>{"A"});
+  EXPECT_EQ(Words(), std::vector<std::string>{"X"});
+
+  // A handler installed by name after the first use replaces the built-in one.
+  static int sReplaced = 0;
+  sReplaced = 0;
+  RegisterSettingsBlockType("STOCK", nullptr, [](const char*) {
+    ++sReplaced;
+    SkipBody();
+  });
+  Read("BEGIN STOCK B\r\nEND\r\n");
+  EXPECT_EQ(sReplaced, 1);
+  EXPECT_EQ(gDefined, std::vector<std::string>{"A"});
+  EXPECT_TRUE(log.empty()) << log;
+
+  // The world's table back: its types read as before.
+  RegisterSettingsBlockType("STOCK", nullptr, nullptr);
+  FreeAttribs();
+  Read("BEGIN UNIT U\r\nEND\r\n");
+  EXPECT_EQ(NumUnitAttribs(), 1);
+  FreeAttribs();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 
 #include <cstring>
 
 #include "platform/os/debug.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/effect_settings.h"
 #include "render/flash_def.h"
 #include "world/obbank.h"
@@ -104,6 +104,7 @@ void InitMultiFxTable() {
   if (!gMultiFxPool) gMultiFxPool = ListNodePool::Create(kMultiFxEntryCapacity);
   for (MultiFxBlock*& block : gMultiFxTable)
     if (!block) block = new MultiFxBlock(gMultiFxPool);
+  RegisterMultiFxBlocks();
 }
 
 void FreeMultiFxTable() {

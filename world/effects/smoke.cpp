@@ -1,4 +1,4 @@
-#include "render/smoke.h"
+#include "world/effects/smoke.h"
 
 #include <cstring>
 

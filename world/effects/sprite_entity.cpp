@@ -1,4 +1,4 @@
-#include "render/sprite_entity.h"
+#include "world/effects/sprite_entity.h"
 
 #include "render/visual_sprite.h"
 

@@ -1,13 +1,13 @@
-// The object bank's makers of the effect types that the rendering core implements: FLASH
+// The object bank's makers of the effect types whose visuals the rendering core draws: FLASH
 // (its prototype reads flash.stg with the multi-effect table and the visual pools) and SMOKE
 // (its prototype loads the smoke sequences and smoke.stg).
 
 #include <new>
 
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/flash_def.h"
-#include "render/multi_effect.h"
-#include "render/smoke.h"
+#include "world/effects/multi_effect.h"
+#include "world/effects/smoke.h"
 #include "render/visual_sprite.h"
 #include "world/obbank.h"
 #include "app/core/object_types.h"

@@ -9,14 +9,14 @@
 
 #include "app/core/lookup_tables.h"
 #include "platform/os/debug.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/flash_def.h"
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 #include "render/screen_triangle.h"
 #include "world/effect_entity.h"
 #include "world/obbank.h"
 #include "app/core/object_types.h"
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 class FlashFixture : public ::testing::Test {
  protected:

@@ -1,10 +1,10 @@
-#include "render/multi_effect.h"
+#include "world/effects/multi_effect.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/flash_fixture.h"
+#include "world/effects/flash_fixture.h"
 
 namespace {
 

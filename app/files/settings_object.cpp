@@ -1,4 +1,4 @@
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 
 #include "app/core/orientation.h"
 #include "render/pooled_list.h"
-#include "world/settings_object.h"
+#include "app/files/settings_object.h"
 
 class GameObject;
 
@@ -42,7 +42,8 @@ class MultiFxBlock : public SettingsObject {
   int32_t m_defined = 0;
 };
 
-// Makes the node pool (300) and the 140 empty blocks when absent (FLASH prototype).
+// Makes the node pool (300) and the 140 empty blocks when absent, and installs the MULTI
+// block handler with the settings reader (FLASH prototype, before flash.stg is read).
 void InitMultiFxTable();
 // Deletes the blocks, their entries and the node pool (level end).
 void FreeMultiFxTable();

@@ -6,7 +6,7 @@
 
 #include "app/files/cln_archive.h"
 #include "platform/fs/temp_folder.h"
-#include "unit_attrib_fixture.h"
+#include "world/unit_attrib_fixture.h"
 
 namespace {
 

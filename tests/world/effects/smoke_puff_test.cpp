@@ -1,4 +1,4 @@
-#include "render/smoke.h"
+#include "world/effects/smoke.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "app/files/texture_images.h"
 #include "platform/os/crand.h"
 #include "platform/os/debug.h"
-#include "render/effect_instance.h"
+#include "world/effects/effect_instance.h"
 #include "render/sprite_sequence.h"
 #include "render/visual_sprite.h"
 #include "world/obbank.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/flash_fixture.h"
+#include "world/effects/flash_fixture.h"
 #include "render/flash_visual.h"
 #include "render/flash_visual_pool.h"
 

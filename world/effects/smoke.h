@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "app/core/orientation.h"
-#include "render/sprite_entity.h"
-#include "world/settings_object.h"
+#include "world/effects/sprite_entity.h"
+#include "app/files/settings_object.h"
 
 class Sequence;
 class SpriteVisual;

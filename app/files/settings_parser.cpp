@@ -1,4 +1,4 @@
-#include "world/settings_parser.h"
+#include "app/files/settings_parser.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "platform/os/debug.h"
-#include "world/settings_parser_source.h"
-#include "world/unit_attrib.h"
-#include "world/weapon_attrib.h"
+#include "app/files/settings_parser_source.h"
 
 namespace {
 
@@ -38,15 +36,20 @@ constexpr int kMaxBlockTypes = 16;
 BlockType gBlockTypes[kMaxBlockTypes];
 int gNumBlockTypes = 0;
 bool gBuiltInTypes = false;
-
-void CountUnit(const char*) { CountUnitBlock(); }
-void CountWeapon(const char*) { CountWeaponBlock(); }
+const SettingsBlockType* gBuiltIns = nullptr;
+int gNumBuiltIns = 0;
 
 void InstallBuiltInTypes() {
-  if (gBuiltInTypes) return;
+  if (gBuiltInTypes || !gBuiltIns) return;
   gBuiltInTypes = true;
-  RegisterSettingsBlockType("UNIT", CountUnit, DefineUnitBlock);
-  RegisterSettingsBlockType("WEAPON", CountWeapon, DefineWeaponBlock);
+  for (int i = 0; i < gNumBuiltIns; ++i)
+    RegisterSettingsBlockType(gBuiltIns[i].type, gBuiltIns[i].declare, gBuiltIns[i].define);
+}
+
+bool IsBuiltInType(const char* type) {
+  for (int i = 0; i < gNumBuiltIns; ++i)
+    if (std::strcmp(gBuiltIns[i].type, type) == 0) return true;
+  return false;
 }
 
 const BlockType* FindBlockType(const char* type) {
@@ -142,7 +145,7 @@ void RunDefinitionPass() {
 
 bool RegisterSettingsBlockType(const char* type, SettingsBlockHandler declare, SettingsBlockHandler define) {
   if (!type || !*type || std::strlen(type) >= sizeof gBlockTypes[0].type) return false;
-  if (std::strcmp(type, "UNIT") != 0 && std::strcmp(type, "WEAPON") != 0) InstallBuiltInTypes();
+  if (!IsBuiltInType(type)) InstallBuiltInTypes();
   for (int i = 0; i < gNumBlockTypes; ++i) {
     if (std::strcmp(gBlockTypes[i].type, type) == 0) {
       gBlockTypes[i].declare = declare;
@@ -156,6 +159,13 @@ bool RegisterSettingsBlockType(const char* type, SettingsBlockHandler declare, S
   entry.declare = declare;
   entry.define = define;
   return true;
+}
+
+void SetBuiltInSettingsBlockTypes(const SettingsBlockType* types, int count) {
+  if (types == gBuiltIns && count == gNumBuiltIns) return;
+  gBuiltIns = types;
+  gNumBuiltIns = types ? count : 0;
+  gBuiltInTypes = false;
 }
 
 void DeclareSettingsBlock(const char* type, const char* name) {
