@@ -209,13 +209,18 @@ void BM_SmallTriangles(benchmark::State& state) {
     v.push_back(Vertex(x + 6, y + 0.5f, oow, 64, 0, 60));
     v.push_back(Vertex(x + 1, y + 6, oow, 0, 64, 90));
   }
+  const uint64_t writtenBefore = glide::Stats().pixelsWritten;
   for (auto _ : state) {
     for (size_t i = 0; i < v.size(); i += 3) grDrawTriangle(&v[i], &v[i + 1], &v[i + 2]);
     glide::BackBuffer();
     benchmark::ClobberMemory();
   }
+  // Per pixel written (every pixel passes: no depth or alpha test), to set beside BM_Fill's.
+  const double pixels = double(glide::Stats().pixelsWritten - writtenBefore);
   state.counters["triangles/s"] =
       benchmark::Counter(double(v.size() / 3) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["Mpixels/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+  state.counters["pixels/triangle"] = pixels / double(v.size() / 3) / double(state.iterations());
   glide::ResetDevice();
 }
 BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();

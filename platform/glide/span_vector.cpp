@@ -370,6 +370,14 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
   return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
 }
 
+uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                        const raster::ClipRect& clip) {
+  if (InUse() == VectorInstructions::kAvx2) return WideTriangle(job, p, tri, clip);
+  uint64_t written = 0;
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) { written += VectorSpan(job, p, y, x0, x1); });
+  return written;
+}
+
 void LimitVectorInstructions(VectorInstructions widest) {
   FlushDrawQueue();  // the workers read the limit
   gLimit = widest;

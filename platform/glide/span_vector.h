@@ -23,6 +23,11 @@ bool VectorSpanFits(const PixelJob& job);
 // Shades the pixels x0 ... x1 - 1 of row y; returns how many colours were written.
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
 
+// Shades the spans of the triangle inside clip as VectorSpan would one by one; with AVX2 the
+// short spans of several rows are shaded side by side (WideTriangle).
+uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
+                        const raster::ClipRect& clip);
+
 // Whether VectorSpan runs its AVX2 copy now.
 bool VectorSpanIsWide();
 

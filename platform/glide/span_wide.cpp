@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "platform/raster/raster_pixel.h"
 #include "platform/raster/raster_wide.h"
 #include "platform/glide/span_lanes16.h"
@@ -27,13 +29,38 @@ using wide::Set16;
 using wide::Min255x16;
 using wide::Mul255x16;
 using wide::Compare16;
+using wide::kBatch;
 
 // ---- Eight 32-bit lanes ---------------------------------------------------------------------
 
-// Varying k at the pixels of half h of a batch.
-WIDE F8 Along8(const float* base, const wide::Steps16& steps, int k, int h) {
-  return _mm256_add_ps(_mm256_set1_ps(base[k]), steps.of[k][h]);
-}
+// Where a group's varyings come from. Along(k, h) is varying k at the pixels of half h of the
+// group (pixels 0-3 and 8-11, or 4-7 and 12-15, as in Steps16), and Odd the dither thresholds
+// of its sixteen pixels (OddThresholds16).
+
+// A batch along one span: the varyings at its first pixel, stepped along the row.
+struct SpanSource {
+  const float* base;
+  const wide::Steps16& steps;
+  int x, y;
+  WIDE F8 Along(int k, int h) const { return _mm256_add_ps(_mm256_set1_ps(base[k]), steps.of[k][h]); }
+  WIDE I8 Odd(raster::Dither dither) const { return raster::OddThresholds16(dither, x, y); }
+};
+
+// Up to eight short spans of several rows side by side: each lane's row, whose varyings at its
+// span's first pixel are row[k][r] (r its row), and its pixel's place along that span. A lane's
+// values are its span's first ones plus its place times the step, as along a span.
+struct RowsSource {
+  const float (*row)[8];
+  I8 rowOf[2];
+  F8 place[2];
+  const float* step;
+  I8 odd;
+  WIDE F8 Along(int k, int h) const {
+    return _mm256_add_ps(_mm256_permutevar8x32_ps(_mm256_load_ps(row[k]), rowOf[h]),
+                         _mm256_mul_ps(place[h], _mm256_set1_ps(step[k])));
+  }
+  WIDE I8 Odd(raster::Dither) const { return odd; }
+};
 
 // ZValue of eight values.
 WIDE I8 ZValue8(F8 ooz) {
@@ -78,10 +105,11 @@ struct Coords8 {
   F8 S, T, q, inv, s, t, lambda;
 };
 
-WIDE void Coordinates8(const TmuJob& u, const float* base, const wide::Steps16& steps, int h, Coords8* c) {
-  c->q = Along8(base, steps, u.q, h);
-  c->S = Along8(base, steps, u.s, h);
-  c->T = Along8(base, steps, u.t, h);
+template <class Source>
+WIDE void Coordinates8(const TmuJob& u, const Source& src, int h, Coords8* c) {
+  c->q = src.Along(u.q, h);
+  c->S = src.Along(u.s, h);
+  c->T = src.Along(u.t, h);
   c->inv = _mm256_div_ps(_mm256_set1_ps(1.0f), c->q);
   c->s = _mm256_mul_ps(c->S, c->inv);
   c->t = _mm256_mul_ps(c->T, c->inv);
@@ -202,14 +230,15 @@ WIDE Channels16 ToChannels(const Texels8 t[2]) {
 
 // ColorValue of sixteen values: not-a-number and those below 1 to 0 (the conversion gives
 // them 0 or the integer indefinite, negative, and the unsigned packing takes those to 0).
-WIDE I8 Iterated16(const float* base, const wide::Steps16& steps, int k) {
+template <class Source>
+WIDE I8 Iterated16(const Source& src, int k) {
   const F8 top = _mm256_set1_ps(255.f);
-  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, steps, k, 0))),
-                _mm256_cvttps_epi32(_mm256_min_ps(top, Along8(base, steps, k, 1))));
+  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 0))),
+                _mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 1))));
 }
 
-WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const float* base,
-                     const wide::Steps16& steps) {
+template <class Source>
+WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const Source& src) {
   switch (job.fogMode) {
     case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
       I8 f[2];
@@ -223,24 +252,24 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
       }
       return Pack16(f[0], f[1]);
     }
-    case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(base, steps, kA);
+    case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(src, kA);
     case GR_FOG_WITH_ITERATED_Z:
       return Pack16(_mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
     default: return _mm256_setzero_si256();
   }
 }
 
-// The sixteen pixels of a batch whose varyings start at base and step by steps (those in
-// lanes) at color and depth; returns how many colours were written.
-template <int kTmus, bool kFog, bool kBlend>
-WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& steps, uint16_t* color,
-                 uint16_t* depth, I8 lanes, int x, int y, wide::CodeGuess& guess) {
+// The sixteen pixels of a group whose varyings come from src (those in lanes) at color and
+// depth; returns how many colours were written.
+template <int kTmus, bool kFog, bool kBlend, class Source>
+WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16_t* depth, I8 lanes,
+                 wide::CodeGuess& guess) {
   const SpanLod& lod = job.lod;
   I8 wz[2], value[2];
   F8 ooz[2];
   for (int h = 0; h < 2; ++h) {
-    F8 oow = Along8(base, steps, kOow, h);
-    ooz[h] = Along8(base, steps, kOoz, h);
+    F8 oow = src.Along(kOow, h);
+    ooz[h] = src.Along(kOoz, h);
     wz[h] = job.needW ? WDepthFromOow8(oow) : _mm256_setzero_si256();
     value[h] = DepthValue8(job, wz[h], ooz[h]);
   }
@@ -253,7 +282,7 @@ WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& st
   }
 
   // The fog factors now, so that only they stay live through the texture units.
-  I8 f = kFog ? FogFactors16(job, wz, ooz, base, steps) : _mm256_setzero_si256();
+  I8 f = kFog ? FogFactors16(job, wz, ooz, src) : _mm256_setzero_si256();
 
   Channels16 t{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
   if constexpr (kTmus > 0) {
@@ -265,7 +294,7 @@ WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& st
     I8 detail32[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int h = 0; h < 2; ++h) {
       Coords8 c;
-      Coordinates8(u0, base, steps, h, &c);
+      Coordinates8(u0, src, h, &c);
       c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
       t0[h] = SampleUnit8(u0, c, &guess.unit[0]);
       s0[h] = c.s, t0c[h] = c.t;
@@ -286,7 +315,7 @@ WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& st
         for (int h = 0; h < 2; ++h) {
           Coords8 c;
           if (again) {
-            Coordinates8(u1, base, steps, h, &c);
+            Coordinates8(u1, src, h, &c);
             c.lambda = u1.needLod ? Lambda8(lod.unit[1], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
           } else {
             c.s = s0[h], c.t = t0c[h], c.lambda = _mm256_setzero_ps();
@@ -298,9 +327,16 @@ WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& st
     }
   }
 
-  I8 ir = Iterated16(base, steps, kR), ig = Iterated16(base, steps, kG), ib = Iterated16(base, steps, kB);
-  I8 ia = Iterated16(base, steps, kA);
-  return wide::Finish16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, keep, depth16, color, depth, x, y);
+  I8 ir = Iterated16(src, kR), ig = Iterated16(src, kG), ib = Iterated16(src, kB);
+  I8 ia = Iterated16(src, kA);
+  return wide::Finish16<kFog, kBlend>(job, t, ir, ig, ib, ia, f, keep, depth16, color, depth, src.Odd(job.dither));
+}
+
+// A batch of a span: the varyings of its first pixel (base) and their steps.
+template <int kTmus, bool kFog, bool kBlend>
+WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& steps, uint16_t* color,
+                 uint16_t* depth, I8 lanes, int x, int y, wide::CodeGuess& guess) {
+  return GroupOf<kTmus, kFog, kBlend>(job, SpanSource{base, steps, x, y}, color, depth, lanes, guess);
 }
 
 template <int kTmus, bool kFog, bool kBlend>
@@ -308,10 +344,108 @@ __attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster:
   return wide::WalkSpan<Group16<kTmus, kFog, kBlend>>(job, p, y, x0, x1);
 }
 
+// ---- Short spans of several rows at once ----------------------------------------------------
+
+// A triangle's spans of up to a batch gathered into groups of a batch's lanes from up to eight
+// rows, each group shaded at once: the lanes of a small triangle's few pixels to a row would
+// mostly idle along spans shaded one by one. Longer spans are shaded alone.
+template <int kTmus, bool kFog, bool kBlend>
+class RowGroups {
+ public:
+  RowGroups(const PixelJob& job, const raster::Planes& p) : job_(job), p_(p) {}
+
+  __attribute__((target("avx2"))) void Add(int y, int x0, int x1) {
+    const int n = x1 - x0;
+    if (n > kBatch) {
+      written_ += Span<kTmus, kFog, kBlend>(job_, p_, y, x0, x1);
+      return;
+    }
+    if (lanes_ + n > kBatch || rows_ == kRows) Flush();
+    const int r = rows_++, at = lanes_;
+    lanes_ += n;
+    y_[r] = y, x_[r] = x0, n_[r] = n, at_[r] = at;
+    // The planes' values at the span's first pixel (as BatchBase), one row of the table.
+    const __m256d px = _mm256_set1_pd(x0 + 0.5 - p_.x0), py = _mm256_set1_pd(y + 0.5 - p_.y0);
+    alignas(16) float base[kVaryingCount];
+    for (int k = 0; k < kVaryingCount; k += 4) {
+      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p_.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p_.dx + k), px));
+      _mm_store_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, _mm256_mul_pd(_mm256_loadu_pd(p_.dy + k), py))));
+    }
+    for (int k = 0; k < kVaryingCount; ++k) row_[k][r] = base[k];
+    // Its lanes' row and places, and dither thresholds, written a batch long (the tables run
+    // a batch past the last lane): the next span's overwrite the rest.
+    const I8 row = Set8(r);
+    _mm256_storeu_si256(reinterpret_cast<I8*>(rowOf_ + at), row);
+    _mm256_storeu_si256(reinterpret_cast<I8*>(rowOf_ + at + 8), row);
+    _mm256_storeu_ps(place_ + at, _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f));
+    _mm256_storeu_ps(place_ + at + 8, _mm256_setr_ps(8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f));
+    if (job_.dither != raster::Dither::kOff)
+      _mm256_storeu_si256(reinterpret_cast<I8*>(odd_ + at), raster::OddThresholds16(job_.dither, x0, y));
+    // Its pixels and depths, copied so that nothing past the span is read or written.
+    const size_t first = size_t(y) * size_t(job_.stride) + size_t(x0);
+    std::memcpy(color_ + at, job_.color + first, sizeof(uint16_t) * size_t(n));
+    if (job_.depth) std::memcpy(depth_ + at, job_.depth + first, sizeof(uint16_t) * size_t(n));
+  }
+
+  // Shades the gathered spans and writes them back.
+  __attribute__((target("avx2"))) void Flush() {
+    if (rows_ == 0) return;
+    const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    RowsSource src;
+    src.row = row_;
+    src.step = job_.step;
+    // The halves of a group hold lanes 0-3, 8-11 and 4-7, 12-15 (Steps16).
+    const I8 r0 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_));
+    const I8 r1 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_ + 8));
+    src.rowOf[0] = _mm256_permute2x128_si256(r0, r1, 0x20), src.rowOf[1] = _mm256_permute2x128_si256(r0, r1, 0x31);
+    const F8 p0 = _mm256_load_ps(place_), p1 = _mm256_load_ps(place_ + 8);
+    src.place[0] = _mm256_permute2f128_ps(p0, p1, 0x20), src.place[1] = _mm256_permute2f128_ps(p0, p1, 0x31);
+    src.odd = _mm256_load_si256(reinterpret_cast<const I8*>(odd_));
+    const I8 lanes = _mm256_cmpgt_epi16(Set16(lanes_), lane);
+    written_ += unsigned(GroupOf<kTmus, kFog, kBlend>(job_, src, color_, job_.depth ? depth_ : nullptr, lanes, guess_));
+    for (int r = 0; r < rows_; ++r) {
+      const size_t first = size_t(y_[r]) * size_t(job_.stride) + size_t(x_[r]);
+      std::memcpy(job_.color + first, color_ + at_[r], sizeof(uint16_t) * size_t(n_[r]));
+      if (job_.depth) std::memcpy(job_.depth + first, depth_ + at_[r], sizeof(uint16_t) * size_t(n_[r]));
+    }
+    rows_ = lanes_ = 0;
+  }
+
+  uint64_t Written() const { return written_; }
+
+ private:
+  static constexpr int kRows = 8;
+  const PixelJob& job_;
+  const raster::Planes& p_;
+  alignas(32) float row_[kVaryingCount][kRows];  // each row's varyings at its span's first pixel
+  alignas(32) int32_t rowOf_[2 * kBatch] = {};  // each lane's row
+  alignas(32) float place_[2 * kBatch] = {};    // each lane's pixel along its span
+  alignas(32) int16_t odd_[2 * kBatch] = {};
+  alignas(32) uint16_t color_[kBatch], depth_[kBatch];
+  int y_[kRows], x_[kRows], n_[kRows], at_[kRows];  // each span's row, first pixel, length, first lane
+  int rows_ = 0, lanes_ = 0;
+  uint64_t written_ = 0;
+  wide::CodeGuess guess_;
+};
+
+template <int kTmus, bool kFog, bool kBlend>
+uint64_t Triangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                  const raster::ClipRect& clip) {
+  if (job.keyedOut) return 0;
+  RowGroups<kTmus, kFog, kBlend> groups(job, p);
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) { groups.Add(y, x0, x1); });
+  groups.Flush();
+  return groups.Written();
+}
+
 template <int kTmus, bool kFog, bool kBlend>
 struct WideShape {
   static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
     return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+  }
+  static uint64_t RunTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                              const raster::ClipRect& clip) {
+    return Triangle<kTmus, kFog, kBlend>(job, p, tri, clip);
   }
 };
 
@@ -319,6 +453,11 @@ struct WideShape {
 
 uint64_t WideSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
   return ShadeSpanOfShape<WideShape>(job, p, y, x0, x1);
+}
+
+uint64_t WideTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                      const raster::ClipRect& clip) {
+  return ShadeTriangleOfShape<WideShape>(job, p, tri, clip);
 }
 
 }  // namespace glide
