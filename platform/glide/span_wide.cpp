@@ -35,7 +35,8 @@ using wide::kBatch;
 
 // Where a group's varyings come from. Along(k, h) is varying k at the pixels of half h of the
 // group (pixels 0-3 and 8-11, or 4-7 and 12-15, as in Steps16), and Odd the dither thresholds
-// of its sixteen pixels (OddThresholds16).
+// of its sixteen pixels (OddThresholds16). Halves() is 1 where all its pixels are among the
+// first eight: half 0 then holds pixels 0-7, and half 1 is not shaded (PackOf).
 
 // A batch along one span: the varyings at its first pixel, stepped along the row.
 struct SpanSource {
@@ -44,6 +45,7 @@ struct SpanSource {
   int x, y;
   WIDE F8 Along(int k, int h) const { return _mm256_add_ps(_mm256_set1_ps(base[k]), steps.of[k][h]); }
   WIDE I8 Odd(raster::Dither dither) const { return raster::OddThresholds16(dither, x, y); }
+  WIDE int Halves() const { return 2; }
 };
 
 // Up to eight short spans of several rows side by side: each lane's row, whose varyings at its
@@ -55,11 +57,13 @@ struct RowsSource {
   F8 place[2];
   const float* step;
   I8 odd;
+  int halves;
   WIDE F8 Along(int k, int h) const {
     return _mm256_add_ps(_mm256_permutevar8x32_ps(_mm256_load_ps(row[k]), rowOf[h]),
                          _mm256_mul_ps(place[h], _mm256_set1_ps(step[k])));
   }
   WIDE I8 Odd(raster::Dither) const { return odd; }
+  WIDE int Halves() const { return halves; }
 };
 
 // ZValue of eight values.
@@ -98,6 +102,14 @@ WIDE I8 WrapOrClamp8(I8 i, I8 mask, bool clamp) {
 // (values 0 ... 65535): the halves of a batch hold pixels 0-3 and 8-11 (lo) and 4-7 and 12-15
 // (hi, see Steps16), so that the packing within 128-bit lanes puts them in order.
 WIDE I8 Pack16(I8 lo, I8 hi) { return _mm256_packus_epi32(lo, hi); }
+
+// As Pack16 for the halves of a group from src: with one half (hi a copy of lo), its pixels
+// 0-3 and 4-7 in lanes 0-7.
+template <class Source>
+WIDE I8 PackOf(const Source& src, I8 lo, I8 hi) {
+  I8 v = Pack16(lo, hi);
+  return src.Halves() == 1 ? _mm256_permute4x64_epi64(v, 0x88) : v;
+}
 
 // ---- Texture units --------------------------------------------------------------------------
 
@@ -217,12 +229,13 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c, int32_t* guess) {
   return Texels8{Lerp16(topRb, bottomRb, gv, fv), Lerp16(topAg, bottomAg, gv, fv)};
 }
 
-WIDE Channels16 ToChannels(const Texels8 t[2]) {
+template <class Source>
+WIDE Channels16 ToChannels(const Source& src, const Texels8 t[2]) {
   const I8 low = Set8(0xFFFF);
-  return Channels16{Pack16(_mm256_srli_epi32(t[0].rb, 16), _mm256_srli_epi32(t[1].rb, 16)),
-                    Pack16(_mm256_and_si256(t[0].ag, low), _mm256_and_si256(t[1].ag, low)),
-                    Pack16(_mm256_and_si256(t[0].rb, low), _mm256_and_si256(t[1].rb, low)),
-                    Pack16(_mm256_srli_epi32(t[0].ag, 16), _mm256_srli_epi32(t[1].ag, 16))};
+  return Channels16{PackOf(src, _mm256_srli_epi32(t[0].rb, 16), _mm256_srli_epi32(t[1].rb, 16)),
+                    PackOf(src, _mm256_and_si256(t[0].ag, low), _mm256_and_si256(t[1].ag, low)),
+                    PackOf(src, _mm256_and_si256(t[0].rb, low), _mm256_and_si256(t[1].rb, low)),
+                    PackOf(src, _mm256_srli_epi32(t[0].ag, 16), _mm256_srli_epi32(t[1].ag, 16))};
 }
 
 // ---- Sixteen pixels -------------------------------------------------------------------------
@@ -233,8 +246,8 @@ WIDE Channels16 ToChannels(const Texels8 t[2]) {
 template <class Source>
 WIDE I8 Iterated16(const Source& src, int k) {
   const F8 top = _mm256_set1_ps(255.f);
-  return Pack16(_mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 0))),
-                _mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 1))));
+  I8 lo = _mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 0)));
+  return PackOf(src, lo, src.Halves() == 1 ? lo : _mm256_cvttps_epi32(_mm256_min_ps(top, src.Along(k, 1))));
 }
 
 template <class Source>
@@ -242,7 +255,7 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
   switch (job.fogMode) {
     case GR_FOG_WITH_TABLE: {  // as FogFromTable: entries w >> 10 and the next, weighed by (w >> 2) & 255
       I8 f[2];
-      for (int h = 0; h < 2; ++h) {
+      for (int h = 0; h < src.Halves(); ++h) {
         // Each lane's pair of entries (the next in the high 16 bits), and 256 - k and k beside
         // them: one multiply-add gives e0 (256 - k) + e1 k.
         I8 pair = _mm256_i32gather_epi32(reinterpret_cast<const int*>(job.fogPairs), _mm256_srli_epi32(wz[h], 10), 4);
@@ -250,11 +263,12 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
         I8 weights = _mm256_or_si256(_mm256_sub_epi32(Set8(256), k), _mm256_slli_epi32(k, 16));
         f[h] = _mm256_srli_epi32(_mm256_madd_epi16(pair, weights), 8);
       }
-      return Pack16(f[0], f[1]);
+      if (src.Halves() == 1) f[1] = f[0];
+      return PackOf(src, f[0], f[1]);
     }
     case GR_FOG_WITH_ITERATED_ALPHA: return Iterated16(src, kA);
     case GR_FOG_WITH_ITERATED_Z:
-      return Pack16(_mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
+      return PackOf(src, _mm256_srli_epi32(ZValue8(ooz[0]), 8), _mm256_srli_epi32(ZValue8(ooz[1]), 8));
     default: return _mm256_setzero_si256();
   }
 }
@@ -267,14 +281,16 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
   const SpanLod& lod = job.lod;
   I8 wz[2], value[2];
   F8 ooz[2];
-  for (int h = 0; h < 2; ++h) {
+  const int halves = src.Halves();
+  for (int h = 0; h < halves; ++h) {
     F8 oow = src.Along(kOow, h);
     ooz[h] = src.Along(kOoz, h);
     wz[h] = job.needW ? WDepthFromOow8(oow) : _mm256_setzero_si256();
     value[h] = DepthValue8(job, wz[h], ooz[h]);
   }
+  if (halves == 1) wz[1] = wz[0], value[1] = value[0], ooz[1] = ooz[0];
   I8 keep = lanes;
-  I8 depth16 = Pack16(value[0], value[1]);
+  I8 depth16 = PackOf(src, value[0], value[1]);
   if (job.depthTest) {
     I8 stored = _mm256_loadu_si256(reinterpret_cast<const I8*>(depth));
     keep = _mm256_and_si256(keep, Compare16(job.depthFunction, depth16, stored));
@@ -292,7 +308,7 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
     Texels8 t0[2];
     F8 s0[2], t0c[2];
     I8 detail32[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    for (int h = 0; h < 2; ++h) {
+    for (int h = 0; h < halves; ++h) {
       Coords8 c;
       Coordinates8(u0, src, h, &c);
       c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
@@ -304,15 +320,16 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
         detail32[h] = _mm256_cvttps_epi32(df);
       }
     }
-    t = ToChannels(t0);
+    if (halves == 1) t0[1] = t0[0], detail32[1] = detail32[0];
+    t = ToChannels(src, t0);
     if constexpr (kTmus == 2) {
-      I8 detail = Pack16(detail32[0], detail32[1]);
+      I8 detail = PackOf(src, detail32[0], detail32[1]);
       I8 adds = _mm256_and_si256(_mm256_cmpgt_epi16(detail, _mm256_setzero_si256()), keep);
       if (!_mm256_testz_si256(adds, adds)) {
         const TmuJob& u1 = job.tmu[1];
         const bool again = u1.needLod || u1.q != u0.q || u1.s != u0.s || u1.t != u0.t;
         Texels8 t1[2];
-        for (int h = 0; h < 2; ++h) {
+        for (int h = 0; h < halves; ++h) {
           Coords8 c;
           if (again) {
             Coordinates8(u1, src, h, &c);
@@ -322,7 +339,8 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
           }
           t1[h] = SampleUnit8(u1, c, &guess.unit[1]);
         }
-        wide::DetailAdd16(detail, ToChannels(t1), &t);
+        if (halves == 1) t1[1] = t1[0];
+        wide::DetailAdd16(detail, ToChannels(src, t1), &t);
       }
     }
   }
@@ -345,6 +363,27 @@ __attribute__((target("avx2"))) uint64_t Span(const PixelJob& job, const raster:
 }
 
 // ---- Short spans of several rows at once ----------------------------------------------------
+
+// Copies n (1 ... 16) pixels, no more: two copies of the widest power of two not above n,
+// from both ends (the way a library copy does, without its call).
+template <int kBytes>
+WIDE void CopyEnds(uint8_t* to, const uint8_t* from, size_t bytes) {
+  uint8_t head[kBytes], tail[kBytes];
+  std::memcpy(head, from, kBytes);
+  std::memcpy(tail, from + bytes - kBytes, kBytes);
+  std::memcpy(to, head, kBytes);
+  std::memcpy(to + bytes - kBytes, tail, kBytes);
+}
+
+WIDE void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
+  uint8_t* t = reinterpret_cast<uint8_t*>(to);
+  const uint8_t* f = reinterpret_cast<const uint8_t*>(from);
+  const size_t bytes = sizeof(uint16_t) * size_t(n);
+  if (n >= 8) return CopyEnds<16>(t, f, bytes);
+  if (n >= 4) return CopyEnds<8>(t, f, bytes);
+  if (n >= 2) return CopyEnds<4>(t, f, bytes);
+  *to = *from;
+}
 
 // A triangle's spans of up to a batch gathered into groups of a batch's lanes from up to eight
 // rows, each group shaded at once: the lanes of a small triangle's few pixels to a row would
@@ -383,8 +422,8 @@ class RowGroups {
       _mm256_storeu_si256(reinterpret_cast<I8*>(odd_ + at), raster::OddThresholds16(job_.dither, x0, y));
     // Its pixels and depths, copied so that nothing past the span is read or written.
     const size_t first = size_t(y) * size_t(job_.stride) + size_t(x0);
-    std::memcpy(color_ + at, job_.color + first, sizeof(uint16_t) * size_t(n));
-    if (job_.depth) std::memcpy(depth_ + at, job_.depth + first, sizeof(uint16_t) * size_t(n));
+    CopyPixels(color_ + at, job_.color + first, n);
+    if (job_.depth) CopyPixels(depth_ + at, job_.depth + first, n);
   }
 
   // Shades the gathered spans and writes them back.
@@ -394,19 +433,27 @@ class RowGroups {
     RowsSource src;
     src.row = row_;
     src.step = job_.step;
-    // The halves of a group hold lanes 0-3, 8-11 and 4-7, 12-15 (Steps16).
+    // The halves of a group hold lanes 0-3, 8-11 and 4-7, 12-15 (Steps16), or the one half
+    // lanes 0-7.
     const I8 r0 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_));
     const I8 r1 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_ + 8));
-    src.rowOf[0] = _mm256_permute2x128_si256(r0, r1, 0x20), src.rowOf[1] = _mm256_permute2x128_si256(r0, r1, 0x31);
     const F8 p0 = _mm256_load_ps(place_), p1 = _mm256_load_ps(place_ + 8);
-    src.place[0] = _mm256_permute2f128_ps(p0, p1, 0x20), src.place[1] = _mm256_permute2f128_ps(p0, p1, 0x31);
-    src.odd = _mm256_load_si256(reinterpret_cast<const I8*>(odd_));
+    src.halves = lanes_ <= 8 ? 1 : 2;
+    if (src.halves == 1) {
+      src.rowOf[0] = src.rowOf[1] = r0;
+      src.place[0] = src.place[1] = p0;
+    } else {
+      src.rowOf[0] = _mm256_permute2x128_si256(r0, r1, 0x20), src.rowOf[1] = _mm256_permute2x128_si256(r0, r1, 0x31);
+      src.place[0] = _mm256_permute2f128_ps(p0, p1, 0x20), src.place[1] = _mm256_permute2f128_ps(p0, p1, 0x31);
+    }
+    src.odd = job_.dither != raster::Dither::kOff ? _mm256_load_si256(reinterpret_cast<const I8*>(odd_))
+                                                  : _mm256_setzero_si256();
     const I8 lanes = _mm256_cmpgt_epi16(Set16(lanes_), lane);
     written_ += unsigned(GroupOf<kTmus, kFog, kBlend>(job_, src, color_, job_.depth ? depth_ : nullptr, lanes, guess_));
     for (int r = 0; r < rows_; ++r) {
       const size_t first = size_t(y_[r]) * size_t(job_.stride) + size_t(x_[r]);
-      std::memcpy(job_.color + first, color_ + at_[r], sizeof(uint16_t) * size_t(n_[r]));
-      if (job_.depth) std::memcpy(job_.depth + first, depth_ + at_[r], sizeof(uint16_t) * size_t(n_[r]));
+      CopyPixels(job_.color + first, color_ + at_[r], n_[r]);
+      if (job_.depth) CopyPixels(job_.depth + first, depth_ + at_[r], n_[r]);
     }
     rows_ = lanes_ = 0;
   }
@@ -418,9 +465,11 @@ class RowGroups {
   const PixelJob& job_;
   const raster::Planes& p_;
   alignas(32) float row_[kVaryingCount][kRows];  // each row's varyings at its span's first pixel
-  alignas(32) int32_t rowOf_[2 * kBatch] = {};  // each lane's row
-  alignas(32) float place_[2 * kBatch] = {};    // each lane's pixel along its span
-  alignas(32) int16_t odd_[2 * kBatch] = {};
+  // Each lane's row, pixel along its span and dither threshold: a group's first span writes
+  // all sixteen lanes, and the next spans theirs.
+  alignas(32) int32_t rowOf_[2 * kBatch];
+  alignas(32) float place_[2 * kBatch];
+  alignas(32) int16_t odd_[2 * kBatch];
   alignas(32) uint16_t color_[kBatch], depth_[kBatch];
   int y_[kRows], x_[kRows], n_[kRows], at_[kRows];  // each span's row, first pixel, length, first lane
   int rows_ = 0, lanes_ = 0;
@@ -433,7 +482,33 @@ uint64_t Triangle(const PixelJob& job, const raster::Planes& p, const raster::Tr
                   const raster::ClipRect& clip) {
   if (job.keyedOut) return 0;
   RowGroups<kTmus, kFog, kBlend> groups(job, p);
-  tri.ForEachSpan(clip, [&](int y, int x0, int x1) { groups.Add(y, x0, x1); });
+  // The spans are found some rows ahead of their shading, and the first and last pixel and
+  // depth of each short one fetched meanwhile: a small triangle's rows lie far apart in the
+  // buffers, and apart from the last triangle's.
+  struct Pending {
+    int y, x0, x1;
+  };
+  constexpr int kAhead = 32;
+  Pending pending[kAhead];
+  int count = 0;
+  auto shade = [&] {
+    for (int i = 0; i < count; ++i) groups.Add(pending[i].y, pending[i].x0, pending[i].x1);
+    count = 0;
+  };
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) {
+    if (x1 - x0 <= kBatch) {
+      const size_t first = size_t(y) * size_t(job.stride) + size_t(x0), last = first + size_t(x1 - x0 - 1);
+      __builtin_prefetch(job.color + first, 1);
+      __builtin_prefetch(job.color + last, 1);
+      if (job.depth) {
+        __builtin_prefetch(job.depth + first, 1);
+        __builtin_prefetch(job.depth + last, 1);
+      }
+    }
+    pending[count++] = Pending{y, x0, x1};
+    if (count == kAhead) shade();
+  });
+  shade();
   groups.Flush();
   return groups.Written();
 }
