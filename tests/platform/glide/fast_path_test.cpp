@@ -87,6 +87,24 @@ class FastPathTest : public GlideTest {
     }
   }
 
+  // Small triangles, as a model far away draws them: spans of 1 to 9 pixels over a few rows,
+  // starting at every column modulo 16, some run into the screen's last column and row (where
+  // the buffers end).
+  static std::vector<uint16_t> DrawSmall() {
+    Clear(0x00203040);
+    grDepthMask(true);
+    for (int k = 0; k < 120; ++k) {
+      float w = float(1 + k % 9), h = float(1 + k % 7);
+      float x = float(k % 12) * 26.f + float(k % 16) * 0.37f + 0.3f, y = float(k / 12) * 22.f + 0.6f;
+      if (k % 10 == 9) x = 320.f - w, y = 240.f - h - float(k % 3);  // against the last column and row
+      GrVertex a = V(x, y, 250, 10, 120, 255, 1.0f / (2 + k), 0, 0);
+      GrVertex b = V(x + w + 0.4f, y + 0.3f, 0, 200, 60, float(k * 2), 1.0f / (30 + k), 40.f / (30 + k), 0);
+      GrVertex cc = V(x + 0.2f, y + h + 0.5f, 128, 64, 255, 90, 1.0f / (5 + k), 0, 70.f / (5 + k));
+      grDrawTriangle(&a, &b, &cc);
+    }
+    return Read();
+  }
+
   // Colours and depths of the whole screen.
   static std::vector<uint16_t> Read() {
     std::vector<uint16_t> out;
@@ -157,6 +175,49 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       int drawn = 0;
       for (size_t i = 0; i < fast.size(); i += 2) drawn += fast[i] != fast[0];
       EXPECT_GT(drawn, 2000);  // the triangles cover a good part of the screen
+    }
+  }
+}
+
+// Small triangles, whose short spans the wide forms shade several rows at a time, give the
+// same pixels and depths on every path.
+TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
+  const int I = GR_COMBINE_LOCAL_ITERATED, K = GR_COMBINE_LOCAL_CONSTANT, T = GR_COMBINE_OTHER_TEXTURE;
+  const int L = GR_COMBINE_FUNCTION_LOCAL, S = GR_COMBINE_FUNCTION_SCALE_OTHER, N = GR_COMBINE_FACTOR_NONE;
+  const int O = GR_COMBINE_OTHER_NONE;
+  const FastCase cases[] = {
+      {"iterated", L, N, I, O, L, N, I, O, GR_BLEND_ONE, GR_BLEND_ZERO, GR_FOG_DISABLE, false},
+      {"texture x (1 - shade)", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL_ALPHA, I, T,
+       GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, false},
+      {"texture x shade, detail", S, GR_COMBINE_FACTOR_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL, I, T, GR_BLEND_ONE,
+       GR_BLEND_ONE, GR_FOG_WITH_ITERATED_Z, true},
+      {"texture x constant", S, GR_COMBINE_FACTOR_LOCAL, K, T, S, GR_COMBINE_FACTOR_LOCAL, K, T, GR_BLEND_SRC_ALPHA,
+       GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_ITERATED_ALPHA, false},
+  };
+  using glide::VectorInstructions;
+  for (const FastCase& c : cases) {
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
+      int dither = variant == 0 ? GR_DITHER_DISABLE : variant == 1 ? GR_DITHER_2x2 : GR_DITHER_4x4;
+      int alphaTest = variant == 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
+      glide::ForceGeneralPixelPath(true);
+      PrepareCase(c, dither, alphaTest, variant == 1);
+      const std::vector<uint16_t> general = DrawSmall();
+      glide::ForceGeneralPixelPath(false);
+      for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
+        SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2" : "AVX-512");
+        glide::LimitVectorInstructions(set);
+        PrepareCase(c, dither, alphaTest, variant == 1);
+        ASSERT_EQ(FirstDifference(DrawSmall(), general), "");
+      }
+      glide::LimitVectorInstructions(VectorInstructions::kAvx512);
+      if (alphaTest != GR_CMP_ALWAYS) continue;
+      int drawn = 0;
+      for (size_t i = 1; i < general.size(); i += 2) drawn += general[i] != 0xFFFF;
+      EXPECT_GT(drawn, 400);  // the triangles drew (their depths)
+      int corner = 0;
+      for (int x = 300; x < 320; ++x) corner += Depth(x, 239) != 0xFFFF;
+      EXPECT_GT(corner, 0);  // into the last row too
     }
   }
 }
