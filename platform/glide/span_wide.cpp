@@ -516,7 +516,12 @@ uint64_t Triangle(const PixelJob& job, const raster::Planes& p, const raster::Tr
 template <int kTmus, bool kFog, bool kBlend>
 struct WideShape {
   static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-    return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+    if (x1 - x0 > kBatch || job.keyedOut) return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
+    // A short span as a group of one row: one half of the lanes where it fits.
+    RowGroups<kTmus, kFog, kBlend> group(job, p);
+    group.Add(y, x0, x1);
+    group.Flush();
+    return group.Written();
   }
   static uint64_t RunTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
                               const raster::ClipRect& clip) {

@@ -204,13 +204,21 @@ TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
       PrepareCase(c, dither, alphaTest, variant == 1);
       const std::vector<uint16_t> general = DrawSmall();
       glide::ForceGeneralPixelPath(false);
+      // Each set, the wide ones with short spans of several rows side by side and apart.
       for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
-        SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2" : "AVX-512");
-        glide::LimitVectorInstructions(set);
-        PrepareCase(c, dither, alphaTest, variant == 1);
-        ASSERT_EQ(FirstDifference(DrawSmall(), general), "");
+        for (bool apart : {false, true}) {
+          SCOPED_TRACE(testing::Message() << (set == VectorInstructions::kSse2   ? "SSE2"
+                                              : set == VectorInstructions::kAvx2 ? "AVX2"
+                                                                                 : "AVX-512")
+                                          << (apart ? ", spans apart" : ""));
+          glide::LimitVectorInstructions(set);
+          glide::ShadeSpansApart(apart);
+          PrepareCase(c, dither, alphaTest, variant == 1);
+          ASSERT_EQ(FirstDifference(DrawSmall(), general), "");
+        }
       }
       glide::LimitVectorInstructions(VectorInstructions::kAvx512);
+      glide::ShadeSpansApart(false);
       if (alphaTest != GR_CMP_ALWAYS) continue;
       int drawn = 0;
       for (size_t i = 1; i < general.size(); i += 2) drawn += general[i] != 0xFFFF;
