@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/raster/raster_pixel.h"
@@ -391,7 +392,12 @@ WIDE void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
 template <int kTmus, bool kFog, bool kBlend>
 class RowGroups {
  public:
-  RowGroups(const PixelJob& job, const raster::Planes& p) : job_(job), p_(p) {}
+  RowGroups(const PixelJob& job, const raster::Planes& p) : job_(job), p_(p) {
+    // The varyings the shape reads, in fours: the colours and depths, and its units'.
+    int last = kOoz;
+    for (int k = 0; k < kTmus; ++k) last = std::max({last, job.tmu[k].s, job.tmu[k].t, job.tmu[k].q});
+    varyings_ = (last + 4) / 4 * 4;
+  }
 
   __attribute__((target("avx2"))) void Add(int y, int x0, int x1) {
     const int n = x1 - x0;
@@ -406,11 +412,11 @@ class RowGroups {
     // The planes' values at the span's first pixel (as BatchBase), one row of the table.
     const __m256d px = _mm256_set1_pd(x0 + 0.5 - p_.x0), py = _mm256_set1_pd(y + 0.5 - p_.y0);
     alignas(16) float base[kVaryingCount];
-    for (int k = 0; k < kVaryingCount; k += 4) {
+    for (int k = 0; k < varyings_; k += 4) {
       __m256d across = _mm256_add_pd(_mm256_loadu_pd(p_.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p_.dx + k), px));
       _mm_store_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, _mm256_mul_pd(_mm256_loadu_pd(p_.dy + k), py))));
     }
-    for (int k = 0; k < kVaryingCount; ++k) row_[k][r] = base[k];
+    for (int k = 0; k < varyings_; ++k) row_[k][r] = base[k];
     // Its lanes' row and places, and dither thresholds, written a batch long (the tables run
     // a batch past the last lane): the next span's overwrite the rest.
     const I8 row = Set8(r);
@@ -473,6 +479,7 @@ class RowGroups {
   alignas(32) uint16_t color_[kBatch], depth_[kBatch];
   int y_[kRows], x_[kRows], n_[kRows], at_[kRows];  // each span's row, first pixel, length, first lane
   int rows_ = 0, lanes_ = 0;
+  int varyings_ = kVaryingCount;  // those of row_ in use
   uint64_t written_ = 0;
   wide::CodeGuess guess_;
 };
