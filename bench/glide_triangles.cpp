@@ -198,7 +198,7 @@ void BM_PlainFill640(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFill640)->Unit(benchmark::kMicrosecond);
 
-// Small textured triangles (about 18 pixels each) spread over the screen.
+// Small textured triangles (18 pixels each) spread over the screen, per pixel as BM_Fill.
 void BM_SmallTriangles(benchmark::State& state) {
   OpenDevice(GR_RESOLUTION_640x480);
   SetMode(kTexturedFogBlend);

@@ -198,7 +198,8 @@ TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
   for (const FastCase& c : cases) {
     for (int variant = 0; variant < 3; ++variant) {
       SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
-      int dither = variant == 0 ? GR_DITHER_DISABLE : variant == 1 ? GR_DITHER_2x2 : GR_DITHER_4x4;
+      int dither = variant == 0 ? GR_DITHER_DISABLE : variant == 1 ? GR_DITHER_2x2
+                                                                   : GR_DITHER_4x4;
       int alphaTest = variant == 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
       glide::ForceGeneralPixelPath(true);
       PrepareCase(c, dither, alphaTest, variant == 1);
