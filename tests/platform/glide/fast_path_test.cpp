@@ -127,11 +127,12 @@ class FastPathTest : public GlideTest {
   std::vector<uint8_t> detail_;
 };
 
-TEST_F(FastPathTest, SameAsTheGeneralCombine) {
+// Every shortcut shape of colour, alpha and blend, with and without fog and the detail unit.
+const std::vector<FastCase>& Shapes() {
   const int I = GR_COMBINE_LOCAL_ITERATED, K = GR_COMBINE_LOCAL_CONSTANT, T = GR_COMBINE_OTHER_TEXTURE;
   const int L = GR_COMBINE_FUNCTION_LOCAL, S = GR_COMBINE_FUNCTION_SCALE_OTHER, N = GR_COMBINE_FACTOR_NONE;
   const int O = GR_COMBINE_OTHER_NONE;
-  const FastCase cases[] = {
+  static const std::vector<FastCase> cases = {
       {"iterated", L, N, I, O, L, N, I, O, GR_BLEND_ONE, GR_BLEND_ZERO, GR_FOG_DISABLE, false},
       {"constant", L, N, K, O, L, N, K, O, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, false},
       {"texture", S, GR_COMBINE_FACTOR_ONE, I, T, S, GR_COMBINE_FACTOR_ONE, I, T, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE,
@@ -147,7 +148,11 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       {"texture x (1 - constant), detail", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, K, T, S, GR_COMBINE_FACTOR_ONE, I, T,
        GR_BLEND_SRC_ALPHA, GR_BLEND_ONE, GR_FOG_WITH_TABLE, true},
   };
-  for (const FastCase& c : cases) {
+  return cases;
+}
+
+TEST_F(FastPathTest, SameAsTheGeneralCombine) {
+  for (const FastCase& c : Shapes()) {
     for (int variant = 0; variant < 4; ++variant) {
       SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
       int dither = variant & 1 ? GR_DITHER_4x4 : GR_DITHER_2x2;
@@ -182,20 +187,8 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
 // Small triangles, whose short spans the wide forms shade several rows at a time, give the
 // same pixels and depths on every path.
 TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
-  const int I = GR_COMBINE_LOCAL_ITERATED, K = GR_COMBINE_LOCAL_CONSTANT, T = GR_COMBINE_OTHER_TEXTURE;
-  const int L = GR_COMBINE_FUNCTION_LOCAL, S = GR_COMBINE_FUNCTION_SCALE_OTHER, N = GR_COMBINE_FACTOR_NONE;
-  const int O = GR_COMBINE_OTHER_NONE;
-  const FastCase cases[] = {
-      {"iterated", L, N, I, O, L, N, I, O, GR_BLEND_ONE, GR_BLEND_ZERO, GR_FOG_DISABLE, false},
-      {"texture x (1 - shade)", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL_ALPHA, I, T,
-       GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, false},
-      {"texture x shade, detail", S, GR_COMBINE_FACTOR_LOCAL, I, T, S, GR_COMBINE_FACTOR_LOCAL, I, T, GR_BLEND_ONE,
-       GR_BLEND_ONE, GR_FOG_WITH_ITERATED_Z, true},
-      {"texture x constant", S, GR_COMBINE_FACTOR_LOCAL, K, T, S, GR_COMBINE_FACTOR_LOCAL, K, T, GR_BLEND_SRC_ALPHA,
-       GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_ITERATED_ALPHA, false},
-  };
   using glide::VectorInstructions;
-  for (const FastCase& c : cases) {
+  for (const FastCase& c : Shapes()) {
     for (int variant = 0; variant < 3; ++variant) {
       SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
       int dither = variant == 0 ? GR_DITHER_DISABLE : variant == 1 ? GR_DITHER_2x2
