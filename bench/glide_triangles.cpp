@@ -225,4 +225,13 @@ void BM_SmallTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same triangles with the vector spans held to one instruction set (as
+// BM_WorstFrame640BySet).
+void BM_SmallTrianglesBySet(benchmark::State& state) {
+  glide::LimitVectorInstructions(glide::VectorInstructions(state.range(0)));
+  BM_SmallTriangles(state);
+  glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
+}
+BENCHMARK(BM_SmallTrianglesBySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
