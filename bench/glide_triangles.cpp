@@ -198,7 +198,7 @@ void BM_PlainFill640(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFill640)->Unit(benchmark::kMicrosecond);
 
-// Small textured triangles (about 18 pixels each) spread over the screen.
+// Small textured triangles (18 pixels each) spread over the screen, per pixel as BM_Fill.
 void BM_SmallTriangles(benchmark::State& state) {
   OpenDevice(GR_RESOLUTION_640x480);
   SetMode(kTexturedFogBlend);
@@ -209,15 +209,29 @@ void BM_SmallTriangles(benchmark::State& state) {
     v.push_back(Vertex(x + 6, y + 0.5f, oow, 64, 0, 60));
     v.push_back(Vertex(x + 1, y + 6, oow, 0, 64, 90));
   }
+  const uint64_t writtenBefore = glide::Stats().pixelsWritten;
   for (auto _ : state) {
     for (size_t i = 0; i < v.size(); i += 3) grDrawTriangle(&v[i], &v[i + 1], &v[i + 2]);
     glide::BackBuffer();
     benchmark::ClobberMemory();
   }
+  // Per pixel written (every pixel passes: no depth or alpha test), to set beside BM_Fill's.
+  const double pixels = double(glide::Stats().pixelsWritten - writtenBefore);
   state.counters["triangles/s"] =
       benchmark::Counter(double(v.size() / 3) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["Mpixels/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+  state.counters["pixels/triangle"] = pixels / double(v.size() / 3) / double(state.iterations());
   glide::ResetDevice();
 }
 BENCHMARK(BM_SmallTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same triangles with the vector spans held to one instruction set (as
+// BM_WorstFrame640BySet).
+void BM_SmallTrianglesBySet(benchmark::State& state) {
+  glide::LimitVectorInstructions(glide::VectorInstructions(state.range(0)));
+  BM_SmallTriangles(state);
+  glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
+}
+BENCHMARK(BM_SmallTrianglesBySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -105,7 +105,7 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     raster::ClipRect clip = q.clip;
     clip.y0 = std::max(clip.y0, y0);
     clip.y1 = std::min(clip.y1, y1);
-    q.tri.ForEachSpan(clip, [&](int row, int x0, int x1) { written += ShadeSpan(mine->job, q.planes, row, x0, x1); });
+    written += ShadeTriangle(mine->job, q.planes, q.tri, clip);
   });
   return written;
 }
@@ -145,7 +145,7 @@ void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const raster::Planes& pla
   if (DrawNow(d)) {
     FlushDrawQueue();
     PreparePlanes(planes, &job);
-    tri.ForEachSpan(clip, [&](int row, int x0, int x1) { d.stats.pixelsWritten += ShadeSpan(job, planes, row, x0, x1); });
+    d.stats.pixelsWritten += ShadeTriangle(job, planes, tri, clip);
     return;
   }
   int first = 0, last = 0;

@@ -85,6 +85,9 @@ VectorInstructions ProcessorVectorInstructions();
 // LimitVectorInstructions(kSse2) when on, else no limit; whether the processor has AVX2.
 void ForcePlainInstructions(bool on);
 bool WideInstructionsAvailable();
+// Shades every span of a triangle by itself when on, instead of the short spans of several
+// rows side by side (for tests: both must give the same pixels).
+void ShadeSpansApart(bool on);
 
 // ---- Workers ---------------------------------------------------------------------------------
 

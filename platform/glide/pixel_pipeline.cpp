@@ -945,6 +945,14 @@ uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, 
   }
 }
 
+uint64_t ShadeTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                       const raster::ClipRect& clip) {
+  if (job.vectorSpan) return VectorTriangle(job, p, tri, clip);
+  uint64_t written = 0;
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) { written += ShadeSpan(job, p, y, x0, x1); });
+  return written;
+}
+
 uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v) {
   int variant = Variant(job);
   switch (job.tmuCount) {

@@ -131,6 +131,10 @@ void PreparePlanes(const raster::Planes& planes, PixelJob* job);
 // colours were written. Reads nothing of the device but the buffers, so that workers can shade
 // spans of queued triangles while the caller goes on changing the state.
 uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+// Shades the spans of the triangle inside clip, as ShadeSpan each (the vector path may shade
+// several short spans at once); returns how many colours were written.
+uint64_t ShadeTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
+                       const raster::ClipRect& clip);
 // Shades one pixel with given varyings (lines and points: LOD 0); returns 1 when its colour
 // was written.
 uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v);

@@ -133,11 +133,11 @@ WIDE void DetailAdd16(I8 detail, const Channels16& up, Channels16* t) {
 }
 
 // The rest of a group once its texels, iterated colours, fog factors and depths are known:
-// chroma key, combine, fog, blend, alpha test and the stores of the pixels in keep. Returns
-// how many colours were written.
+// chroma key, combine, fog, blend, alpha test and the stores of the pixels in keep, dithered
+// by the thresholds odd (OddThresholds16). Returns how many colours were written.
 template <bool kFog, bool kBlend>
 WIDE int Finish16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 ib, I8 ia, I8 f, I8 keep, I8 depth16,
-                  uint16_t* color, uint16_t* depth, int x, int y) {
+                  uint16_t* color, uint16_t* depth, I8 odd) {
   if (job.chroma && job.state->colorOther != GR_COMBINE_OTHER_CONSTANT) {
     bool texture = job.state->colorOther == GR_COMBINE_OTHER_TEXTURE;
     I8 r = texture ? t.r : ir, g = texture ? t.g : ig, b = texture ? t.b : ib;
@@ -158,7 +158,7 @@ WIDE int Finish16(const PixelJob& job, const Channels16& t, I8 ir, I8 ig, I8 ib,
     _mm256_storeu_si256(at, Select(keep, depth16, _mm256_loadu_si256(at)));
   }
   if (!job.writeColor) return 0;
-  I8 pixels = Pack565x16(cr, cg, cb, job.dither, x, y);
+  I8 pixels = Pack565x16(cr, cg, cb, job.dither, odd);
   I8* at = reinterpret_cast<I8*>(color);
   _mm256_storeu_si256(at, Select(keep, pixels, _mm256_loadu_si256(at)));
   return __builtin_popcount(unsigned(_mm256_movemask_epi8(keep))) / 2;

@@ -20,6 +20,7 @@ namespace {
 constexpr int kBatch = 16;
 
 VectorInstructions gLimit = VectorInstructions::kAvx512;
+bool gSpansApart = false;
 
 struct Channels {
   __m128i r, g, b, a;  // eight 8-bit values in 16-bit lanes
@@ -361,19 +362,31 @@ bool VectorSpanFits(const PixelJob& job) {
 bool VectorSpanIsWide() { return InUse() != VectorInstructions::kSse2; }
 
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
-  // The widest form masks the lanes past a span's end and leaves out the work of a batch no lane
-  // of which is in use, so it takes short spans too; the AVX2 form pays off from spans of more
-  // than eight pixels on.
+  // The wide forms take short spans too: the widest masks the lanes past a span's end and
+  // leaves out the work of a batch no lane of which is in use, the AVX2 one shades a span of
+  // eight pixels or fewer in one half of its lanes.
   const VectorInstructions set = InUse();
   if (set == VectorInstructions::kAvx512) return WidestSpan(job, p, y, x0, x1);
-  if (set == VectorInstructions::kAvx2 && x1 - x0 > 8) return WideSpan(job, p, y, x0, x1);
+  if (set == VectorInstructions::kAvx2) return WideSpan(job, p, y, x0, x1);
   return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
+}
+
+uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
+                        const raster::ClipRect& clip) {
+  if (InUse() == VectorInstructions::kAvx2 && !gSpansApart) return WideTriangle(job, p, tri, clip);
+  uint64_t written = 0;
+  tri.ForEachSpan(clip, [&](int y, int x0, int x1) { written += VectorSpan(job, p, y, x0, x1); });
+  return written;
 }
 
 void LimitVectorInstructions(VectorInstructions widest) {
   FlushDrawQueue();  // the workers read the limit
   gLimit = widest;
   InvalidateJobCache();
+}
+void ShadeSpansApart(bool on) {
+  FlushDrawQueue();  // the workers read it
+  gSpansApart = on;
 }
 VectorInstructions ProcessorVectorInstructions() { return ProcessorSet(); }
 void ForcePlainInstructions(bool on) { LimitVectorInstructions(on ? VectorInstructions::kSse2 : VectorInstructions::kAvx512); }

@@ -4,10 +4,10 @@
 // no texture, one texture unit giving its own texel, or unit 1 giving its texel to unit 0's
 // detail add. It gives the same pixels and depths as the pixel-by-pixel path.
 //
-// Spans of more than eight pixels run, where the processor has AVX-512, through WidestSpan
-// (span_widest.h, 32 pixels at a time), else where it has AVX2 through WideSpan (span_wide.h,
-// sixteen at a time), with the same arithmetic; LimitVectorInstructions (glide_device.h) keeps
-// them to narrower sets.
+// Spans run, where the processor has AVX-512, through WidestSpan (span_widest.h, 32 pixels at
+// a time), else where it has AVX2 through WideSpan (span_wide.h, sixteen at a time, or eight for
+// a short span; a triangle's short spans of several rows side by side), with the same
+// arithmetic; LimitVectorInstructions (glide_device.h) keeps them to narrower sets.
 
 #include <cstdint>
 
@@ -22,6 +22,11 @@ bool VectorSpanFits(const PixelJob& job);
 
 // Shades the pixels x0 ... x1 - 1 of row y; returns how many colours were written.
 uint64_t VectorSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
+
+// Shades the spans of the triangle inside clip as VectorSpan would one by one; with AVX2 the
+// short spans of several rows are shaded side by side (WideTriangle).
+uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
+                        const raster::ClipRect& clip);
 
 // Whether VectorSpan runs its AVX2 copy now.
 bool VectorSpanIsWide();

@@ -12,4 +12,8 @@ namespace glide {
 
 uint64_t WideSpan(const PixelJob& job, const raster::Planes& planes, int y, int x0, int x1);
 
+// Shades the spans of the triangle inside clip, the short ones of several rows at once.
+uint64_t WideTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
+                      const raster::ClipRect& clip);
+
 }  // namespace glide

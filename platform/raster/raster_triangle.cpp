@@ -6,7 +6,11 @@ namespace raster {
 
 bool SnapToSixteenth(float v, int64_t* out) {
   if (!std::isfinite(v) || std::fabs(double(v)) > kMaxCoordinate) return false;
-  *out = int64_t(std::floor(double(v) * 16.0 + 0.5));
+  // floor of a value well inside the range of int64_t: its truncation, one down below zero
+  // where it had a fraction (without a library call on the scan converter's path).
+  double scaled = double(v) * 16.0 + 0.5;
+  int64_t t = int64_t(scaled);
+  *out = double(t) > scaled ? t - 1 : t;
   return true;
 }
 
@@ -31,25 +35,6 @@ bool TriangleSpans::Setup(const float x[3], const float y[3]) {
     edge.bias = topLeft ? 0 : 1;
     if (sy_[e] < ymin_) ymin_ = sy_[e];
     if (sy_[e] > ymax_) ymax_ = sy_[e];
-  }
-  return true;
-}
-
-bool TriangleSpans::RowBounds(int64_t j, int64_t* lo, int64_t* hi) const {
-  int64_t py = 16 * j + 8;
-  for (const Edge& e : edges_) {
-    // E(i) = dx (py - ay) - dy (16 i + 8 - ax) >= bias
-    int64_t c = e.dx * (py - e.ay) - e.dy * (8 - e.ax) - e.bias;  // c - 16 dy i >= 0
-    if (e.dy == 0) {
-      if (c < 0) return false;
-    } else if (e.dy < 0) {
-      int64_t first = CeilDiv(-c, -16 * e.dy);
-      if (first > *lo) *lo = first;
-    } else {
-      int64_t last = FloorDiv(c, 16 * e.dy);
-      if (last + 1 < *hi) *hi = last + 1;
-    }
-    if (*lo >= *hi) return false;
   }
   return true;
 }

@@ -41,10 +41,13 @@ class TriangleSpans {
     int64_t jmax = FloorDiv(ymax_ - 8, 16);
     if (jmin < clip.y0) jmin = clip.y0;
     if (jmax > clip.y1 - 1) jmax = clip.y1 - 1;
+    if (jmin > jmax) return;
+    EdgeRows rows[3] = {EdgeRows(edges_[0], jmin), EdgeRows(edges_[1], jmin), EdgeRows(edges_[2], jmin)};
     for (int64_t j = jmin; j <= jmax; ++j) {
       int64_t lo = clip.x0, hi = clip.x1;  // hi exclusive
-      if (!RowBounds(j, &lo, &hi)) continue;
-      if (lo < hi) f(int(j), int(lo), int(hi));
+      bool inside = rows[0].Bound(&lo, &hi) & rows[1].Bound(&lo, &hi) & rows[2].Bound(&lo, &hi);
+      rows[0].Next(), rows[1].Next(), rows[2].Next();
+      if (inside && lo < hi) f(int(j), int(lo), int(hi));
     }
   }
 
@@ -53,11 +56,53 @@ class TriangleSpans {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
   }
   static int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
-  bool RowBounds(int64_t j, int64_t* lo, int64_t* hi) const;
 
   struct Edge {
     int64_t ax, ay, dx, dy;
     int64_t bias;  // 0 for top-left edges (pixels on them are covered), else 1
+  };
+
+  // An edge's bound on the pixels of row j: the pixel centres (16 i + 8, 16 j + 8) inside it
+  // satisfy E(i) = dx (16 j + 8 - ay) - dy (16 i + 8 - ax) >= bias, that is c(j) - 16 dy i >= 0
+  // with c(j) = dx (16 j + 8 - ay) - dy (8 - ax) - bias. An edge going up (dy < 0) bounds the
+  // row on the left, from i = ceil(-c / (16 |dy|)) = -floor(c / (16 |dy|)) on; one going down
+  // on the right, up to floor(c / (16 dy)); a level one takes the whole row or none, as c >= 0.
+  // c grows by 16 dx a row, so the quotient and remainder of c / (16 |dy|) are stepped exactly,
+  // with no division per row.
+  class EdgeRows {
+   public:
+    EdgeRows(const Edge& e, int64_t j) : dy_(e.dy) {
+      int64_t c = e.dx * (16 * j + 8 - e.ay) - e.dy * (8 - e.ax) - e.bias;
+      int64_t step = 16 * e.dx;
+      if (dy_ == 0) {
+        q_ = c, qStep_ = step;
+        return;
+      }
+      d_ = 16 * (dy_ < 0 ? -dy_ : dy_);
+      q_ = FloorDiv(c, d_), r_ = c - q_ * d_;
+      qStep_ = FloorDiv(step, d_), rStep_ = step - qStep_ * d_;
+    }
+    // Narrows [*lo, *hi) to the edge's pixels of the row; false when the row has none.
+    bool Bound(int64_t* lo, int64_t* hi) const {
+      if (dy_ < 0) {
+        if (-q_ > *lo) *lo = -q_;
+      } else if (dy_ > 0) {
+        if (q_ + 1 < *hi) *hi = q_ + 1;
+      } else {
+        return q_ >= 0;  // q_ is c itself
+      }
+      return true;
+    }
+    void Next() {
+      q_ += qStep_;
+      if (dy_ == 0) return;
+      r_ += rStep_;
+      if (r_ >= d_) r_ -= d_, ++q_;
+    }
+
+   private:
+    int64_t dy_;
+    int64_t d_ = 1, q_ = 0, r_ = 0, qStep_ = 0, rStep_ = 0;
   };
   Edge edges_[3];
   int64_t sx_[3], sy_[3];

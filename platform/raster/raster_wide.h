@@ -85,17 +85,28 @@ WIDE I8 DitherLevel16(I8 v, I8 odd) {
   return _mm256_sub_epi16(k, up);
 }
 
-// Pack565 of sixteen pixels from x on in row y, dithered by the mode.
-WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, int x, int y) {
+// Pack565 of sixteen pixels, dithered by the mode with each lane's threshold as 2 d + 1 in odd
+// (not read when the mode is kOff).
+WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, I8 odd) {
   if (dither == raster::Dither::kOff)
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
                                            _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
                            _mm256_srli_epi16(b, 3));
-  // The thresholds repeat every four pixels: those of eight pixels twice.
-  I8 odd = _mm256_broadcastsi128_si256(raster::OddThresholds8(dither, x, y));
   return _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi16(DitherLevel16<5>(r, odd), 11), _mm256_slli_epi16(DitherLevel16<6>(g, odd), 5)),
       DitherLevel16<5>(b, odd));
+}
+
+// The thresholds of sixteen pixels from x on in row y: they repeat every four pixels, so those
+// of eight pixels twice.
+WIDE I8 OddThresholds16(raster::Dither dither, int x, int y) {
+  if (dither == raster::Dither::kOff) return _mm256_setzero_si256();
+  return _mm256_broadcastsi128_si256(raster::OddThresholds8(dither, x, y));
+}
+
+// Pack565 of sixteen pixels from x on in row y, dithered by the mode.
+WIDE I8 Pack565x16(I8 r, I8 g, I8 b, raster::Dither dither, int x, int y) {
+  return Pack565x16(r, g, b, dither, OddThresholds16(dither, x, y));
 }
 
 }  // namespace raster

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "glide_fixture.h"
+#include "platform/raster/raster_triangle.h"
 #include "platform/raster/reference_coverage.h"
 
 namespace glide_test {
@@ -50,6 +51,47 @@ TEST_F(CoverageTest, SmallTrianglesMatchTheReference) {
         EXPECT_EQ(Count(i, j), ReferenceCovers(x, y, i + 0.5, j + 0.5) ? 1 : 0)
             << "pixel " << i << "," << j << " of triangle " << c[0] << "," << c[1] << " " << c[2] << "," << c[3]
             << " " << c[4] << "," << c[5];
+  }
+}
+
+// The scan converter's rows (bounds stepped from row to row) against the reference at every
+// pixel of a window, for triangles of every size up to the largest usable coordinates, lying
+// across the window, their edges steep and shallow.
+TEST(TriangleSpansTest, RowsMatchTheReferenceAtEverySize) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> sixteenths(-16 * 24, 16 * 24);
+  const double sizes[] = {1, 3, 17, 300, 5000, 200000, 1000000};
+  for (int n = 0; n < 700; ++n) {
+    const double spread = sizes[n % 7];
+    const raster::ClipRect clip{-20 + n % 13, -17 + n % 11, 21, 19};
+    float fx[3], fy[3];
+    double x[3], y[3];
+    for (int v = 0; v < 3; ++v) {
+      // On the 1/16 grid: around the window, some vertices far out.
+      double scale = v == n % 3 ? spread : 1.0;
+      x[v] = std::floor(sixteenths(random) * scale) / 16.0;
+      y[v] = std::floor(sixteenths(random) * scale) / 16.0;
+      if (std::fabs(x[v]) > raster::kMaxCoordinate) x[v] = std::copysign(raster::kMaxCoordinate, x[v]);
+      if (std::fabs(y[v]) > raster::kMaxCoordinate) y[v] = std::copysign(raster::kMaxCoordinate, y[v]);
+      fx[v] = float(x[v]), fy[v] = float(y[v]);
+      x[v] = fx[v], y[v] = fy[v];
+    }
+    raster::TriangleSpans tri;
+    const bool drawable = tri.Setup(fx, fy);
+    bool covered[64][64] = {};
+    if (drawable)
+      tri.ForEachSpan(clip, [&](int j, int i0, int i1) {
+        ASSERT_GE(j, clip.y0);
+        ASSERT_LT(j, clip.y1);
+        ASSERT_GE(i0, clip.x0);
+        ASSERT_LE(i1, clip.x1);
+        for (int i = i0; i < i1; ++i) covered[j - clip.y0][i - clip.x0] = true;
+      });
+    for (int j = clip.y0; j < clip.y1; ++j)
+      for (int i = clip.x0; i < clip.x1; ++i)
+        ASSERT_EQ(covered[j - clip.y0][i - clip.x0], ReferenceCovers(x, y, i + 0.5, j + 0.5))
+            << "pixel " << i << "," << j << " of triangle " << x[0] << "," << y[0] << " " << x[1] << "," << y[1] << " "
+            << x[2] << "," << y[2];
   }
 }
 

@@ -87,6 +87,24 @@ class FastPathTest : public GlideTest {
     }
   }
 
+  // Small triangles, as a model far away draws them: spans of 1 to 9 pixels over a few rows,
+  // starting at every column modulo 16, some run into the screen's last column and row (where
+  // the buffers end).
+  static std::vector<uint16_t> DrawSmall() {
+    Clear(0x00203040);
+    grDepthMask(true);
+    for (int k = 0; k < 120; ++k) {
+      float w = float(1 + k % 9), h = float(1 + k % 7);
+      float x = float(k % 12) * 26.f + float(k % 16) * 0.37f + 0.3f, y = float(k / 12) * 22.f + 0.6f;
+      if (k % 10 == 9) x = 320.f - w, y = 240.f - h - float(k % 3);  // against the last column and row
+      GrVertex a = V(x, y, 250, 10, 120, 255, 1.0f / (2 + k), 0, 0);
+      GrVertex b = V(x + w + 0.4f, y + 0.3f, 0, 200, 60, float(k * 2), 1.0f / (30 + k), 40.f / (30 + k), 0);
+      GrVertex cc = V(x + 0.2f, y + h + 0.5f, 128, 64, 255, 90, 1.0f / (5 + k), 0, 70.f / (5 + k));
+      grDrawTriangle(&a, &b, &cc);
+    }
+    return Read();
+  }
+
   // Colours and depths of the whole screen.
   static std::vector<uint16_t> Read() {
     std::vector<uint16_t> out;
@@ -109,11 +127,12 @@ class FastPathTest : public GlideTest {
   std::vector<uint8_t> detail_;
 };
 
-TEST_F(FastPathTest, SameAsTheGeneralCombine) {
+// Every shortcut shape of colour, alpha and blend, with and without fog and the detail unit.
+const std::vector<FastCase>& Shapes() {
   const int I = GR_COMBINE_LOCAL_ITERATED, K = GR_COMBINE_LOCAL_CONSTANT, T = GR_COMBINE_OTHER_TEXTURE;
   const int L = GR_COMBINE_FUNCTION_LOCAL, S = GR_COMBINE_FUNCTION_SCALE_OTHER, N = GR_COMBINE_FACTOR_NONE;
   const int O = GR_COMBINE_OTHER_NONE;
-  const FastCase cases[] = {
+  static const std::vector<FastCase> cases = {
       {"iterated", L, N, I, O, L, N, I, O, GR_BLEND_ONE, GR_BLEND_ZERO, GR_FOG_DISABLE, false},
       {"constant", L, N, K, O, L, N, K, O, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE_MINUS_SRC_ALPHA, GR_FOG_WITH_TABLE, false},
       {"texture", S, GR_COMBINE_FACTOR_ONE, I, T, S, GR_COMBINE_FACTOR_ONE, I, T, GR_BLEND_SRC_ALPHA, GR_BLEND_ONE,
@@ -129,7 +148,11 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       {"texture x (1 - constant), detail", S, GR_COMBINE_FACTOR_ONE_MINUS_LOCAL, K, T, S, GR_COMBINE_FACTOR_ONE, I, T,
        GR_BLEND_SRC_ALPHA, GR_BLEND_ONE, GR_FOG_WITH_TABLE, true},
   };
-  for (const FastCase& c : cases) {
+  return cases;
+}
+
+TEST_F(FastPathTest, SameAsTheGeneralCombine) {
+  for (const FastCase& c : Shapes()) {
     for (int variant = 0; variant < 4; ++variant) {
       SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
       int dither = variant & 1 ? GR_DITHER_4x4 : GR_DITHER_2x2;
@@ -157,6 +180,46 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       int drawn = 0;
       for (size_t i = 0; i < fast.size(); i += 2) drawn += fast[i] != fast[0];
       EXPECT_GT(drawn, 2000);  // the triangles cover a good part of the screen
+    }
+  }
+}
+
+// Small triangles, whose short spans the wide forms shade several rows at a time, give the
+// same pixels and depths on every path.
+TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
+  using glide::VectorInstructions;
+  for (const FastCase& c : Shapes()) {
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
+      int dither = variant == 0 ? GR_DITHER_DISABLE : variant == 1 ? GR_DITHER_2x2
+                                                                   : GR_DITHER_4x4;
+      int alphaTest = variant == 2 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
+      glide::ForceGeneralPixelPath(true);
+      PrepareCase(c, dither, alphaTest, variant == 1);
+      const std::vector<uint16_t> general = DrawSmall();
+      glide::ForceGeneralPixelPath(false);
+      // Each set, the wide ones with short spans of several rows side by side and apart.
+      for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
+        for (bool apart : {false, true}) {
+          SCOPED_TRACE(testing::Message() << (set == VectorInstructions::kSse2   ? "SSE2"
+                                              : set == VectorInstructions::kAvx2 ? "AVX2"
+                                                                                 : "AVX-512")
+                                          << (apart ? ", spans apart" : ""));
+          glide::LimitVectorInstructions(set);
+          glide::ShadeSpansApart(apart);
+          PrepareCase(c, dither, alphaTest, variant == 1);
+          ASSERT_EQ(FirstDifference(DrawSmall(), general), "");
+        }
+      }
+      glide::LimitVectorInstructions(VectorInstructions::kAvx512);
+      glide::ShadeSpansApart(false);
+      if (alphaTest != GR_CMP_ALWAYS) continue;
+      int drawn = 0;
+      for (size_t i = 1; i < general.size(); i += 2) drawn += general[i] != 0xFFFF;
+      EXPECT_GT(drawn, 400);  // the triangles drew (their depths)
+      int corner = 0;
+      for (int x = 300; x < 320; ++x) corner += Depth(x, 239) != 0xFFFF;
+      EXPECT_GT(corner, 0);  // into the last row too
     }
   }
 }
