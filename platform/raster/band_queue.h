@@ -38,6 +38,12 @@ constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: primitives queued one after another in the same state share one.
 constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
+// A hand-over stores a worker's count only once it has this many new entries (every worker's
+// goes out each kSweepEvery primitives, and at a flush): each store takes the line from the
+// worker's core, so with many workers, each given a few of every eight primitives, handing
+// every one over each time cost the caller more than the rest of queueing.
+constexpr uint32_t kHandOverAt = 4;
+constexpr uint64_t kSweepEvery = 32;
 // How many primitives a sleeping worker is given before it is woken (a flush, or a wait for a
 // slot, wakes it whatever it has).
 constexpr uint32_t kWakeAfter = 32;
@@ -46,6 +52,12 @@ constexpr int kMaxWorkers = 64;
 // The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else half
 // the machine's cores, at most eight.
 int DefaultBandWorkers();
+
+// The most worker threads that run: one fewer than the machine's cores (at least one), so that
+// the caller, which feeds them, keeps a core. A frame waits for every worker at a flush, so a
+// worker sharing a core with the caller or another worker delays it more than its bands gain;
+// more workers than this are drawn by this many (the pixels are the same whatever the count).
+int BandWorkerThreadLimit();
 
 // The calling thread and the workers block on 32-bit words through the kernel's futex once a
 // short spin found nothing: a sleeping side costs no processor time, so idle workers never slow
@@ -199,6 +211,7 @@ class BandQueue {
     std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
     // ... and what it does not, on a line of its own.
     alignas(64) uint32_t queued = 0;  // entries written
+    uint32_t handed = 0;              // entries handed over (the last count stored in published)
     // The worker's side.
     alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
     std::atomic<uint32_t> sleeping{0};
@@ -224,13 +237,13 @@ class BandQueue {
   }
 
   void Start() {
-    const int n = Workers();
+    const int n = std::min(Workers(), BandWorkerThreadLimit());
     if (!ring_) ring_ = std::make_unique<Primitive[]>(kRingSize);
     if (!jobs_) jobs_ = std::make_unique<Job[]>(kJobRingSize);
     for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
     for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint64_t[]>(kRingSize);
-    produced_ = publishedAt_ = 0;
+    produced_ = publishedAt_ = sweptAt_ = 0;
     dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
     for (RecentCopy& r : recent_) r = RecentCopy{};
@@ -295,19 +308,28 @@ class BandQueue {
       for (int k = 0; k < int(threads_.size()); ++k) {
         Slot& w = slots_[k];
         w.published.store(w.queued);
+        w.handed = w.queued;
         if (!woken && w.queued != w.done.load(std::memory_order_relaxed)) woken = Wake(k, std::memory_order_seq_cst);
       }
-    } else {
-      const bool allAsleep = sleepers_.load(std::memory_order_relaxed) == int(threads_.size());
-      for (uint64_t d = dirty_; d != 0; d &= d - 1) {
-        const int k = __builtin_ctzll(d);
-        Slot& w = slots_[k];
-        w.published.store(w.queued, std::memory_order_release);
-        if (allAsleep && !woken && w.queued - w.done.load(std::memory_order_relaxed) >= kWakeAfter)
-          woken = Wake(k, std::memory_order_relaxed);
-      }
+      dirty_ = 0;
+      sweptAt_ = produced_;
+      return;
     }
-    dirty_ = 0;
+    const bool sweep = produced_ - sweptAt_ >= kSweepEvery;
+    if (sweep) sweptAt_ = produced_;
+    const bool allAsleep = sleepers_.load(std::memory_order_relaxed) == int(threads_.size());
+    for (uint64_t d = dirty_; d != 0; d &= d - 1) {
+      const int k = __builtin_ctzll(d);
+      Slot& w = slots_[k];
+      if (!sweep && w.queued - w.handed < kHandOverAt) continue;
+      w.published.store(w.queued, std::memory_order_release);
+      w.handed = w.queued;
+      dirty_ &= ~(uint64_t(1) << k);
+      // An awake worker wakes the sleeping ones when it has drawn what it has; the caller steps
+      // in when none is awake, or the sleeping worker's entries pile up.
+      if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= (allAsleep ? kWakeAfter : 4 * kWakeAfter))
+        woken = Wake(k, std::memory_order_relaxed);
+    }
   }
 
   // The first primitive that worker k has not drawn yet, given its count of entries drawn
@@ -364,6 +386,7 @@ class BandQueue {
       uint32_t upto = s.published.load(std::memory_order_acquire);
       if (upto == next) {
         if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); })) {
+          if (sleepers_.load(std::memory_order_relaxed) != 0) WakeOthers(worker, workers, kWakeAfter);
           const uint32_t seen = s.wake.load();
           s.sleeping.store(1);
           sleepers_.fetch_add(1, std::memory_order_relaxed);
@@ -409,7 +432,7 @@ class BandQueue {
   int nextRecent_ = 0;
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
-  uint64_t produced_ = 0, publishedAt_ = 0;  // the caller's
+  uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                       // the workers with entries not yet handed over
   uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
   int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
