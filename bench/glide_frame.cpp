@@ -4,6 +4,7 @@
 // circle over the valley. Each iteration is one frame (one simulation tick, the world render,
 // the Glide back-end's drawing on our software device, the head-up display over it, the swap).
 // The last argument is the count of the device's drawing workers (0: the default).
+// triangles and kpixels are what a frame hands the device (triangles drawn, thousands of pixels written);
 // items_per_second is the frame rate (by the wall clock: the workers' time is not the caller's); hud is 1 when the HUD was drawn over the frames;
 // process_cpu_ms is the processor time of all the program's threads a frame (the caller's and
 // the workers', so what the workers spend spinning and waking shows);
@@ -44,6 +45,7 @@ void BM_DemoLevelFrame(benchmark::State& state) {
   }
   int frame = 0;
   double drawing = 0;
+  const glide::DeviceStats stats0 = glide::Stats();
   const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     PlaceCamera(frame++);
@@ -52,7 +54,11 @@ void BM_DemoLevelFrame(benchmark::State& state) {
     drawing += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   const double cpu = ProcessCpuSeconds() - cpu0;
+  const glide::DeviceStats stats = glide::Stats();
   state.SetItemsProcessed(state.iterations());
+  // What a frame hands the device: the triangles drawn and the pixels written.
+  state.counters["triangles"] = frame ? double(stats.triangles - stats0.triangles) / frame : 0.0;
+  state.counters["kpixels"] = frame ? double(stats.pixelsWritten - stats0.pixelsWritten) / frame / 1e3 : 0.0;
   // The processor time of all threads a frame, the workers' spinning and waking included.
   state.counters["process_cpu_ms"] = frame ? cpu * 1e3 / frame : 0.0;
   // The frame renderer draws the HUD in the game input mode while a HUD is set up and shown.

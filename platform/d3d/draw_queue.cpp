@@ -1,6 +1,8 @@
 #include "platform/d3d/draw_queue.h"
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
 
 #include "platform/display/surface.h"
 #include "platform/raster/band_queue.h"
@@ -14,18 +16,32 @@ struct QueuedSetup {
   uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
 };
 
+struct QueuedTriangle {
+  raster::Planes planes;
+  raster::TriangleSpans tri;
+};
+struct QueuedLine {
+  raster::LineSteps lineSteps;
+  float a[kAttributeCount] = {}, b[kAttributeCount] = {};
+};
+
 struct QueuedPrimitive {
   uint64_t job = 0;                // the setup's number: its slot is job % kJobRingSize
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
   SpanFunction span = nullptr;
   enum Kind : int { kTriangle, kLine, kClear };
-  Kind kind = kTriangle;  // a triangle (planes, tri), a line (lineSteps, a, b), a clear (clear)
-  raster::Planes planes;
-  raster::TriangleSpans tri;
-  raster::LineSteps lineSteps;
-  float a[kAttributeCount] = {}, b[kAttributeCount] = {};
-  TargetClear clear;
+  Kind kind = kTriangle;  // a triangle, a line or a clear
+  // One of them, as the kind says: a slot is only as large as the largest, so the ring the
+  // caller writes (and asks for ahead of its writes) stays small.
+  union {
+    QueuedTriangle triangle;
+    QueuedLine line;
+    TargetClear clear;
+  };
+  QueuedPrimitive() : triangle() {}
 };
+static_assert(std::is_trivially_copyable_v<QueuedTriangle> && std::is_trivially_copyable_v<QueuedLine> &&
+              std::is_trivially_copyable_v<TargetClear> && std::is_trivially_destructible_v<TargetClear>);
 
 struct D3dBands {
   using Primitive = QueuedPrimitive;
@@ -41,14 +57,14 @@ struct D3dBands {
     }
     const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
     if (q.kind == QueuedPrimitive::kLine) {
-      DrawLineRows(s, q.span, q.lineSteps, q.a, q.b, [&](int y) { return raster::OwnsRow(y, worker, workers); });
+      DrawLineRows(s, q.span, q.line.lineSteps, q.line.a, q.line.b, [&](int y) { return raster::OwnsRow(y, worker, workers); });
       return 0;
     }
     raster::ForEachBand(q, worker, workers, [&](int y0, int y1) {
       raster::ClipRect clip = s.clip;
       clip.y0 = std::max(clip.y0, y0);
       clip.y1 = std::min(clip.y1, y1);
-      DrawTriangleRows(s, q.span, q.planes, q.tri, clip);
+      DrawTriangleRows(s, q.span, q.triangle.planes, q.triangle.tri, clip);
     });
     return 0;
   }
@@ -108,8 +124,9 @@ void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes
   QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, first, last);
   q.span = span;
   q.kind = QueuedPrimitive::kTriangle;
-  q.planes.CopyInUse(planes);
-  q.tri = tri;
+  new (&q.triangle) QueuedTriangle;  // the slot's member from now on, filled in place
+  q.triangle.planes.CopyInUse(planes);
+  q.triangle.tri = tri;
   Queue().Commit();
 }
 
@@ -123,9 +140,10 @@ void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps&
   QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, s.clip.y0, s.clip.y1 - 1);
   q.span = span;
   q.kind = QueuedPrimitive::kLine;
-  q.lineSteps = line;
-  std::copy_n(a, kAttributeCount, q.a);
-  std::copy_n(b, kAttributeCount, q.b);
+  new (&q.line) QueuedLine;
+  q.line.lineSteps = line;
+  std::copy_n(a, kAttributeCount, q.line.a);
+  std::copy_n(b, kAttributeCount, q.line.b);
   Queue().Commit();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "platform/glide/device.h"
 #include "platform/glide/glide_device.h"
@@ -66,12 +67,18 @@ struct QueuedPrimitive {
   raster::ClipRect clip;
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
   enum Kind : int { kTriangle, kPixels, kClear };
-  Kind kind = kTriangle;  // a triangle (planes, tri), a line or point (run), a clear (clear)
-  raster::Planes planes;
-  raster::TriangleSpans tri;
-  PixelRun run;
-  BufferClear clear;
+  Kind kind = kTriangle;  // a triangle (tri), a line or point (run), a clear (clear)
+  // One of them, as the kind says: a slot is only as large as the largest, so the ring the
+  // caller writes stays small.
+  union {
+    TriangleVertices tri;
+    PixelRun run;
+    BufferClear clear;
+  };
+  QueuedPrimitive() : tri() {}
 };
+static_assert(std::is_trivially_copyable_v<TriangleVertices> && std::is_trivially_copyable_v<PixelRun> &&
+              std::is_trivially_copyable_v<BufferClear> && std::is_trivially_destructible_v<PixelRun>);
 
 // A worker's copy of the job it draws with: taken from the job's slot when the next primitive
 // it has rows of names another job, and given each triangle's steps and LOD from its planes.
@@ -79,6 +86,17 @@ struct WorkerJob {
   PixelJob job;
   uint64_t number = ~uint64_t(0);
 };
+
+// The scan conversion and planes of a queued triangle; false when it covers nothing.
+bool SetUpTriangle(const TriangleVertices& t, raster::TriangleSpans* spans, raster::Planes* planes) {
+  const float x[3] = {t.v[0].x, t.v[1].x, t.v[2].x};
+  if (!spans->Setup(x, t.y)) return false;
+  float attr[3][kVaryingCount];
+  const float* ap[3] = {attr[0], attr[1], attr[2]};
+  for (int i = 0; i < 3; ++i) VertexVaryings(t.v[i], attr[i]);
+  planes->Setup(*spans, ap, kVaryingCount);
+  return true;
+}
 
 // Draws the pixels of one worker's bands.
 uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
@@ -99,13 +117,16 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     mine->job.lod = from.lod;
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return raster::OwnsRow(y, worker, workers); });
   }
-  PreparePlanes(q.planes, &mine->job);
+  raster::TriangleSpans spans;
+  raster::Planes planes;
+  if (!SetUpTriangle(q.tri, &spans, &planes)) return 0;
+  PreparePlanes(planes, &mine->job);
   uint64_t written = 0;
   ForEachBand(q, worker, workers, [&](int y0, int y1) {
     raster::ClipRect clip = q.clip;
     clip.y0 = std::max(clip.y0, y0);
     clip.y1 = std::min(clip.y1, y1);
-    written += ShadeTriangle(mine->job, q.planes, q.tri, clip);
+    written += ShadeTriangle(mine->job, planes, spans, clip);
   });
   return written;
 }
@@ -139,22 +160,25 @@ bool DrawNow(const Device& d) { return Queue().Workers() == 1 || d.lockedRead ||
 
 }  // namespace
 
-void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
-                    const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax) {
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip) {
   Device& d = *job.device;
   if (DrawNow(d)) {
     FlushDrawQueue();
+    raster::TriangleSpans spans;
+    raster::Planes planes;
+    if (!SetUpTriangle(tri, &spans, &planes)) return;
     PreparePlanes(planes, &job);
-    d.stats.pixelsWritten += ShadeTriangle(job, planes, tri, clip);
+    d.stats.pixelsWritten += ShadeTriangle(job, planes, spans, clip);
     return;
   }
   int first = 0, last = 0;
-  if (!raster::RowsWithin(yMin, yMax, clip.y0, clip.y1, &first, &last)) return;
+  if (!raster::RowsWithin(std::min({tri.y[0], tri.y[1], tri.y[2]}), std::max({tri.y[0], tri.y[1], tri.y[2]}), clip.y0,
+                          clip.y1, &first, &last))
+    return;
   DrawQueue& queue = Queue();
   QueuedPrimitive& q = queue.Next(&job, jobNumber, first, last);
   q.clip = clip;
   q.kind = QueuedPrimitive::kTriangle;
-  q.planes.CopyInUse(planes);
   q.tri = tri;
   queue.Commit();
 }

@@ -17,14 +17,20 @@
 
 namespace glide {
 
+// A triangle as the caller hands it over: its vertices and their rows on the screen (y after
+// the origin's flip). Whoever draws it sets it up (TriangleSpans, Planes): the caller's share
+// of a triangle is a copy of its vertices.
+struct TriangleVertices {
+  GrVertex v[3];
+  float y[3];
+};
+
 // Draws the triangle now with one worker, else queues it for the workers. `job.state` may
 // point at the device's state: the queue keeps a copy. Triangles queued with the same job number
 // (not 0) share one copy of the job while the queue still holds it (a number stands for one
 // preparation of a job, never changed after); the steps and LOD of each
-// are taken from its planes (PreparePlanes) by whoever draws it. yMin and yMax bound the rows
-// it covers.
-void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const raster::Planes& planes,
-                    const raster::TriangleSpans& tri, const raster::ClipRect& clip, float yMin, float yMax);
+// are taken from its planes (PreparePlanes) by whoever draws it.
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip);
 
 // A line or a point, shaded pixel by pixel.
 struct PixelRun {

@@ -67,6 +67,17 @@ PixelJob* CurrentJob(Device& d, uint64_t* number) {
   return c->drawable ? &c->job : nullptr;
 }
 
+// Twice the signed area of the triangle as the scan converter snaps it (TriangleSpans::Setup,
+// whose sign the culling takes), without the rest of its set-up, which the drawing workers do;
+// false when the triangle covers nothing.
+bool SnappedArea(const TriangleVertices& t, int64_t* area2) {
+  int64_t sx[3], sy[3];
+  for (int i = 0; i < 3; ++i)
+    if (!raster::SnapToSixteenth(t.v[i].x, &sx[i]) || !raster::SnapToSixteenth(t.y[i], &sy[i])) return false;
+  *area2 = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+  return *area2 != 0;
+}
+
 }  // namespace
 
 void InvalidateJobCache() {
@@ -76,28 +87,21 @@ void InvalidateJobCache() {
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   Device& d = Dev();
   if (!d.Ready() || !a || !b || !c) return;
-  const GrVertex* vs[3] = {a, b, c};
-  float x[3], y[3];
-  for (int i = 0; i < 3; ++i) {
-    x[i] = vs[i]->x;
-    y[i] = ScreenY(d, vs[i]->y);
-  }
-  raster::TriangleSpans tri;
-  if (!tri.Setup(x, y)) return;
-  double area = tri.SignedArea2();
-  if (d.origin == GR_ORIGIN_LOWER_LEFT) area = -area;
-  if ((d.state.cullMode == GR_CULL_NEGATIVE && area < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area > 0))
+  TriangleVertices tri;
+  tri.v[0] = *a;
+  tri.v[1] = *b;
+  tri.v[2] = *c;
+  int64_t area2 = 0;
+  for (int i = 0; i < 3; ++i) tri.y[i] = ScreenY(d, tri.v[i].y);
+  if (!SnappedArea(tri, &area2)) return;
+  if (d.origin == GR_ORIGIN_LOWER_LEFT) area2 = -area2;
+  if ((d.state.cullMode == GR_CULL_NEGATIVE && area2 < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area2 > 0))
     return;
   uint64_t jobNumber = 0;
   PixelJob* job = CurrentJob(d, &jobNumber);
   if (!job) return;
-  float attr[3][kVaryingCount];
-  const float* ap[3] = {attr[0], attr[1], attr[2]};
-  for (int i = 0; i < 3; ++i) VertexVaryings(*vs[i], attr[i]);
-  raster::Planes planes;
-  planes.Setup(tri, ap, kVaryingCount);
   ++d.stats.triangles;
-  SubmitTriangle(*job, jobNumber, planes, tri, d.Clip(), std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}));
+  SubmitTriangle(*job, jobNumber, tri, d.Clip());
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {

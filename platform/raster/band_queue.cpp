@@ -30,6 +30,11 @@ int DefaultBandWorkers() {
   return int(std::clamp<unsigned>(cores / 2, 1, kDefaultWorkerLimit));
 }
 
+int BandWorkerThreadLimit() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return int(std::clamp<unsigned>(cores > 1 ? cores - 1 : 1, 1, kMaxWorkers));
+}
+
 void FutexWait(std::atomic<uint32_t>* word, uint32_t seen) {
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
 }

@@ -38,14 +38,26 @@ constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: primitives queued one after another in the same state share one.
 constexpr uint64_t kJobRingSize = 512;
 constexpr uint64_t kPublishEvery = 8;
-// How many primitives a sleeping worker is given before the caller wakes it (a flush, or a wait
-// for a slot, wakes it whatever it has).
+// A hand-over stores a worker's count only once it has this many new entries (every worker's
+// goes out each kSweepEvery primitives, and at a flush): each store takes the line from the
+// worker's core, so with many workers, each given a few of every eight primitives, handing
+// every one over each time cost the caller more than the rest of queueing.
+constexpr uint32_t kHandOverAt = 4;
+constexpr uint64_t kSweepEvery = 32;
+// How many primitives a sleeping worker is given before it is woken (a flush, or a wait for a
+// slot, wakes it whatever it has).
 constexpr uint32_t kWakeAfter = 32;
 constexpr int kMaxWorkers = 64;
 
 // The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else half
 // the machine's cores, at most eight.
 int DefaultBandWorkers();
+
+// The most worker threads that run: one fewer than the machine's cores (at least one), so that
+// the caller, which feeds them, keeps a core. A frame waits for every worker at a flush, so a
+// worker sharing a core with the caller or another worker delays it more than its bands gain;
+// more workers than this are drawn by this many (the pixels are the same whatever the count).
+int BandWorkerThreadLimit();
 
 // The calling thread and the workers block on 32-bit words through the kernel's futex once a
 // short spin found nothing: a sleeping side costs no processor time, so idle workers never slow
@@ -132,6 +144,9 @@ class BandQueue {
     // A slot is free once every worker is past the primitive that used it last.
     if (produced_ >= kRingSize) WaitFor(produced_ - kRingSize + 1);
     Primitive& q = ring_[produced_ % kRingSize];
+    // The slots were last read by the workers, on other cores: asking for them a few primitives
+    // ahead keeps the caller from stalling on its stores into them.
+    PrefetchForWrite(&ring_[(produced_ + kPrefetchAhead) % kRingSize], sizeof(Primitive));
     q.firstRow = firstRow;
     q.lastRow = lastRow;
     firstBand_ = firstRow / kBandRows;
@@ -196,6 +211,7 @@ class BandQueue {
     std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
     // ... and what it does not, on a line of its own.
     alignas(64) uint32_t queued = 0;  // entries written
+    uint32_t handed = 0;              // entries handed over (the last count stored in published)
     // The worker's side.
     alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
     std::atomic<uint32_t> sleeping{0};
@@ -214,19 +230,26 @@ class BandQueue {
     return false;
   }
 
+  static constexpr uint64_t kPrefetchAhead = 8;
+  static void PrefetchForWrite(const void* at, size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o, 1, 3);
+  }
+
   void Start() {
-    const int n = Workers();
+    const int n = std::min(Workers(), BandWorkerThreadLimit());
     if (!ring_) ring_ = std::make_unique<Primitive[]>(kRingSize);
     if (!jobs_) jobs_ = std::make_unique<Job[]>(kJobRingSize);
     for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
     for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint64_t[]>(kRingSize);
-    produced_ = publishedAt_ = 0;
+    produced_ = publishedAt_ = sweptAt_ = 0;
     dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
     for (RecentCopy& r : recent_) r = RecentCopy{};
     nextRecent_ = 0;
     stop_.store(false);
+    sleepers_.store(0);
     for (int k = 0; k < n; ++k) threads_.emplace_back([this, k, n] { Run(k, n); });
   }
 
@@ -254,12 +277,14 @@ class BandQueue {
     return true;
   }
 
-  // A worker just woken wakes the sleeping workers that have work.
-  void WakeOthers(int worker, int workers) {
+  // Wakes the sleeping workers that have at least `least` entries to draw: a worker just woken
+  // wakes those with any, and a worker awake those with enough, so that the caller seldom makes
+  // the system call itself.
+  void WakeOthers(int worker, int workers, uint32_t least) {
     for (int k = 0; k < workers; ++k) {
       const Slot& s = slots_[k];
       if (k != worker && s.sleeping.load(std::memory_order_relaxed) != 0 &&
-          s.published.load(std::memory_order_relaxed) != s.done.load(std::memory_order_relaxed))
+          s.published.load(std::memory_order_relaxed) - s.done.load(std::memory_order_relaxed) >= least)
         Wake(k, std::memory_order_relaxed);
     }
   }
@@ -271,27 +296,40 @@ class BandQueue {
   // woken by the next hand-over, or at the latest by a sequentially consistent one (`fenced`)
   // before the caller waits: either the worker sees the new count then, or the caller sees it
   // asleep.
+  //
+  // A wake-up is a system call that costs the caller more than queueing dozens of triangles, so
+  // it makes one at most, and the worker it wakes wakes the others that have work; while a
+  // worker is awake the caller leaves the waking to it. Before it waits the caller wakes a
+  // worker it waits for that still sleeps (WaitForWorker).
   void Publish(bool fenced = false) {
     publishedAt_ = produced_;
+    bool woken = false;
     if (fenced) {
       for (int k = 0; k < int(threads_.size()); ++k) {
         Slot& w = slots_[k];
         w.published.store(w.queued);
-        if (w.queued != w.done.load(std::memory_order_relaxed)) Wake(k, std::memory_order_seq_cst);
+        w.handed = w.queued;
+        if (!woken && w.queued != w.done.load(std::memory_order_relaxed)) woken = Wake(k, std::memory_order_seq_cst);
       }
-    } else {
-      // A wake-up is a system call: the caller makes one at most, once a sleeping worker has
-      // enough to do, and the worker it wakes wakes the others that have work.
-      bool woken = false;
-      for (uint64_t d = dirty_; d != 0; d &= d - 1) {
-        const int k = __builtin_ctzll(d);
-        Slot& w = slots_[k];
-        w.published.store(w.queued, std::memory_order_release);
-        if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= kWakeAfter)
-          woken = Wake(k, std::memory_order_relaxed);
-      }
+      dirty_ = 0;
+      sweptAt_ = produced_;
+      return;
     }
-    dirty_ = 0;
+    const bool sweep = produced_ - sweptAt_ >= kSweepEvery;
+    if (sweep) sweptAt_ = produced_;
+    const bool allAsleep = sleepers_.load(std::memory_order_relaxed) == int(threads_.size());
+    for (uint64_t d = dirty_; d != 0; d &= d - 1) {
+      const int k = __builtin_ctzll(d);
+      Slot& w = slots_[k];
+      if (!sweep && w.queued - w.handed < kHandOverAt) continue;
+      w.published.store(w.queued, std::memory_order_release);
+      w.handed = w.queued;
+      dirty_ &= ~(uint64_t(1) << k);
+      // An awake worker wakes the sleeping ones when it has drawn what it has; the caller steps
+      // in when none is awake, or the sleeping worker's entries pile up.
+      if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= (allAsleep ? kWakeAfter : 4 * kWakeAfter))
+        woken = Wake(k, std::memory_order_relaxed);
+    }
   }
 
   // The first primitive that worker k has not drawn yet, given its count of entries drawn
@@ -329,12 +367,15 @@ class BandQueue {
   // Whether a count has reached `need` (the counts wrap; no more than kRingSize lie between).
   static bool Reached(uint32_t count, uint32_t need) { return int32_t(count - need) >= 0; }
 
+  // Called after a fenced hand-over: either the worker saw its entries before it fell asleep,
+  // or the caller sees it asleep here and wakes it.
   void WaitForWorker(int k, uint32_t need) {
     std::atomic<uint32_t>& done = slots_[k].done;
     if (SpinWhile([&] { return !Reached(done.load(std::memory_order_acquire), need); })) return;
-    waiting_.store(true);
+    waiting_.store(k + 1);
+    Wake(k, std::memory_order_seq_cst);
     for (uint32_t seen; !Reached(seen = done.load(), need);) FutexWait(&done, seen);
-    waiting_.store(false);
+    waiting_.store(0);
   }
 
   void Run(int worker, int workers) {
@@ -345,12 +386,17 @@ class BandQueue {
       uint32_t upto = s.published.load(std::memory_order_acquire);
       if (upto == next) {
         if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); })) {
+          if (sleepers_.load(std::memory_order_relaxed) != 0) WakeOthers(worker, workers, kWakeAfter);
           const uint32_t seen = s.wake.load();
           s.sleeping.store(1);
+          sleepers_.fetch_add(1, std::memory_order_relaxed);
           if (s.published.load() == next && !stop_.load()) {
             FutexWait(&s.wake, seen);
             s.sleeping.store(0);
-            WakeOthers(worker, workers);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            WakeOthers(worker, workers, 1);
+          } else {
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
           }
           s.sleeping.store(0);
           continue;
@@ -366,8 +412,9 @@ class BandQueue {
         s.written += written;
         written = 0;
         s.done.store(next);
-        if (waiting_.load()) FutexWakeAll(&s.done);
+        if (waiting_.load() == uint32_t(worker + 1)) FutexWakeAll(&s.done);
       }
+      if (sleepers_.load(std::memory_order_relaxed) != 0) WakeOthers(worker, workers, kWakeAfter);
     }
   }
 
@@ -385,7 +432,7 @@ class BandQueue {
   int nextRecent_ = 0;
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
-  uint64_t produced_ = 0, publishedAt_ = 0;  // the caller's
+  uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                       // the workers with entries not yet handed over
   uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
   int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
@@ -393,8 +440,10 @@ class BandQueue {
   // What the workers read all the time, on a line of its own: the caller's counts above change
   // with every primitive.
   alignas(64) std::atomic<bool> stop_{false};
-  std::atomic<bool> waiting_{false};  // the caller sleeps on a worker's count of entries drawn
-  char padding_[62] = {};
+  std::atomic<uint32_t> waiting_{0};  // 1 + the worker on whose count of entries drawn the caller sleeps
+  // How many workers sleep (changes as they fall asleep and wake, so on a line of its own).
+  alignas(64) std::atomic<int> sleepers_{0};
+  char padding_[60] = {};
 };
 
 }  // namespace raster

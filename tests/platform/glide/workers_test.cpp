@@ -2,8 +2,10 @@
 // image, and a long random run of triangles in every state with frame-buffer writes, lines,
 // clears and texture downloads between them.
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo_scene.h"
@@ -223,7 +225,47 @@ TEST_P(GlideWorkersTest, RandomRunGivesTheOneThreadPixels) {
   EXPECT_EQ(glide::Stats().triangles, oneStats.triangles);
 }
 
-INSTANTIATE_TEST_SUITE_P(GlideWorkers, GlideWorkersTest, ::testing::Values(1, 2, 4, 0), WorkerName);
+// Bursts of small triangles with pauses between them long enough for idle workers to fall
+// asleep: each burst must reach the workers whoever wakes them (the caller when all sleep, an
+// awake worker when its neighbours' lists fill), and the frame is the one-thread frame.
+void Bursts() {
+  grDepthBufferMode(GR_DEPTHBUFFER_WBUFFER);
+  grDepthMask(true);
+  grBufferClear(0x00202020, 0, 0xFFFF);
+  std::mt19937 rng(7);
+  auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  // A burst of one, a few, about as many as wake a sleeping worker, and many.
+  for (int burst : {1, 3, 1, 31, 33, 64, 2, 200, 1}) {
+    for (int i = 0; i < burst; ++i) {
+      const float cx = real(0, 320), cy = real(0, 240), size = real(2, 12);
+      auto vertex = [&] {
+        return glide_demo::ScreenPoint(cx + real(-size, size), cy + real(-size, size), real(0, 255), real(0, 255),
+                                       real(0, 255), 255, real(0.1f, 1.0f), 0, 0);
+      };
+      GrVertex a = vertex(), b = vertex(), c = vertex();
+      grDrawTriangle(&a, &b, &c);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  grBufferSwap(1);
+}
+
+TEST_P(GlideWorkersTest, BurstsBetweenPausesGiveTheOneThreadPixels) {
+  glide::SetDrawWorkers(1);
+  Bursts();
+  const Buffers one = Snapshot();
+  ASSERT_GT(glide::Stats().pixelsWritten, 5000u);
+  Open(GR_RESOLUTION_320x240);
+  glide::SetDrawWorkers(GetParam());
+  Bursts();
+  const Buffers many = Snapshot();
+  EXPECT_EQ(CountDiffering(many.front, one.front), 0);
+  EXPECT_EQ(CountDiffering(many.depth, one.depth), 0);
+}
+
+// 15: more workers than small triangles have bands, and on a small machine more than the
+// threads that run them.
+INSTANTIATE_TEST_SUITE_P(GlideWorkers, GlideWorkersTest, ::testing::Values(1, 2, 4, 15, 0), WorkerName);
 
 TEST(GlideWorkersCount, EnvironmentPicksTheDefault) {
   const char* saved = std::getenv("SARNHOLD_GLIDE_THREADS");
