@@ -21,7 +21,9 @@ namespace {
 
 using namespace d3d;
 
-enum class Kind { kFlat, kBilinear, kFull };
+enum class Kind { kFlat,
+                  kBilinear,
+                  kFull };
 
 struct Rig {
   dd::DirectDraw* ddraw = nullptr;
@@ -73,7 +75,8 @@ struct Rig {
     device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 1);
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, kind == Kind::kFlat ? D3DTOP_SELECTARG2 : kind == Kind::kBilinear ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, kind == Kind::kFlat ? D3DTOP_SELECTARG2 : kind == Kind::kBilinear ? D3DTOP_SELECTARG1
+                                                                                                                      : D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, kind == Kind::kFull ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);

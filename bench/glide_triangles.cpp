@@ -13,7 +13,10 @@
 
 namespace {
 
-enum Mode { kFlat, kTextured, kTexturedFogBlend, kTwoTmuFogBlend };
+enum Mode { kFlat,
+            kTextured,
+            kTexturedFogBlend,
+            kTwoTmuFogBlend };
 
 std::vector<uint16_t> gTexture;
 std::vector<uint8_t> gDetail;

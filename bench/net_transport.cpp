@@ -77,7 +77,8 @@ void BM_NetBytesPerTickPerPeer(benchmark::State& state) {
     for (int s = 0; s < n; ++s) {
       Machine& m = *level.machines[s];
       counters.push_back(std::make_unique<CountingPort>(level.ports[static_cast<size_t>(
-          std::find(level.slotOf.begin(), level.slotOf.end(), s) - level.slotOf.begin())].get()));
+                                                                        std::find(level.slotOf.begin(), level.slotOf.end(), s) - level.slotOf.begin())]
+                                                            .get()));
       // The level's end forgets the seats' ids: they are given again for the new context.
       m.context = std::make_unique<net::NetContext>(counters.back().get(), &m.seats, &m.hooks,
                                                     [&level] { return level.now; });

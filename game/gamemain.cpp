@@ -65,7 +65,9 @@ bool CurrentFolderExists() {
   return ::stat(".", &st) == 0 && st.st_nlink > 0;
 }
 
-enum class FoldersResult { kAllMade, kSkipToCommandLine, kFail };
+enum class FoldersResult { kAllMade,
+                           kSkipToCommandLine,
+                           kFail };
 
 // The settings folders; one that exists already is no error. Only a missing parent path is
 // reported, as the user can do something about it.

@@ -237,9 +237,11 @@ void HitPointsUp(const KindMessage& m) {
 
 bool NeverCreated(int type) {
   switch (type) {
+    // clang-format off
     case kTypeHumanTank: case kTypeExplosion: case kTypeParticleGroup: case kTypeSmoke: case kTypeLatentFire:
     case kTypeTeleporter: case kTypeTeleporterBuilding: case kTypeBomb: case kTypeDebris: case kTypeWreckage:
       return true;
+    // clang-format on
     default:
       return false;
   }
@@ -422,12 +424,14 @@ void Debrief(const KindMessage& m) {
 
 bool HostOnly(int kind) {
   switch (kind) {
+    // clang-format off
     case net::kEndMission: case net::kUnitOwner: case net::kPlayMessage: case net::kBillboard: case net::kPlaySound:
     case net::kSetMovementPath: case net::kSetGate: case net::kSetTeleporter: case net::kRefreshWeapons:
     case net::kSetTeleporterOwner: case net::kNavPoint: case net::kTextValue: case net::kObjectRemove:
     case net::kObjectPlace: case net::kIntVariable: case net::kLocVariable: case net::kDefaultVictory:
     case net::kNuke: case net::kRosterRow: case net::kDebrief: case net::kTankEffect:
       return true;
+    // clang-format on
     default:
       return false;
   }

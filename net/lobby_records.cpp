@@ -56,7 +56,7 @@ size_t WriteLobbyRequest(LobbyTag tag, uint32_t number, uint32_t lobby, const ch
 LobbyTag ReadLobbyRequest(const uint8_t* data, size_t size, uint32_t* number, uint32_t* lobby, LobbyGame* game) {
   if (size < kCloseRequestBytes) return LobbyTag::kNone;
   const LobbyTag tag = TagOf(data);
-  const size_t need = tag == LobbyTag::kGame ? kGameRequestBytes
+  const size_t need = tag == LobbyTag::kGame   ? kGameRequestBytes
                       : tag == LobbyTag::kMake ? kMakeRequestBytes
                                                : kCloseRequestBytes;
   if (tag == LobbyTag::kNone || size < need) return LobbyTag::kNone;

@@ -25,10 +25,13 @@ constexpr size_t kCloseRequestBytes = 12;
 constexpr size_t kGameListOffset = 52;
 constexpr size_t kGameEntryBytes = 32;
 constexpr size_t kGameReplyBytes = kGameListOffset + kLobbyGames * kGameEntryBytes;  // 1012
-constexpr size_t kLobbyRequestBytes = kGameReplyBytes;  // a request as it travels, padded
-constexpr size_t kLobbyRecordLimit = 1024;  // what one receive reads
+constexpr size_t kLobbyRequestBytes = kGameReplyBytes;                               // a request as it travels, padded
+constexpr size_t kLobbyRecordLimit = 1024;                                           // what one receive reads
 
-enum class LobbyTag { kNone, kGame, kMake, kClose };
+enum class LobbyTag { kNone,
+                      kGame,
+                      kMake,
+                      kClose };
 
 struct LobbyGame {
   char name[kLobbyNameBytes + 1] = {};  // always terminated

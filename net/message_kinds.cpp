@@ -14,10 +14,12 @@ namespace net {
 namespace {
 
 // Where a field goes in the record, and how it is laid out.
+// clang-format off
 enum Field : uint8_t {
   fGuid, fOther, fSlot32, fSlot16, fSlot8, fV0, fV1, fV2, fV3, fCode, fByte2, fShort, fPos, fPos2,
   fPosX, fPosZ, fAngles, fText, fText2, fStats, fMarker, fCursor, fEnd
 };
+// clang-format on
 
 struct Item {
   uint16_t offset;
@@ -137,7 +139,10 @@ int EncodeKind(const KindMessage& m, uint8_t* out) {
       case fSlot32: PutI32(w, m.slot); break;
       case fSlot16: PutI16(w, static_cast<int16_t>(m.slot)); break;
       case fSlot8: *w = static_cast<uint8_t>(m.slot); break;
-      case fV0: case fV1: case fV2: case fV3: PutI32(w, m.values[item.field - fV0]); break;
+      case fV0:
+      case fV1:
+      case fV2:
+      case fV3: PutI32(w, m.values[item.field - fV0]); break;
       case fCursor: PutI32(w, m.values[0] & kRandomCursorMask); break;
       case fCode: *w = m.code; break;
       case fByte2: *w = m.byte2; break;
@@ -146,7 +151,9 @@ int EncodeKind(const KindMessage& m, uint8_t* out) {
       case fPos2: PutPosition(w, m.position2); break;
       case fPosX: PutF32(w, m.position[0]); break;
       case fPosZ: PutF32(w, m.position[2]); break;
-      case fAngles: for (int a = 0; a < 3; ++a) PutI16(w + 2 * a, m.angles[a]); break;
+      case fAngles:
+        for (int a = 0; a < 3; ++a) PutI16(w + 2 * a, m.angles[a]);
+        break;
       case fText: PutText(w, m.text, item.size); break;
       case fText2: PutText(w, m.text2, item.size); break;
       case fStats: std::memcpy(w, m.stats, kStatsBytes); break;
@@ -171,23 +178,32 @@ bool DecodeKind(int kind, const uint8_t* bytes, int length, KindMessage* m) {
       case fSlot32: m->slot = GetI32(r); break;
       case fSlot16: m->slot = GetI16(r); break;
       case fSlot8: m->slot = *r; break;
-      case fV0: case fV1: case fV2: case fV3: *ValueField(*m, item.field) = GetI32(r); break;
+      case fV0:
+      case fV1:
+      case fV2:
+      case fV3: *ValueField(*m, item.field) = GetI32(r); break;
       case fCursor: m->values[0] = GetI32(r) & kRandomCursorMask; break;
       case fCode: m->code = *r; break;
       case fByte2: m->byte2 = *r; break;
       case fShort: m->shortValue = GetI16(r); break;
+      // clang-format off
       case fPos: GetPosition(r, m->position); if (!ValidPosition(m->position)) return false; break;
       case fPos2: GetPosition(r, m->position2); if (!ValidPosition(m->position2)) return false; break;
+      // clang-format on
       case fPosX: m->position[0] = GetF32(r); break;
       case fPosZ:
         m->position[2] = GetF32(r);
         if (!InsideWorld(m->position[0], m->position[2])) return false;
         break;
-      case fAngles: for (int a = 0; a < 3; ++a) m->angles[a] = GetI16(r + 2 * a); break;
+      case fAngles:
+        for (int a = 0; a < 3; ++a) m->angles[a] = GetI16(r + 2 * a);
+        break;
       case fText: GetText(r, item.size, m->text); break;
       case fText2: GetText(r, item.size, m->text2); break;
       case fStats: std::memcpy(m->stats, r, kStatsBytes); break;
-      case fMarker: if (*r != (kind == kUnitOrder ? 'B' : 'C')) return false; break;
+      case fMarker:
+        if (*r != (kind == kUnitOrder ? 'B' : 'C')) return false;
+        break;
       case fEnd: break;
     }
     // A slot names one of the eight human seats, or the world player where a score is sent.
@@ -258,7 +274,10 @@ void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, in
   if (gKindMessageObserver) gKindMessageObserver(senderSlot, m);
   SeatView& seats = context.Seats();
   switch (kind) {
-    case kPlayMessage: case kTextValue: case kObjectPlace: case kUnusedKind18:
+    case kPlayMessage:
+    case kTextValue:
+    case kObjectPlace:
+    case kUnusedKind18:
       return;  // no handler
     case kHostChange: {
       // Only a player can claim the host role for itself.
@@ -280,7 +299,8 @@ void HandleKindMessage(NetContext& context, const uint8_t* bytes, int length, in
       context.peerQuitting[m.slot] = 1;
       DebugPrintf("Host %d is quitting\n", m.slot);
       return;
-    case kPowerUp: case kPlayerScore:
+    case kPowerUp:
+    case kPlayerScore:
       if (!seats.Exists(m.slot)) return;
       break;
     default:

@@ -15,6 +15,7 @@ constexpr uint8_t kKindMarker = 'H';
 constexpr float kWorldExtent = 131072.0f;
 constexpr int kStatsBytes = 80;
 
+// clang-format off
 enum Kind : uint8_t {
   kUnitAttacked = 0, kUnitAttack, kUnitState, kPlayMessage, kBillboard, kPlaySound, kHitPoints,
   kEndMission, kSetMovementPath, kSetGate, kSetTeleporter, kRefreshWeapons, kSetTeleporterOwner,
@@ -23,6 +24,7 @@ enum Kind : uint8_t {
   kLocVariable, kDefaultVictory, kObjectSpawn, kObjectDestroyed, kUnitOrder, kPowerUp, kHostChange,
   kHostVote, kCheckpoint, kNuke, kRosterRow, kHostQuitting, kDebrief, kTankEffect,
 };
+// clang-format on
 
 // Every field any kind carries; a kind uses some of them (the others stay zero).
 struct KindMessage {

@@ -7,9 +7,9 @@
 
 namespace net {
 
-constexpr int kPeerSlots = 8;       // human player slots 0..7
-constexpr int kWorldSlot = 8;       // the world player's record
-constexpr int kChatChars = 128;     // a chat line buffer, terminator included
+constexpr int kPeerSlots = 8;    // human player slots 0..7
+constexpr int kWorldSlot = 8;    // the world player's record
+constexpr int kChatChars = 128;  // a chat line buffer, terminator included
 
 class SeatView {
  public:

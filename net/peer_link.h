@@ -17,10 +17,10 @@ constexpr uint16_t kSubAck = 8;
 
 constexpr int kSubHeader = 8;
 constexpr int kAckHeader = 16;
-constexpr int kMaxMessage = 560;          // the largest message a peer is sent
-constexpr size_t kMaxQueued = 1000;       // send queue entries per peer
-constexpr size_t kMaxEarly = 2000;        // out-of-order entries per peer
-constexpr int kDatagramLimit = 1024;      // a datagram stays below this
+constexpr int kMaxMessage = 560;      // the largest message a peer is sent
+constexpr size_t kMaxQueued = 1000;   // send queue entries per peer
+constexpr size_t kMaxEarly = 2000;    // out-of-order entries per peer
+constexpr int kDatagramLimit = 1024;  // a datagram stays below this
 constexpr uint8_t kDatagramMarker = 0x20;
 constexpr int kReceiveBuffer = 4096;
 constexpr int kExpandCapacity = kReceiveBuffer - kSubHeader;  // 4088
@@ -30,7 +30,7 @@ struct QueuedEntry {
   uint16_t flags = 0;
   uint32_t sequence = 0;
   std::vector<uint8_t> payload;
-  bool timed = false;   // a sent time is set (cleared for resending)
+  bool timed = false;  // a sent time is set (cleared for resending)
   uint32_t sentTime = 0;
   uint32_t sentSerial = 0;
   bool Reliable() const { return flags & kSubReliable; }

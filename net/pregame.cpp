@@ -25,7 +25,8 @@ constexpr uint32_t kRosterCheckMs = 30000;
 constexpr uint32_t kLaunchResendMs = 1000;
 constexpr int kMaxPumped = 256;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 
 // A text field of a message copied bounded and terminated.
 void CopyField(char* out, int outSize, const uint8_t* field, int fieldSize) {
@@ -245,7 +246,8 @@ void Session::HandlePregameMessage(const Received& r) {
     case kBadPlayerData:
     case kWrongPassword:
       if (!IsHost() && gameState == kWaitingForHost)
-        gameState = code == kSessionFull ? kRefusedFull : code == kBadPlayerData ? kRefusedPlayerData : kRefusedPassword;
+        gameState = code == kSessionFull ? kRefusedFull : code == kBadPlayerData ? kRefusedPlayerData
+                                                                                 : kRefusedPassword;
       break;
     case kRoster:
       if (!IsHost() && gameState == kInSetup) OnRoster(r);

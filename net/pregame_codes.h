@@ -40,17 +40,28 @@ constexpr int kGameOptionsSize = 76;
 // The least size of a message of the code; 0 for a code outside the table.
 inline uint32_t PregameMessageSize(uint8_t code) {
   static constexpr uint8_t kSizes[22] = {0, 8, 56, 56, 130, 136, 76, 136, 76, 1, 1,
-                                         1, 4, 4,  4,  8,   8,   4,  4,   4,  1, 4};
+                                         1, 4, 4, 4, 8, 8, 4, 4, 4, 1, 4};
   return code < 22 ? kSizes[code] : 0;
 }
 
 // Codes a client takes only from the session's host.
 inline bool HostOnlyCode(uint8_t code) {
   switch (code) {
-    case kPlayerInfo: case kFinalPlayerInfo: case kLevelConfig: case kGameOptions:
-    case kFinalLevelConfig: case kFinalGameOptions: case kSessionFull: case kBadPlayerData:
-    case kWrongPassword: case kRoster: case kNotKnown: case kClockPing: case kClockReply:
-    case kAbortByHost: case kSyncFinished:
+    case kPlayerInfo:
+    case kFinalPlayerInfo:
+    case kLevelConfig:
+    case kGameOptions:
+    case kFinalLevelConfig:
+    case kFinalGameOptions:
+    case kSessionFull:
+    case kBadPlayerData:
+    case kWrongPassword:
+    case kRoster:
+    case kNotKnown:
+    case kClockPing:
+    case kClockReply:
+    case kAbortByHost:
+    case kSyncFinished:
       return true;
     default:
       return false;

@@ -299,7 +299,12 @@ class Session {
   int selected_ = -1;
   uint32_t lastRefresh_ = 0;
   // Handshake.
-  enum class Start { None, HostHellos, HostPings, ClientWait, Abort, AbortedWait } start_ = Start::None;
+  enum class Start { None,
+                     HostHellos,
+                     HostPings,
+                     ClientWait,
+                     Abort,
+                     AbortedWait } start_ = Start::None;
   int startResultAfterAbort_ = 0;
   bool heard_[kPeerSlots] = {};
   int heardCount_ = 0, expected_ = 0;

@@ -66,13 +66,15 @@ int EncodeTickItem(const TickInstruction& in, uint8_t* item) {
     case 2: i32(p.p0); break;
     case 3: i16(p.p0); break;
     case 4: u8(p.p0), u8(p.p0 >> 8); break;
-    case 5: case 6: i32(p.p0), i32(p.p1); break;
+    case 5:
+    case 6: i32(p.p0), i32(p.p1); break;
     case 7: i32(in.m_GUID); break;
     case 8: u8(p.p0), i32(in.m_GUID); break;
     case 9: i32(p.p0), i32(in.m_GUID); break;
     case 10: i16(p.p0), i32(in.m_GUID); break;
     case 11: u8(p.p0), u8(p.p0 >> 8), i32(in.m_GUID); break;
-    case 12: case 13: i32(p.p0), i32(p.p1), i32(in.m_GUID); break;
+    case 12:
+    case 13: i32(p.p0), i32(p.p1), i32(in.m_GUID); break;
     case 14: i32(in.m_target); break;
     case 15: i32(in.m_target), u8(p.p0); break;
     case 16: i32(in.m_target), i16(p.s0), i16(p.s1); break;
@@ -119,13 +121,15 @@ int DecodeTickItem(const uint8_t* data, int available, int32_t tick, int senderS
     case 2: m->m_param = GetI32(r); break;
     case 3: m->m_param = GetI16(r); break;
     case 4: m->m_param = r[0] | (r[1] << 8); break;
-    case 5: case 6: m->m_param = GetI32(r), m->m_param2 = GetI32(r + 4); break;
+    case 5:
+    case 6: m->m_param = GetI32(r), m->m_param2 = GetI32(r + 4); break;
     case 7: in->m_GUID = GetI32(r); break;
     case 8: m->m_param = r[0], in->m_GUID = GetI32(r + 1); break;
     case 9: m->m_param = GetI32(r), in->m_GUID = GetI32(r + 4); break;
     case 10: m->m_param = GetI16(r), in->m_GUID = GetI32(r + 2); break;
     case 11: m->m_param = r[0] | (r[1] << 8), in->m_GUID = GetI32(r + 2); break;
-    case 12: case 13: m->m_param = GetI32(r), m->m_param2 = GetI32(r + 4), in->m_GUID = GetI32(r + 8); break;
+    case 12:
+    case 13: m->m_param = GetI32(r), m->m_param2 = GetI32(r + 4), in->m_GUID = GetI32(r + 8); break;
     case 15: m->m_param = r[4]; break;
     case 16: m->m_shorts[0] = GetI16(r + 4), m->m_shorts[1] = GetI16(r + 6); break;
     case 17: m->m_param = GetI32(r + 4), m->m_param2 = GetI32(r + 8); break;

@@ -15,7 +15,11 @@ class UnitViewCamera : public CinematicCamera {
   // On selection: the start angles and position behind the unit.
   void Prepare();
 
-  enum SubMode : int32_t { kPlayerTank = 0, kTurretTank = 1, kAAV = 2, kAIUnit = 3, kOther = 4 };
+  enum SubMode : int32_t { kPlayerTank = 0,
+                           kTurretTank = 1,
+                           kAAV = 2,
+                           kAIUnit = 3,
+                           kOther = 4 };
 
   HumanTankObject* m_tank;
   Vector3 m_offset{0.0f, 250.0f, -1430.0f};

@@ -29,8 +29,7 @@ template <ClipAxis Axis, bool KeepAbove>
 class PlaneClip {
  public:
   PlaneClip(RenderPoly* poly, float bound, const ClipPools& pools, int sets)
-      : in_(poly->vertices), data_(poly->vertexData), n_(poly->vertexCount), sets_(sets),
-        colours_(PolyHasColours(*poly)), bound_(bound), pools_(pools) {}
+      : in_(poly->vertices), data_(poly->vertexData), n_(poly->vertexCount), sets_(sets), colours_(PolyHasColours(*poly)), bound_(bound), pools_(pools) {}
 
   bool Inside(int i) const {
     const float c = Coord<Axis>(*in_[i]);

@@ -14,7 +14,9 @@
 #include "render/render_pools.h"
 #include "render/render_poly.h"
 
-enum class ClipAxis { kX, kY, kZ };
+enum class ClipAxis { kX,
+                      kY,
+                      kZ };
 
 enum class ClipOutcome {
   kUnchanged,  // every corner inside: nothing taken, the arrays kept

@@ -19,10 +19,10 @@ constexpr std::size_t kPolygonBytes = 8400;
 constexpr std::size_t kVertexBytes = 13440;
 constexpr std::size_t kPointerBytes = 3360;
 constexpr std::size_t kValueBytes = 6720;
-constexpr std::size_t kPolygonCapacity = kPolygonBytes / 20;   // 420
-constexpr std::size_t kVertexCapacity = kVertexBytes / 12;     // 1120
-constexpr std::size_t kPointerCapacity = kPointerBytes / 4;    // 840
-constexpr std::size_t kValueCapacity = kValueBytes / 8;        // 840 pairs
+constexpr std::size_t kPolygonCapacity = kPolygonBytes / 20;  // 420
+constexpr std::size_t kVertexCapacity = kVertexBytes / 12;    // 1120
+constexpr std::size_t kPointerCapacity = kPointerBytes / 4;   // 840
+constexpr std::size_t kValueCapacity = kValueBytes / 8;       // 840 pairs
 
 // The most corners a batch polygon may have to be drawn.
 constexpr int kMaxBatchCorners = 32;

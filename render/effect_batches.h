@@ -26,7 +26,9 @@ struct BatchPolygon {
   float* values = nullptr;
 };
 
-enum class EffectBatch { kShadow, kSpot, kLight };
+enum class EffectBatch { kShadow,
+                         kSpot,
+                         kLight };
 
 // The four buffers of the batches (made once at game start); 1, or 0 when an allocation
 // fails (the buffers made before stay).

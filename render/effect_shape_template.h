@@ -12,7 +12,13 @@
 
 class PolyTemplate : public MemObject {
  public:
-  enum class Kind { kList, kSprite, kCircle, kBurst, kRing, kTorus, kSphere };
+  enum class Kind { kList,
+                    kSprite,
+                    kCircle,
+                    kBurst,
+                    kRing,
+                    kTorus,
+                    kSphere };
 
   // A template over count triangles; no vertex belongs to a ring yet.
   PolyTemplate(Kind kind, ScreenTriangle* triangles, int count);
@@ -40,7 +46,10 @@ class PolyTemplate : public MemObject {
   int Count() const { return m_count; }
 
  private:
-  enum Ring : uint8_t { kNoRing = 0, kInnerRing = 1, kCentreRing = 2, kOuterRing = 3 };
+  enum Ring : uint8_t { kNoRing = 0,
+                        kInnerRing = 1,
+                        kCentreRing = 2,
+                        kOuterRing = 3 };
   void Colour(uint8_t ring, const float rgba[4]);
   void Mark(int triangle, int vertex, uint8_t ring) { m_rings[triangle * 3 + vertex] = ring; }
   void BuildCircle(int first, int count, float radius, uint8_t centreRing, uint8_t rimRing);

@@ -20,7 +20,7 @@ struct WreckagePiece {
   int16_t yaw = 0;
   int16_t pitch = 0;
   int16_t roll = 0;
-  int32_t thrownOut = 1;   // the piece is thrown outwards
+  int32_t thrownOut = 1;  // the piece is thrown outwards
 };
 
 class Model : public MemObject {

@@ -22,30 +22,32 @@ class ModelNode;
 struct WreckagePiece;
 
 // Limits of one file.
-constexpr int32_t kModelMaxFaces = 1500;      // per part
-constexpr int32_t kModelMaxTextures = 1500;   // in a texture list
+constexpr int32_t kModelMaxFaces = 1500;     // per part
+constexpr int32_t kModelMaxTextures = 1500;  // in a texture list
 constexpr int32_t kModelMaxWreckage = 20;
 // Version gates of the format.
 constexpr int32_t kBinObjTextureListVersion = 100;  // one texture list per file
 constexpr int32_t kBinObjChildrenVersion = 200;
-constexpr int32_t kBinObjTrackVersion = 300;        // tracks, child offsets
-constexpr int32_t kBinObjKindVersion = 400;         // kind, part names
+constexpr int32_t kBinObjTrackVersion = 300;  // tracks, child offsets
+constexpr int32_t kBinObjKindVersion = 400;   // kind, part names
 constexpr int32_t kBinObjNamedPointsVersion = 500;
 
-enum BinObjKind : int32_t { kBinObjPlain = 0, kBinObjTurreted = 1, kBinObjBuilding = 2 };
+enum BinObjKind : int32_t { kBinObjPlain = 0,
+                            kBinObjTurreted = 1,
+                            kBinObjBuilding = 2 };
 
 // Where LoadBinObj puts what it read; any pointer may be null, and what it would receive is
 // then freed. Nothing is written when the load fails.
 struct BinObjOutputs {
   int32_t* partCount = nullptr;
-  ModelNode*** parts = nullptr;           // MemAlloc array of partCount root trees
+  ModelNode*** parts = nullptr;  // MemAlloc array of partCount root trees
   int32_t* pointCount = nullptr;
-  Vector3** pointPositions = nullptr;     // MemAlloc
-  char*** pointNames = nullptr;           // MemAlloc array of MemAlloc texts
+  Vector3** pointPositions = nullptr;  // MemAlloc
+  char*** pointNames = nullptr;        // MemAlloc array of MemAlloc texts
   float* radius = nullptr;
   Vector3* halfExtents = nullptr;
   int32_t* shapeCount = nullptr;
-  CollisionShape*** shapes = nullptr;     // MemAlloc array
+  CollisionShape*** shapes = nullptr;  // MemAlloc array
   int32_t* wreckageCount = nullptr;
   WreckagePiece** wreckagePieces = nullptr;  // MemAlloc
 };

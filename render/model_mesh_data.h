@@ -59,8 +59,8 @@ class MeshData : public MemObject {
 
   Vector3* m_vertices = nullptr;
   RenderVertex* m_transformed = nullptr;
-  float* m_uvs = nullptr;       // three (u, v) pairs per face
-  float* m_workUVs = nullptr;   // the copy the pipeline scales in place
+  float* m_uvs = nullptr;                 // three (u, v) pairs per face
+  float* m_workUVs = nullptr;             // the copy the pipeline scales in place
   RenderVertex** m_vertexPtrs = nullptr;  // three per face
   int32_t m_vertexCount = 0;
   RenderPoly* m_polys = nullptr;

@@ -89,7 +89,7 @@ class ModelNode : public Visual {
   ModelNode* m_prev = nullptr;
   ModelNode* m_firstChild = nullptr;
   MeshData* m_mesh = nullptr;
-  uint8_t m_lightKind = 2;  // kind of the root's own point light
+  uint8_t m_lightKind = 2;   // kind of the root's own point light
   int32_t m_groundFlag = 0;  // submitted as ground; nothing in the game sets it
 };
 

@@ -13,7 +13,7 @@ class ModelTemplate {
  public:
   ModelTemplate() = default;
 
-  Model* m_model = nullptr;  // null until loaded
+  Model* m_model = nullptr;   // null until loaded
   PtrList* m_pool = nullptr;  // instance Models
 };
 

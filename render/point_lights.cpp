@@ -13,12 +13,14 @@ namespace {
 PointLight* gLightPool = nullptr;
 int gLightCursor = 0;
 
+// clang-format off
 constexpr uint8_t kInverseSqrtTable[64] = {
     106, 100, 95,  90,  85,  80,  76,  72,  68,  64,  60,  56,  52,  49,  46,  42,
     39,  36,  33,  31,  28,  25,  22,  20,  17,  15,  13,  10,  8,   6,   4,   2,
     255, 248, 240, 233, 226, 220, 214, 208, 202, 196, 191, 185, 180, 176, 171, 166,
     162, 158, 153, 149, 145, 142, 138, 134, 131, 127, 124, 121, 118, 115, 112, 109,
 };
+// clang-format on
 
 // The squares of half-size equal to the effective radii overlap on x and on z.
 bool SquaresOverlap(const PointLight& a, const PointLight& b) {

@@ -12,14 +12,14 @@
 
 // The link puts the light in a light-grid list.
 struct PointLight : ListLink {
-  int32_t kind = 0;            // 0 plain; else the owner's light kind
-  float direction[4] = {};     // kind not 0: the 2 x 2 texture transform of its light spot
+  int32_t kind = 0;         // 0 plain; else the owner's light kind
+  float direction[4] = {};  // kind not 0: the 2 x 2 texture transform of its light spot
   Vector3 position;
   float effectiveRadius = 0.0f;  // of the area the light covers on the ground
   float inverseEffectiveRadius = 0.0f;
   float inverseRadius = 0.0f;
-  int32_t overlaps = 0;        // lights whose squares overlap this one's, this frame
-  float radius = 0.0f;         // of the light's sphere
+  int32_t overlaps = 0;  // lights whose squares overlap this one's, this frame
+  float radius = 0.0f;   // of the light's sphere
   float intensity = 0.0f;
 };
 

@@ -17,12 +17,12 @@ constexpr int kMaxObjectShapes = 4;
 
 // What an object copies from the model instance it takes when it enters the world.
 struct ModelDescription {
-  const char* name = nullptr;     // the model name (its file path)
-  Visual* rootNode = nullptr;     // part 0 of the instance, the node drawn and tinted
-  int32_t shapeCount = 0;         // 0..4
+  const char* name = nullptr;  // the model name (its file path)
+  Visual* rootNode = nullptr;  // part 0 of the instance, the node drawn and tinted
+  int32_t shapeCount = 0;      // 0..4
   CollisionShape* shapes[kMaxObjectShapes] = {};
   float radius = 0.0f;
-  Vector3 extents;                // half sizes on x, y and z
+  Vector3 extents;  // half sizes on x, y and z
   int32_t debrisCount = 0;
   const void* debrisPieces = nullptr;
 };
@@ -55,7 +55,7 @@ class RenderServices {
   virtual void DetachFirstPart(Model* model);
 
   // The root node of an instance.
-  virtual bool IsModelNode(Visual* node);  // class id 11
+  virtual bool IsModelNode(Visual* node);                 // class id 11
   virtual void SetOwnLight(Visual* node, int lightKind);  // draw flag bit 2 and the light kind
   virtual void SetColourTables(Visual* node, const uint8_t* colours);
   virtual void SetTeamTint(Visual* node, int tint);

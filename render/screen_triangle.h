@@ -35,9 +35,9 @@ struct ScreenVertex {
 static_assert(sizeof(ScreenVertex) == 15 * sizeof(float), "the device's vertex record");
 
 // ScreenTriangle flag bits.
-constexpr int32_t kTriGiven = 3;         // low bits: the three vertices were given
+constexpr int32_t kTriGiven = 3;  // low bits: the three vertices were given
 constexpr int32_t kTriTextured = 4;
-constexpr int32_t kTriLine = 8;          // drawn as a line from vertex 0 to vertex 2
+constexpr int32_t kTriLine = 8;  // drawn as a line from vertex 0 to vertex 2
 constexpr int32_t kTriCameraSpace = 0x10;
 
 // The outcode of a triangle wholly outside one edge of the clip rectangle.

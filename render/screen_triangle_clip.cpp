@@ -7,7 +7,8 @@
 
 namespace {
 
-enum class Axis { kX, kY };
+enum class Axis { kX,
+                  kY };
 
 float AxisValue(const ScreenVertex& v, Axis axis) { return axis == Axis::kX ? v.x : v.y; }
 
@@ -67,7 +68,8 @@ void ClipTrianglesToEdge(PooledList& work, int32_t mask, Axis axis, float value)
     const bool out[3] = {(b & 0xF00) != 0, (b & 0x0F0) != 0, (b & 0x00F) != 0};
     const int inside = int(!out[0]) + int(!out[1]) + int(!out[2]);
     if (inside == 1) {
-      const int i = !out[0] ? 0 : !out[1] ? 1 : 2;
+      const int i = !out[0] ? 0 : !out[1] ? 1
+                                          : 2;
       ScreenTriangle* n = TakePiece(*t);
       if (!n) continue;
       n->v[i] = t->v[i];
@@ -76,7 +78,8 @@ void ClipTrianglesToEdge(PooledList& work, int32_t mask, Axis axis, float value)
       ComputeOutcodes(n);
       work.Insert(node, n);
     } else {
-      const int o = out[0] ? 0 : out[1] ? 1 : 2;
+      const int o = out[0] ? 0 : out[1] ? 1
+                                        : 2;
       const int j = Next(o), k = Prev(o);
       if (ScreenTriangle* n1 = TakePiece(*t)) {
         n1->v[k] = t->v[k];

@@ -10,15 +10,15 @@ struct TexRecord;
 
 // The effect tables of the jitter and blend styles.
 struct SoftTextEffects {
-  int32_t count = 160;      // length of the random colour table
-  int32_t mask = 0;         // count - 1
-  int32_t base = 16;        // base palette index of the ramps
-  int32_t rowStep = 0;      // (count << 16) / rows
-  int32_t target = 0;       // palette index the blend tables blend toward
-  int32_t rows = 0;         // per-row tables (the font height)
-  uint8_t* random = nullptr;    // count random colours
-  uint8_t** perRow = nullptr;   // rows tables of 256 colours
-  uint8_t** blend = nullptr;    // 256 tables of 16 palette indices
+  int32_t count = 160;         // length of the random colour table
+  int32_t mask = 0;            // count - 1
+  int32_t base = 16;           // base palette index of the ramps
+  int32_t rowStep = 0;         // (count << 16) / rows
+  int32_t target = 0;          // palette index the blend tables blend toward
+  int32_t rows = 0;            // per-row tables (the font height)
+  uint8_t* random = nullptr;   // count random colours
+  uint8_t** perRow = nullptr;  // rows tables of 256 colours
+  uint8_t** blend = nullptr;   // 256 tables of 16 palette indices
 };
 
 // One glyph's texture cell (the back-end's): cellWidth x cellHeight alpha bytes.
@@ -44,13 +44,13 @@ class SoftFont {
   // Frees what the font owns (arrays, effect tables, glyph textures); the empty font remains.
   void Release();
 
-  int32_t stride = 0;   // total pixel width of the glyph block (row length of the pixels)
-  int32_t height = 0;   // glyph height
-  int32_t count = 0;    // glyphs
+  int32_t stride = 0;     // total pixel width of the glyph block (row length of the pixels)
+  int32_t height = 0;     // glyph height
+  int32_t count = 0;      // glyphs
   uint8_t map[256] = {};  // glyph index of every character code
   int32_t* widths = nullptr;
-  int32_t* offsets = nullptr;  // x of each glyph in the block
-  uint8_t* pixels = nullptr;   // height x stride: 0 empty, else a coverage level
+  int32_t* offsets = nullptr;          // x of each glyph in the block
+  uint8_t* pixels = nullptr;           // height x stride: 0 empty, else a coverage level
   SoftTextEffects* effects = nullptr;  // the font's own, or null for the shared ones
 
   // The renderer back-end's glyph textures: null when the font has none.

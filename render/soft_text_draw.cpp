@@ -10,7 +10,13 @@
 
 namespace {
 
-enum class Style { kPlain, kBlend, kRowRamp, kRandom, kRowRandom, kCoverage, kPulse };
+enum class Style { kPlain,
+                   kBlend,
+                   kRowRamp,
+                   kRandom,
+                   kRowRandom,
+                   kCoverage,
+                   kPulse };
 
 struct Target {
   uint8_t* pixels;
@@ -23,7 +29,8 @@ struct Target {
 // The index of a coverage value into a blend row (built-in pixels, 255, take the last).
 int CoverageLevel(int pixel) {
   const int level = (pixel - 1) >> 2;
-  return level < 0 ? 0 : level > 15 ? 15 : level;
+  return level < 0 ? 0 : level > 15 ? 15
+                                    : level;
 }
 
 }  // namespace

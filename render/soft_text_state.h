@@ -15,9 +15,9 @@ struct SoftTextState {
   // Right and bottom exclusive; used while clipOn is set.
   int32_t clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
   int32_t clipOn = 0;
-  int32_t textColour = 255;   // palette index
-  int32_t backColour = 0;     // palette index
-  int32_t transparent = 1;    // 1: no background fill
+  int32_t textColour = 255;  // palette index
+  int32_t backColour = 0;    // palette index
+  int32_t transparent = 1;   // 1: no background fill
   int32_t shimmerPhase = 0;
   int32_t shimmerDirection = 0;
   // The shared effect tables (null until made).

@@ -77,7 +77,7 @@ class Sequence : public MemObject {
   uint8_t m_directionShift = 11;
   int16_t m_directionOffset = 0;
   uint8_t m_flags = 0;
-  uint8_t* m_pixels = nullptr;    // the packed frames (frames kept as pixels)
+  uint8_t* m_pixels = nullptr;        // the packed frames (frames kept as pixels)
   uint8_t** m_frameBlocks = nullptr;  // one block per bitmap frame (frames kept as pixels)
   // Software builds: one glow-mask texture per frame (sequences with kSeqGlowMasks), or null.
   TextureHandle** m_glowTable = nullptr;

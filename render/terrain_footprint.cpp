@@ -63,8 +63,14 @@ int ViewOutlineEdges(const ViewPyramid& pyramid, int ends[kMaxGridEdges][2]) {
     int a, b;
   };
   static constexpr Candidate kOrder[kMaxGridEdges] = {
-      {0x80, 4, 1}, {0x10, 1, 2}, {0x20, 2, 3}, {0x40, 4, 3},
-      {0x01, 1, 0}, {0x02, 2, 0}, {0x04, 3, 0}, {0x08, 4, 0},
+      {0x80, 4, 1},
+      {0x10, 1, 2},
+      {0x20, 2, 3},
+      {0x40, 4, 3},
+      {0x01, 1, 0},
+      {0x02, 2, 0},
+      {0x04, 3, 0},
+      {0x08, 4, 0},
   };
   int count = 0;
   for (const Candidate& c : kOrder) {
@@ -154,4 +160,3 @@ bool TerrainRowSpan(const GridEdge edges[], int edgeCount, int row, int* left, i
   *right = hi;
   return any;
 }
-

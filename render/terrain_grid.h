@@ -14,7 +14,7 @@
 
 #include "app/core/orientation.h"
 
-constexpr int kTerrainSize = 256;                        // cells per side
+constexpr int kTerrainSize = 256;  // cells per side
 constexpr int kTerrainMask = kTerrainSize - 1;
 constexpr int kTerrainCellCount = kTerrainSize * kTerrainSize;
 constexpr int kTerrainCellShift = 9;
@@ -22,10 +22,10 @@ constexpr int kTerrainCellSize = 1 << kTerrainCellShift;  // world units
 constexpr float kTerrainWorldSize = 131072.0f;
 
 // Cell kind bits (TerrainCell::flags).
-constexpr uint8_t kCellSlow = 0x04;       // slow ground (as are the two water kinds)
-constexpr uint8_t kCellWater = 0x10;      // water: its vertices ride the water wave
-constexpr uint8_t kCellNoDeform = 0x20;   // craters and pockmarks leave it alone
-constexpr uint8_t kCellSwell = 0x40;      // swell: its vertices ride the swell wave
+constexpr uint8_t kCellSlow = 0x04;      // slow ground (as are the two water kinds)
+constexpr uint8_t kCellWater = 0x10;     // water: its vertices ride the water wave
+constexpr uint8_t kCellNoDeform = 0x20;  // craters and pockmarks leave it alone
+constexpr uint8_t kCellSwell = 0x40;     // swell: its vertices ride the swell wave
 
 // One cell; the grid is row-major, cell (column c, row r) at r * 256 + c, x running with the
 // column and z with the row. Light bytes: 0 full light, 255 darkest.
@@ -34,8 +34,8 @@ struct TerrainCell {
   uint16_t tile;       // bits 0-13 tile index, 14-15 quarter turns of the texture
   uint8_t shownLight;  // the light drawn this frame: baseLight and this frame's point lights
   uint8_t flags;
-  uint8_t budget;      // deformation budget; 0: the cell no longer deforms
-  uint8_t baseLight;   // computed light with noise and scorch marks
+  uint8_t budget;     // deformation budget; 0: the cell no longer deforms
+  uint8_t baseLight;  // computed light with noise and scorch marks
 };
 static_assert(sizeof(TerrainCell) == 8, "terrain cells are 8 bytes");
 

@@ -28,7 +28,11 @@ extern int16_t* gTerrainBlockMax;
 constexpr uint8_t kInitialCellBudget = 48;
 
 // Which source gave the tile textures of the loaded level.
-enum class TileSource { kNone, kTrueColourPack, kTilePack, kRawPack, kTileFiles };
+enum class TileSource { kNone,
+                        kTrueColourPack,
+                        kTilePack,
+                        kRawPack,
+                        kTileFiles };
 extern TileSource gTerrainTileSource;
 
 // Reads the terrain section from the start file's current position; on success the file

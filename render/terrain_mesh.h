@@ -22,7 +22,7 @@ struct GridEdge;
 struct TerrainMeshPools {
   RenderPool<RenderVertex> vertices;
   RenderPool<RenderVertex*> vertexPointers;
-  RenderPool<float> uvs;              // texture pairs, two floats each
+  RenderPool<float> uvs;  // texture pairs, two floats each
   RenderPool<RenderPoly> polys;
   RenderPool<uint8_t> layerTextures;  // one light kind byte per light layer
 };

@@ -5,7 +5,10 @@
 
 namespace {
 
-enum Corner { k00, k10, k01, k11 };
+enum Corner { k00,
+              k10,
+              k01,
+              k11 };
 constexpr int kCorners = 4;
 
 // Texture corner of each cell corner by rotation: {u from b1 (else b0), v from a1 (else a0)}.

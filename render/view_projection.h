@@ -6,16 +6,16 @@
 struct ViewProjection {
   float centreX = 0.0f;  // screen x of the view axis, pixels
   float centreY = 0.0f;
-  float top = 0.0f;      // clip bounds, pixels
+  float top = 0.0f;  // clip bounds, pixels
   float left = 0.0f;
   float bottom = 0.0f;
   float right = 0.0f;
-  int32_t topInt = 0;    // the bounds truncated toward zero, for the back-ends' clip windows
+  int32_t topInt = 0;  // the bounds truncated toward zero, for the back-ends' clip windows
   int32_t leftInt = 0;
   int32_t bottomInt = 0;
   int32_t rightInt = 0;
-  float aspect = 0.0f;   // vertical factor: viewHeight × 4 / (viewWidth × 3), 1 for a 4:3 view
-  float scale = 0.0f;    // pixels per unit of x/z
+  float aspect = 0.0f;  // vertical factor: viewHeight × 4 / (viewWidth × 3), 1 for a 4:3 view
+  float scale = 0.0f;   // pixels per unit of x/z
 };
 extern ViewProjection gViewProjection;
 

@@ -19,7 +19,7 @@ constexpr uint8_t kDrawOwnLight = 0x02;       // the root carries its own point 
 constexpr uint8_t kDrawUnlit = 0x10;          // polygons flagged unlit instead of depth-writing
 // The same bit in the software builds: the node casts a ground shadow of shape (flags >> 2) & 3.
 constexpr uint8_t kDrawGroundShadow = 0x10;
-constexpr uint8_t kDrawFixedFar = 0x20;       // fixed far distance
+constexpr uint8_t kDrawFixedFar = 0x20;  // fixed far distance
 
 class Visual : public MemObject {
  public:

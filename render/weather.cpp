@@ -51,8 +51,7 @@ struct Weather {
 Weather gWeather;
 
 // The eight drift directions of the snow.
-const Vector3 kDriftAxes[8] = {{5, -10, 5}, {8, 0, 0}, {0, 0, 8}, {-8, 0, 8},
-                               {8, 0, -8},  {10, 0, 4}, {4, 0, 10}, {-15, 0, 4}};
+const Vector3 kDriftAxes[8] = {{5, -10, 5}, {8, 0, 0}, {0, 0, 8}, {-8, 0, 8}, {8, 0, -8}, {10, 0, 4}, {4, 0, 10}, {-15, 0, 4}};
 
 // Camera space of gWorldToCamera: R w + t; back to the world: R^T (p - t).
 Vector3 ToCamera(const Vector3& w) {
@@ -262,7 +261,8 @@ void UpdateRainDrop(RainDrop* drop, bool retired) {
 
   // The streak, cut to the near and far depths.
   Vector3 tail{head.x + streak.x, head.y + streak.y, head.z + streak.z};
-  const float limit = tail.z < gWeather.rainNear ? gWeather.rainNear : tail.z > gWeather.rainFar ? gWeather.rainFar : tail.z;
+  const float limit = tail.z < gWeather.rainNear ? gWeather.rainNear : tail.z > gWeather.rainFar ? gWeather.rainFar
+                                                                                                 : tail.z;
   if (limit != tail.z && tail.z != head.z) {
     const float t = (limit - head.z) / (tail.z - head.z);
     tail = Vector3{head.x + t * (tail.x - head.x), head.y + t * (tail.y - head.y), limit};
@@ -487,5 +487,6 @@ WeatherParticle* WeatherSnowFlake(int i) {
 
 void SetSnowDrawCount(int count) {
   const int made = gWeather.snow ? gWeather.snow->Count() : 0;
-  gWeather.snowDrawCount = count < 0 ? 0 : count > made ? made : count;
+  gWeather.snowDrawCount = count < 0 ? 0 : count > made ? made
+                                                        : count;
 }

@@ -14,7 +14,7 @@ const char* const kDeclarationKeywords[] = {"VINT", "VLOC", "VINTLIST", "VLOCLIS
 
 void GetDeclarations() {
   static void (*const kParsers[])() = {GetIntVariableDecl, GetLocVariableDecl, GetIntListDecl,
-                                       GetLocListDecl,     GetNameListDecl,    GetStringListDecl};
+                                       GetLocListDecl, GetNameListDecl, GetStringListDecl};
   while (TokenIs("VDECL")) {
     Read();
     bool known = false;

@@ -22,9 +22,15 @@ struct CompWord {
   int32_t code;
 };
 const CompWord kCompWords[] = {
-    {"EQUAL", 0},        {"LESS_THAN", 1},          {"GREATER_THAN", 2},
-    {"LESS_THAN_EQUAL", 3}, {"GREATER_THAN_EQUAL", 4}, {"MOD_EQUAL", 6},
-    {"MOD_LESS_THAN", 7}, {"MOD_GREATER_THAN", 8},   {"MOD_LESS_THAN_EQUAL", 9},
+    {"EQUAL", 0},
+    {"LESS_THAN", 1},
+    {"GREATER_THAN", 2},
+    {"LESS_THAN_EQUAL", 3},
+    {"GREATER_THAN_EQUAL", 4},
+    {"MOD_EQUAL", 6},
+    {"MOD_LESS_THAN", 7},
+    {"MOD_GREATER_THAN", 8},
+    {"MOD_LESS_THAN_EQUAL", 9},
     {"MOD_GREATER_THAN_EQUAL", 10},
 };
 const char* CompWordOf(int32_t code) {
@@ -194,8 +200,10 @@ ConditionPtr GetCondition() {
     int kind;
   };
   static const UnitWord kUnitWords[] = {
-      {"DIED_VIOLENT", "GetDiedViolentCondition", kBindUnit}, {"DIED_WELL", "GetDiedWellCondition", kBindUnit},
-      {"GATE_UP", "GetGateUpCondition", kBindGate},           {"IS_ALIVE", "GetIsAliveCondition", kBindUnit},
+      {"DIED_VIOLENT", "GetDiedViolentCondition", kBindUnit},
+      {"DIED_WELL", "GetDiedWellCondition", kBindUnit},
+      {"GATE_UP", "GetGateUpCondition", kBindGate},
+      {"IS_ALIVE", "GetIsAliveCondition", kBindUnit},
       {"LIVED_AND_DIED", "GetLivedAndDiedCondition", kBindUnit},
   };
   for (const UnitWord& w : kUnitWords) {

@@ -67,7 +67,7 @@ void DefaultVictoryStatement::Dump(ScriptDump& out) const { out.Node(*this, "DEF
 int DebriefLineAction::Execute() {
   std::string text;
   if (!ComposeScriptBuffer(m_text.get(), text)) return 0;  // the slot keeps what it had
-  if (m_slot < 0 || m_slot >= kDebriefSlots) return 0;    // a line outside 0 and 1
+  if (m_slot < 0 || m_slot >= kDebriefSlots) return 0;     // a line outside 0 and 1
   SetDebriefText(m_slot, text.c_str());
   SetDebriefValue(m_slot, m_value);
   if (ScriptNetGame()) Net().SendDebrief(m_slot, text.c_str(), m_value);

@@ -11,7 +11,13 @@
 namespace {
 
 // The operator codes: 0..5 are sent to the peers, 6..11 are not; each pair does the same.
-enum : int32_t { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3, kMod = 4, kSet = 5, kNoSync = 6 };
+enum : int32_t { kAdd = 0,
+                 kSub = 1,
+                 kMul = 2,
+                 kDiv = 3,
+                 kMod = 4,
+                 kSet = 5,
+                 kNoSync = 6 };
 
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 

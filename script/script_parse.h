@@ -38,9 +38,9 @@ struct ScriptCompiler {
 
   std::string line;  // the current line with its line end; empty: none held
   std::size_t position = 0;
-  std::string token;     // the current token
-  int tokenLine = 0;     // source line of the current token
-  int lineCounter = 0;   // reads since the start, blank and comment lines included
+  std::string token;    // the current token
+  int tokenLine = 0;    // source line of the current token
+  int lineCounter = 0;  // reads since the start, blank and comment lines included
   bool freshLine = false;
   bool parseError = false;
   int depth = 0;

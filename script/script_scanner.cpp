@@ -152,7 +152,8 @@ void GetNextToken() {
         if (i + 1 >= line.size() || line[i + 1] == '\n')
           ScriptFatalParseError("GetNextToken", "(Need to end string with a '}')");
         const char next = line[i + 1];
-        tok.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next);
+        tok.push_back(next == 'n' ? '\n' : next == 't' ? '\t'
+                                                       : next);
         i += 2;
         continue;
       }

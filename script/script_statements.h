@@ -10,8 +10,8 @@
 #include "script/script_nodes.h"
 #include "script/script_values.h"
 
-#define SCRIPT_NODE_METHODS          \
-  int Execute() override;            \
+#define SCRIPT_NODE_METHODS \
+  int Execute() override;   \
   void Dump(ScriptDump& out) const override;
 
 // --- control flow ----------------------------------------------------------------------------

@@ -10,7 +10,8 @@
 
 namespace {
 
-int32_t Saturate(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int32_t>(v); }
+int32_t Saturate(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN
+                                                                         : static_cast<int32_t>(v); }
 
 // DEBRIEF_PRIMARY, DEBRIEF_SECONDARY and DEBRIEF_BONUS: line value text, the slot the line's
 // category starts at plus the line.
@@ -45,8 +46,7 @@ ActionPtr GetEndMissionAction() {
 
 void EndMissionAction::Dump(ScriptDump& out) const {
   out.Node(*this, "END_MISSION",
-           {{"player", Describe(m_player)}, {"victory", std::to_string(m_victory)},
-            {"ticks", std::to_string(m_pauseTicks)}, {"text", Describe(m_text)}});
+           {{"player", Describe(m_player)}, {"victory", std::to_string(m_victory)}, {"ticks", std::to_string(m_pauseTicks)}, {"text", Describe(m_text)}});
 }
 
 ActionPtr GetSetUseDefaultVictoryAction() {

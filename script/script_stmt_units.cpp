@@ -65,8 +65,7 @@ ActionPtr GetCreateUnitAction() {
 
 void CreateUnitAction::Dump(ScriptDump& out) const {
   out.Node(*this, "CREATE_UNIT",
-           {{"unit", Describe(m_unit)}, {"player", Describe(m_player)}, {"type", Describe(m_type)},
-            {"loc", Describe(m_location)}, {"yaw", std::to_string(m_yaw)}, {"leader", Describe(m_leader)}});
+           {{"unit", Describe(m_unit)}, {"player", Describe(m_player)}, {"type", Describe(m_type)}, {"loc", Describe(m_location)}, {"yaw", std::to_string(m_yaw)}, {"leader", Describe(m_leader)}});
 }
 
 ActionPtr GetProduceUnitAction() {
@@ -84,8 +83,7 @@ ActionPtr GetProduceUnitAction() {
 
 void ProduceUnitAction::Dump(ScriptDump& out) const {
   out.Node(*this, "PRODUCE_UNIT",
-           {{"unit", Describe(m_unit)}, {"player", Describe(m_player)}, {"type", Describe(m_type)},
-            {"generator", Describe(m_generator)}, {"leader", Describe(m_leader)}});
+           {{"unit", Describe(m_unit)}, {"player", Describe(m_player)}, {"type", Describe(m_type)}, {"generator", Describe(m_generator)}, {"leader", Describe(m_leader)}});
 }
 
 ActionPtr GetDestroyUnitAction() {
@@ -224,8 +222,7 @@ ActionPtr GetCountLocalObjectsAction() {
 
 void CountLocalObjectsAction::Dump(ScriptDump& out) const {
   out.Node(*this, "COUNT_LOCAL_OBJECTS",
-           {{"corner1", Describe(m_corner1)}, {"corner2", Describe(m_corner2)}, {"player", Describe(m_player)},
-            {"type", std::to_string(m_objectType)}, {"target", Describe(m_target)}});
+           {{"corner1", Describe(m_corner1)}, {"corner2", Describe(m_corner2)}, {"player", Describe(m_player)}, {"type", std::to_string(m_objectType)}, {"target", Describe(m_target)}});
 }
 
 // --- unit orders -----------------------------------------------------------------------------
@@ -244,8 +241,7 @@ ActionPtr GetAddOrderAction() {
 
 void AddOrderAction::Dump(ScriptDump& out) const {
   out.Node(*this, "ADD_ORDER",
-           {{"unit", Describe(m_unit)}, {"order", Describe(m_order)}, {"priority", Describe(m_priority)},
-            {"loc", Describe(m_location)}, {"target", Describe(m_target)}});
+           {{"unit", Describe(m_unit)}, {"order", Describe(m_order)}, {"priority", Describe(m_priority)}, {"loc", Describe(m_location)}, {"target", Describe(m_target)}});
 }
 
 ActionPtr GetOldOrderMoveAction() {

@@ -14,9 +14,22 @@ struct ChangeWord {
 };
 // Codes 0 to 5 send the result to the peers, 6 to 11 do not.
 const ChangeWord kChangeWords[16] = {
-    {"SET", 11},        {"ADD", 6},         {"SUB", 7},         {"MUL", 8},         {"DIV", 9},         {"MOD", 10},
-    {"SET_SYNC", 5},    {"ADD_SYNC", 0},    {"SUB_SYNC", 1},    {"MUL_SYNC", 2},    {"DIV_SYNC", 3},
-    {"SET_NOSYNC", 11}, {"ADD_NOSYNC", 6},  {"SUB_NOSYNC", 7},  {"MUL_NOSYNC", 8},  {"DIV_NOSYNC", 9},
+    {"SET", 11},
+    {"ADD", 6},
+    {"SUB", 7},
+    {"MUL", 8},
+    {"DIV", 9},
+    {"MOD", 10},
+    {"SET_SYNC", 5},
+    {"ADD_SYNC", 0},
+    {"SUB_SYNC", 1},
+    {"MUL_SYNC", 2},
+    {"DIV_SYNC", 3},
+    {"SET_NOSYNC", 11},
+    {"ADD_NOSYNC", 6},
+    {"SUB_NOSYNC", 7},
+    {"MUL_NOSYNC", 8},
+    {"DIV_NOSYNC", 9},
 };
 
 std::string Text(const NameRefPtr& name) { return Describe(name); }
@@ -174,8 +187,7 @@ ActionPtr GetCreateFixedPUAction() { return GetCreatePowerUp(false); }
 void CreatePowerUpAction::Dump(ScriptDump& out) const {
   const bool falling = m_distance != nullptr;
   out.Node(*this, falling ? "CREATE_FALLING_PU" : "CREATE_FIXED_PU",
-           {{"name", Text(m_name)}, {"kind", Text(m_kind)}, {"arg", Describe(m_argument)}, {"loc", Describe(m_location)},
-            {"yaw", Describe(m_yaw)}, {"distance", Describe(m_distance)}, {"flag", std::to_string(m_flag)}});
+           {{"name", Text(m_name)}, {"kind", Text(m_kind)}, {"arg", Describe(m_argument)}, {"loc", Describe(m_location)}, {"yaw", Describe(m_yaw)}, {"distance", Describe(m_distance)}, {"flag", std::to_string(m_flag)}});
 }
 
 ActionPtr GetRefreshWeaponsAction() {

@@ -76,8 +76,20 @@ struct LetterRange {
   int first, last;
 };
 const LetterRange kLetterIndex[] = {
-    {'A', 0, 5},   {'C', 6, 14},  {'D', 15, 19}, {'E', 20, 21}, {'F', 22, 24}, {'G', 25, 27}, {'H', 28, 28},
-    {'I', 29, 29}, {'K', 30, 30}, {'N', 31, 31}, {'P', 32, 36}, {'R', 37, 39}, {'S', 40, 53}, {'U', 54, 54},
+    {'A', 0, 5},
+    {'C', 6, 14},
+    {'D', 15, 19},
+    {'E', 20, 21},
+    {'F', 22, 24},
+    {'G', 25, 27},
+    {'H', 28, 28},
+    {'I', 29, 29},
+    {'K', 30, 30},
+    {'N', 31, 31},
+    {'P', 32, 36},
+    {'R', 37, 39},
+    {'S', 40, 53},
+    {'U', 54, 54},
 };
 
 // Keeps statements nested within a bounded depth, so no input can exhaust the stack.

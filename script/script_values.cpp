@@ -82,9 +82,9 @@ bool ScriptPlayerQuery::Get(int32_t* out) {
 }
 
 std::string ScriptPlayerQuery::Describe() const {
-  const char* word = m_code == kQueryTankHealth     ? "PLAYER_TANK_HEALTH"
-                     : m_code == kQueryTotalKills   ? "PLAYER_TOTAL_KILLS"
-                     : m_code == kQueryTotalLosses  ? "PLAYER_TOTAL_LOSSES"
+  const char* word = m_code == kQueryTankHealth       ? "PLAYER_TANK_HEALTH"
+                     : m_code == kQueryTotalKills     ? "PLAYER_TOTAL_KILLS"
+                     : m_code == kQueryTotalLosses    ? "PLAYER_TOTAL_LOSSES"
                      : m_code == kQueryCheckpointLast ? "PLAYER_CP_LAST"
                                                       : "PLAYER_CP_TIME";
   return std::string(word) + "(" + m_player->Describe() + ")";

@@ -18,7 +18,12 @@ void Append(std::vector<std::unique_ptr<Record>>& array, std::unordered_map<std:
   array.push_back(std::move(record));
 }
 
-enum { kInts, kLocs, kIntLists, kLocLists, kNameLists, kStringLists };
+enum { kInts,
+       kLocs,
+       kIntLists,
+       kLocLists,
+       kNameLists,
+       kStringLists };
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -36,7 +36,10 @@ void StartCampaignMission();
 int CampaignKeyFunction(int key, int lParam, int value);
 
 // The load/save popup over the campaign screen, with its own event manager.
-enum : int { kCampaignPopupCreate = 0, kCampaignPopupShow = 1, kCampaignPopupHide = 2, kCampaignPopupDestroy = 4 };
+enum : int { kCampaignPopupCreate = 0,
+             kCampaignPopupShow = 1,
+             kCampaignPopupHide = 2,
+             kCampaignPopupDestroy = 4 };
 void CampaignPopup(int mode);
 // The mission menu's load/save radio: the popup made and shown.
 void OpenCampaignPopup();

@@ -202,8 +202,10 @@ void CampaignPanel::BuildCampaignMissionRadios() {
     UiCallback click;
   };
   const Radio radios[5] = {
-      {90, 74, 5, 120, 20, ContinueCampaign}, {91, 75, 5, 120, 20, RefuseHandler},
-      {92, 76, 5, 120, 20, RefuseHandler},   {93, 77, 5, 120, 20, OnLoadSaveRadio},
+      {90, 74, 5, 120, 20, ContinueCampaign},
+      {91, 75, 5, 120, 20, RefuseHandler},
+      {92, 76, 5, 120, 20, RefuseHandler},
+      {93, 77, 5, 120, 20, OnLoadSaveRadio},
       {kCampaignExitRadioId, 78, 6, 20, 70, OnExitRadio},
   };
   for (int k = 0; k < 5; ++k) {

@@ -60,7 +60,9 @@ class CampaignPanel {
   const char* GetExitQuestion() const;
 
   // What the flow last asked of the mission button; every later showing of the panel keeps it.
-  enum : int32_t { kMissionButtonShown = 0, kMissionButtonHidden = 1, kMissionButtonDisabled = 2 };
+  enum : int32_t { kMissionButtonShown = 0,
+                   kMissionButtonHidden = 1,
+                   kMissionButtonDisabled = 2 };
   int32_t missionButtonMode = kMissionButtonShown;
   void RestoreMissionButton();
 

@@ -53,8 +53,8 @@ constexpr uint32_t kShell = 4;
 constexpr int kContinueId = 890;
 constexpr uint32_t kHeadingByValue[8] = {93, 94, 95, 97, 98, 99, 100, 101};
 constexpr int kCategoryOfColumn[kDebriefColumns] = {8, 0, 1, 6, 2, 3, 4, 7, 5};
-constexpr const char* kCategoryPictures[kDebriefColumns] = {"vorlen",  "infantry", "lttank",   "htank",  "aav",
-                                                           "bomber",  "citadel",  "building", "turret"};
+constexpr const char* kCategoryPictures[kDebriefColumns] = {"vorlen", "infantry", "lttank", "htank", "aav",
+                                                            "bomber", "citadel", "building", "turret"};
 constexpr int kKillTypes[11] = {3, 4, 4, 4, 5, 6, 7, 8, 8, 8, 4};
 
 int PreviousStep() { return gScreenTransitionQueue.PeekPrevious(); }
@@ -347,7 +347,8 @@ int DebriefScreen(ShellScreenManager* m) {
     else
       std::snprintf(text, sizeof text, "%s", format);
     std::string summary = text;
-    summary += ShellString(kShell, won ? 94 : outcome.lost ? 95 : 93);
+    summary += ShellString(kShell, won ? 94 : outcome.lost ? 95
+                                                           : 93);
     s->summary = Caption(summary.c_str(), 2, -1, -1);
     DebugPrintf("debrief summary: %s\n", summary.c_str());
     const int width = s->summary->Width();

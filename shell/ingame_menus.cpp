@@ -56,18 +56,18 @@ void RunEntry(MenuHandler* table, int state) {
 }  // namespace
 
 MenuHandler gMenuActivateTable[kMenuStates] = {ActivatePauseMenu, ActivateLoadGameMenu, ActivateSaveGameMenu,
-                                               Nothing,           Nothing,              Nothing,
-                                               ActivateMissionPanel, Nothing,           Nothing,
+                                               Nothing, Nothing, Nothing,
+                                               ActivateMissionPanel, Nothing, Nothing,
                                                Nothing};
 MenuHandler gMenuDeactivateTable[kMenuStates] = {DeactivatePauseMenu, DeactivateLoadGameMenu, DeactivateSaveGameMenu,
-                                                 Nothing,             Nothing,                Nothing,
-                                                 DeactivateMissionPanel, Nothing,             Nothing,
+                                                 Nothing, Nothing, Nothing,
+                                                 DeactivateMissionPanel, Nothing, Nothing,
                                                  Nothing};
-MenuHandler gMenuCloseTable[kMenuStates] = {ClosePauseMenu,    CloseLoadGameMenu, CloseSaveGameMenu, Nothing,
-                                            Nothing,           Nothing,           CloseMissionPanel, CloseGraphicsMenu,
-                                            Nothing,           CloseKeyOptionsMenu};
+MenuHandler gMenuCloseTable[kMenuStates] = {ClosePauseMenu, CloseLoadGameMenu, CloseSaveGameMenu, Nothing,
+                                            Nothing, Nothing, CloseMissionPanel, CloseGraphicsMenu,
+                                            Nothing, CloseKeyOptionsMenu};
 MenuHandler gMenuDrawTable[kMenuStates] = {DrawPauseMenu, DrawLoadGameMenu, DrawSaveGameMenu, Nothing, Nothing,
-                                           Nothing,       DrawMissionPanel, Nothing,          Nothing, Nothing};
+                                           Nothing, DrawMissionPanel, Nothing, Nothing, Nothing};
 
 int RunGuardedAction(MenuAction action, UiObject* object, int message, int value) {
   ++gActionDepth;

@@ -85,4 +85,3 @@ void ShowYesNoBox(const char* text, MenuAction yesAction, MenuAction noAction, c
 void CloseYesNoBox();
 // Rectangles are four ints: left, top, right, bottom.
 void DrawYesNoBox(const int32_t* clip);
-

@@ -113,7 +113,8 @@ int FillLevelList(ListBoxGadget* list, int type) {
   LevelNames names, minusA, minusB;
   bool any = false;
   if (current == 40 || current == 49) {
-    Scan(names, gLevelTypeWord == 7 ? kKeywordMpCapture : gLevelTypeWord == 8 ? kKeywordMpRace : kKeywordMpMelee);
+    Scan(names, gLevelTypeWord == 7 ? kKeywordMpCapture : gLevelTypeWord == 8 ? kKeywordMpRace
+                                                                              : kKeywordMpMelee);
     any = true;
   } else if (target == 31 || current == 31) {
     any = true;

@@ -156,7 +156,8 @@ bool gFadeRunning = false;
 // the fade stores the player's volume, not a faded one.
 int CdFadeIdle(UiObject*, int, int) {
   float volume = gFadeSavedVolume * (kCdFadePasses - gFadeStep) / kCdFadePasses;
-  volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+  volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f
+                                                : volume;
   SetCDVolume(volume);
   if (gFadeStep > kCdFadePasses) {
     RemoveCdFade();
@@ -243,8 +244,7 @@ void BuildMainMenuButtons(ShellScreenManager* m) {
     uint32_t text;
     UiCallback click;
     int param;
-  } const buttons[4] = {{81, 58, GoToHandler, 58}, {82, 36, OnMultiplayer, 0}, {83, 38, GoToHandler, 13},
-                        {84, 39, GoToHandler, 28}};
+  } const buttons[4] = {{81, 58, GoToHandler, 58}, {82, 36, OnMultiplayer, 0}, {83, 38, GoToHandler, 13}, {84, 39, GoToHandler, 28}};
   for (int k = 0; k < 4; ++k)
     m->mainMenuColumn[k + 1] = MakeColumnButton(k + 1, buttons[k].id, ShellText(4, buttons[k].text),
                                                 buttons[k].click, buttons[k].param);
@@ -272,7 +272,8 @@ void CreateBackButton() {
   ShellScreenManager* m = gShellScreenManager;
   if (!m) return;
   const int current = gShellController ? gShellController->currentScreen : -1;
-  SetBackButtonForm(m, 62, current == 61 ? OnBackFromCampaign : current == 16 ? OnBackFromKeys : OnBackToMain);
+  SetBackButtonForm(m, 62, current == 61 ? OnBackFromCampaign : current == 16 ? OnBackFromKeys
+                                                                              : OnBackToMain);
   if (current != 64) {
     m->backButton->Show();
     m->backButton->Activate();

@@ -72,8 +72,7 @@ std::string VideoPath(const char* folder, const char* name) {
 }
 
 MovieWidget::MovieWidget(const char* path, int width, int height)
-    : ScreenElement(-1), m_path(path ? path : ""), m_ownPicture(width != -1 ? 1 : 0), m_width(width),
-      m_height(height) {
+    : ScreenElement(-1), m_path(path ? path : ""), m_ownPicture(width != -1 ? 1 : 0), m_width(width), m_height(height) {
   m_video = video::Smacker::OpenFile(m_path.c_str(), nullptr);
   if (!m_video) return;
   if (!gSoundHandedOver && gSoundMan && gSoundMan->m_directSound) gSoundHandedOver = true;

@@ -33,8 +33,7 @@
 
 namespace {
 
-constexpr int kRowColours[kMpRows][3] = {{0, 255, 0},    {125, 18, 132}, {255, 132, 1},  {51, 255, 255},
-                                         {255, 221, 51}, {192, 156, 96}, {51, 51, 255},  {255, 51, 51}};
+constexpr int kRowColours[kMpRows][3] = {{0, 255, 0}, {125, 18, 132}, {255, 132, 1}, {51, 255, 255}, {255, 221, 51}, {192, 156, 96}, {51, 51, 255}, {255, 51, 51}};
 constexpr int kOptionSettings[2] = {kMpFragLimit, kMpTimeLimit};
 constexpr int kOptionChars[2] = {3, 5};
 constexpr int kNameChars = 31, kChatLimit = 127;
@@ -272,7 +271,8 @@ int MpSetupScreen(ShellScreenManager* m) {
   net::Session& s = S();
   const int previous = Previous();
   MpSetupState& st = EnsureMpSetupState();
-  st.rows = s.maxPlayers < 2 ? 2 : s.maxPlayers > kMpRows ? kMpRows : s.maxPlayers;
+  st.rows = s.maxPlayers < 2 ? 2 : s.maxPlayers > kMpRows ? kMpRows
+                                                          : s.maxPlayers;
   for (int code : {7, 10, 13, 19, 22, 25, 37})
     if (previous == code) EnterMpBackdrop(m);
   if (!st.backdrop) EnterMpBackdrop(m);

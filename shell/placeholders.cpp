@@ -5,4 +5,3 @@
 
 // The sound panel comes with the sound options screen.
 void UpdateSoundSliders(float, float, float) {}
-

@@ -47,6 +47,7 @@ struct TableEntry {
   ScreenStepRoutine routine;
 };
 // The routines this front end has; every other entry is ReturnTrue.
+// clang-format off
 const TableEntry kRoutines[] = {
     {0, RegisterShellController}, {2, StartupLeave},       {3, QuitEnter},          {6, MainMenuEnter},      {54, RunLevelEnter},
     {72, TitleScreenEnter},  {74, TitleScreenLeave},  {84, MakerLogoEnter},    {86, LogoVideoLeave},
@@ -69,6 +70,7 @@ const TableEntry kRoutines[] = {
     {47, LeaveSessionListScreen}, {48, MpSetupScreen},       {50, FreeMpSetupState},
     {51, RunNetLevelEnter},      {53, RunNetLevelLeave},
 };
+// clang-format on
 
 struct TableBuilder {
   TableBuilder() {

@@ -7,8 +7,15 @@
 // 0 title bar, 1-4 the main-menu button boxes, 5 right panel, 6 back strip, 7 large panel,
 // 8 credits text area. Frames 0-7 are also the main-menu background's grid boxes.
 constexpr UiRect kShellFrames[9] = {
-    {115, 48, 595, 68},   {95, 150, 265, 190},  {95, 240, 265, 280}, {95, 325, 265, 365}, {95, 410, 265, 450},
-    {355, 150, 575, 450}, {602, 220, 632, 390}, {25, 150, 575, 450}, {116, 147, 525, 395},
+    {115, 48, 595, 68},
+    {95, 150, 265, 190},
+    {95, 240, 265, 280},
+    {95, 325, 265, 365},
+    {95, 410, 265, 450},
+    {355, 150, 575, 450},
+    {602, 220, 632, 390},
+    {25, 150, 575, 450},
+    {116, 147, 525, 395},
 };
 constexpr int kFrameWidth(int k) { return kShellFrames[k].right - kShellFrames[k].left; }
 constexpr int kFrameHeight(int k) { return kShellFrames[k].bottom - kShellFrames[k].top; }
@@ -68,8 +75,7 @@ constexpr KeyScreenLayout kKeyScreenLayout = {
 
 // The campaign screens.
 constexpr UiRect kCampaignObjectivesRect = {45, 170, 265, 430};
-constexpr LayoutBox kCampaignButtons[6] = {{45, 170, 200, 14}, {355, 380, 180, 20}, {355, 410, 180, 20},
-                                           {395, 300, 100, 20}, {395, 340, 100, 20}, {305, 170, 350, 100}};
+constexpr LayoutBox kCampaignButtons[6] = {{45, 170, 200, 14}, {355, 380, 180, 20}, {355, 410, 180, 20}, {395, 300, 100, 20}, {395, 340, 100, 20}, {305, 170, 350, 100}};
 constexpr LayoutPoint kCampaignRadios[5] = {{460, 325}, {460, 365}, {460, 395}, {460, 425}, {590, 350}};
 constexpr LayoutPoint kCampaignFlowPoint = {450, 315};
 

@@ -139,7 +139,8 @@ int gFxVoice = -1;
 
 int OnFxVolume(UiObject*, int, float* value) {
   if (!value) return 1;
-  const float clamped = *value < 0.0f ? 0.0f : *value > 1.0f ? 1.0f : *value;
+  const float clamped = *value < 0.0f ? 0.0f : *value > 1.0f ? 1.0f
+                                                             : *value;
   const auto volume = static_cast<uint16_t>(clamped * 65535.0f);
   SetWaveVolume(volume);
   if (gPlayerProfile) gPlayerProfile->waveVolume = volume;
@@ -341,7 +342,9 @@ void ShellScreenManager::ShowSoundPanel() {
     ShowActive(b, true);
   const bool random = cd && gCDPlayer->m_playListFlags[1];
   const bool loop = cd && gCDPlayer->m_playListFlags[0];
-  (random ? randomRadio : loop ? loopAllRadio : loopOneRadio)->Check();
+  (random ? randomRadio : loop ? loopAllRadio
+                               : loopOneRadio)
+      ->Check();
   (cd && gCDPlayer->m_enabled && (!gPlayerProfile || gPlayerProfile->cdMusicOn) ? musicOnRadio : musicOffRadio)->Check();
   gTrackLabelTime = 0;
   gTrackLabelForced = 1;

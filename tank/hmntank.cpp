@@ -67,10 +67,7 @@ HumanTankObject::~HumanTankObject() {
 void HumanTankObject::SetHullPoints() {
   const float w = m_extents.x, h = m_extents.y, l = m_extents.z;
   const Vector3 samples[kHullSamplePoints] = {
-      {0, -h, 0},           {w, -h, 0.8f * l},         {-w, -h, 0.8f * l},          {-w, -h, -l},
-      {w, -h, -l},          {0, -h, 0.8f * l},         {0, -h, -l},                 {-w, -h, 0},
-      {w, -h, 0},           {w / 2, -h, l / 2},        {w / 2, -h, -l / 2},         {-w / 2, -h, -l / 2},
-      {-w / 2, -h, l / 2}};
+      {0, -h, 0}, {w, -h, 0.8f * l}, {-w, -h, 0.8f * l}, {-w, -h, -l}, {w, -h, -l}, {0, -h, 0.8f * l}, {0, -h, -l}, {-w, -h, 0}, {w, -h, 0}, {w / 2, -h, l / 2}, {w / 2, -h, -l / 2}, {-w / 2, -h, -l / 2}, {-w / 2, -h, l / 2}};
   for (int i = 0; i < kHullSamplePoints; ++i) m_hullPoints[i] = samples[i];
   const float cw = 1.3f * w, cl = 1.3f * l;
   const Vector3 corners[kHullCornerPoints] = {{cw, 0, cl}, {-cw, 0, cl}, {-cw, 0, -cl}, {cw, 0, -cl}};
@@ -83,7 +80,8 @@ void HumanTankObject::SetWorldBounds() {
     // Cell numbers outside the terrain would put the bounds outside the world (and snapshot
     // positions outside 16 bits).
     const int e = gLevelVars.worldEdge[i];
-    edge[i] = e < 0 ? 0 : e > 255 ? 255 : e;
+    edge[i] = e < 0 ? 0 : e > 255 ? 255
+                                  : e;
   }
   m_bounds[0] = float((255 - edge[0]) * 512);
   m_bounds[1] = float(edge[1] * 512);
@@ -261,7 +259,8 @@ GameObject* HumanTankObject::CurrentTarget() {
 
 float EngineVolume(float forwardVelocity, float topSpeed) {
   float w = 0.7f + (topSpeed > 0.0f ? 0.3f * forwardVelocity / topSpeed : 0.0f);
-  return w < 0.7f ? 0.7f : w > 1.0f ? 1.0f : w;
+  return w < 0.7f ? 0.7f : w > 1.0f ? 1.0f
+                                    : w;
 }
 
 void HumanTankObject::StartEngineSounds() {

@@ -23,7 +23,7 @@ constexpr int kTankFire = 0;
 constexpr int kTankStopFire = 1;
 constexpr int kTankNextWeapon = 2;
 constexpr int kTankPreviousWeapon = 3;
-constexpr int kTankSelectWeapon = 4;    // two ints: cycle slot, weapon index
+constexpr int kTankSelectWeapon = 4;   // two ints: cycle slot, weapon index
 constexpr int kTankToggleControl = 5;  // no slot
 // The cycle slots: the primary weapon, the main weapons and the flares.
 constexpr int32_t kPrimaryCycleSlot = 0;
@@ -41,9 +41,9 @@ constexpr int kGunPitchMax = 60;
 constexpr int kGunYawLimit = 30;
 
 // The control flags word (m_stateFlags).
-constexpr uint32_t kTankControlsHeld = 0x1;   // the control step does nothing, teleporters ignored
-constexpr uint32_t kTankSendReset = 0x2;      // the next snapshot goes out as a reset
-constexpr uint32_t kTankTurretFollow = 0x4;   // the hull steers toward the turret
+constexpr uint32_t kTankControlsHeld = 0x1;  // the control step does nothing, teleporters ignored
+constexpr uint32_t kTankSendReset = 0x2;     // the next snapshot goes out as a reset
+constexpr uint32_t kTankTurretFollow = 0x4;  // the hull steers toward the turret
 
 // Drive directions.
 constexpr int kDriveReverse = 1;

@@ -32,7 +32,8 @@ int RandomRate() { return int(NextRandom() * 30.0f) + 20; }
 int LimitPowerupAmount(int kind, int amount) {
   switch (kind) {
     case kPowerupHealth:
-      return amount < 1 ? 1 : amount > 100 ? 100 : amount;
+      return amount < 1 ? 1 : amount > 100 ? 100
+                                           : amount;
     case kPowerupLives:
     case kPowerupAmmo:
     case kPowerupStrike:
@@ -141,8 +142,7 @@ void PowerupObject::BuildMatrix() {
 }
 
 bool PowerupObject::FindGroundContact(Contact** chain) {
-  static const Vector3 kCorners[9] = {{-1, -1, -1}, {-1, -1, 1}, {1, -1, -1}, {1, -1, 1}, {0, -1, 0},
-                                      {-1, 1, -1},  {-1, 1, 1},  {1, 1, -1},  {1, 1, 1}};
+  static const Vector3 kCorners[9] = {{-1, -1, -1}, {-1, -1, 1}, {1, -1, -1}, {1, -1, 1}, {0, -1, 0}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}};
   for (const Vector3& c : kCorners) {
     const Vector3 local{c.x * m_extents.x, c.y * m_extents.y, c.z * m_extents.z};
     Vector3 p{m_matrix.m[0][0] * local.x + m_matrix.m[0][1] * local.y + m_matrix.m[0][2] * local.z + m_matrix.m[0][3],

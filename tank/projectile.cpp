@@ -184,7 +184,8 @@ void ProjectileObject::HeadingFromVelocity() {
   }
   const float c = TableCos(pitch);
   const float s = c != 0.0f ? v.x / (speed * c) : 2.0f;
-  int yaw = s >= 1.0f ? 512 : s <= -1.0f ? -512 : TableAsin(s);
+  int yaw = s >= 1.0f ? 512 : s <= -1.0f ? -512
+                                         : TableAsin(s);
   yaw = v.z < 0.0f ? 1024 - yaw : (yaw & kAngleMask);
   m_placement.yaw = int16_t(yaw);
   m_placement.pitch = int16_t(pitch);

@@ -24,7 +24,8 @@ namespace {
 
 constexpr float kAimReach = 100000.0f;
 
-int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 Vector3 Column(const Matrix34& m, int c) { return Vector3{m.m[0][c], m.m[1][c], m.m[2][c]}; }
 float Length(const Vector3& v) { return std::sqrt(LengthSquared(v)); }
 
@@ -206,8 +207,7 @@ void HumanTankObject::AimGuns() {
   const Matrix34 turret = PredictedTurretMatrix();
   auto hingeOf = [&](int i) { return Apply(turret, Add(m_parts[i].pivot, m_parts[i].hinge)); };
   Matrix34 gun1;
-  MultiplyTransforms(&gun1, turret, GunRotation(m_parts[1].angles[kGunNextYaw], m_parts[1].angles[kGunNextPitch],
-                                                m_parts[1].pivot, m_parts[1].hinge));
+  MultiplyTransforms(&gun1, turret, GunRotation(m_parts[1].angles[kGunNextYaw], m_parts[1].angles[kGunNextPitch], m_parts[1].pivot, m_parts[1].hinge));
   const Vector3 hinge1 = hingeOf(1);
   const float d = Dot(Sub(aim, hinge1), Column(gun1, 2));
   if (d <= 250.0f) {

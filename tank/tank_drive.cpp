@@ -36,7 +36,8 @@ constexpr float kGearRatio[3] = {0.0f, 2.8f, 4.0f};
 constexpr int kBoundaryPictureFrames = 16;
 
 int Wrap(int angle) { return SignedAngle(angle); }
-int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 float Length(const Vector3& v) { return std::sqrt(LengthSquared(v)); }
 
 Vector3 Column(const Matrix34& m, int c) { return Vector3{m.m[0][c], m.m[1][c], m.m[2][c]}; }
@@ -128,7 +129,8 @@ void HumanTankObject::DriveStep() {
     m_brakeForce = b * -5.0f;
     const float slopeForce = std::fmin(s * -1.2f, 0.3f);
     const int roll = next.roll;
-    const float rollCorrection = roll > 100 ? (100.0f - float(roll)) * 0.2f : roll < -100 ? (float(roll) + 100.0f) * -0.2f : 0.0f;
+    const float rollCorrection = roll > 100 ? (100.0f - float(roll)) * 0.2f : roll < -100 ? (float(roll) + 100.0f) * -0.2f
+                                                                                          : 0.0f;
     lateral += rollCorrection;
     float G = drive + rolling + m_brakeForce + slopeForce;
     const float G0 = G;

@@ -76,7 +76,8 @@ void HumanTankObject::RemoteFire(TimedCommand* command, int slot) {
     q = SignedAngle(q);
     for (int i = 0; i < 2; ++i) {
       m_gunPitchLimits[i] = kGunPitchMax;
-      m_parts[i].angles[kGunPitch] = int16_t(q < kGunPitchMin ? kGunPitchMin : q > kGunPitchMax ? kGunPitchMax : q);
+      m_parts[i].angles[kGunPitch] = int16_t(q < kGunPitchMin ? kGunPitchMin : q > kGunPitchMax ? kGunPitchMax
+                                                                                                : q);
       m_parts[i].angles[kGunYaw] = 0;
     }
   }

@@ -27,7 +27,8 @@ constexpr uint8_t kSnapGunPitch = 0x20;
 constexpr uint8_t kTankSnapshotFlags = kSnapX | kSnapZ | kSnapYaw | kSnapTurretYaw | kSnapGunPitch;
 constexpr int32_t kMaxSnapshotGap = 1800;
 
-int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Limit(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 
 }  // namespace
 

@@ -45,7 +45,7 @@ int gHudRow = kHudNoRow;
 
 }  // namespace
 
-constexpr std::array<HudRect, kHudEntryCount * kHudRowCount> kHudLayout = MakeLayout();
+constexpr std::array<HudRect, kHudEntryCount* kHudRowCount> kHudLayout = MakeLayout();
 
 int GetHudRow() { return gHudRow; }
 void SetHudRow(int row) { gHudRow = (row >= 0 && row < kHudRowCount) ? row : kHudNoRow; }

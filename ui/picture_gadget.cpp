@@ -95,7 +95,8 @@ bool PictureGadget::Load(const char* name) {
   rect = UiRect{rect.left, rect.top, rect.left + Width(), rect.top + Height()};
   fullRect = rect;
   Invalidate();
-  return kind == kPictureSurface ? surface != nullptr : kind == kPictureImage ? image != nullptr : false;
+  return kind == kPictureSurface ? surface != nullptr : kind == kPictureImage ? image != nullptr
+                                                                              : false;
 }
 
 int PictureGadget::Width() const {

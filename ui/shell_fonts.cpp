@@ -19,8 +19,13 @@ struct GdiFontSpec {
   int weight;
 };
 constexpr GdiFontSpec kGdiFonts[kShellGdiFonts] = {
-    {"Arial", -9, 400},     {"Arial", -10, 400},          {"Neuropol", -9, 400},        {"Neuropol", -12, 700},
-    {"Neuropol", -14, 400}, {"Lauck Linear", -15, 700}, {"Lauck Linear", -50, 700},
+    {"Arial", -9, 400},
+    {"Arial", -10, 400},
+    {"Neuropol", -9, 400},
+    {"Neuropol", -12, 700},
+    {"Neuropol", -14, 400},
+    {"Lauck Linear", -15, 700},
+    {"Lauck Linear", -50, 700},
 };
 constexpr const char* kSoftFontFiles[kShellSoftFonts] = {"fonts\\nasal8.cst", "fonts\\stensil8.cst",
                                                          "fonts\\steamer12.cst"};

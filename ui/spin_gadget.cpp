@@ -95,7 +95,8 @@ OnOffGadget::OnOffGadget(int32_t objectId, int32_t* value, const char* title, in
 }
 
 void OnOffGadget::UpdateText() {
-  const char* shown = !valueRef || *valueRef == -1 ? "DEF" : *valueRef ? "ON" : "OFF";
+  const char* shown = !valueRef || *valueRef == -1 ? "DEF" : *valueRef ? "ON"
+                                                                       : "OFF";
   std::snprintf(valueText, sizeof valueText, "%s", shown);
   if (valueLabel) valueLabel->SetTextAligned(valueText, -1, -1);
 }

@@ -116,7 +116,9 @@ void AAVObject::ChooseStandOff() {
 namespace {
 
 // What the target scan did.
-enum ScanResult { kScanSkipped, kScanRan, kScanOrdered };
+enum ScanResult { kScanSkipped,
+                  kScanRan,
+                  kScanOrdered };
 
 ScanResult ScanForTarget(AAVObject* aav, GameObject* except) {
   if (!aav->IsLocallyControlled() || gGameTick - aav->m_lastSearchTick <= kScanTicks) return kScanSkipped;

@@ -296,7 +296,7 @@ int AIObject::DamageAgainst(GameObject* target) {
 
 int AIObject::TargetPriority() {
   GameObject* t = m_orders ? m_orders->m_object : nullptr;
-  if (!t) return 1;  // the score is at least 1, with or without an object
+  if (!t) return 1;                               // the score is at least 1, with or without an object
   const int64_t h = std::max(1, t->m_hitPoints);  // never a division by zero
   const int64_t full = t->AttribHitPoints();
   const int64_t armour = t->m_armor;

@@ -30,9 +30,9 @@ enum AIMoveState : int32_t {
 };
 
 // m_aiFlags bits of the base (bit 0 belongs to the player's tank, bit 2 to the AI tank).
-constexpr uint8_t kAIAvoidLeft = 0x2;       // the AVOID manoeuvre's obstacle lies to the left
-constexpr uint8_t kAIRebuildMatrix = 0x8;   // the next Move rebuilds the transform and looks for contacts
-constexpr uint8_t kAIGridLineTest = 0x10;   // the last free-line test used the walkability grid
+constexpr uint8_t kAIAvoidLeft = 0x2;      // the AVOID manoeuvre's obstacle lies to the left
+constexpr uint8_t kAIRebuildMatrix = 0x8;  // the next Move rebuilds the transform and looks for contacts
+constexpr uint8_t kAIGridLineTest = 0x10;  // the last free-line test used the walkability grid
 
 // The type byte of an object that is being taken out of the world.
 constexpr uint8_t kTypeLeavingWorld = 254;

@@ -346,7 +346,7 @@ void AITankObject::Move() {
   FireWeapons();
   Contact* contacts = nullptr;
   if (FindContacts(&contacts)) {
-      DispatchContacts(contacts);
+    DispatchContacts(contacts);
     if (!(m_avoidState == 1 && int32_t(gGameTick) < m_avoidUntil)) {
       pl.position.x = before.position.x;
       pl.position.z = before.position.z;

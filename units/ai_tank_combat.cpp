@@ -269,7 +269,7 @@ void AITankObject::AimAndFire() {
 
   if (m_yawArcMode == kYawArcPlain && (yawGoal > m_yawArcB || yawGoal < m_yawArcA)) {
     yawGoal = AngleDifference(int16_t(yawGoal), m_yawArcA) <= AngleDifference(int16_t(yawGoal), m_yawArcB) ? m_yawArcA
-                                                                                                          : m_yawArcB;
+                                                                                                           : m_yawArcB;
   } else if (m_yawArcMode == kYawArcAcross && yawGoal > m_yawArcA && yawGoal < m_yawArcB) {
     yawGoal = yawGoal - m_yawArcA < m_yawArcB - yawGoal ? m_yawArcA : m_yawArcB;
   }
@@ -355,7 +355,7 @@ void AITankObject::DoAttack() {
   const int choice = kAttackChoice[type][int(10.0f * NextRandom())];
   if (choice == 0) {
     const float f = (m_attrib && m_attrib->FloatAttrib(kUAAttackStrafeDistMin) ? *m_attrib->FloatAttrib(kUAAttackStrafeDistMin)
-                                                                              : 0.0f) +
+                                                                               : 0.0f) +
                     t->GetRadius() + GetRadius();
     const float d2 = Horizontal2(pos, t->m_placement.position);
     if (f * f >= d2) return;

@@ -177,7 +177,8 @@ void SetGateChain(GateChain* chain, int value) {
   const int wanted = value != 0 ? 1 : 0;
   if (wanted == chain->m_state) return;
   if (chain->m_first) {
-    if (wanted) chain->m_first->Raise(); else chain->m_first->Lower();
+    if (wanted) chain->m_first->Raise();
+    else chain->m_first->Lower();
   }
   chain->m_state = wanted;
 }

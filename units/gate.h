@@ -8,7 +8,10 @@
 
 class GateObject : public MobileObject {
  public:
-  enum State : int32_t { kUp = 0, kDown = 1, kRising = 2, kLowering = 3 };
+  enum State : int32_t { kUp = 0,
+                         kDown = 1,
+                         kRising = 2,
+                         kLowering = 3 };
 
   GateObject();
   GateObject(const GateObject& prototype);

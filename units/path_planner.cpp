@@ -19,8 +19,7 @@ struct Step {
   int dx, dz;
   float cost;
 };
-constexpr Step kSteps[8] = {{-1, 0, 1.0f},      {0, -1, 1.0f},     {1, 0, 1.0f},     {0, 1, 1.0f},
-                            {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f}};
+constexpr Step kSteps[8] = {{-1, 0, 1.0f}, {0, -1, 1.0f}, {1, 0, 1.0f}, {0, 1, 1.0f}, {-1, -1, 1.41421f}, {1, -1, 1.41421f}, {1, 1, 1.41421f}, {-1, 1, 1.41421f}};
 
 constexpr int kFloodStackSize = 4096;
 
@@ -85,7 +84,8 @@ bool PathPlanner::IsCellBlocked(int x, int z) const { return !Inside(x, z) || Bi
 
 void PathPlanner::SetCellBlocked(int x, int z, bool blocked) {
   if (!Inside(x, z)) return;
-  if (blocked) SetBit(m_walkable, x, z); else ClearBit(m_walkable, x, z);
+  if (blocked) SetBit(m_walkable, x, z);
+  else ClearBit(m_walkable, x, z);
 }
 
 int PathPlanner::SetWalkableAt(float x, float z, int mode) {
@@ -98,7 +98,8 @@ int PathPlanner::SetWalkableCell(int cx, int cz, int mode) {
   if (mode == 0) {
     ClearBit(m_walkable, cx, cz);
   } else if (mode == 2) {
-    if (BitSet(m_walkable, cx, cz)) ClearBit(m_walkable, cx, cz); else SetBit(m_walkable, cx, cz);
+    if (BitSet(m_walkable, cx, cz)) ClearBit(m_walkable, cx, cz);
+    else SetBit(m_walkable, cx, cz);
   } else {
     SetBit(m_walkable, cx, cz);
   }

@@ -39,7 +39,8 @@ void PathQueue::Insert(Path* path) {
     // p exists: the last path's f is at least f.
     path->m_next = p;
     path->m_prev = p->m_prev;
-    if (p->m_prev) p->m_prev->m_next = path; else m_first = path;
+    if (p->m_prev) p->m_prev->m_next = path;
+    else m_first = path;
     p->m_prev = path;
   } else {
     Path* p = Prev(m_last);
@@ -64,8 +65,10 @@ void PathQueue::Insert(Path* path) {
 }
 
 void PathQueue::Remove(Path* path) {
-  if (path->m_prev) path->m_prev->m_next = path->m_next; else m_first = Next(path);
-  if (path->m_next) path->m_next->m_prev = path->m_prev; else m_last = Prev(path);
+  if (path->m_prev) path->m_prev->m_next = path->m_next;
+  else m_first = Next(path);
+  if (path->m_next) path->m_next->m_prev = path->m_prev;
+  else m_last = Prev(path);
   path->m_next = path->m_prev = nullptr;
 }
 

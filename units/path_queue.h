@@ -33,7 +33,7 @@ class PathQueue {
   uint8_t m_goalX = 0, m_goalZ = 0;
   int32_t m_mode = 0;
   float m_weight = 0.0f, m_bias = -1.0f;  // heuristic parameters kept for the saved record
-  Path m_best;  // empty until a path is inserted
+  Path m_best;                            // empty until a path is inserted
 };
 
 constexpr int kPlannerWindow = 64;

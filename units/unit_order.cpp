@@ -18,7 +18,7 @@ OrderPoolCounts gCounts;
 constexpr uint32_t kWalkMark = 0x80000000u;
 
 const char* const kKindNames[kNumOrderKinds] = {
-    "MOVE_TO", "MOVE_AT",    "FLEE",       "GUARD_ACTIVE", "GUARD_LEASH", "ATTACK", "ATTACK_RANGE", "ATTACK_ROCK_HOP",
+    "MOVE_TO", "MOVE_AT", "FLEE", "GUARD_ACTIVE", "GUARD_LEASH", "ATTACK", "ATTACK_RANGE", "ATTACK_ROCK_HOP",
     "RETURN_TO_BASE", "WAIT", "IN_ROUTE", "RABBLE_ADD", "AVOID", "HIDE", "UNSTICK"};
 const char* const kPriorityNames[kNumOrderPriorities] = {"DEFAULT_PRIORITY", "LEADER_PRIORITY", "CLAN_PRIORITY"};
 

@@ -78,4 +78,3 @@ void BallisticObject::Integrate() {
 }
 
 void BallisticObject::Steer() {}
-

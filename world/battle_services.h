@@ -41,8 +41,8 @@ struct WreckageSpawn {
 };
 
 // Wreckage flag bits that the world core reads.
-constexpr uint32_t kWreckPlayerTank = 0x200;   // keeps its owner's tint
-constexpr uint32_t kWreckHarmless = 0x8000;    // does no damage
+constexpr uint32_t kWreckPlayerTank = 0x200;  // keeps its owner's tint
+constexpr uint32_t kWreckHarmless = 0x8000;   // does no damage
 
 // The explosion flag bit that spares the explosion's own owner.
 constexpr uint32_t kExplosionSparesOwner = 0x4;

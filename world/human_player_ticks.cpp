@@ -103,7 +103,7 @@ bool IsTickInstructionFromSender(const TickInstruction* node, int senderSlot) {
   // A player instruction names the slot itself, a tank command the tank's identity.
   const bool target = node->m_target >= 0 &&
                       (node->m_target <= PLAYER_INDEX_MASK ? node->m_target == senderSlot
-                                                            : (node->m_target & PLAYER_INDEX_MASK) == senderSlot);
+                                                           : (node->m_target & PLAYER_INDEX_MASK) == senderSlot);
   const bool identity = node->m_GUID == 0 || (node->m_GUID & PLAYER_INDEX_MASK) == senderSlot;
   return target && identity;
 }

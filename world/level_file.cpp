@@ -18,18 +18,22 @@
 #define LEVEL_WORD "%63s"
 static_assert(kLevelTextSize == 64, "LEVEL_WORD must match kLevelTextSize");
 
+// clang-format off
 const char* const kEnvironmentTypeNames[kNumEnvironmentTypes] = {
     "GRASS_ENVIRONMENT", "SNOW_ENVIRONMENT", "DIRT_ENVIRONMENT", "TECH_ENVIRONMENT", "LAVA_ENVIRONMENT",
 };
+// clang-format on
 
 int32_t gMultiplayerSettings[kNumMultiplayerSettings];
 int32_t gLevelFunds[2];
 
 namespace {
 
+// clang-format off
 constexpr int32_t kDefaultMultiplayerSettings[kNumMultiplayerSettings] = {
     1, 0, 0, 0, 1, 580, 580, 580, 580, 120, 5, 25, 12, 600, 4, 1200,
 };
+// clang-format on
 
 // A level-file line that ends the program: noted while the file is read, reported once the file
 // is closed.

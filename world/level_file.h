@@ -39,10 +39,10 @@ constexpr const char* kDefaultSkyName = "tempsky";
 // The multiplayer settings block: 16 words that the multiplayer screens and the network set-up
 // also write and send, and that a saved game stores.
 constexpr int kNumMultiplayerSettings = 16;
-constexpr int kMpWorldPlayerPlays = 0;   // the world player takes part in a network game
-constexpr int kMpNoSlkObjects = 1;       // the start file's objects are not created
-constexpr int kMpRandomStartSlots = 2;   // network players are seated on random start slots
-constexpr int kMpHasScript = 3;          // the level has a mission script ("SCRIPT_FILE:")
+constexpr int kMpWorldPlayerPlays = 0;  // the world player takes part in a network game
+constexpr int kMpNoSlkObjects = 1;      // the start file's objects are not created
+constexpr int kMpRandomStartSlots = 2;  // network players are seated on random start slots
+constexpr int kMpHasScript = 3;         // the level has a mission script ("SCRIPT_FILE:")
 constexpr int kMpRandomPowerups = 4;
 constexpr int kMpLivesLimit = 10;
 constexpr int kMpFragLimit = 11;

@@ -84,9 +84,9 @@ class NetServices {
 
   // What the host's mission script tells the peers (the neutral services send nothing). A
   // player index of -1 means every player.
-  virtual void SendPlayMessage(int player, const char* text);             // kind 3
-  virtual void SendBillboard(int player, int seconds, const char* text);  // kind 4
-  virtual void SendPlaySound(int player, int sound);                      // kind 5
+  virtual void SendPlayMessage(int player, const char* text);                    // kind 3
+  virtual void SendBillboard(int player, int seconds, const char* text);         // kind 4
+  virtual void SendPlaySound(int player, int sound);                             // kind 5
   virtual void SendSetMovementPath(const char* unitName, const char* pathName);  // kind 8
   virtual void SendSetGate(const char* chainName, int value);                    // kind 9
   virtual void SendSetTeleporter(const char* name, int value);                   // kind 10

@@ -65,7 +65,7 @@ GridEntry* MakePrototype(int type) {
   if (gGameState == kGameStatePlaying) {
     DebugPrintf("Trying to make prototype of %d during gameplay.  Look in obbank.cpp\n", type);
   }
-  GridEntry* prototype = IsEffectEntityType(type) ? ObBank::MakeEffectPrototype(type)
+  GridEntry* prototype = IsEffectEntityType(type)  ? ObBank::MakeEffectPrototype(type)
                          : gMakers[type].prototype ? gMakers[type].prototype()
                                                    : nullptr;
   if (prototype) SetEntryType(prototype, type);

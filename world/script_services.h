@@ -16,25 +16,25 @@ constexpr int kNumScriptGlobals = 20;
 constexpr int kScriptNameSize = 32;
 
 enum ScriptVariableKind : int {
-  kScriptIntVariables = 0,   // one int32 each
-  kScriptLocVariables = 1,   // three floats each
-  kScriptIntLists = 2,       // length int32 elements
-  kScriptLocLists = 3,       // length × three floats
+  kScriptIntVariables = 0,  // one int32 each
+  kScriptLocVariables = 1,  // three floats each
+  kScriptIntLists = 2,      // length int32 elements
+  kScriptLocLists = 3,      // length × three floats
 };
 constexpr int kNumScriptVariableKinds = 4;
 
 // One variable's storage, owned by the script.
 struct ScriptVariableRef {
   const char* name = nullptr;
-  int32_t* ints = nullptr;   // integer kinds
-  float* floats = nullptr;   // location kinds
-  int32_t length = 1;        // elements of a list (1 for a plain variable)
+  int32_t* ints = nullptr;  // integer kinds
+  float* floats = nullptr;  // location kinds
+  int32_t length = 1;       // elements of a list (1 for a plain variable)
 };
 
 // One named unit entry.
 struct NamedUnitRef {
   const char* name = nullptr;
-  int32_t guid = 0;   // the bound object's identity, 0 when none is bound
+  int32_t guid = 0;  // the bound object's identity, 0 when none is bound
   uint8_t flag = 0;
 };
 

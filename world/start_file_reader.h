@@ -11,9 +11,9 @@
 struct SlkReader {
   FILE* file = nullptr;
   char name[kLevelPathSize] = "";  // "grids\<file>", for messages
-  long size = 0;          // bytes in the file
+  long size = 0;                   // bytes in the file
   int lineNumber = 0;
-  bool fatal = false;     // the failure ends the program
+  bool fatal = false;  // the failure ends the program
 
   char line[kLevelLineSize] = "";
 

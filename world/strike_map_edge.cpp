@@ -9,14 +9,19 @@ namespace {
 
 struct EdgeRow {
   const char* name;
-  int32_t x, z;     // the edge point
-  int32_t dx, dz;   // inwards
+  int32_t x, z;    // the edge point
+  int32_t dx, dz;  // inwards
 };
 
 constexpr EdgeRow kEdges[kStrikeMapEdges] = {
-    {"NORTH", 65535, 131071, 0, -1},     {"NORTHEAST", 1, 131071, 1, -1}, {"EAST", 1, 65535, 1, 0},
-    {"SOUTHEAST", 1, 1, 1, 1},           {"SOUTH", 65535, 1, 0, 1},       {"SOUTHWEST", 131071, 1, -1, 1},
-    {"WEST", 131071, 65535, -1, 0},      {"NORTHWEST", 131071, 131071, -1, -1},
+    {"NORTH", 65535, 131071, 0, -1},
+    {"NORTHEAST", 1, 131071, 1, -1},
+    {"EAST", 1, 65535, 1, 0},
+    {"SOUTHEAST", 1, 1, 1, 1},
+    {"SOUTH", 65535, 1, 0, 1},
+    {"SOUTHWEST", 131071, 1, -1, 1},
+    {"WEST", 131071, 65535, -1, 0},
+    {"NORTHWEST", 131071, 131071, -1, -1},
 };
 
 int gStrikeMapEdge = kDefaultStrikeMapEdge;

@@ -96,9 +96,14 @@ struct StringKeyword {
 };
 
 const StringKeyword kStringKeywords[kUANumStringFields] = {
-    {"ART_FILE", false},         {"EXTRA_ART_FILE", false}, {"DESCRIPTION", true},
-    {"UNIT_FOR_EXPLOSION", false}, {"UNIT_TO_PRODUCE", false}, {"EXTRA_UNIT_TO_PRODUCE", false},
-    {"TARGET_NAME", true},       {"EXTRA_INFO", false},
+    {"ART_FILE", false},
+    {"EXTRA_ART_FILE", false},
+    {"DESCRIPTION", true},
+    {"UNIT_FOR_EXPLOSION", false},
+    {"UNIT_TO_PRODUCE", false},
+    {"EXTRA_UNIT_TO_PRODUCE", false},
+    {"TARGET_NAME", true},
+    {"EXTRA_INFO", false},
 };
 
 // The unit records of the level.

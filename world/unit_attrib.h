@@ -180,13 +180,13 @@ NeededSet& NeededUnitSet();
 void KeepUnitAttribs(const NeededSet& set);
 
 // Value readers of the attribute keywords (names upper case). Each absent name is reported.
-int ObjectTypeNameToIndex(const char* name, const char* context);  // absent: 0
+int ObjectTypeNameToIndex(const char* name, const char* context);                           // absent: 0
 int NameToIndex(const char* const* table, int count, const char* word, const char* label);  // absent: -1
-int MultiEffectNameToIndex(const char* name);  // absent: -1
-int AITypeToIndex(const char* name);           // absent: -1
-int ArmorTypeToIndex(const char* name);        // absent: -1
-int ForceEffectToIndex(const char* name);      // absent: -1
-int SoundNameToIndex(const char* name);        // "SILENCE" and absent: -1
+int MultiEffectNameToIndex(const char* name);                                               // absent: -1
+int AITypeToIndex(const char* name);                                                        // absent: -1
+int ArmorTypeToIndex(const char* name);                                                     // absent: -1
+int ForceEffectToIndex(const char* name);                                                   // absent: -1
+int SoundNameToIndex(const char* name);                                                     // "SILENCE" and absent: -1
 int PropertiesToBits(const char* text);
 
 // The name of a force effect index ("FORCE_LASER", "FORCE_CLICK"), null outside.

@@ -10,23 +10,23 @@
 
 namespace {
 
-const char* const kArmorTypes[] = {"NONE",  "L_AIR",  "M_AIR",   "H_AIR",   "L_VEH",  "M_VEH",
+const char* const kArmorTypes[] = {"NONE", "L_AIR", "M_AIR", "H_AIR", "L_VEH", "M_VEH",
                                    "H_VEH", "VH_VEH", "L_BUILD", "M_BUILD", "H_BUILD"};
 
 // The multi-effect kinds, by index.
 const char* const kMultiEffects[] = {
-    "FX_NONE",        "FX_MUZZLE_SML",  "FX_MUZZLE_MID",
-    "FX_MUZZLE_LRG",  "FX_MTRAIL",      "FX_MFIRE",
-    "FX_LFIRE_SML",   "FX_LFIRE_MID",   "FX_LFIRE_LRG",
-    "FX_EXPL_SML",    "FX_EXPL_ALT",    "FX_EXPL_MID",
-    "FX_EXPL_LRG",    "FX_EXPL_SUPER",  "FX_SPARKS",
-    "FX_DUST",        "FX_FLARE_GRND",  "FX_FLARE_OBJ",
-    "FX_CG_GRND",     "FX_CG_OBJ",      "FX_MSL_GRND",
-    "FX_MSL_OBJ",     "FX_GUN_GRND",    "FX_GUN_OBJ",
-    "FX_GUN_OBJ_ALT", "FX_MLRS_GRND",   "FX_MLRS_OBJ",
-    "FX_MLRS_TRAIL",  "FX_SABOT_GRND",  "FX_SABOT_OBJ",
-    "FX_WRECKAGE",    "FX_POWERUP",     "FX_DEBUG_EXPLOSION_RADIUS",
-    "FX_TELEPORT",    "FX_WRECKAGE_FIRE"};
+    "FX_NONE", "FX_MUZZLE_SML", "FX_MUZZLE_MID",
+    "FX_MUZZLE_LRG", "FX_MTRAIL", "FX_MFIRE",
+    "FX_LFIRE_SML", "FX_LFIRE_MID", "FX_LFIRE_LRG",
+    "FX_EXPL_SML", "FX_EXPL_ALT", "FX_EXPL_MID",
+    "FX_EXPL_LRG", "FX_EXPL_SUPER", "FX_SPARKS",
+    "FX_DUST", "FX_FLARE_GRND", "FX_FLARE_OBJ",
+    "FX_CG_GRND", "FX_CG_OBJ", "FX_MSL_GRND",
+    "FX_MSL_OBJ", "FX_GUN_GRND", "FX_GUN_OBJ",
+    "FX_GUN_OBJ_ALT", "FX_MLRS_GRND", "FX_MLRS_OBJ",
+    "FX_MLRS_TRAIL", "FX_SABOT_GRND", "FX_SABOT_OBJ",
+    "FX_WRECKAGE", "FX_POWERUP", "FX_DEBUG_EXPLOSION_RADIUS",
+    "FX_TELEPORT", "FX_WRECKAGE_FIRE"};
 
 const char* const kAITypes[] = {"LIGHT", "MEDIUM", "HEAVY"};
 const char* const kForceEffects[] = {"FORCE_LASER", "FORCE_CLICK"};

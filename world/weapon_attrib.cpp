@@ -9,7 +9,12 @@
 
 namespace {
 
-enum IntReader { kIntNumber, kIntSystemType, kIntDamageType, kIntSound, kIntMuzzleFlash, kIntEffect };
+enum IntReader { kIntNumber,
+                 kIntSystemType,
+                 kIntDamageType,
+                 kIntSound,
+                 kIntMuzzleFlash,
+                 kIntEffect };
 
 struct IntKeyword {
   const char* name;
@@ -66,8 +71,8 @@ const StringKeyword kStringKeywords[kWANumStringFields] = {
 };
 
 const char* const kSystemTypes[] = {"PROJECTILE_WEAPON_SYSTEM", "NON_WEAPON_SYSTEM"};
-const char* const kDamageTypes[] = {"NONE",  "L_GUN", "M_GUN", "H_GUN",  "VH_GUN", "L_ATGM",
-                                    "M_ATGM", "H_ATGM", "L_AGM", "M_AGM", "H_AGM",  "L_SAM",
+const char* const kDamageTypes[] = {"NONE", "L_GUN", "M_GUN", "H_GUN", "VH_GUN", "L_ATGM",
+                                    "M_ATGM", "H_ATGM", "L_AGM", "M_AGM", "H_AGM", "L_SAM",
                                     "M_SAM", "H_SAM", "L_EXPL", "M_EXPL", "H_EXPL"};
 const char* const kMuzzleFlashTypes[] = {"MUZZLE_FLASH_NONE", "MUZZLE_FLASH_RANDOM", "MUZZLE_FLASH_SPIN"};
 

@@ -19,20 +19,20 @@ extern char gLevelFileName[kLevelFileNameSize];
 constexpr int kLevelFolderSize = 8;
 extern char gLevelFolder[kLevelFolderSize];
 
-extern int gAllAttribsFlag;    // "-allattribs": every attribute record is kept
-extern int gIForceFlag;        // "-iforce": probe the force-feedback stick at start-up
-extern int gIForceLoaded;      // the stick's library is loaded and a stick was found
+extern int gAllAttribsFlag;         // "-allattribs": every attribute record is kept
+extern int gIForceFlag;             // "-iforce": probe the force-feedback stick at start-up
+extern int gIForceLoaded;           // the stick's library is loaded and a stick was found
 extern int32_t gIForceStickPos[2];  // the first position read from the stick
-extern int gComPort;           // "-com1" / "-com2" (nothing reads it)
-extern int gShowIntro;         // 1 unless "-dontshowintro"
+extern int gComPort;                // "-com1" / "-com2" (nothing reads it)
+extern int gShowIntro;              // 1 unless "-dontshowintro"
 // The software builds' terrain tile packs, for the whole run: use them (cleared by
 // "-dontusebinary", "-generatebinary" and by a level whose packs do not load) and write them
 // (set by "-generatebinary" and by a level whose packs do not load).
 extern int gUseTilePacks;
 extern int gWriteTilePacks;
-extern int gTestScriptFlag;    // "-testscript"
-extern int gNoArenaFlag;       // 1 unless "-useramlock"
-extern int gMemoryLevel;       // 1, or 2 with 60 MB of physical memory or more
+extern int gTestScriptFlag;  // "-testscript"
+extern int gNoArenaFlag;     // 1 unless "-useramlock"
+extern int gMemoryLevel;     // 1, or 2 with 60 MB of physical memory or more
 
 // 1 while a network game is being set up or played (the multiplayer screens and the session
 // set it; the level, the frame and the sound read it).

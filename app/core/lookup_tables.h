@@ -49,10 +49,10 @@ inline int16_t TableAtan(float x) { return TableAtan2(x, 1.0f); }
 constexpr int kReciprocalTableSize = 642;
 constexpr int kStartupMaskTableSize = 161;
 constexpr int kStartupBufferSize = 65536;
-extern float gReciprocalTable[kReciprocalTableSize];       // entry k = 1 / (k + 1)
-extern int32_t gStartupMaskTable[kStartupMaskTableSize];   // all bits set
-extern unsigned char* gStartupBufferRaw;                   // as allocated
-extern unsigned char* gStartupBuffer;                      // 256-byte aligned, 65536 bytes
+extern float gReciprocalTable[kReciprocalTableSize];      // entry k = 1 / (k + 1)
+extern int32_t gStartupMaskTable[kStartupMaskTableSize];  // all bits set
+extern unsigned char* gStartupBufferRaw;                  // as allocated
+extern unsigned char* gStartupBuffer;                     // 256-byte aligned, 65536 bytes
 extern int32_t gStartupWords[2];
 
 // Always true (the allocation failing is fatal).

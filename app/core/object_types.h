@@ -57,9 +57,9 @@ enum StatsCategory : int32_t {
 constexpr int kNumStatsCategories = 10;
 
 struct ObjectTypeEntry {
-  const char* name;          // the type keyword
-  int32_t statsCategory;     // kStatsNone when kills and losses of the type are not counted
-  GridEntry* prototype;      // the type's prototype and head of its recycle list; null until made
+  const char* name;       // the type keyword
+  int32_t statsCategory;  // kStatsNone when kills and losses of the type are not counted
+  GridEntry* prototype;   // the type's prototype and head of its recycle list; null until made
 };
 
 extern ObjectTypeEntry gObjectTypes[kNumObjectTypes];

@@ -14,7 +14,7 @@ struct BitmapInfo {
   uint32_t headerSize;    // of the info header; 40 for the palette readers
   int32_t width, height;  // height < 0: rows stored top row first
   uint16_t bitsPerPixel;
-  uint32_t colorsUsed;    // as declared
+  uint32_t colorsUsed;  // as declared
 };
 struct BmpView {
   BitmapInfo info;

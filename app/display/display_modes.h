@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct ResolutionMode {
-  const char* overheadDir;    // overhead-map art
+  const char* overheadDir;  // overhead-map art
   const char* hudDir;
   const char* cockpitHudDir;
   const char* secondHudDir;

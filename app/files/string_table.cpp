@@ -45,9 +45,18 @@ const char* StringFile::Get(int index) const {
 void StringFile::ReplaceEscapes(char* line) {
   for (char* p = std::strchr(line, '\\'); p; p = std::strchr(p + 1, '\\')) {
     switch (p[1]) {
-      case 'n': p[0] = ' '; p[1] = '\n'; break;
-      case 'v': p[0] = ' '; p[1] = '\v'; break;
-      case '#': p[0] = '#'; p[1] = ' '; break;
+      case 'n':
+        p[0] = ' ';
+        p[1] = '\n';
+        break;
+      case 'v':
+        p[0] = ' ';
+        p[1] = '\v';
+        break;
+      case '#':
+        p[0] = '#';
+        p[1] = ' ';
+        break;
       default: continue;
     }
     ++p;  // the second character of an escape is never the start of another

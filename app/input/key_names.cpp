@@ -3,6 +3,7 @@
 #include "app/files/string_table.h"
 
 // The legends printed on the keys, by scan code.
+// clang-format off
 const char* const gKeyNames[kKeyNameCount] = {
     /*   0 */ "", "ESCAPE", "1", "2", "3", "4", "5", "6",
     /*   8 */ "7", "8", "9", "0", "-", "=", "BACKSPACE", "TAB",
@@ -33,6 +34,7 @@ const char* const gKeyNames[kKeyNameCount] = {
     /* 208 */ "DOWN", "PAGE DOWN", "INSERT", "DELETE", "", "", "", "",
     /* 216 */ "", "", "", "LEFT WINDOWS", "RIGHT WINDOWS",
 };
+// clang-format on
 
 namespace {
 // The names of the actions are game strings 100 to 126.
@@ -40,6 +42,7 @@ constexpr uint32_t kActionNameFirst = MakeStringId(2, 100);
 constexpr uint32_t Name(int action) { return kActionNameFirst + static_cast<uint32_t>(action); }
 }  // namespace
 
+// clang-format off
 const KeyActionEntry gKeyActions[kKeyActionCount] = {
     {Name(0), 0, 0},   {Name(1), 1, 1},   {Name(2), 1, 2},   {Name(3), 1, 3},   {Name(4), 1, 4},
     {Name(5), 0, 5},   {Name(6), 0, 6},   {Name(7), 0, 7},   {Name(8), 0, 8},   {Name(9), 1, 9},
@@ -48,3 +51,4 @@ const KeyActionEntry gKeyActions[kKeyActionCount] = {
     {Name(20), 0, 20}, {Name(21), 1, 21}, {Name(22), 0, 22}, {Name(23), 0, 23}, {Name(24), 1, 24},
     {Name(25), 0, 25}, {Name(26), 1, 26},
 };
+// clang-format on

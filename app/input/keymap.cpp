@@ -27,13 +27,16 @@ struct Binding {
   int32_t action;
 };
 
+// clang-format off
 const Binding kDefaultMap[] = {
     {1, kActionPause},           {28, kActionChat},          {50, kActionReplayMessage},
     {82, kActionSupportStrike},  {183, kActionScreenshot},   {200, kActionForward},
     {203, kActionTurnLeft},      {205, kActionTurnRight},    {207, kActionOverheadMap},
     {208, kActionReverse},       {209, kActionNextWeaponSlot1}, {211, kActionToggleControl},
 };
+// clang-format on
 
+// clang-format off
 const Binding kAlternateMap[] = {
     {1, kActionPause},          {17, kActionForward},        {19, kActionOverheadMap},
     {20, kActionToggleControl}, {28, kActionChat},           {30, kActionTurnLeft},
@@ -41,6 +44,7 @@ const Binding kAlternateMap[] = {
     {50, kActionReplayMessage}, {57, kActionSupportStrike},  {183, kActionScreenshot},
     {201, 20},                  {209, 19},
 };
+// clang-format on
 
 // Each row names, position by position, the stick function of each button.
 const int32_t kButtonLayouts[2][kButtonMapSize] = {

@@ -75,8 +75,10 @@ std::size_t RoundUp(std::size_t n, std::size_t granule) { return (n + granule - 
 
 void UnlinkFree(uint32_t off) {
   ArenaHeader* h = H(off);
-  if (h->prev != kNone) H(h->prev)->next = h->next; else g.freeHead = h->next;
-  if (h->next != kNone) H(h->next)->prev = h->prev; else g.freeTail = h->prev;
+  if (h->prev != kNone) H(h->prev)->next = h->next;
+  else g.freeHead = h->next;
+  if (h->next != kNone) H(h->next)->prev = h->prev;
+  else g.freeTail = h->prev;
   --g.freeCount;
 }
 
@@ -102,8 +104,10 @@ void* ArenaFirstFit(std::size_t c) {
       rest->next = h->next;
       rest->prev = h->prev;
       rest->tag = kFreeTag;
-      if (h->prev != kNone) H(h->prev)->next = restOff; else g.freeHead = restOff;
-      if (h->next != kNone) H(h->next)->prev = restOff; else g.freeTail = restOff;
+      if (h->prev != kNone) H(h->prev)->next = restOff;
+      else g.freeHead = restOff;
+      if (h->next != kNone) H(h->next)->prev = restOff;
+      else g.freeTail = restOff;
       h->size = static_cast<uint32_t>(c);
     }
     h->next = h->prev = kNone;
@@ -157,7 +161,8 @@ void* OverflowAlloc(std::size_t c) {
 bool OverflowFree(void* p) {
   for (OverflowHeader* h = g.overflow; h; h = h->next) {
     if (static_cast<void*>(h + 1) != p) continue;
-    if (h->prev) h->prev->next = h->next; else g.overflow = h->next;
+    if (h->prev) h->prev->next = h->next;
+    else g.overflow = h->next;
     if (h->next) h->next->prev = h->prev;
     g.heapInUse -= h->size;
     std::free(h);
@@ -208,8 +213,10 @@ void ArenaFree(void* p) {
     h->tag = kFreeTag;
     h->prev = prev;
     h->next = next;
-    if (prev != kNone) H(prev)->next = off; else g.freeHead = off;
-    if (next != kNone) H(next)->prev = off; else g.freeTail = off;
+    if (prev != kNone) H(prev)->next = off;
+    else g.freeHead = off;
+    if (next != kNone) H(next)->prev = off;
+    else g.freeTail = off;
     ++g.freeCount;
     if (next != kNone && EndOf(off) == next) {
       h->size += static_cast<uint32_t>(kArenaHeaderSize + H(next)->size);

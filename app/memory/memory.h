@@ -34,11 +34,11 @@ constexpr unsigned char kArenaFillByte = 0xCD;
 struct MemStats {
   bool hasArena = false;
   const unsigned char* arenaBase = nullptr;  // the first block's header
-  std::size_t arenaSize = 0;      // bytes from the base to the end of the locked block
-  std::size_t arenaTop = 0;       // bytes from the base to the first byte never handed out
-  std::size_t arenaBytesInUse = 0;  // "Alloc"
-  std::size_t heapBytesInUse = 0;   // overflow blocks
-  int freeBlocks = 0;               // "Frag"
+  std::size_t arenaSize = 0;                 // bytes from the base to the end of the locked block
+  std::size_t arenaTop = 0;                  // bytes from the base to the first byte never handed out
+  std::size_t arenaBytesInUse = 0;           // "Alloc"
+  std::size_t heapBytesInUse = 0;            // overflow blocks
+  int freeBlocks = 0;                        // "Frag"
   int usedBlocks = 0;
   int allocCount = 0;
 };

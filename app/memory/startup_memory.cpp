@@ -33,4 +33,3 @@ void SetUpMemoryArena() {
     MemLockArena(6 * kMegabyte);
   }
 }
-

@@ -18,7 +18,6 @@ constexpr uint32_t kStaticFlags = snd::DSBCAPS_STATIC | snd::DSBCAPS_CTRLFREQUEN
 }  // namespace
 
 
-
 StaticSample::StaticSample() = default;
 
 StaticSample::~StaticSample() {

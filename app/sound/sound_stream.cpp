@@ -48,8 +48,10 @@ void PushFront(SoundStream* s) {
 }
 
 void Unlink(PlayNode* node) {
-  if (node->prev) node->prev->next = node->next; else gHead = node->next;
-  if (node->next) node->next->prev = node->prev; else gTail = node->prev;
+  if (node->prev) node->prev->next = node->next;
+  else gHead = node->next;
+  if (node->next) node->next->prev = node->prev;
+  else gTail = node->prev;
   node->stream->m_onPlayList = false;
   MemFree(node);
 }

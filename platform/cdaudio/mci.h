@@ -111,7 +111,7 @@ struct DriveConfig {
   bool audioFails = false;       // SetAudio fails
   bool notReady = false;         // the ready status is 0
   bool canEject = true;
-  bool useMemoryDisc = false;    // the disc below instead of the folder
+  bool useMemoryDisc = false;  // the disc below instead of the folder
   bool memoryDiscPresent = true;
   std::vector<DiscTrack> memoryDisc;
   std::string folder = "cdaudio";  // game path of the disc folder

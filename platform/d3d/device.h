@@ -49,7 +49,9 @@ class Texture;
 
 // One state change as a recorder sees it.
 struct StateCall {
-  enum Kind { kRender, kStage, kTexture } kind;
+  enum Kind { kRender,
+              kStage,
+              kTexture } kind;
   uint32_t stage;
   uint32_t state;
   uint32_t value;  // for kTexture: 1 with a texture, 0 without

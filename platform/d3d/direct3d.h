@@ -67,7 +67,11 @@ os::PixelFormat TextureFormat(int i);
 os::BuildInfo DeviceBuildInfo();
 
 // Failures that tests inject: the next `count` calls of an operation answer `result`.
-enum class FailPoint { QueryDirect3D, CreateDevice, CreateViewport, QueryTexture, Count };
+enum class FailPoint { QueryDirect3D,
+                       CreateDevice,
+                       CreateViewport,
+                       QueryTexture,
+                       Count };
 void FailNext(FailPoint point, int count = 1, Result result = dd::DDERR_GENERIC);
 void ClearFailures();
 bool TakeFailure(FailPoint point, Result* result);

@@ -29,7 +29,9 @@ struct QueuedPrimitive {
   uint64_t job = 0;                // the setup's number: its slot is job % kJobRingSize
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
   SpanFunction span = nullptr;
-  enum Kind : int { kTriangle, kLine, kClear };
+  enum Kind : int { kTriangle,
+                    kLine,
+                    kClear };
   Kind kind = kTriangle;  // a triangle, a line or a clear
   // One of them, as the kind says: a slot is only as large as the largest, so the ring the
   // caller writes (and asks for ahead of its writes) stays small.
@@ -80,7 +82,7 @@ DrawQueue& Queue() {
 // The most bytes of retired texels kept before the queue is finished to free them.
 constexpr size_t kRetiredLimit = size_t(16) << 20;
 
-bool gQueued = false;                       // primitives may be waiting
+bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
 std::vector<std::vector<uint32_t>> gRetired;
 size_t gRetiredBytes = 0;

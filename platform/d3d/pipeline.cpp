@@ -135,7 +135,15 @@ RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
 }
 
 // The attributes interpolated over a primitive.
-enum Attr { kZ, kR, kG, kB, kA, kU, kV, kW, kAttrCount };
+enum Attr { kZ,
+            kR,
+            kG,
+            kB,
+            kA,
+            kU,
+            kV,
+            kW,
+            kAttrCount };
 static_assert(kAttrCount == kAttributeCount);
 
 void Attributes(const TLVertex& v, const PixelSetup& s, bool perspective, float out[kAttrCount]) {
@@ -677,7 +685,7 @@ AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8
     // Each pixel's right texels follow its left ones in their rows: one 64-bit load fetches
     // both. The pairs come in the order of the 64-bit quarters swapped in the middle
     // (pixels 0 1 4 5 2 3 6 7), which the weights take too; the result is put back.
-    auto pairs = [&](__m256i offsets, __m256i* left, __m256i* right) __attribute__((always_inline, target("avx2"))) {
+    auto pairs = [&](__m256i offsets, __m256i * left, __m256i * right) __attribute__((always_inline, target("avx2"))) {
       const long long* base = reinterpret_cast<const long long*>(texels);
       const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(offsets), 4));
       const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(offsets, 1), 4));
@@ -773,14 +781,14 @@ __attribute__((target("avx2"))) void ShadeSpanAvx2(const PixelSetup& s, int y, i
   alignas(32) uint32_t out[kWideLanes];
   const int widthShift = __builtin_ctz(unsigned(s.level.width));
   const bool common = s.colourKind != PixelSetup::kGeneral && s.alphaKind != PixelSetup::kGeneral;
-  auto stepRun = [&](float (*attrs)[8], int n) __attribute__((always_inline, target("avx2"))) {
+  auto stepRun = [&](float(*attrs)[8], int n) __attribute__((always_inline, target("avx2"))) {
     for (int i = 0; i < n; ++i) {
       _mm256_store_ps(attrs[i], attr);
       attr = _mm256_add_ps(attr, attrStep);
     }
     for (int i = n; i < kWideLanes; ++i) _mm256_store_ps(attrs[i], zero);
   };
-  auto run = [&](const float (*attrs)[8], int x, int n) __attribute__((always_inline, target("avx2"))) {
+  auto run = [&](const float(*attrs)[8], int x, int n) __attribute__((always_inline, target("avx2"))) {
     uint8_t* const p = row + (x - x0) * kBytes;
     uint16_t* const zp = zrow ? zrow + (x - x0) : nullptr;
     const __m256i old = zp ? LoadLanes16x16(zp, n) : _mm256_setzero_si256();

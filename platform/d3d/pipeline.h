@@ -40,8 +40,14 @@ struct PixelSetup {
   bool bilinear = false, clampU = false, clampV = false;
   bool perspective = true;
   // The common cases, picked once per draw (0: the general path).
-  enum ColourKind { kGeneral, kDiffuse, kTexture, kModulate } colourKind = kGeneral, alphaKind = kGeneral;
-  enum BlendKind { kBlendGeneral, kBlendAlpha, kBlendAdd } blendKind = kBlendGeneral;
+  enum ColourKind { kGeneral,
+                    kDiffuse,
+                    kTexture,
+                    kModulate } colourKind = kGeneral,
+                                alphaKind = kGeneral;
+  enum BlendKind { kBlendGeneral,
+                   kBlendAlpha,
+                   kBlendAdd } blendKind = kBlendGeneral;
 };
 
 // Gathers the states; a failure result for operations or arguments the device lacks, or a
@@ -53,7 +59,8 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
 // AVX2 where the processor has it (chosen once at start-up), else 8 at a time with SSE2, the
 // x86-64 baseline. Tests and benchmarks may pick the baseline form (false when AVX2 is asked
 // for and missing).
-enum class SpanForm { kBaseline, kAvx2 };
+enum class SpanForm { kBaseline,
+                      kAvx2 };
 bool SetSpanForm(SpanForm form);
 SpanForm CurrentSpanForm();
 

@@ -13,7 +13,9 @@ class Surface;
 
 namespace d3d {
 
-enum class TargetKind { k565, k555, k8888 };
+enum class TargetKind { k565,
+                        k555,
+                        k8888 };
 
 struct RenderTarget {
   uint8_t* pixels = nullptr;

@@ -158,8 +158,7 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out) {
       if (chain) {
         Surface* back = nullptr;
         try {
-          back = new Surface(this, (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_COMPLEX)) |
-                                       DDSCAPS_BACKBUFFER,
+          back = new Surface(this, (caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_COMPLEX)) | DDSCAPS_BACKBUFFER,
                              gMode.width, gMode.height, ModePixelFormat(gMode.bits), gPitchPadding);
         } catch (const std::bad_alloc&) {
           delete front;

@@ -53,8 +53,8 @@ class Surface {
 
   Result SetColorKey(uint32_t flags, const ColorKey* key);  // null key removes it
   Result GetColorKey(uint32_t flags, ColorKey* key) const;
-  Result SetPalette(Palette* palette);                      // null detaches
-  Result GetPalette(Palette** out) const;                   // adds a reference
+  Result SetPalette(Palette* palette);     // null detaches
+  Result GetPalette(Palette** out) const;  // adds a reference
   Result GetSurfaceDesc(SurfaceDesc* desc) const;
   Result GetPixelFormat(PixelFormat* format) const;
 

@@ -126,12 +126,12 @@ using os::PixelFormat;
 struct SurfaceDesc {
   uint32_t flags = 0;  // DDSD_*
   int32_t width = 0, height = 0;
-  int32_t pitch = 0;   // bytes per row
+  int32_t pitch = 0;  // bytes per row
   uint32_t backBufferCount = 0;
   void* pixels = nullptr;  // while locked
   ColorKey srcColorKey;
   PixelFormat pixelFormat;
-  uint32_t caps = 0;  // DDSCAPS_*
+  uint32_t caps = 0;   // DDSCAPS_*
   uint32_t caps2 = 0;  // DDSCAPS2_*
 };
 

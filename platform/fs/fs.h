@@ -36,7 +36,7 @@ bool Remove(const char* gamePath);
 
 // One name found by a directory search.
 struct DirEntry {
-  std::string name;     // as it is on disk
+  std::string name;  // as it is on disk
   bool isFolder = false;
   bool hidden = false;  // names beginning with "." (Linux's hidden files)
   long long size = 0;

@@ -66,7 +66,9 @@ struct QueuedPrimitive {
   uint64_t job = 0;  // the job's number: its slot is job % kJobRingSize
   raster::ClipRect clip;
   int firstRow = 0, lastRow = -1;  // the rows it can cover inside the clip window
-  enum Kind : int { kTriangle, kPixels, kClear };
+  enum Kind : int { kTriangle,
+                    kPixels,
+                    kClear };
   Kind kind = kTriangle;  // a triangle (tri), a line or point (run), a clear (clear)
   // One of them, as the kind says: a slot is only as large as the largest, so the ring the
   // caller writes stays small.

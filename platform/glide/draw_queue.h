@@ -34,7 +34,9 @@ void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& t
 
 // A line or a point, shaded pixel by pixel.
 struct PixelRun {
-  enum Kind : int { kLine, kAntialiasedLine, kPoint };
+  enum Kind : int { kLine,
+                    kAntialiasedLine,
+                    kPoint };
   Kind kind = kPoint;
   raster::LineSteps line;
   float a[kVaryingCount] = {}, b[kVaryingCount] = {};  // the varyings at its ends (a point's: a)

@@ -108,6 +108,7 @@ using GrLOD_t = int;
 using GrAspectRatio_t = int;
 using GrTextureFormat_t = int;
 
+// clang-format off
 enum : int { GR_TMU0 = 0, GR_TMU1 = 1 };
 inline constexpr int GLIDE_NUM_TMU = 2;
 inline constexpr int GR_FOG_TABLE_SIZE = 64;
@@ -300,6 +301,7 @@ struct GrLfbInfo_t {
 
 // Boards.
 enum : int { GR_SSTTYPE_VOODOO = 0, GR_SSTTYPE_SST96 = 1, GR_SSTTYPE_AT3D = 2, GR_SSTTYPE_Voodoo2 = 3 };
+// clang-format on
 inline constexpr int GR_MAX_NUM_SST = 4;
 struct GrTMUConfig_t {
   int tmuRev;
@@ -308,7 +310,7 @@ struct GrTMUConfig_t {
 struct GrVoodooConfig_t {  // Voodoo and Voodoo2 boards
   int fbRam;               // MB
   int fbiRev;
-  int nTexelfx;            // texture units
+  int nTexelfx;  // texture units
   int sliDetect;
   GrTMUConfig_t tmuConfig[GLIDE_NUM_TMU];
 };
@@ -364,7 +366,7 @@ struct Gu3dfInfo {
 // Calls
 
 // Boards and windows.
-bool grSstQueryBoards(GrHwConfiguration* hw);    // number of boards (and their types); false: none
+bool grSstQueryBoards(GrHwConfiguration* hw);  // number of boards (and their types); false: none
 void grGlideInit();
 bool grSstQueryHardware(GrHwConfiguration* hw);  // after grGlideInit; false when no board
 void grSstSelect(int which);

@@ -76,7 +76,9 @@ uint8_t TextureMemoryByte(int tmu, uint32_t address);
 // common modes (for tests: both must give the same pixels).
 void ForceGeneralPixelPath(bool on);
 // The instruction sets of the vector paths, narrowest first.
-enum class VectorInstructions { kSse2, kAvx2, kAvx512 };
+enum class VectorInstructions { kSse2,
+                                kAvx2,
+                                kAvx512 };
 // The widest set the vector paths may use from now on (default: the widest the processor has;
 // for tests: every set must give the same pixels), and the widest the processor has (AVX-512
 // counts with its F, BW, VL and VBMI parts).

@@ -19,8 +19,22 @@ struct Resolution {
   int width, height;
 };
 constexpr Resolution kResolutions[] = {
-    {320, 200}, {320, 240}, {400, 256}, {512, 384}, {640, 200},  {640, 350},   {640, 400},   {640, 480},
-    {800, 600}, {960, 720}, {856, 480}, {512, 256}, {1024, 768}, {1280, 1024}, {1600, 1200}, {400, 300},
+    {320, 200},
+    {320, 240},
+    {400, 256},
+    {512, 384},
+    {640, 200},
+    {640, 350},
+    {640, 400},
+    {640, 480},
+    {800, 600},
+    {960, 720},
+    {856, 480},
+    {512, 256},
+    {1024, 768},
+    {1280, 1024},
+    {1600, 1200},
+    {400, 300},
 };
 
 }  // namespace
@@ -72,7 +86,7 @@ uint32_t ToArgb(uint32_t c, int colorFormat) {
     case GR_COLORFORMAT_ABGR: return (b3 << 24) | (b0 << 16) | (b1 << 8) | b2;  // 0xAABBGGRR
     case GR_COLORFORMAT_RGBA: return (b0 << 24) | (b3 << 16) | (b2 << 8) | b1;  // 0xRRGGBBAA
     case GR_COLORFORMAT_BGRA: return (b0 << 24) | (b1 << 16) | (b2 << 8) | b3;  // 0xBBGGRRAA
-    default: return c;                                                         // 0xAARRGGBB
+    default: return c;                                                          // 0xAARRGGBB
   }
 }
 

@@ -12,7 +12,9 @@
 namespace glide {
 
 // The per-pixel attributes, in this order.
+// clang-format off
 enum Varying : int { kR, kG, kB, kA, kOow, kOoz, kS0, kT0, kQ0, kS1, kT1, kQ1, kVaryingCount };
+// clang-format on
 
 // Fills the 12 varyings of a vertex.
 void VertexVaryings(const GrVertex& v, float out[kVaryingCount]);
@@ -60,12 +62,14 @@ inline void LevelsOfEightCodes(const TmuJob& u, const int32_t codes[8], EightLev
 
 // The shapes of combine that the fast spans compute directly; anything else is computed by
 // the general combine.
+// clang-format off
 enum UnitKind : int { kUnitPass, kUnitDetailAdd, kUnitGeneral };
 enum ColorKind : int { kColorIterated, kColorTexture, kColorTextureTimesInverseIterated, kColorTextureTimesIterated,
                        kColorConstant, kColorTextureTimesConstant, kColorInverseIterated, kColorGeneral };
 enum AlphaKind : int { kAlphaIterated, kAlphaTexture, kAlphaTextureTimesIterated, kAlphaConstant,
                        kAlphaTextureTimesConstant, kAlphaGeneral };
 enum BlendKind : int { kBlendOver, kBlendAdd, kBlendOneOne, kBlendGeneral };
+// clang-format on
 
 // The derivatives of a unit's s, t and q across and down the screen, for its LOD.
 struct LodGradients {
@@ -92,8 +96,8 @@ struct PixelJob {
   // The colour the texture is scaled by in kColorTextureTimesConstant: the constant, or its
   // inverse (255 - each channel) where the combine scales by one minus the constant.
   uint32_t colorScale = 0;  // ARGB
-  uint32_t fogColor = 0;  // ARGB
-  uint32_t chromaKey = 0; // RGB
+  uint32_t fogColor = 0;    // ARGB
+  uint32_t chromaKey = 0;   // RGB
   bool chroma = false;
 
   bool depthTest = false, depthWrite = false, compareToBias = false, wDepth = true;

@@ -190,7 +190,7 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c, int32_t* guess) {
   } else {
     *guess = _mm256_cvtsi256_si32(code);
     level = _mm256_movemask_epi8(_mm256_cmpeq_epi32(code, Set8(*guess))) == -1 ? LevelOfCode(u, *guess)
-                                                                                : LevelsOfCodes(u, code);
+                                                                               : LevelsOfCodes(u, code);
   }
   const F8 scale = level.scale;
   const I8 width = level.width, heightMask = level.heightMask, offset = level.offset;

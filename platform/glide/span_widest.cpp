@@ -482,8 +482,8 @@ WIDEST int Group(const PixelJob& job, const float* const base[2], uint16_t* colo
 // a time); the lanes past the span's end are neither read nor written.
 template <int kTmus, bool kFog, bool kBlend>
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) uint64_t Span(const PixelJob& job,
-                                                                               const raster::Planes& p, int y, int x0,
-                                                                               int x1) {
+                                                                              const raster::Planes& p, int y, int x0,
+                                                                              int x1) {
   constexpr int kBatch = 16;  // the planes' exact values start every 16 pixels, as in the other paths
   if (job.keyedOut) return 0;
   float values[2][kVaryingCount] = {};  // a short span's second batch stays 0

@@ -16,10 +16,18 @@ struct FormatName {
   const char* name;
 };
 constexpr FormatName kFormats[] = {
-    {GR_TEXFMT_RGB_332, "rgb332"},     {GR_TEXFMT_YIQ_422, "yiq"},          {GR_TEXFMT_ALPHA_8, "a8"},
-    {GR_TEXFMT_INTENSITY_8, "i8"},     {GR_TEXFMT_ALPHA_INTENSITY_44, "ai44"}, {GR_TEXFMT_P_8, "p8"},
-    {GR_TEXFMT_ARGB_8332, "argb8332"}, {GR_TEXFMT_AYIQ_8422, "ayiq8422"},   {GR_TEXFMT_RGB_565, "rgb565"},
-    {GR_TEXFMT_ARGB_1555, "argb1555"}, {GR_TEXFMT_ARGB_4444, "argb4444"},   {GR_TEXFMT_ALPHA_INTENSITY_88, "ai88"},
+    {GR_TEXFMT_RGB_332, "rgb332"},
+    {GR_TEXFMT_YIQ_422, "yiq"},
+    {GR_TEXFMT_ALPHA_8, "a8"},
+    {GR_TEXFMT_INTENSITY_8, "i8"},
+    {GR_TEXFMT_ALPHA_INTENSITY_44, "ai44"},
+    {GR_TEXFMT_P_8, "p8"},
+    {GR_TEXFMT_ARGB_8332, "argb8332"},
+    {GR_TEXFMT_AYIQ_8422, "ayiq8422"},
+    {GR_TEXFMT_RGB_565, "rgb565"},
+    {GR_TEXFMT_ARGB_1555, "argb1555"},
+    {GR_TEXFMT_ARGB_4444, "argb4444"},
+    {GR_TEXFMT_ALPHA_INTENSITY_88, "ai88"},
     {GR_TEXFMT_AP_88, "ap88"},
 };
 
@@ -73,8 +81,7 @@ std::vector<uint8_t> Encode3df(const TdfImage& image) {
   std::vector<uint8_t> out;
   const char* name = TdfFormatName(image.format);
   TexLayout layout;
-  if (!name || !ComputeLayout(image.smallLod, image.largeLod, image.aspect, image.format, GR_MIPMAPLEVELMASK_BOTH,
-                              &layout) ||
+  if (!name || !ComputeLayout(image.smallLod, image.largeLod, image.aspect, image.format, GR_MIPMAPLEVELMASK_BOTH, &layout) ||
       image.texels.size() != layout.total)
     return out;
   int rw, rh;

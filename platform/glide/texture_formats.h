@@ -15,12 +15,12 @@ int TexelBytes(int format);
 void LevelSize(int lod, int aspect, int* width, int* height);
 
 struct TexLayout {
-  int count = 0;        // levels present
-  int lod[9];           // LOD code of each present level, largest first
+  int count = 0;  // levels present
+  int lod[9];     // LOD code of each present level, largest first
   int width[9], height[9];
-  uint32_t offset[9];   // from the start address
-  uint32_t total = 0;   // bytes of all present levels
-  int bytes = 1;        // per texel
+  uint32_t offset[9];  // from the start address
+  uint32_t total = 0;  // bytes of all present levels
+  int bytes = 1;       // per texel
 };
 
 // The levels from largeLod to smallLod that the even/odd mask keeps (a level is even when

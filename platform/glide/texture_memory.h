@@ -16,8 +16,8 @@
 namespace glide {
 
 struct DecodedTexture {
-  int count = 0;            // levels present
-  int lod[9] = {};          // their LOD codes, largest first
+  int count = 0;    // levels present
+  int lod[9] = {};  // their LOD codes, largest first
   raster::MipLevel level[9];
   std::vector<uint32_t> texels;
   // The level to sample for a LOD code: the present level with the largest code not above it

@@ -11,15 +11,15 @@ namespace haptics {
 
 class FakeStick : public StickBackend {
  public:
-  bool present = true;                     // the library is there
+  bool present = true;                      // the library is there
   std::vector<std::string> missingEntries;  // entries the library lacks
-  int32_t stickPort = 1;                   // the port the stick answers on (0: no stick)
-  int enableFailures = 0;                  // _EnableForces answers 0 this often (-1: always)
-  int32_t positionAnswer = 1;              // what _GetStickPosition answers
-  StickPosition position{};                // what it reports
-  int32_t startAnswer = 1;                 // what the effect starts answer
-  int32_t clearAnswer = 1;                 // what the effect clears answer
-  std::vector<std::string> calls;          // "SetPort:2", "Init", "EnableForces", ...
+  int32_t stickPort = 1;                    // the port the stick answers on (0: no stick)
+  int enableFailures = 0;                   // _EnableForces answers 0 this often (-1: always)
+  int32_t positionAnswer = 1;               // what _GetStickPosition answers
+  StickPosition position{};                 // what it reports
+  int32_t startAnswer = 1;                  // what the effect starts answer
+  int32_t clearAnswer = 1;                  // what the effect clears answer
+  std::vector<std::string> calls;           // "SetPort:2", "Init", "EnableForces", ...
 
   bool Available() override;
   bool HasEntry(const char* name) override;

@@ -41,8 +41,15 @@ EntryPoint FindEntryPoint(const char* name);
 // (jolts), magnitude and period in ms (vibrations, buffeting), magnitude and direction in
 // 2048 steps per turn (vector force), x and y force (XY vector force), strength and centre
 // offset (springs).
-enum class Effect { kJolt, kButtonReflexJolt, kXVibration, kYVibration, kBuffeting, kVectorForce,
-                    kXYVectorForce, kXSpring, kYSpring };
+enum class Effect { kJolt,
+                    kButtonReflexJolt,
+                    kXVibration,
+                    kYVibration,
+                    kBuffeting,
+                    kVectorForce,
+                    kXYVectorForce,
+                    kXSpring,
+                    kYSpring };
 
 class StickBackend {
  public:

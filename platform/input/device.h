@@ -21,12 +21,12 @@ namespace input {
 // its error names apply.
 enum Result : int32_t {
   kOk = 0,
-  kBufferOverflow = 1,  // success; the buffer filled and newer records were dropped
+  kBufferOverflow = 1,                                  // success; the buffer filled and newer records were dropped
   kOtherAppHasPrio = static_cast<int32_t>(0x80070005),  // a foreground device without the focus
   kNotAcquired = static_cast<int32_t>(0x8007000C),
   kInputLost = static_cast<int32_t>(0x8007001E),  // the acquisition was lost since the last read
   kInvalidParam = static_cast<int32_t>(0x80070057),
-  kAcquired = static_cast<int32_t>(0x800700AA),  // not allowed while the device is acquired
+  kAcquired = static_cast<int32_t>(0x800700AA),     // not allowed while the device is acquired
   kNotBuffered = static_cast<int32_t>(0x80040207),  // no buffer size was set
 };
 constexpr bool Succeeded(Result r) { return r >= 0; }
@@ -74,7 +74,8 @@ class AutoResetEvent {
   bool signalled_ = false;
 };
 
-enum class DeviceKind { kMouse, kKeyboard };
+enum class DeviceKind { kMouse,
+                        kKeyboard };
 
 class Device {
  public:

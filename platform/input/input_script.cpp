@@ -43,7 +43,7 @@ void PostKeyMessage(int code, bool down) {
 
 void PostButtonMessage(int button, bool down) {
   static const uint8_t kSdlButton[kMouseButtonCount] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
-                                                         SDL_BUTTON_X1};
+                                                        SDL_BUTTON_X1};
   const uint8_t sdl = kSdlButton[button];
   if (down) gButtonsHeld |= SDL_BUTTON(sdl);
   else gButtonsHeld &= ~SDL_BUTTON(sdl);

@@ -26,10 +26,16 @@
 namespace input {
 
 struct ScriptEvent {
-  enum class Kind { kKey, kMouse, kButton, kWheel, kPointer, kText, kQuit };
+  enum class Kind { kKey,
+                    kMouse,
+                    kButton,
+                    kWheel,
+                    kPointer,
+                    kText,
+                    kQuit };
   uint32_t timeMs = 0;
   Kind kind = Kind::kKey;
-  int a = 0, b = 0;   // key code / dx / button / delta; dy
+  int a = 0, b = 0;  // key code / dx / button / delta; dy
   bool down = false;
   std::string text;  // kText
 };

@@ -83,7 +83,8 @@ uint32_t DirectPlay::Open(const SessionDesc& desc, uint32_t flags) {
   if (flags != DPOPEN_JOIN) return DPERR_INVALIDFLAGS;
   uint32_t result = s_->engine.StartJoin(desc, Now());
   if (result != DP_OK) return result;
-  WaitUntil(lock, [this] { return !s_->engine.JoinPending(); }, s_->settings.joinTimeoutMs + 1000);
+  WaitUntil(
+      lock, [this] { return !s_->engine.JoinPending(); }, s_->settings.joinTimeoutMs + 1000);
   if (s_->engine.JoinPending()) {
     s_->engine.StartClose(Now());
     return DPERR_NOSESSIONS;
@@ -95,7 +96,8 @@ uint32_t DirectPlay::Close() {
   std::unique_lock<std::mutex> lock(s_->mutex);
   if (s_->engine.IsIdle()) return DPERR_NOCONNECTION;
   s_->engine.StartClose(Now());
-  WaitUntil(lock, [this] { return !s_->engine.Closing(); }, s_->settings.lingerMs + 100);
+  WaitUntil(
+      lock, [this] { return !s_->engine.Closing(); }, s_->settings.lingerMs + 100);
   return DP_OK;
 }
 
@@ -121,9 +123,11 @@ uint32_t DirectPlay::EnumSessions(const SessionDesc& desc, uint32_t timeout,
       const uint32_t start = Now();
       // Asked twice, so one lost request or reply does not hide a session.
       s_->engine.Ask(desc.application, start);
-      WaitUntil(lock, [] { return false; }, wait / 2);
+      WaitUntil(
+          lock, [] { return false; }, wait / 2);
       s_->engine.Ask(desc.application, Now());
-      WaitUntil(lock, [&] { return Now() - start >= wait; }, wait - wait / 2);
+      WaitUntil(
+          lock, [&] { return Now() - start >= wait; }, wait - wait / 2);
       found = s_->engine.Found(desc.application, start, available, Now());
     }
     lock.unlock();

@@ -36,7 +36,7 @@ class DirectPlay {
     bool ioThread = false;                      // the UDP form
     std::function<uint32_t()> clock;            // the object's milliseconds (UDP form)
     std::function<void(uint32_t ms)> passTime;  // lets time pass while a call waits
-    bool secureKeys = false;  // session keys from the system's secure source, not the seed
+    bool secureKeys = false;                    // session keys from the system's secure source, not the seed
   };
   DirectPlay(std::unique_ptr<Transport> transport, const NetSettings& settings, uint64_t seed,
              Form form);

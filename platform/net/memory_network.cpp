@@ -136,4 +136,3 @@ void MemoryNetwork::Advance(uint32_t ms) {
 }
 
 }  // namespace dp
-

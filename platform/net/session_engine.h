@@ -100,7 +100,10 @@ class SessionEngine {
 
  private:
   static constexpr uint32_t kHostMember = 1;
-  enum class State { kIdle, kJoining, kOpen, kClosing };
+  enum class State { kIdle,
+                     kJoining,
+                     kOpen,
+                     kClosing };
 
   struct Outgoing {
     uint32_t seq;

@@ -50,9 +50,9 @@ struct NetSettings {
   uint32_t askIntervalMs = 1000;  // ASYNC asks again this often
   uint32_t joinTimeoutMs = 5000;  // Open(JOIN) gives up after this
   uint32_t pingIntervalMs = 1000;
-  uint32_t silenceMs = 20000;     // a member silent this long is removed
-  uint32_t playerlessMs = 5000;   // the host drops a member that made no player by then
-  uint32_t lingerMs = 1000;       // Close waits at most this long for its leave notices
+  uint32_t silenceMs = 20000;    // a member silent this long is removed
+  uint32_t playerlessMs = 5000;  // the host drops a member that made no player by then
+  uint32_t lingerMs = 1000;      // Close waits at most this long for its leave notices
   Impairment impairment;
 
   // Defaults with the environment's values over them; bad values are reported through

@@ -23,7 +23,9 @@ class UdpSocket {
   bool IsOpen() const { return fd_ >= 0; }
   uint16_t LocalPort() const { return port_; }
 
-  enum class Result { kDone, kWouldBlock, kFailed };
+  enum class Result { kDone,
+                      kWouldBlock,
+                      kFailed };
   Result SendTo(const Address& to, const void* data, size_t size);
   // Receives one datagram; *size is the buffer's size on entry and the datagram's on return
   // (a longer datagram is cut to the buffer).

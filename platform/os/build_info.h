@@ -127,7 +127,8 @@ enum class InfoStatus {
 
 // How far a reader reads: the code alone (launcher, wizard preselection) or the whole
 // Direct3D part (the Direct3D back-end).
-enum class InfoDepth { kCode, kDirect3D };
+enum class InfoDepth { kCode,
+                       kDirect3D };
 
 struct InfoRead {
   InfoStatus status = InfoStatus::kMissing;

@@ -15,9 +15,12 @@ struct BuildEntry {
 
 constexpr int kBuildCount = 6;
 constexpr BuildEntry kBuilds[kBuildCount] = {
-    {0, 0, "AMD----- Software", "exes\\velt6.exe"},   {0, 1, "AMD----- D3D", "exes\\velt5.exe"},
-    {0, 2, "AMD----- Glide", "exes\\velt4.exe"},      {1, 0, "Intel------ Software", "exes\\velt3.exe"},
-    {1, 1, "Intel------ D3D", "exes\\velt2.exe"},     {1, 2, "Intel------ Glide", "exes\\velt1.exe"},
+    {0, 0, "AMD----- Software", "exes\\velt6.exe"},
+    {0, 1, "AMD----- D3D", "exes\\velt5.exe"},
+    {0, 2, "AMD----- Glide", "exes\\velt4.exe"},
+    {1, 0, "Intel------ Software", "exes\\velt3.exe"},
+    {1, 1, "Intel------ D3D", "exes\\velt2.exe"},
+    {1, 2, "Intel------ Glide", "exes\\velt1.exe"},
 };
 
 constexpr int BuildIndex(int ci, int vi) { return ci * 3 + vi; }

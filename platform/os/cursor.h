@@ -5,7 +5,8 @@
 
 namespace os {
 
-enum class CursorShape { kNone, kArrow };
+enum class CursorShape { kNone,
+                         kArrow };
 
 // Raises (show) or lowers the show counter; the cursor is visible while the counter is at
 // least 0 and the shape is not kNone. Returns the new counter (starts at 0).

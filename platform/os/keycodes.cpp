@@ -15,6 +15,7 @@ struct KeyRow {
 
 constexpr uint32_t E = 0x100;
 
+// clang-format off
 const KeyRow kKeys[] = {
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01},
     {SDL_SCANCODE_1, '1', 0x02}, {SDL_SCANCODE_2, '2', 0x03}, {SDL_SCANCODE_3, '3', 0x04},
@@ -67,6 +68,7 @@ const KeyRow kKeys[] = {
     {SDL_SCANCODE_LGUI, VK_LWIN, E | 0x5B}, {SDL_SCANCODE_RGUI, VK_RWIN, E | 0x5C},
     {SDL_SCANCODE_APPLICATION, VK_APPS, E | 0x5D},
 };
+// clang-format on
 
 const KeyRow* Find(int sdlScancode) {
   for (const KeyRow& row : kKeys)

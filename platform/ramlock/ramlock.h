@@ -81,21 +81,21 @@ class FakeDevice : public Device {
   bool present = true;                       // Open succeeds
   uint32_t version = kRamLockDriverVersion;  // reported version
   bool statusWorks = true;
-  std::size_t freePages = 16384;             // 64 MB
+  std::size_t freePages = 16384;  // 64 MB
   std::size_t lockLimitPages = 16384;
-  std::size_t lockableBytes = 64u << 20;     // total that may be locked at once
-  bool lockCallFails = false;                // every LockBytes call fails
+  std::size_t lockableBytes = 64u << 20;  // total that may be locked at once
+  bool lockCallFails = false;             // every LockBytes call fails
   bool rangeWorks = true;
   std::size_t rangePages = 4;
   bool lockPagesWorks = true;
-  std::size_t misalign = 0;                  // byte offset of blocks from 16-byte alignment
+  std::size_t misalign = 0;  // byte offset of blocks from 16-byte alignment
 
   // What happened.
   int opens = 0;
   int closes = 0;
   int lockCalls = 0;
   int freeCalls = 0;
-  std::size_t lockedBytes = 0;               // currently locked
+  std::size_t lockedBytes = 0;  // currently locked
   int liveBlocks = 0;
 
   int Open(const char* path) override;

@@ -433,9 +433,9 @@ class BandQueue {
   std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
   uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
-  uint64_t dirty_ = 0;                       // the workers with entries not yet handed over
-  uint64_t drawnBefore_ = 0;                 // every primitive before it is known drawn
-  int firstBand_ = 0, lastBand_ = 0;         // the bands of the primitive being queued
+  uint64_t dirty_ = 0;                                     // the workers with entries not yet handed over
+  uint64_t drawnBefore_ = 0;                               // every primitive before it is known drawn
+  int firstBand_ = 0, lastBand_ = 0;                       // the bands of the primitive being queued
 
   // What the workers read all the time, on a line of its own: the caller's counts above change
   // with every primitive.

@@ -119,7 +119,9 @@ __attribute__((always_inline)) inline __m128i Pack565Dither8(__m128i r, __m128i 
                       DitherLevel8<5>(b, odd));
 }
 
-enum class Dither { kOff, k2x2, k4x4 };
+enum class Dither { kOff,
+                    k2x2,
+                    k4x4 };
 
 inline int DitherThreshold(Dither mode, int x, int y) {
   switch (mode) {

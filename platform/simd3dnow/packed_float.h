@@ -50,10 +50,10 @@ SIMD3DNOW_INLINE Mmx Mask(__m128 v) { return FromLanes(_mm_castps_si128(v)); }
 
 }  // namespace lanes
 
-SIMD3DNOW_INLINE Mmx Pfadd(Mmx d, Mmx s) { return lanes::Out(_mm_add_ps(lanes::In(d), lanes::In(s))); }  // (d0 + s0, d1 + s1)
-SIMD3DNOW_INLINE Mmx Pfsub(Mmx d, Mmx s) { return lanes::Out(_mm_sub_ps(lanes::In(d), lanes::In(s))); }  // (d0 − s0, d1 − s1)
+SIMD3DNOW_INLINE Mmx Pfadd(Mmx d, Mmx s) { return lanes::Out(_mm_add_ps(lanes::In(d), lanes::In(s))); }   // (d0 + s0, d1 + s1)
+SIMD3DNOW_INLINE Mmx Pfsub(Mmx d, Mmx s) { return lanes::Out(_mm_sub_ps(lanes::In(d), lanes::In(s))); }   // (d0 − s0, d1 − s1)
 SIMD3DNOW_INLINE Mmx Pfsubr(Mmx d, Mmx s) { return lanes::Out(_mm_sub_ps(lanes::In(s), lanes::In(d))); }  // (s0 − d0, s1 − d1)
-SIMD3DNOW_INLINE Mmx Pfmul(Mmx d, Mmx s) { return lanes::Out(_mm_mul_ps(lanes::In(d), lanes::In(s))); }  // (d0 · s0, d1 · s1)
+SIMD3DNOW_INLINE Mmx Pfmul(Mmx d, Mmx s) { return lanes::Out(_mm_mul_ps(lanes::In(d), lanes::In(s))); }   // (d0 · s0, d1 · s1)
 
 // (d0 + d1, s0 + s1)
 SIMD3DNOW_INLINE Mmx Pfacc(Mmx d, Mmx s) {

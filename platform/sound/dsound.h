@@ -336,23 +336,25 @@ Result DirectSoundCreate(const void* deviceGuid, Device** out, void* outer);
 Result CreateProviderDevice(Device** out);
 
 // What the device reports and refuses; tests set it so that every branch of a start-up runs.
-enum class OutputKind { kAuto, kNull, kSdl };
+enum class OutputKind { kAuto,
+                        kNull,
+                        kSdl };
 struct DeviceConfig {
-  DeviceCaps caps;                     // answered by GetCaps
-  bool failCreate = false;             // DirectSoundCreate: no driver
+  DeviceCaps caps;          // answered by GetCaps
+  bool failCreate = false;  // DirectSoundCreate: no driver
   bool refuseCooperativeLevel = false;
-  bool failPrimary3D = false;          // a primary buffer with 3D control cannot be made
-  bool failListener = false;           // the primary buffer has no listener
-  bool failDuplicate = false;          // DuplicateSoundBuffer fails
-  bool provider = false;               // the 3D provider exists
+  bool failPrimary3D = false;  // a primary buffer with 3D control cannot be made
+  bool failListener = false;   // the primary buffer has no listener
+  bool failDuplicate = false;  // DuplicateSoundBuffer fails
+  bool provider = false;       // the 3D provider exists
   bool providerInitFails = false;
-  uint32_t providerVersion = 0;        // second field of its capability record
-  bool propertySets = false;           // 3D buffers have property sets
+  uint32_t providerVersion = 0;  // second field of its capability record
+  bool propertySets = false;     // 3D buffers have property sets
   // Support answered by QuerySupport per set (0 = the query fails).
   uint32_t eaxListenerSupport = 0;
   uint32_t eaxBufferSupport = 0;
   uint32_t voiceManagerSupport = 0;
-  bool failPropertySet = false;        // every PropertySet::Set fails
+  bool failPropertySet = false;  // every PropertySet::Set fails
   OutputKind output = OutputKind::kAuto;
 };
 // The defaults: a software mixer with no hardware buffers, no provider, no property sets;

@@ -23,9 +23,9 @@ RenderPoly* CullBackFacesScreen(RenderPoly* list) {
     Mmx keepOld = Mmx{~uint64_t{0}};
     if (poly->vertexCount >= 3) {
       const Mmx b = ScreenPair(poly->vertices[1]);
-      const Mmx ab = Pfsub(ScreenPair(poly->vertices[0]), b);  // (x0 − x1, y0 − y1)
-      const Mmx cb = Pfsub(ScreenPair(poly->vertices[2]), b);  // (x2 − x1, y2 − y1)
-      const Mmx pq = Pfmul(ab, Mmx::FromFloats(cb.Hi(), cb.Lo()));  // (P, Q)
+      const Mmx ab = Pfsub(ScreenPair(poly->vertices[0]), b);              // (x0 − x1, y0 − y1)
+      const Mmx cb = Pfsub(ScreenPair(poly->vertices[2]), b);              // (x2 − x1, y2 − y1)
+      const Mmx pq = Pfmul(ab, Mmx::FromFloats(cb.Hi(), cb.Lo()));         // (P, Q)
       const Mmx mask = Pfcmpge(Mmx::Splat(pq.Hi()), Mmx::Splat(pq.Lo()));  // Q ≥ P
       keepOld = Punpckldq(mask, mask);
     }

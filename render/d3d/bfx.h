@@ -13,9 +13,9 @@ constexpr std::size_t kNccTableSize = 112;
 constexpr uint32_t kBfxHasNccTable = 0x40000000u;
 
 // Texel format codes the back-end decodes.
-constexpr int kBfxFormatNcc = 1;        // 8-bit NCC index
-constexpr int kBfxFormatAlpha = 2;      // 8-bit alpha, black
-constexpr int kBfxFormatAlphaNcc = 9;   // 16 bits: NCC index low, alpha high
+constexpr int kBfxFormatNcc = 1;       // 8-bit NCC index
+constexpr int kBfxFormatAlpha = 2;     // 8-bit alpha, black
+constexpr int kBfxFormatAlphaNcc = 9;  // 16 bits: NCC index low, alpha high
 
 struct BfxHeader {
   uint32_t flags = 0;

@@ -27,7 +27,7 @@ constexpr uint32_t kRenderStates[5] = {D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZW
                                        D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND,
                                        D3DRENDERSTATE_DESTBLEND};
 constexpr uint32_t kStageStates[6] = {D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_COLOROP,
-                                      D3DTSS_ALPHAOP,   D3DTSS_ADDRESS,   D3DTSS_COLORARG1};
+                                      D3DTSS_ALPHAOP, D3DTSS_ADDRESS, D3DTSS_COLORARG1};
 
 void DrawTile(Device* dev, const ImageRecord& image, int x, int y, int rows, int cols, bool keyed, float x0, float y0,
               float x1, float y1) {

@@ -67,7 +67,8 @@ int LoadHudTopoMap(const uint8_t* pixels, int width, int height, int mapColour) 
     surface->Release();
     return 0;
   }
-  const int bytes = format.bitCount == 8 ? 1 : format.bitCount == 16 ? 2 : 4;
+  const int bytes = format.bitCount == 8 ? 1 : format.bitCount == 16 ? 2
+                                                                     : 4;
   auto* base = static_cast<uint8_t*>(locked.pixels);
   for (int y = 0; y < height; ++y) {
     uint8_t* line = base + std::size_t(y) * std::size_t(locked.pitch);

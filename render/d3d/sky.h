@@ -7,12 +7,12 @@
 #include "render/texture_handle.h"
 
 struct D3dSky {
-  TexRecord cloud;              // outside the texture table; empty without a sky picture
-  TexRecord* haze = nullptr;    // a texture table record
-  int hazeTop = 400;            // 250 with a horizon map
+  TexRecord cloud;            // outside the texture table; empty without a sky picture
+  TexRecord* haze = nullptr;  // a texture table record
+  int hazeTop = 400;          // 250 with a horizon map
   TextureHandle cloudHandle, hazeHandle;
   SkyMesh mesh;
-  int polysDrawn = 0;           // fans the last DrawSky drew
+  int polysDrawn = 0;  // fans the last DrawSky drew
 };
 
 extern D3dSky gD3dSky;

@@ -15,15 +15,15 @@ class Surface;
 }
 
 // Flag bits the loaders OR in besides the game's own.
-constexpr uint32_t kTexTransFlag = 0x20000000u;    // loaded with the trans flag (format B)
-constexpr uint32_t kTexIndex254Clear = 0x8u;       // palette index 254 transparent
+constexpr uint32_t kTexTransFlag = 0x20000000u;  // loaded with the trans flag (format B)
+constexpr uint32_t kTexIndex254Clear = 0x8u;     // palette index 254 transparent
 
 struct TexRecord {
   uint32_t flags = 0;
   dd::Surface* surface = nullptr;   // null when no texture could be made
   d3d::Texture* texture = nullptr;  // what drawing binds; null with the surface
   int32_t width = 0, height = 0;
-  float uScale = 0.f;               // texel units to texture coordinates
+  float uScale = 0.f;  // texel units to texture coordinates
 };
 
 // The level's texture table: records handed out in order, never reused within a level.

@@ -45,7 +45,8 @@ void FillImage(ImageRecord* out, TexRecord* r) {
 }
 
 void MakeTexture(TexRecord* r, PaletteImage& image, uint32_t trans) {
-  const int type = trans ? kTexTypeAlphaB : !image.alpha.empty() ? kTexTypeAlphaA : kTexTypeStandard;
+  const int type = trans ? kTexTypeAlphaB : !image.alpha.empty() ? kTexTypeAlphaA
+                                                                 : kTexTypeStandard;
   r->texture = CreateD3DTexture(r->width, r->height, &r->surface, type);
   if (r->texture)
     FillTexture(r->surface, image.indices.data(), image.palette, image.alpha.empty() ? nullptr : image.alpha.data(),

@@ -26,8 +26,8 @@ constexpr int kDecalLayerTextures = 12;
 
 // The iterated colour of each layer texture index: 0 keeps the texture's colour, 255 makes the
 // layer black.
-constexpr float kLayerColour[kDecalLayerTextures] = {0.0f,   0.0f,   255.0f, 255.0f, 255.0f, 255.0f,
-                                                     255.0f, 255.0f, 255.0f, 255.0f, 0.0f,   0.0f};
+constexpr float kLayerColour[kDecalLayerTextures] = {0.0f, 0.0f, 255.0f, 255.0f, 255.0f, 255.0f,
+                                                     255.0f, 255.0f, 255.0f, 255.0f, 0.0f, 0.0f};
 
 struct FadeConstants {
   float viewRecip, viewScale, modelRecip, modelScale;
@@ -42,7 +42,8 @@ FadeConstants ReadFadeConstants() {
   return f;
 }
 
-float Clamp255(float v) { return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v; }
+float Clamp255(float v) { return v < 0.0f ? 0.0f : v > 255.0f ? 255.0f
+                                                              : v; }
 
 bool gReportedMissingTexture = false;
 
@@ -55,7 +56,8 @@ void DrawOverbright(int count, GrVertex* v, const RenderPoly& poly, bool twoTmu)
   if (twoTmu) SetTmu0Local();
   for (int i = 0; i < count; ++i) {
     const float shade = poly.vertices[i]->shade;
-    const float c = shade >= 0.0f ? 255.5f : shade >= -192.0f ? 256.0f + shade : 64.0f;
+    const float c = shade >= 0.0f ? 255.5f : shade >= -192.0f ? 256.0f + shade
+                                                              : 64.0f;
     v[i].r = v[i].g = v[i].b = c;
   }
   DrawGrPolygon(count, v);

@@ -15,8 +15,8 @@ constexpr int kStarCount = 512;
 constexpr int kSkyTgaSide = 256;
 
 struct SkyState {
-  TexRecord sky;        // the cloud layer's picture (texels owned by the sky)
-  TexRecord sky2;       // the high layer's (may share the sky's texels)
+  TexRecord sky;               // the cloud layer's picture (texels owned by the sky)
+  TexRecord sky2;              // the high layer's (may share the sky's texels)
   uint8_t palette[1024] = {};  // of a picture-and-alpha sky
   TexRecord* haze = nullptr;   // pool records
   TexRecord* sun = nullptr;

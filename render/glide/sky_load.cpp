@@ -239,7 +239,8 @@ int LoadSky(const char* skyName) {
   gSky.hazeHandle = TextureHandle{};
   gSky.hazeHandle.record = gSky.haze;
   for (int p = 0; p < kSkyPolys; ++p)
-    gSky.mesh.polys[p].texture = p == 0 ? &gSky.hazeHandle : p == kSkyPolys - 1 ? &gSky.sky2Handle : &gSky.skyHandle;
+    gSky.mesh.polys[p].texture = p == 0 ? &gSky.hazeHandle : p == kSkyPolys - 1 ? &gSky.sky2Handle
+                                                                                : &gSky.skyHandle;
 
   StarField();
   return 1;

@@ -24,7 +24,8 @@ int LineHeight(const SoftFont* font) { return font->height + (font == SoftText()
 // The glyph's width as its texture cell holds it.
 int CellGlyphWidth(const SoftFont* font, int glyph) {
   const int w = font->widths ? font->widths[glyph] : 0;
-  return w < 0 ? 0 : w > font->cellWidth ? font->cellWidth : w;
+  return w < 0 ? 0 : w > font->cellWidth ? font->cellWidth
+                                         : w;
 }
 
 bool ValidGlyph(const SoftFont* font, int glyph) { return glyph >= 0 && glyph < font->count; }
@@ -73,7 +74,8 @@ void BuildSoftFontTextures(SoftFont* font) {
   new (record) TexRecord();
   const int lod = (cw > ch ? cw : ch) == 16 ? GR_LOD_16 : GR_LOD_8;
   record->smallLod = record->largeLod = uint8_t(lod);
-  record->aspect = uint8_t(cw == ch ? GR_ASPECT_1x1 : cw > ch ? GR_ASPECT_2x1 : GR_ASPECT_1x2);
+  record->aspect = uint8_t(cw == ch ? GR_ASPECT_1x1 : cw > ch ? GR_ASPECT_2x1
+                                                              : GR_ASPECT_1x2);
   record->format = GR_TEXFMT_ALPHA_8;
   record->size = uint32_t(cw * ch);
   record->flags = kTexForeignData;
@@ -109,7 +111,8 @@ void RenderSoftText(const char* text) {
   if (!text || !font || !font->glyphTextures || !font->glyphRecord) return;
   const int screenW = ScreenWidth3D(), screenH = ScreenHeight3D();
   if (st.clipOn) {
-    auto clampTo = [](int v, int hi) { return uint32_t(v < 0 ? 0 : v > hi ? hi : v); };
+    auto clampTo = [](int v, int hi) { return uint32_t(v < 0 ? 0 : v > hi ? hi
+                                                                          : v); };
     grClipWindow(clampTo(st.clipLeft, screenW), clampTo(st.clipTop, screenH), clampTo(st.clipRight, screenW),
                  clampTo(st.clipBottom, screenH));
   }

@@ -12,9 +12,9 @@
 
 // Flag bits of TexRecord::flags besides the game's own (kTexDepthBias, kTexPointSampled and
 // kTexNoDepthWrites of render/backend.h).
-constexpr uint32_t kTexResident = 0x80000000u;   // placed in TMU 0 memory
-constexpr uint32_t kTexHasNcc = 0x40000000u;     // carries an NCC table
-constexpr uint32_t kTexForeignData = 0x4u;       // the texels are not the record's to free
+constexpr uint32_t kTexResident = 0x80000000u;  // placed in TMU 0 memory
+constexpr uint32_t kTexHasNcc = 0x40000000u;    // carries an NCC table
+constexpr uint32_t kTexForeignData = 0x4u;      // the texels are not the record's to free
 
 // The size of an NCC table as files and the device keep it.
 constexpr uint32_t kNccTableBytes = 112;
@@ -30,9 +30,9 @@ struct TexRecord {
   uint8_t largeLod = 0;
   uint8_t aspect = 0;
   uint8_t format = 0;
-  uint8_t* data = nullptr;       // texels of all levels, largest first
+  uint8_t* data = nullptr;  // texels of all levels, largest first
   GuNccTable* nccTable = nullptr;
-  TexRecord* next = nullptr;     // link of the archive-texture list
+  TexRecord* next = nullptr;  // link of the archive-texture list
 };
 
 // The device's description of a record's texels.

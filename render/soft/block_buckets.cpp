@@ -62,7 +62,8 @@ int TruncToInt(float f) {
 
 int BlockOf(float f) { return TruncToInt(f) >> 11; }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 
 struct Region {
   float cy, yb;

@@ -89,7 +89,8 @@ class Emitter {
     poly->texture = tile_ ? &tile_->texture : nullptr;
     poly->colourTable = reinterpret_cast<const uint8_t*>(tile_);
     poly->shadeTable = reinterpret_cast<const uint8_t*>(uintptr_t(CellMask(p, q, s)));
-    if (tail_) tail_->next = poly; else head_ = poly;
+    if (tail_) tail_->next = poly;
+    else head_ = poly;
     tail_ = poly;
   }
 

@@ -122,4 +122,3 @@ void BlitBitmap(const int srcRect[4], const int dstRect[4], ImageRecord* image, 
   BlitLocked(srcRect, dstRect, image, chromaKey);
   End3DScene();
 }
-

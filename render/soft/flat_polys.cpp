@@ -11,7 +11,9 @@ int32_t FixedMul(int32_t a, int32_t b) { return int32_t((int64_t(a) * int64_t(b)
 
 namespace {
 
-enum class Pixel { kFlat, kGouraud, kShade };
+enum class Pixel { kFlat,
+                   kGouraud,
+                   kShade };
 
 // Positions, values and depths in 16.16, held in 64 bits so that no step of any corner the
 // int16 range allows can overflow.

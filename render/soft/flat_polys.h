@@ -9,7 +9,7 @@
 #include <cstdint>
 
 constexpr int kMaxFlatPolyCorners = 8;
-constexpr uint32_t kFlatDepthTested = 0x18;        // either bit
+constexpr uint32_t kFlatDepthTested = 0x18;  // either bit
 constexpr uint32_t kFlatInterpolated = 0x20000000;
 constexpr uint32_t kFlatShade = 0x800;
 
@@ -21,9 +21,9 @@ struct FlatCorner {
 };
 
 struct FlatPoly {
-  int8_t count = 0;                  // 1 … 8
-  int16_t index[9] = {};             // into vertices, in winding order
-  const float* vertices = nullptr;   // four floats a vertex: screen x, y, depth, unused
+  int8_t count = 0;                 // 1 … 8
+  int16_t index[9] = {};            // into vertices, in winding order
+  const float* vertices = nullptr;  // four floats a vertex: screen x, y, depth, unused
   uint8_t values[8] = {};
   uint32_t flags = 0;
   FlatPoly* next = nullptr;

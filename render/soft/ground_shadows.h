@@ -28,7 +28,7 @@ struct GroundShadowBuffers {
   RenderPool<RenderPoly> polys;
   RenderPool<RenderVertex> vertices;
   RenderPool<RenderVertex*> vertexPointers;
-  RenderPool<float> uvs;  // two floats a pair
+  RenderPool<float> uvs;      // two floats a pair
   uint8_t* texels = nullptr;  // the 32 × 32 shadow texture, row after row
   TextureHandle texture;
 };

@@ -12,9 +12,9 @@ struct LightPoint {
   float rowStart, columnStart;       // R (1 − v0²), R (1 − u0²) at the first drawn row, column
   float rowStep, columnStep;         // first differences
   float rowStepChange, columnStepChange;
-  float depth;                       // the light's view depth
+  float depth;  // the light's view depth
   float radius;
-  float intensity;                   // brightness level at the centre
+  float intensity;  // brightness level at the centre
 };
 
 constexpr int kMaxLightPoints = 20;

@@ -49,7 +49,7 @@ void DrawPointList(const RenderPoly& list, const PointListView& view, uint8_t* d
     const int X = FloorToInt(view.centreX - x * view.scale * r * K);
     const int Y = FloorToInt(view.centreY - y * view.scale * view.aspect * K * r);
     const int size = narrow ? s : s >> 1;
-    int side, lo;  // block side and its first column/row relative to the anchor
+    int side, lo;                // block side and its first column/row relative to the anchor
     int minX, maxX, minY, maxY;  // allowed anchors, max exclusive
     if (size <= 30) {
       side = 4, lo = -1, minX = left + 1, maxX = right - 3, minY = top + 1, maxY = bottom - 3;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMaxEdges = kMaxClipCorners;  // a clipped polygon has at most 25 corners
-constexpr int kRowSlack = 4096;              // rows a polygon may reach beyond the frame
+constexpr int kRowSlack = 4096;             // rows a polygon may reach beyond the frame
 
 int gTargetWidth = kSpanLineSize - 16;
 int gTargetHeight = 1 << 20;
@@ -202,7 +202,7 @@ void DrawPolygon(RenderPoly& poly, uint32_t flags, uint8_t* dest, int destPitch,
   if (!LeftOf(gEdges[fwd], gEdges[back])) std::swap(fwd, back);
   const int width = std::min(gTargetWidth, depth ? std::min(destPitch, depthPitch) : destPitch);
   ScanSpan sp;
-  for (int row = firstRow;; ) {
+  for (int row = firstRow;;) {
     const Edge& L = gEdges[fwd];
     const Edge& R = gEdges[back];
     if (row >= 0 && row < gTargetHeight && R.x > L.x) {

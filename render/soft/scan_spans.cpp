@@ -19,7 +19,8 @@ bool WalkInside(uint32_t start, int32_t step, int count, int limit) {
   return first >= 0 && last >= 0 && first < hi && last < hi;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi
+                                                               : v; }
 
 // count texels of a 16.16 walk; the walk goes on from where it stops.
 void TexelRun(uint8_t* out, int count, uint32_t& U, uint32_t& V, int32_t dU, int32_t dV, const ScanTexture& t) {
@@ -116,7 +117,7 @@ void FogPass(uint8_t* colour, const uint16_t* depth, int n) {
   for (int runStart = 0; runStart < n; runStart += 16) {
     const int left = n - runStart;
     const int first = left >= 16 ? 0 : 16 - left;  // first drawn position of the run
-    const int base = runStart - first;              // span index of position 0
+    const int base = runStart - first;             // span index of position 0
     for (int pos = first; pos < 16; ++pos) {
       if ((pos == 4 || pos == 8 || pos == 12) && pos - 2 > first) table = gFogTableByDepth[depth[base + pos - 2] >> 8];
       colour[base + pos] = table[colour[base + pos]];

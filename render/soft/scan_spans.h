@@ -8,7 +8,13 @@
 #include "render/soft/scan_tables.h"
 
 // Attribute slots of an edge and of the plane gradients.
-enum ScanAttr { kAttrU, kAttrV, kAttrDepth, kAttrU2, kAttrV2, kAttrShade, kAttrCount };
+enum ScanAttr { kAttrU,
+                kAttrV,
+                kAttrDepth,
+                kAttrU2,
+                kAttrV2,
+                kAttrShade,
+                kAttrCount };
 
 struct ScanTexture {
   const uint8_t* texels = nullptr;
@@ -40,8 +46,8 @@ struct ScanSpan {
   int x0 = 0, x1 = 0;
   float at[kAttrCount] = {};
   float rightU = 0, rightV = 0, rightDepth = 0;
-  uint8_t* destRow = nullptr;   // pixel 0 of the row
-  uint16_t* depthRow = nullptr; // depth 0 of the row (null without a depth buffer)
+  uint8_t* destRow = nullptr;    // pixel 0 of the row
+  uint16_t* depthRow = nullptr;  // depth 0 of the row (null without a depth buffer)
 };
 
 // The scratch lines, indexed by screen column.

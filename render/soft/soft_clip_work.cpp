@@ -6,7 +6,8 @@ namespace soft {
 
 namespace {
 
-float Coord(const RenderVertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+float Coord(const RenderVertex& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y
+                                                                                  : v.z; }
 
 int32_t Bits(float f) {
   int32_t bits;
@@ -90,7 +91,8 @@ bool AppendCrossing(const ClipWork& in, int ip, int ic, const ClipAttributes& at
   v->y = Lerp(p.y, c.y, t);
   v->z = Lerp(p.z, c.z, t);
   v->shade = Lerp(p.shade, c.shade, t);
-  (plane.axis == 0 ? v->x : plane.axis == 1 ? v->y : v->z) = plane.value;
+  (plane.axis == 0 ? v->x : plane.axis == 1 ? v->y
+                                            : v->z) = plane.value;
   const int k = out.count++;
   out.vertices[k] = v;
   for (int s = 0; s < attrs.uvSets; ++s) {

@@ -33,12 +33,15 @@ void LoadClipWork(const RenderPoly& poly, const ClipAttributes& attrs, ClipWork&
 struct ClipPlane {
   int axis = 2;
   float value = 0.0f;
-  bool keepAbove = true;  // kept: coordinate >= value; else coordinate <= value
+  bool keepAbove = true;    // kept: coordinate >= value; else coordinate <= value
   bool bitCompare = false;  // the <= test made on the signed bit patterns
   bool Keeps(const RenderVertex& v) const;
 };
 
-enum class CutResult { kUntouched, kCut, kGone, kNoRoom };
+enum class CutResult { kUntouched,
+                       kCut,
+                       kGone,
+                       kNoRoom };
 
 // Cuts `in` by the plane into `out` (Sutherland–Hodgman, the closing edge last). New corners
 // come from the vertex pool: every float of the corner and every attribute at the edge's t, the

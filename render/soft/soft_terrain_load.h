@@ -35,7 +35,9 @@ struct SoftTileSets {
 extern SoftTileSets gSoftTiles;
 
 // Where the tiles of the loaded level came from (for diagnostics and tests).
-enum class SoftTileSource { kNone, kPacks, kSingleImages };
+enum class SoftTileSource { kNone,
+                            kPacks,
+                            kSingleImages };
 extern SoftTileSource gSoftTileSource;
 
 // 1 with the grid, lights, block maxima and tile sets loaded and the file standing after the

@@ -39,12 +39,18 @@ constexpr int V(int r, int c) { return 5 * r + c; }
 // The twelve half-edge vertices (tested only), then the quadrant centres, then the edge
 // midpoints, in the order they are decided.
 constexpr MeshVertex kHalfEdges[12] = {
-    {0x10, V(0, 1), V(0, 0), V(0, 2), 0},       {0x20, V(0, 3), V(0, 2), V(0, 4), 0},
-    {0x40, V(1, 2), V(0, 2), V(2, 2), 0},       {0x400, V(1, 4), V(0, 4), V(2, 4), 0},
-    {0x800, V(3, 4), V(2, 4), V(4, 4), 0},      {0x1000, V(2, 3), V(2, 2), V(2, 4), 0},
-    {0x10000, V(4, 3), V(4, 2), V(4, 4), 0},    {0x20000, V(4, 1), V(4, 0), V(4, 2), 0},
-    {0x40000, V(3, 2), V(2, 2), V(4, 2), 0},    {0x400000, V(3, 0), V(2, 0), V(4, 0), 0},
-    {0x800000, V(1, 0), V(0, 0), V(2, 0), 0},   {0x1000000, V(2, 1), V(2, 0), V(2, 2), 0},
+    {0x10, V(0, 1), V(0, 0), V(0, 2), 0},
+    {0x20, V(0, 3), V(0, 2), V(0, 4), 0},
+    {0x40, V(1, 2), V(0, 2), V(2, 2), 0},
+    {0x400, V(1, 4), V(0, 4), V(2, 4), 0},
+    {0x800, V(3, 4), V(2, 4), V(4, 4), 0},
+    {0x1000, V(2, 3), V(2, 2), V(2, 4), 0},
+    {0x10000, V(4, 3), V(4, 2), V(4, 4), 0},
+    {0x20000, V(4, 1), V(4, 0), V(4, 2), 0},
+    {0x40000, V(3, 2), V(2, 2), V(4, 2), 0},
+    {0x400000, V(3, 0), V(2, 0), V(4, 0), 0},
+    {0x800000, V(1, 0), V(0, 0), V(2, 0), 0},
+    {0x1000000, V(2, 1), V(2, 0), V(2, 2), 0},
 };
 constexpr MeshVertex kQuadrants[4] = {
     {0x4 | 0x200000, V(1, 1), V(0, 0), V(2, 2), 0x10 | 0x40 | 0x800000 | 0x1000000},
@@ -66,15 +72,18 @@ bool Deviates(const int* h, int v, int a, int b, int threshold) {
 }
 
 void UnlinkLru(CachePool& p, CacheTile* t) {
-  if (t->lruPrev) t->lruPrev->lruNext = t->lruNext; else p.head = t->lruNext;
-  if (t->lruNext) t->lruNext->lruPrev = t->lruPrev; else p.tail = t->lruPrev;
+  if (t->lruPrev) t->lruPrev->lruNext = t->lruNext;
+  else p.head = t->lruNext;
+  if (t->lruNext) t->lruNext->lruPrev = t->lruPrev;
+  else p.tail = t->lruPrev;
   t->lruPrev = t->lruNext = nullptr;
 }
 
 void AppendLru(CachePool& p, CacheTile* t) {
   t->lruPrev = p.tail;
   t->lruNext = nullptr;
-  if (p.tail) p.tail->lruNext = t; else p.head = t;
+  if (p.tail) p.tail->lruNext = t;
+  else p.head = t;
   p.tail = t;
 }
 

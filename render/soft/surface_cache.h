@@ -15,10 +15,10 @@
 #include "render/texture_handle.h"
 
 struct CacheTile {
-  int32_t key = -1;          // the block held; -1 while the tile never held one
-  uint32_t meshFlags = 0;    // ComputeTileMeshFlags at the pool's threshold
-  uint32_t staleCells = 0;   // bit 4r + c: cell (row r, column c) of the block still to compose
-  TextureHandle texture;     // pool side x pool side texels, rows along z
+  int32_t key = -1;               // the block held; -1 while the tile never held one
+  uint32_t meshFlags = 0;         // ComputeTileMeshFlags at the pool's threshold
+  uint32_t staleCells = 0;        // bit 4r + c: cell (row r, column c) of the block still to compose
+  TextureHandle texture;          // pool side x pool side texels, rows along z
   CacheTile* hashPrev = nullptr;  // the previous tile of the chain, or the chain's head
   CacheTile* hashNext = nullptr;
   CacheTile* lruPrev = nullptr;
@@ -32,12 +32,12 @@ constexpr uint32_t kAllCells = 0xFFFF;
 struct CachePool {
   CacheTile* tiles = nullptr;
   int count = 0;
-  int side = 0;           // texels per tile side
-  int cellShift = 0;      // log2 of the texels per cell side
-  int threshold = 0;      // mesh flags threshold
-  float extent = 0.0f;    // side - 0.5: the largest texture coordinate of a tile
-  CacheTile* head = nullptr;  // least recently used
-  CacheTile* tail = nullptr;  // most recently used
+  int side = 0;                 // texels per tile side
+  int cellShift = 0;            // log2 of the texels per cell side
+  int threshold = 0;            // mesh flags threshold
+  float extent = 0.0f;          // side - 0.5: the largest texture coordinate of a tile
+  CacheTile* head = nullptr;    // least recently used
+  CacheTile* tail = nullptr;    // most recently used
   CacheTile* chains = nullptr;  // kCacheChainCount heads (only hashNext is used)
 };
 extern CachePool gCachePools[kCachePoolCount];

@@ -25,9 +25,9 @@ struct MarkRecord {
 constexpr int kMarkRingSize = 40;
 constexpr int kMarkListCount = 16;
 
-extern MarkRecord* gMarkRing;      // kMarkRingSize records
-extern MarkRecord* gMarkCursor;    // the record the next stamp takes
-extern MarkRecord* gMarkLists;     // kMarkListCount list heads
+extern MarkRecord* gMarkRing;    // kMarkRingSize records
+extern MarkRecord* gMarkCursor;  // the record the next stamp takes
+extern MarkRecord* gMarkLists;   // kMarkListCount list heads
 
 bool AllocMarkStore();
 void FreeMarkStore();

@@ -62,10 +62,10 @@ void RewindSoftTerrainPools();
 
 // What the last walk did.
 struct TerrainWalkStats {
-  int blocks = 0;        // block records made
-  int rows = 0;          // rows walked, the last row included
-  int stoppedRows = 0;   // 1 when the tables could not take the next row
-  int droppedMeshes = 0; // blocks or triangles the full pools refused
+  int blocks = 0;         // block records made
+  int rows = 0;           // rows walked, the last row included
+  int stoppedRows = 0;    // 1 when the tables could not take the next row
+  int droppedMeshes = 0;  // blocks or triangles the full pools refused
 };
 extern TerrainWalkStats gTerrainWalkStats;
 

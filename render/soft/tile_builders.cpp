@@ -50,11 +50,11 @@ const uint8_t* SourceTexels(int k, uint16_t word) {
 }
 
 struct CellJob {
-  uint8_t* out;   // the cell's first texel in the tile
-  int pitch;      // the tile's side
-  int n, s;       // texels per cell side and its log2
+  uint8_t* out;  // the cell's first texel in the tile
+  int pitch;     // the tile's side
+  int n, s;      // texels per cell side and its log2
   const uint8_t* src;
-  int m;          // the source side
+  int m;  // the source side
   bool doubled;
   int turn;
   int v00, v01, v10, v11;

@@ -19,8 +19,8 @@ constexpr int kNoiseTableSize = 8192;
 
 extern uint8_t* gRemapTableA;  // kRemapRows x 256
 extern uint8_t* gRemapTableB;
-extern uint8_t* gNoiseTable;   // multiples of 16 from 0 to 240
-extern int gNoisePosition;     // advanced by one per dithered texel, wrapping
+extern uint8_t* gNoiseTable;  // multiples of 16 from 0 to 240
+extern int gNoisePosition;    // advanced by one per dithered texel, wrapping
 
 // Builds both remap tables and the noise table (from a fixed seed of its own, never the game's
 // random source) and sets the noise position to 0; false when an allocation fails.

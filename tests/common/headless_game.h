@@ -20,12 +20,14 @@
 
 namespace test_game {
 
-enum class StartResult { kStarted, kCannotRestart, kFailed };
+enum class StartResult { kStarted,
+                         kCannotRestart,
+                         kFailed };
 
 namespace detail {
 struct ProcessStarts {
-  int stopped = 0;             // starts of this process that were stopped again
-  std::string cannotRestart;   // why no start can follow, once one failed after a stop
+  int stopped = 0;            // starts of this process that were stopped again
+  std::string cannotRestart;  // why no start can follow, once one failed after a stop
 };
 inline ProcessStarts& Starts() {
   static ProcessStarts starts;
@@ -95,15 +97,15 @@ class HeadlessGame {
 
 // Starts the game or ends the test: skipped when the game cannot be started again in this
 // process, failed when it does not start.
-#define START_HEADLESS_GAME(game)                                                  \
-  do {                                                                             \
-    std::string startWhy_;                                                         \
-    switch ((game).Start(&startWhy_)) {                                            \
-      case ::test_game::StartResult::kStarted:                                     \
-        break;                                                                     \
-      case ::test_game::StartResult::kCannotRestart:                               \
-        GTEST_SKIP() << startWhy_;                                                 \
-      case ::test_game::StartResult::kFailed:                                      \
-        FAIL() << startWhy_;                                                       \
-    }                                                                              \
+#define START_HEADLESS_GAME(game)                    \
+  do {                                               \
+    std::string startWhy_;                           \
+    switch ((game).Start(&startWhy_)) {              \
+      case ::test_game::StartResult::kStarted:       \
+        break;                                       \
+      case ::test_game::StartResult::kCannotRestart: \
+        GTEST_SKIP() << startWhy_;                   \
+      case ::test_game::StartResult::kFailed:        \
+        FAIL() << startWhy_;                         \
+    }                                                \
   } while (0)

@@ -42,11 +42,15 @@ std::unique_ptr<Session> Start() {
   d.maxPlayers = 8;
   d.sessionName = "fuzz";
   s->host->Open(d, DPOPEN_CREATE);
-  struct Pick { Guid instance; } pick;
-  s->member->EnumSessions(d, 0, [](const SessionDesc* f, uint32_t*, uint32_t flags, void* c) {
-    if (!(flags & DPESC_TIMEDOUT)) static_cast<Pick*>(c)->instance = f->instance;
-    return false;
-  }, &pick, 0);
+  struct Pick {
+    Guid instance;
+  } pick;
+  s->member->EnumSessions(
+      d, 0, [](const SessionDesc* f, uint32_t*, uint32_t flags, void* c) {
+        if (!(flags & DPESC_TIMEDOUT)) static_cast<Pick*>(c)->instance = f->instance;
+        return false;
+      },
+      &pick, 0);
   d.instance = pick.instance;
   s->member->Open(d, DPOPEN_JOIN);
   std::vector<uint8_t> data(44, 1);

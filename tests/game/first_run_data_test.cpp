@@ -17,7 +17,9 @@ using first_run::GameExe;
 using first_run::Outcome;
 
 // How a case changes its own copy of a path.
-enum class Damage { kRemove, kFolder, kCut };
+enum class Damage { kRemove,
+                    kFolder,
+                    kCut };
 
 struct DamagedData {
   const char* name;
@@ -51,7 +53,8 @@ TEST_P(FirstRunDamagedData, EndsWithAMessageNamingTheFile) {
   options.folder = game.Root();
   const Outcome out = first_run::Run(GameExe("velt1"), {"-dontshowintro", "grids\\demo.lfl"}, options, 60);
   ASSERT_FALSE(out.timedOut) << out.err;
-  ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n" << out.err;
+  ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n"
+                              << out.err;
   EXPECT_NE(out.status, 0) << out.err;
   EXPECT_NE(out.err.find(c.message), std::string::npos) << out.err;
 }
@@ -88,7 +91,8 @@ TEST(FirstRunGame, NoDisplayEndsWithAClearMessageInsteadOfRunningUnseen) {
   options.headless = false;
   options.env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"};
   const Outcome out = first_run::Run(GameExe("velt1"), {"-dontshowintro", "grids\\demo.lfl"}, options, 60);
-  ASSERT_FALSE(out.timedOut) << "ran on without a display\n" << out.err;
+  ASSERT_FALSE(out.timedOut) << "ran on without a display\n"
+                             << out.err;
   ASSERT_FALSE(out.signalled) << out.err;
   EXPECT_NE(out.status, 0);
   EXPECT_NE(out.err.find("no display: "), std::string::npos) << out.err;

@@ -24,7 +24,8 @@ TEST(FirstRunGame, AMissingLevelEndsWithStatusOneAndItsMessageInEveryParallelRun
   }
   for (const first_run::Child& child : children) {
     const Outcome out = first_run::Wait(child);
-    ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n" << out.err;
+    ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n"
+                                << out.err;
     EXPECT_EQ(out.status, 1) << out.err;
     EXPECT_NE(out.err.find("Could not open lfl file grids\\nope.lfl"), std::string::npos) << out.err;
   }
@@ -53,7 +54,8 @@ TEST_P(FirstRunDamagedSky, TheLevelDoesNotStartAndTheUserIsToldWhy) {
   first_run::RunOptions options;
   options.folder = game.Root();
   const Outcome out = first_run::Run(GameExe("velt1"), {"-dontshowintro", "grids\\demo.lfl"}, options);
-  ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n" << out.err;
+  ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n"
+                              << out.err;
   EXPECT_NE(out.status, 0) << out.err;
   EXPECT_NE(out.err.find("Could not load the sky tempsky."), std::string::npos) << out.err;
 }

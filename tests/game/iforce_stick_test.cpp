@@ -69,8 +69,7 @@ TEST_F(StickTest, ButtonsGiveOneCommandOnTheirEdge) {
   Stick(0, 0, 0x08);
   Stick(0, 0, 0x04 | 0x10);
   Stick(0, 0, 0);
-  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankNextWeapon, 0}, {kTankStopFire, 0},
-                                                  {kTankFire, 1}, {kTankNextWeapon, 1}, {kTankStopFire, 1}}));
+  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankNextWeapon, 0}, {kTankStopFire, 0}, {kTankFire, 1}, {kTankNextWeapon, 1}, {kTankStopFire, 1}}));
 }
 
 TEST_F(StickTest, AfterTheLossTheStickTurnsTheCameraAndAsksForOneRespawn) {

@@ -80,10 +80,7 @@ TEST_F(InputTest, FireAndWeaponKeys) {
   Tap(17);
   Tap(209);  // Page Down: next weapon of the main slot
   Tap(210);
-  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankStopFire, 0},
-                                                  {kTankFire, 1}, {kTankStopFire, 1},
-                                                  {kTankNextWeapon, 0}, {kTankPreviousWeapon, 0},
-                                                  {kTankNextWeapon, 1}, {kTankPreviousWeapon, 1}}));
+  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankStopFire, 0}, {kTankFire, 1}, {kTankStopFire, 1}, {kTankNextWeapon, 0}, {kTankPreviousWeapon, 0}, {kTankNextWeapon, 1}, {kTankPreviousWeapon, 1}}));
   Tap(211);  // Delete: the tank's control toggle
   EXPECT_EQ(tank_.commands.back(), (Command{kTankToggleControl, -1}));
 }
@@ -114,9 +111,7 @@ TEST_F(InputTest, MouseAimsSteersAndFires) {
   Button(1, true);
   Button(1, false);
   Button(2, true);  // no command
-  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankNextWeapon, 1}, {kTankPreviousWeapon, 1},
-                                                  {kTankFire, 0}, {kTankStopFire, 0},
-                                                  {kTankFire, 1}, {kTankStopFire, 1}}));
+  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankNextWeapon, 1}, {kTankPreviousWeapon, 1}, {kTankFire, 0}, {kTankStopFire, 0}, {kTankFire, 1}, {kTankStopFire, 1}}));
 }
 
 TEST_F(InputTest, KeyAndMouseRecordsAreHandledInTheOrderTheyHappened) {
@@ -127,8 +122,7 @@ TEST_F(InputTest, KeyAndMouseRecordsAreHandledInTheOrderTheyHappened) {
   input::InjectMouseWheel(120);
   input::InjectMouseButton(1, false);
   PollInput(window_);
-  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankFire, 1}, {kTankStopFire, 0},
-                                                  {kTankNextWeapon, 1}, {kTankStopFire, 1}}));
+  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankFire, 0}, {kTankFire, 1}, {kTankStopFire, 0}, {kTankNextWeapon, 1}, {kTankStopFire, 1}}));
 }
 
 // Front end, mission over: the records change nothing of the tank (the keys are still noted).
@@ -255,8 +249,7 @@ TEST_F(InputTest, ReleasingTheTankControls) {
   EXPECT_EQ(Q().m_moveY, 0.0f);
   EXPECT_EQ(Q().m_turnX, 0.0f);
   EXPECT_EQ(Q().m_aimX, 0.0f);
-  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankStopFire, 0}, {kTankStopFire, 1},
-                                                  {kTankStopFire, kFlareCycleSlot}}));
+  EXPECT_EQ(tank_.commands, (std::vector<Command>{{kTankStopFire, 0}, {kTankStopFire, 1}, {kTankStopFire, kFlareCycleSlot}}));
   EXPECT_EQ(tank_.engineStops, 1);
 }
 

@@ -173,13 +173,7 @@ TEST_F(ChatTest, Characters) {
     uint32_t code;
     bool shift;
     char c;
-  } cases[] = {{2, false, '1'},  {11, false, '0'}, {12, false, '-'}, {13, true, '+'},
-               {16, false, 'Q'}, {38, false, 'L'}, {41, false, '~'}, {43, false, '\\'},
-               {50, false, 'M'}, {53, true, '?'},  {55, false, '*'}, {57, false, ' '},
-               {71, false, '7'}, {78, false, '+'}, {82, false, '0'}, {83, false, '.'},
-               {141, false, '='}, {145, false, '@'}, {146, false, ':'}, {179, false, ','},
-               {181, false, '/'}, {6, true, '%'},  {30, true, 'A'},  {28, false, 0},
-               {200, false, 0},  {56, false, 0},   {14, false, 0}};
+  } cases[] = {{2, false, '1'}, {11, false, '0'}, {12, false, '-'}, {13, true, '+'}, {16, false, 'Q'}, {38, false, 'L'}, {41, false, '~'}, {43, false, '\\'}, {50, false, 'M'}, {53, true, '?'}, {55, false, '*'}, {57, false, ' '}, {71, false, '7'}, {78, false, '+'}, {82, false, '0'}, {83, false, '.'}, {141, false, '='}, {145, false, '@'}, {146, false, ':'}, {179, false, ','}, {181, false, '/'}, {6, true, '%'}, {30, true, 'A'}, {28, false, 0}, {200, false, 0}, {56, false, 0}, {14, false, 0}};
   for (const Case& c : cases) EXPECT_EQ(ChatCharacter(c.code, c.shift), c.c) << c.code;
 }
 

@@ -89,8 +89,8 @@ TEST_F(CodesTest, TheHudAndTheTank) {
 
 TEST_F(CodesTest, NotCodes) {
   EXPECT_EQ(Code("hello"), 0);
-  EXPECT_EQ(Code("torlu "), 0);       // "=" is the whole text
-  EXPECT_EQ(Code("qxe"), 0);          // "contains" codes keep their case
+  EXPECT_EQ(Code("torlu "), 0);  // "=" is the whole text
+  EXPECT_EQ(Code("qxe"), 0);     // "contains" codes keep their case
   EXPECT_EQ(Code("zem kora TANK"), 0);
   EXPECT_EQ(Code("ZEM KORA NOSUCHUNIT"), 1);  // known code, unknown unit: nothing made
   gLevelVars.lightLevel = 1.0f;

@@ -52,7 +52,8 @@ TEST(StartupVelt1, EmptyFolderGetsAClearFailureAndNoSettingsFolders) {
   err << errFile.rdbuf();
   std::remove(errPath.c_str());
 
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err.str();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n"
+                                 << err.str();
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_LT(WEXITSTATUS(status), 120) << "could not start the game";
   // A folder without the game's data is left as it was.

@@ -127,7 +127,7 @@ TEST(NetCoreKindFields, TextsAreCutAndTerminated) {
   m.text[200] = 0;
   uint8_t b[600];
   EncodeKind(m, b);
-  EXPECT_EQ(b[8 + 31], 0);  // 31 characters and the zero
+  EXPECT_EQ(b[8 + 31], 0);      // 31 characters and the zero
   std::memset(b + 8, 'y', 32);  // a peer's field without a terminator
   KindMessage d;
   ASSERT_TRUE(DecodeKind(kSetGate, b, 40, &d));

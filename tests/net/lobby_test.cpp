@@ -141,9 +141,7 @@ TEST(NetLobbyNames, TheServerNameTakesTheLobbyNumberAndCaptionsNameTheLobbies) {
     const char* caption;
     bool lobby;
     int number;
-  } cases[] = {{"Internet lobby 7", true, 6}, {"Internet lobby 1", true, 0}, {"Internet lobby 30", true, 29},
-               {"Internet lobby 0", true, 0}, {"Internet lobby x", true, 0}, {"Other", true, 0},
-               {"TCP/IP", false, 0}};
+  } cases[] = {{"Internet lobby 7", true, 6}, {"Internet lobby 1", true, 0}, {"Internet lobby 30", true, 29}, {"Internet lobby 0", true, 0}, {"Internet lobby x", true, 0}, {"Other", true, 0}, {"TCP/IP", false, 0}};
   for (const auto& c : cases) {
     s.ChooseProvider(dp::DPSPGUID_TCPIP, c.caption);
     EXPECT_EQ(s.internetLobby, c.lobby) << c.caption;
@@ -588,7 +586,7 @@ TEST(NetLobbySessionList, TheListShowsTheLobbysGamesByName) {
   EXPECT_TRUE(s.LobbyListMode());
   EXPECT_EQ(s.SessionCount(), 0);
   l.now += 31000;
-  s.SessionListIdle();     // the lookup has ended: the request goes out
+  s.SessionListIdle();  // the lookup has ended: the request goes out
   for (int i = 0; i < 50 && s.SessionCount() == 0; ++i) {
     l.Pass();
     s.SessionListIdle();

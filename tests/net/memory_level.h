@@ -42,14 +42,17 @@ class MemoryLevel {
     ok = world.RunUntil([&] {
       for (auto& m : members) {
         int players = 0;
-        m->EnumPlayers(nullptr, [](dp::DPID, uint32_t, const dp::PlayerName&, uint32_t, void* c) {
-          ++*static_cast<int*>(c);
-          return true;
-        }, &players, 0);
+        m->EnumPlayers(
+            nullptr, [](dp::DPID, uint32_t, const dp::PlayerName&, uint32_t, void* c) {
+              ++*static_cast<int*>(c);
+              return true;
+            },
+            &players, 0);
         if (players != n) return false;
       }
       return true;
-    }, 20000);
+    },
+                        20000);
     ids = created;
     std::sort(ids.begin(), ids.end());
     for (int i = 0; i < n; ++i)
@@ -83,7 +86,7 @@ class MemoryLevel {
   std::vector<int32_t> ids;                              // by slot
   std::vector<int> slotOf;                               // by member
   std::vector<std::unique_ptr<net::DirectPlayPort>> ports;
-  std::vector<std::unique_ptr<Machine>> machines;        // by slot
+  std::vector<std::unique_ptr<Machine>> machines;  // by slot
   uint32_t now = 0;
 };
 

@@ -113,7 +113,6 @@ void PlayToStart(SessionNet& n, int clients) {
         size = sizeof b;
       }
     }
-
   };
 }
 

@@ -111,8 +111,12 @@ TEST(NetSessionSetup, ALevelConfigWithAPathOrAForeignFolderIsRefused) {
     const char* folder;
     bool taken;
   } cases[] = {
-      {"mpdemo.lfl", "grids", true},   {"mpdemo.lfl", "custom", true}, {"../etc.lfl", "grids", false},
-      {"a\\b.lfl", "grids", false},    {"a/b.lfl", "grids", false},    {"mpdemo.lfl", "settings", false},
+      {"mpdemo.lfl", "grids", true},
+      {"mpdemo.lfl", "custom", true},
+      {"../etc.lfl", "grids", false},
+      {"a\\b.lfl", "grids", false},
+      {"a/b.lfl", "grids", false},
+      {"mpdemo.lfl", "settings", false},
   };
   for (const auto& c : cases) {
     SessionNet n;

@@ -99,7 +99,8 @@ TEST(NetGameRosterOnX, CapsLockShowsTheRosterPanelOverTheLevel) {
   kill(server, SIGTERM);
   game_run::WaitFor(server, 5);
   const std::string h = game_run::ReadText(hostLog);
-  ASSERT_EQ(hostStatus, 0) << h << "\n--- client\n" << game_run::ReadText(clientLog);
+  ASSERT_EQ(hostStatus, 0) << h << "\n--- client\n"
+                           << game_run::ReadText(clientLog);
   ASSERT_NE(h.find("shell screen 52\n"), std::string::npos) << h;
 
   golden_tga::Image withPanel, without;

@@ -39,8 +39,10 @@ inline bool ShootProgramOnX(const std::string& program, const std::string& name,
   const std::string ready = dir + "/" + name + "_ready_" + tag, shot = dir + "/" + name + "_" + tag + ".ppm";
   std::filesystem::remove(ready);
   const std::string script = "SDL_VIDEODRIVER=x11 " + program + " " + ready +
-                             " & pid=$!; n=0; while [ ! -f " + ready + " ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done;"
-                             " sleep 0.5; import -window root -depth 8 ppm:" + shot + " 2>/dev/null; kill $pid";
+                             " & pid=$!; n=0; while [ ! -f " + ready +
+                             " ] && [ $n -lt 100 ]; do sleep 0.1; n=$((n+1)); done;"
+                             " sleep 0.5; import -window root -depth 8 ppm:" +
+                             shot + " 2>/dev/null; kill $pid";
   const std::string cmd = "xvfb-run -a -s '-screen 0 320x240x24 -nolisten tcp' sh -c '" + script + "' >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   (void)status;

@@ -20,7 +20,7 @@ TEST(BackFaceCull, KeepsCounterClockwiseScreenPolygonsOnly) {
   } cases[] = {
       {{{0, 0}, {0, 10}, {10, 0}}, true},
       {{{0, 0}, {10, 0}, {0, 10}}, false},
-      {{{0, 0}, {5, 5}, {10, 10}}, false},            // collinear
+      {{{0, 0}, {5, 5}, {10, 10}}, false},             // collinear
       {{{0, 0}, {0, 10}, {10, 0}, {-50, -50}}, true},  // only the first three corners count
       {{{100, 100}, {110, 110}, {100, 110}}, false},
       {{{100, 100}, {110, 110}, {110, 100}}, true},

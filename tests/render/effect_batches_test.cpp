@@ -65,9 +65,9 @@ TEST_F(EffectBatchTest, TrianglesGoToTheDeviceAndLargerPolygonsAsConvexPolygons)
   ASSERT_EQ(Calls("grDrawTriangle"), 1);
   for (const glide::RecordedCall& c : glide::RecordedCalls()) {
     if (c.name != "grDrawTriangle") continue;
-    EXPECT_EQ(c.args[0], 10.0);        // x snapped to 1/16 pixel
-    EXPECT_EQ(c.args[7], 30.0);        // alpha (100 + 20) / 4
-    EXPECT_EQ(c.args[8], 0.5);         // 1/w
+    EXPECT_EQ(c.args[0], 10.0);  // x snapped to 1/16 pixel
+    EXPECT_EQ(c.args[7], 30.0);  // alpha (100 + 20) / 4
+    EXPECT_EQ(c.args[8], 0.5);   // 1/w
   }
   EXPECT_EQ(Names().back(), "grDepthBiasLevel");
 }

@@ -91,8 +91,10 @@ TEST_F(EffectKitTest, SmokeSettingsAndSequencesLoadWithoutDiagnostics) {
 
 TEST_F(EffectKitTest, TheBattlefieldSequencesAreThere) {
   const SequenceDesc descs[] = {
-      {"explosion\\exp2", 20, 1, 47, 300.0f, 0x14}, {"explosion\\pwe3c", 20, 1, 120, 250.0f, 0x14},
-      {"debris\\ea01", 10, 1, 14, 23.0f, 0x11},     {"debris\\chunk", 4, 1, 10, 30.0f, 0x1},
+      {"explosion\\exp2", 20, 1, 47, 300.0f, 0x14},
+      {"explosion\\pwe3c", 20, 1, 120, 250.0f, 0x14},
+      {"debris\\ea01", 10, 1, 14, 23.0f, 0x11},
+      {"debris\\chunk", 4, 1, 10, 30.0f, 0x1},
       {"fire\\fire", 10, 1, 22, 200.0f, 0x5},
   };
   for (const SequenceDesc& d : descs) {

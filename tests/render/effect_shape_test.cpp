@@ -189,8 +189,8 @@ TEST_F(EffectShapeTest, BurstSpikesAreLines) {
   for (int i = 0; i < 4; ++i) {
     const ScreenTriangle& t = s->m_triangles[i];
     EXPECT_EQ(t.flags, kTriGiven | kTriLine);
-    EXPECT_EQ(t.v[1].z, t.v[2].z);           // both far ends at the spike's length
-    EXPECT_EQ(t.v[0].z * 2.0f, t.v[2].z);    // the first at half of it
+    EXPECT_EQ(t.v[1].z, t.v[2].z);         // both far ends at the spike's length
+    EXPECT_EQ(t.v[0].z * 2.0f, t.v[2].z);  // the first at half of it
     EXPECT_EQ(t.v[1].r, 9.0f);
     EXPECT_NE(t.v[0].r, 9.0f);
   }

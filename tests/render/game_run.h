@@ -35,7 +35,7 @@ inline bool OnPath(const char* program) {
 using GameFolder = test_game::GameFolder;
 
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const stdfs::path& cwd,
-            const stdfs::path& log) {
+                   const stdfs::path& log) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -94,8 +94,7 @@ inline int PlayHeadless(const GameFolder& folder, const std::string& build, cons
 // running) when it did not start.
 inline std::string StartXvfb(const stdfs::path& folder, pid_t* server) {
   const stdfs::path displayFile = folder / "display.txt";
-  *server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" +
-                                   displayFile.string() + "'"},
+  *server = Spawn({"sh", "-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > '" + displayFile.string() + "'"},
                   {}, {}, {});
   if (*server <= 0) return "";
   std::string number;

@@ -103,8 +103,7 @@ TEST_F(TemplateTest, AnInstanceSharesTheFileDataAndOwnsItsTreesAndShapes) {
 
 TEST_F(TemplateTest, GunPortsFollowTheirNumbersNotThePointOrder) {
   ModelFileSpec m = BoxModel();
-  m.points = {{{1, 0, 0}, "gunport01"}, {{0, 0, 5}, "GunPort00"}, {{0, 9, 0}, "Hinge"},
-              {{7, 0, 0}, "shot_a"}, {{8, 0, 0}, "fire_b"}, {{9, 0, 0}, "shot_c"}};
+  m.points = {{{1, 0, 0}, "gunport01"}, {{0, 0, 5}, "GunPort00"}, {{0, 9, 0}, "Hinge"}, {{7, 0, 0}, "shot_a"}, {{8, 0, 0}, "fire_b"}, {{9, 0, 0}, "shot_c"}};
   Mount({{"models\\ports.bdm", datakit::EncodeModel(m)}});
   Model model;
   model.Load("models\\ports.bdm");
@@ -139,8 +138,14 @@ TEST(NameContains, CaseInsensitiveWithinItsLimits) {
     const char* part;
     int expected;
   } cases[] = {
-      {"GunPort03", "gunport", 1}, {"left_shot", "SHOT", 1}, {"fire", "fire", 1}, {"fir", "fire", 0},
-      {"", "a", 0},                {"a", "", 0},             {nullptr, "a", 0}, {"a", nullptr, 0},
+      {"GunPort03", "gunport", 1},
+      {"left_shot", "SHOT", 1},
+      {"fire", "fire", 1},
+      {"fir", "fire", 0},
+      {"", "a", 0},
+      {"a", "", 0},
+      {nullptr, "a", 0},
+      {"a", nullptr, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(NameContains(c.text, c.part), c.expected) << (c.text ? c.text : "null");
   const std::string longName(129, 'x');

@@ -35,7 +35,7 @@ TEST_F(NearClip, PolygonWhollyBehindIsDroppedAndTakesNothing) {
 }
 
 struct Expected {
-  bool isNew;     // a corner made by the clip (else the source corner, by index)
+  bool isNew;  // a corner made by the clip (else the source corner, by index)
   int source;
   float x, y, shade, u, v;
 };
@@ -71,10 +71,7 @@ TEST_F(NearClip, OneCornerBehindMakesAQuadrilateral) {
   ASSERT_EQ(out, &t.poly);
   EXPECT_NE(t.poly.vertices, before.vertices);
   EXPECT_NE(t.poly.vertexData, before.vertexData);
-  ExpectCorners(t.poly, t, {{true, 0, 10, 0, 10, 10, 20},
-                            {false, 1, 30, 0, 30, 30, 60},
-                            {false, 2, 0, 30, 60, 0, 90},
-                            {true, 0, 0, 10, 20, 0, 30}});
+  ExpectCorners(t.poly, t, {{true, 0, 10, 0, 10, 10, 20}, {false, 1, 30, 0, 30, 30, 60}, {false, 2, 0, 30, 60, 0, 90}, {true, 0, 0, 10, 20, 0, 30}});
   EXPECT_EQ(gRenderPools.vertices.Used(), 2u);
   EXPECT_EQ(gRenderPools.vertexPointers.Used(), 4u);
   EXPECT_EQ(gRenderPools.uvs.Used(), 8u);
@@ -84,9 +81,7 @@ TEST_F(NearClip, TwoCornersBehindKeepATriangle) {
   // Edge A->B: t = (10 - 20) / (0 - 20) = 0.5; closing edge C->A: t = (10 - 0) / (20 - 0) = 0.5.
   TestPoly t({{0, 0, 20, 0, 0, 0}, {20, 0, 0, 40, 40, 0}, {0, 20, 0, 80, 0, 80}}, kPolyTextured);
   ClipMeshPolysZ(&t.poly, 1, kNearPlaneZ, kFar, FrameClipPools());
-  ExpectCorners(t.poly, t, {{false, 0, 0, 0, 0, 0, 0},
-                            {true, 0, 10, 0, 20, 20, 0},
-                            {true, 0, 0, 10, 40, 0, 40}});
+  ExpectCorners(t.poly, t, {{false, 0, 0, 0, 0, 0, 0}, {true, 0, 10, 0, 20, 20, 0}, {true, 0, 0, 10, 40, 0, 40}});
 }
 
 TEST_F(NearClip, ColourPolygonsInterpolateTheirColours) {

@@ -73,9 +73,9 @@ TEST_F(PointLights, APlainLightCoversTheCircleWhereItsSphereMeetsTheGround) {
 }
 
 TEST_F(PointLights, QueriesWalkTheCellsAroundAPointThenTheOverflowList) {
-  AddGroundLight(10000, 10000, 100);        // cell (2, 2)
-  AddGroundLight(10000 + 4096, 10000, 100);  // cell (3, 2)
-  AddGroundLight(30000, 30000, 100);        // far away
+  AddGroundLight(10000, 10000, 100);                             // cell (2, 2)
+  AddGroundLight(10000 + 4096, 10000, 100);                      // cell (3, 2)
+  AddGroundLight(30000, 30000, 100);                             // far away
   AddPointLight(Vector3{60000, 0, 60000}, 3000, 1, 0, nullptr);  // too large: overflow
   EXPECT_EQ(LightGridOverflow().m_next, PointLightAt(3));
   const auto near = LightsNear(10000, 10000, 0);

@@ -68,8 +68,7 @@ TEST(Projection, ScreenPositionFollowsTheProjectionFormula) {
   const float cx = 320, cy = 240, scale = 554.2563f, aspect = 0.75f;
   struct Case {
     RenderVertex in;
-  } cases[] = {{{0, 0, 100, 5}}, {{10, 20, 10, -3}}, {{-35, 7.5f, 1234.5f, 255}},
-               {{1, -1, 3.0e4f, 0}}};
+  } cases[] = {{{0, 0, 100, 5}}, {{10, 20, 10, -3}}, {{-35, 7.5f, 1234.5f, 255}}, {{1, -1, 3.0e4f, 0}}};
   for (const Case& c : cases) {
     RenderVertex v = c.in;
     ProjectPoints(&v, &v + 1, cx, cy, scale, aspect);
@@ -88,8 +87,7 @@ TEST(Projection, ScreenPositionFollowsTheProjectionFormula) {
 TEST(Projection, SnapRoundsToTheNearestSixteenthOfAPixel) {
   struct Case {
     float in, out;
-  } cases[] = {{0.0f, 0.0f},       {1.03f, 1.0f},     {1.04f, 1.0625f}, {100.5f, 100.5f},
-               {639.97f, 640.0f},  {2.09375f, 2.125f}};
+  } cases[] = {{0.0f, 0.0f}, {1.03f, 1.0f}, {1.04f, 1.0625f}, {100.5f, 100.5f}, {639.97f, 640.0f}, {2.09375f, 2.125f}};
   for (const Case& c : cases) EXPECT_EQ(SnapToSubpixel(c.in), c.out) << c.in;
   // Halfway between two sixteenths rounds to the even one.
   EXPECT_EQ(SnapToSubpixel(1.0f / 32.0f), 0.0f);

@@ -180,7 +180,7 @@ TEST_F(ScreenTriangleTest, FlushEmptiesTheDrawListsAndRecyclesOnlyThePendingTria
   EXPECT_TRUE(m->m_line.Empty());
   EXPECT_TRUE(m->m_textured.Empty());
   EXPECT_TRUE(m->m_pending.Empty());
-  EXPECT_EQ(FreeScreenTriangleCount(), freeBefore + 3);  // two pieces and the menu triangle
+  EXPECT_EQ(FreeScreenTriangleCount(), freeBefore + 3);            // two pieces and the menu triangle
   EXPECT_EQ(FreeScreenTriangleCount(), kScreenTriangleCount - 1);  // the owned one stays out
   ReturnHeld();
   // Once per frame: every shared node is back too.

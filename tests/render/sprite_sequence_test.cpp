@@ -71,7 +71,11 @@ TEST_F(SequenceTest, FramesByElapsedTicksAndFlags) {
     int result;
     int frame;
   } cases[] = {
-      {0, 7, 1, 3}, {kSeqLoop, 25, 1, 2}, {0, 20, 0, -1}, {kSeqHoldLast, 20, 1, 9}, {0, 0xFFFFFFFFu, 1, 0},
+      {0, 7, 1, 3},
+      {kSeqLoop, 25, 1, 2},
+      {0, 20, 0, -1},
+      {kSeqHoldLast, 20, 1, 9},
+      {0, 0xFFFFFFFFu, 1, 0},
   };
   for (const Case& c : cases) {
     SequenceDesc desc{"ten", 10, 1, 20, 0.0f, c.flags};
@@ -152,10 +156,10 @@ TEST_F(SequenceTest, DamagedPackedFilesAreRefusedAndAMissingFrameIsFatal) {
     const char* name;
     int32_t w, h, count, bytes, written;
   } cases[] = {
-      {"short", 4, 4, 3, 16, 2},      // cut short
-      {"few", 4, 4, 1, 16, 1},        // fewer frames than the sequence needs
-      {"small", 4, 4, 3, 8, 3},       // frames smaller than width x height
-      {"huge", 4096, 4, 3, 16384, 0}, // a side beyond 256
+      {"short", 4, 4, 3, 16, 2},       // cut short
+      {"few", 4, 4, 1, 16, 1},         // fewer frames than the sequence needs
+      {"small", 4, 4, 3, 8, 3},        // frames smaller than width x height
+      {"huge", 4096, 4, 3, 16384, 0},  // a side beyond 256
       {"negative", -4, 4, 3, 16, 3},
   };
   os::SetFatalHandler(&ThrowFatal);

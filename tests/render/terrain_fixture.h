@@ -30,9 +30,9 @@ struct TerrainSection {
   int rows = 256;
   std::string header;  // replaces "columns rows tileCount" when set
   std::vector<std::string> names{"grass.bmp", "rock.bmp"};
-  std::vector<uint16_t> tiles;    // rows * columns, 0 when empty
-  std::vector<uint8_t> flags;     // rows * columns, 0 when empty
-  std::vector<int16_t> heights;   // (rows + 1) * (columns + 1), 0 when empty
+  std::vector<uint16_t> tiles;   // rows * columns, 0 when empty
+  std::vector<uint8_t> flags;    // rows * columns, 0 when empty
+  std::vector<int16_t> heights;  // (rows + 1) * (columns + 1), 0 when empty
 
   std::vector<uint8_t> Bytes() const {
     std::string text = header.empty() ? std::to_string(columns) + " " + std::to_string(rows) +

@@ -98,8 +98,7 @@ TEST_F(TerrainHeight, CellHeightIsTheRawHeightOfTheCellAndDragFollowsItsFlags) {
   struct Case {
     uint8_t flags;
     float drag;
-  } cases[] = {{0, 0.5f}, {kCellSlow, 0.8f}, {kCellWater, 0.8f}, {kCellSwell, 0.8f},
-               {kCellNoDeform, 0.5f}, {0x01 | 0x02 | 0x08 | 0x80, 0.5f}};
+  } cases[] = {{0, 0.5f}, {kCellSlow, 0.8f}, {kCellWater, 0.8f}, {kCellSwell, 0.8f}, {kCellNoDeform, 0.5f}, {0x01 | 0x02 | 0x08 | 0x80, 0.5f}};
   for (const Case& c : cases) {
     CellAt(3, 4).flags = c.flags;
     EXPECT_EQ(GroundDragFactor(3 * 512.0f + 5, 4 * 512.0f + 500), c.drag) << int(c.flags);

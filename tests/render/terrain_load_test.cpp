@@ -77,10 +77,7 @@ TEST_F(TerrainLoad, BadHeadersAndShortSectionsFailAndLeaveNothingLoaded) {
     int rows, columns;
     std::size_t cut;  // bytes cut off the end
   } cases[] = {
-      {"257 256 2", 256, 256, 0}, {"256 257 2", 256, 256, 0}, {"0 4 2", 4, 4, 0},
-      {"4 -1 2", 4, 4, 0},        {"4 4 -3", 4, 4, 0},        {"4 4", 4, 4, 0},
-      {"4 4 99999999999", 4, 4, 0}, {"", 4, 4, 1},            {"", 4, 4, 50},
-      {"4 4 40", 4, 4, 0},  // more tiles than name lines: the names run into the cell data
+      {"257 256 2", 256, 256, 0}, {"256 257 2", 256, 256, 0}, {"0 4 2", 4, 4, 0}, {"4 -1 2", 4, 4, 0}, {"4 4 -3", 4, 4, 0}, {"4 4", 4, 4, 0}, {"4 4 99999999999", 4, 4, 0}, {"", 4, 4, 1}, {"", 4, 4, 50}, {"4 4 40", 4, 4, 0},  // more tiles than name lines: the names run into the cell data
   };
   for (const Case& c : cases) {
     TerrainSection s;
@@ -124,8 +121,8 @@ TEST_F(TerrainLoad, ATileIndexBeyondTheTableHasNoTexture) {
 TEST_F(TerrainLoad, BlockMaximaCoverFiveByFiveCellsAndWrap) {
   TerrainSection s;
   s.heights.assign(257 * 257, 0);
-  s.heights[4 * 257 + 4] = 2000;      // cell (4, 4): blocks (0, 0) and (1, 1) and between
-  s.heights[0 * 257 + 0] = 1000;      // cell (0, 0): block (0, 0) and, wrapping, block (63, 63)
+  s.heights[4 * 257 + 4] = 2000;  // cell (4, 4): blocks (0, 0) and (1, 1) and between
+  s.heights[0 * 257 + 0] = 1000;  // cell (0, 0): block (0, 0) and, wrapping, block (63, 63)
   ASSERT_EQ(LoadSection(s), 1);
   const auto block = [](int bc, int br) { return gTerrainBlockMax[br * kTerrainBlocksPerSide + bc]; };
   EXPECT_EQ(block(0, 0), 1024);

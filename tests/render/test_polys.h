@@ -66,7 +66,8 @@ inline RenderPoly* Link(std::initializer_list<RenderPoly*> polys) {
   RenderPoly* prev = nullptr;
   for (RenderPoly* p : polys) {
     p->next = nullptr;
-    if (prev) prev->next = p; else head = p;
+    if (prev) prev->next = p;
+    else head = p;
     prev = p;
   }
   return head;

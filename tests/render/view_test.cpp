@@ -119,8 +119,7 @@ TEST_F(View, AxisFlagIsZeroWhenTheViewRunsNearerTheWorldXAxis) {
   struct Case {
     int16_t yaw;
     int flag;
-  } cases[] = {{0, 1},    {256, 1},  {257, 0},  {512, 0},  {767, 0}, {768, 1},
-               {1024, 1}, {1280, 1}, {1281, 0}, {1791, 0}, {1792, 1}, {-512, 1}};
+  } cases[] = {{0, 1}, {256, 1}, {257, 0}, {512, 0}, {767, 0}, {768, 1}, {1024, 1}, {1280, 1}, {1281, 0}, {1791, 0}, {1792, 1}, {-512, 1}};
   for (const Case& c : cases) {
     SetViewAxisFlag(c.yaw);
     EXPECT_EQ(gViewAxisFlag, c.flag) << c.yaw;
@@ -170,14 +169,14 @@ TEST_F(Frustum, SpheresInsideTouchingAndOutside) {
     float radius;
     bool touches;
   } cases[] = {
-      {{0, 0, 500}, 1, true},       // on the axis
-      {{0, 0, -100}, 10, false},    // behind the eye
-      {{0, 0, 1500}, 10, false},    // beyond the view depth
-      {{0, 0, 1005}, 10, true},     // reaching back over the far face
-      {{800, 0, 500}, 10, false},   // beside the view (half-width 289 at 500)
-      {{800, 0, 500}, 500, true},   // big enough to reach in (443 from the side face)
-      {{0, 600, 500}, 10, false},   // above
-      {{0, 0, 0}, 1, true},         // around the eye
+      {{0, 0, 500}, 1, true},      // on the axis
+      {{0, 0, -100}, 10, false},   // behind the eye
+      {{0, 0, 1500}, 10, false},   // beyond the view depth
+      {{0, 0, 1005}, 10, true},    // reaching back over the far face
+      {{800, 0, 500}, 10, false},  // beside the view (half-width 289 at 500)
+      {{800, 0, 500}, 500, true},  // big enough to reach in (443 from the side face)
+      {{0, 600, 500}, 10, false},  // above
+      {{0, 0, 0}, 1, true},        // around the eye
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SphereTouchesViewPyramid(pyr_, c.centre, c.radius), c.touches)

@@ -83,8 +83,7 @@ TEST_F(ViewportClip, PolygonCrossingAllFourEdgesBecomesTheOctagonInside) {
   RenderPoly* last = nullptr;
   Clip(&list, &last);
   ASSERT_EQ(list, &t.poly);
-  const float octagon[8][2] = {{80, 20},  {110, 50}, {110, 90}, {80, 120},
-                               {40, 120}, {10, 90},  {10, 50},  {40, 20}};
+  const float octagon[8][2] = {{80, 20}, {110, 50}, {110, 90}, {80, 120}, {40, 120}, {10, 90}, {10, 50}, {40, 20}};
   ASSERT_EQ(t.poly.vertexCount, 8);
   int start = -1;
   for (int i = 0; i < 8; ++i) {

@@ -43,7 +43,7 @@ TEST_F(WaterDepth, ALakeOfOneTerrainCellIsTwoByTwoMapCellsOfRingOne) {
 }
 
 TEST_F(WaterDepth, RingsCountStepsFromTheShoreAndStopAtFifteen) {
-  Flood(20, 20, 59, 59);  // 80 x 80 map cells of water
+  Flood(20, 20, 59, 59);              // 80 x 80 map cells of water
   Flood(60, 20, 60, 59, kCellSwell);  // two more map columns of swell beside it
   BuildDepthMap();
   for (int k = 1; k <= 14; ++k) {

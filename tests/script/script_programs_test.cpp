@@ -87,7 +87,7 @@ TEST(ScriptParseCheck, PrintsTheTreeInANetworkGame) {
 
 TEST_F(ScriptParseBrokenLevel, TheGameEndsWithAFailureAndTheScriptLine) {
   const ProgramRun r = RunCommand("cd " + dir_.string() + " && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " +
-                           VELT1_EXE + " brokn.lfl");
+                                  VELT1_EXE + " brokn.lfl");
   EXPECT_NE(r.status, 0) << r.output;
   EXPECT_NE(r.status, -1) << r.output;
   EXPECT_NE(r.status, 124) << "timed out";

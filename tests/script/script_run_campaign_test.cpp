@@ -64,7 +64,8 @@ TEST_P(ScriptRunCampaignWin, TheFirstGameBuildWinsTheMissionByItsNavPoints) {
       scriptrun::PlayVelt1(std::string("grids\\") + mission.level + ".lfl", played.script, kGiveUpTick);
   ASSERT_EQ(log.rfind("status", 0), std::string::npos) << log;
   const std::string lines = MissionLines(log);
-  for (const char* line : mission.winLines) EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n" << lines;
+  for (const char* line : mission.winLines) EXPECT_NE(lines.find(line), std::string::npos) << line << " in\n"
+                                                                                           << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, ScriptRunCampaignWin, ::testing::Range(0, int(std::size(kMissions))),

@@ -114,8 +114,9 @@ TEST_F(ScriptRunRuntime, FlagScriptUnitMarksEveryRecordOfTheIdentity) {
 }
 
 TEST_F(ScriptRunRuntime, GlobalsVariablesAndNamedUnitsComeBackFromASave) {
-  Load("VDECL VINT A 5\nVDECL VLOC P VEC ( 1 , 2 , 3 )\nVDECL VINTLIST L ( 1 , 2 , 3 )\n"
-       "VDECL VLOCLIST Q ( VEC ( 0 , 0 , 0 ) )\nDESTROY_UNIT alive\nDESTROY_UNIT gone\nDESTROY_UNIT never");
+  Load(
+      "VDECL VINT A 5\nVDECL VLOC P VEC ( 1 , 2 , 3 )\nVDECL VINTLIST L ( 1 , 2 , 3 )\n"
+      "VDECL VLOCLIST Q ( VEC ( 0 , 0 , 0 ) )\nDESTROY_UNIT alive\nDESTROY_UNIT gone\nDESTROY_UNIT never");
   GameObject* alive = SpawnUnit(kTypeSoldier, 8, 1000.0f, 1000.0f);
   GameObject* gone = SpawnUnit(kTypeSoldier, 8, 2000.0f, 1000.0f);
   Bind("alive", alive);

@@ -81,8 +81,9 @@ TEST_F(ScriptRunMission, EndMissionEndsAfterThePauseAndABrokenTextIsABlank) {
 }
 
 TEST_F(ScriptRunMission, DebriefStatementsFillTheirSlots) {
-  Compile("DEBRIEF_PRIMARY 0 100 {Reach the ford}\nDEBRIEF_SECONDARY 1 20 {Outpost}\nDEBRIEF_BONUS 1 500 {Fast}\n"
-          "DEBRIEF_SUMMARY {Done}\nPAR_TIME {1 : 3 0}\nDEBRIEF_BONUS 7 9 {Nowhere}");
+  Compile(
+      "DEBRIEF_PRIMARY 0 100 {Reach the ford}\nDEBRIEF_SECONDARY 1 20 {Outpost}\nDEBRIEF_BONUS 1 500 {Fast}\n"
+      "DEBRIEF_SUMMARY {Done}\nPAR_TIME {1 : 3 0}\nDEBRIEF_BONUS 7 9 {Nowhere}");
   SetDebriefValue(0, 77);
   EXPECT_EQ(Run(), (std::vector<int>{1, 1, 1, 1, 1, 0}));
   EXPECT_STREQ(GetDebriefText(1), "Reach the ford");
@@ -227,10 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptRunMission, OnlyTheSyncWordsSendAndCampaignVariablesNever) {
   HostNetworkGame();
-  Compile("VDECL VINT A 1\nVDECL VINT B 1\nVDECL VINTLIST L ( 0 , 0 )\nVDECL VLOC P VEC ( 1 , 1 , 1 )\n"
-          "CHANGE_VBL B ADD 2\nCHANGE_VBL B ADD_SYNC 3\nCHANGE_VBL L [ 1 ] SET_SYNC 4\nCHANGE_VBL CAMPAIGN_VBL 7 ADD_SYNC 5\n"
-          "CHANGE_VBL CAMPAIGN_VBL 100 SET 1\nCHANGE_LOC_VBL P SET_SYNC VEC ( 0 , 0 , 0 )\nCHANGE_LOC_VBL P MOD VEC ( 1 , 1 , 1 )\n"
-          "CHANGE_LOC_VBL P ADD VEC ( 0 , 0 , 0 )");
+  Compile(
+      "VDECL VINT A 1\nVDECL VINT B 1\nVDECL VINTLIST L ( 0 , 0 )\nVDECL VLOC P VEC ( 1 , 1 , 1 )\n"
+      "CHANGE_VBL B ADD 2\nCHANGE_VBL B ADD_SYNC 3\nCHANGE_VBL L [ 1 ] SET_SYNC 4\nCHANGE_VBL CAMPAIGN_VBL 7 ADD_SYNC 5\n"
+      "CHANGE_VBL CAMPAIGN_VBL 100 SET 1\nCHANGE_LOC_VBL P SET_SYNC VEC ( 0 , 0 , 0 )\nCHANGE_LOC_VBL P MOD VEC ( 1 , 1 , 1 )\n"
+      "CHANGE_LOC_VBL P ADD VEC ( 0 , 0 , 0 )");
   gCampaignBlock[7] = 10;
   EXPECT_EQ(Run(), (std::vector<int>{1, 1, 1, 1, 0, 1, 0, 1}));
   EXPECT_EQ(Int("B"), 6);
@@ -264,10 +266,11 @@ TEST_F(ScriptRunNavPoints, UpdateNpAddsOneEachRunUntilTheTableIsFullThenRemovesW
 }
 
 TEST_F(ScriptRunNavPoints, NavPointsAtPlacesAndOnObjects) {
-  Compile("VDECL VINT A 0\nVDECL VINT B 0\nVDECL VINT C 0\nSET_NAV_POINT VEC ( 1 , 0 , 1 ) OFF\n"
-          "SET_NAV_POINT VEC ( 1 , 0 , 1 ) ON\nSET_NAV_POINT VEC ( 1 , 0 , 1 ) ON\n"
-          "ADD_LOC_NAV_POINT A null 2 VEC ( 2 , 0 , 2 )\nADD_OBJ_NAV_POINT B Outpost 1 dead\nADD_OBJ_NAV_POINT C Scout 1 scout\n"
-          "ADD_ANOTHER_OBJ_TO_NAV_POINT C scout");
+  Compile(
+      "VDECL VINT A 0\nVDECL VINT B 0\nVDECL VINT C 0\nSET_NAV_POINT VEC ( 1 , 0 , 1 ) OFF\n"
+      "SET_NAV_POINT VEC ( 1 , 0 , 1 ) ON\nSET_NAV_POINT VEC ( 1 , 0 , 1 ) ON\n"
+      "ADD_LOC_NAV_POINT A null 2 VEC ( 2 , 0 , 2 )\nADD_OBJ_NAV_POINT B Outpost 1 dead\nADD_OBJ_NAV_POINT C Scout 1 scout\n"
+      "ADD_ANOTHER_OBJ_TO_NAV_POINT C scout");
   GameObject* scout = SpawnUnit(kTypeSoldier, 8, 3000.0f, 3000.0f);
   GameObject* dead = SpawnUnit(kTypeSoldier, 8, 4000.0f, 3000.0f);
   Bind("scout", scout);

@@ -152,8 +152,9 @@ TEST_F(ScriptRunUnits, DestroyAndRemoveTakeUnitsOutButNeverThePlayersTank) {
 }
 
 TEST_F(ScriptRunUnits, LocationsAndCounts) {
-  Compile("VDECL VLOC P VEC ( 1 , 1 , 1 )\nVDECL VINT N 0\nVDECL VINT M 0\nGET_LOCATION t P\n"
-          "COUNT_LOCAL_OBJECTS VEC ( 0 , 0 , 0 ) VEC ( 0 , 0 , 0 ) 8 SOLDIER N\nGET_LOCATION nobody P");
+  Compile(
+      "VDECL VLOC P VEC ( 1 , 1 , 1 )\nVDECL VINT N 0\nVDECL VINT M 0\nGET_LOCATION t P\n"
+      "COUNT_LOCAL_OBJECTS VEC ( 0 , 0 , 0 ) VEC ( 0 , 0 , 0 ) 8 SOLDIER N\nGET_LOCATION nobody P");
   GameObject* t = SpawnUnit(kTypeSoldier, 8, 1000.0f, 1500.0f);
   t->m_placement.position.y = 40.0f;
   SpawnUnit(kTypeSoldier, 8, 3000.0f, 2500.0f);
@@ -194,8 +195,9 @@ TEST_F(ScriptRunUnits, GetLocationAlwaysTakesOneSharedDraw) {
 }
 
 TEST_F(ScriptRunUnits, OrdersReachTheirUnits) {
-  Compile("VDECL VLOC P VEC ( 0 , 0 , 0 )\nADD_ORDER u move_to clan_priority P dead\nADD_ORDER_MOVE 7 u P\n"
-          "FLUSH_ORDERS u DEFAULT_PRIORITY\nSET_ORDER_MOVEMENT_PATH u LEADER_PRIORITY road\nADD_ORDER nobody MOVE_TO CLAN_PRIORITY P NULL");
+  Compile(
+      "VDECL VLOC P VEC ( 0 , 0 , 0 )\nADD_ORDER u move_to clan_priority P dead\nADD_ORDER_MOVE 7 u P\n"
+      "FLUSH_ORDERS u DEFAULT_PRIORITY\nSET_ORDER_MOVEMENT_PATH u LEADER_PRIORITY road\nADD_ORDER nobody MOVE_TO CLAN_PRIORITY P NULL");
   script_->variables.locs[0]->vector = ScriptVec3{700.0f, 0.0f, 900.0f};
   GameObject* u = SpawnUnit(kTypeSoldier, 8, 1000.0f, 1000.0f);
   GameObject* dead = SpawnUnit(kTypeSoldier, 8, 1000.0f, 2000.0f);
@@ -252,8 +254,9 @@ TEST_F(ScriptRunUnits, AScriptStrikeKeepsThePlayersStock) {
 
 TEST_F(ScriptRunUnits, OrbitalWeaponsAndFallingPowerUpsChangeNothing) {
   HostNetworkGame();
-  Compile("KILLER_SAT 0 VEC ( 1 , 1 , 1 )\nNUKE_IT 0 VEC ( 1 , 1 , 1 )\n"
-          "CREATE_FALLING_PU pu PU_HEALTH 5 VEC ( 1 , 1 , 1 ) 0 10 1.0\nCREATE_FIXED_PU pu PU_HEALTH 5 VEC ( 1 , 1 , 1 )");
+  Compile(
+      "KILLER_SAT 0 VEC ( 1 , 1 , 1 )\nNUKE_IT 0 VEC ( 1 , 1 , 1 )\n"
+      "CREATE_FALLING_PU pu PU_HEALTH 5 VEC ( 1 , 1 , 1 ) 0 10 1.0\nCREATE_FIXED_PU pu PU_HEALTH 5 VEC ( 1 , 1 , 1 )");
   EXPECT_EQ(Run(), (std::vector<int>{0, 1, 1, 1}));
   EXPECT_EQ(net.log, (Log{"35 0"}));
   EXPECT_EQ(BoundObject("pu"), nullptr);  // the neutral services make no power-up
@@ -292,8 +295,9 @@ TEST_F(ScriptRunWeapons, CurrentWeaponAnswersTheProjectileTypeOfASide) {
   ASSERT_EQ(tank.NumWeapons(), 3);
   tank.m_slotWeapons[kPrimaryCycleSlot] = tank.WeaponAt(0);
   tank.m_slotWeapons[kMainWeaponCycleSlot] = tank.WeaponAt(1);
-  Compile("VDECL VINT R 0\nVDECL VINT L 0\nVDECL VINT X 9\nCURRENT_WEAPON 0 RIGHT R\nCURRENT_WEAPON 0 LEFT L\n"
-          "CURRENT_WEAPON 3 RIGHT X");
+  Compile(
+      "VDECL VINT R 0\nVDECL VINT L 0\nVDECL VINT X 9\nCURRENT_WEAPON 0 RIGHT R\nCURRENT_WEAPON 0 LEFT L\n"
+      "CURRENT_WEAPON 3 RIGHT X");
   EXPECT_EQ(Run(), (std::vector<int>{1, 1, 0}));
   EXPECT_EQ(Int("R"), kTypeHeatSeekingMissile);
   EXPECT_EQ(Int("L"), kTypeLaser);

@@ -63,7 +63,8 @@ std::string LevelRun(const std::string& script, const std::string& args) {
 void ExpectWinLines(const std::string& out) {
   const std::size_t at = out.find("mission tick ");
   ASSERT_NE(at, std::string::npos) << out;
-  for (const char* line : kWinLines) EXPECT_NE(out.find(line, at), std::string::npos) << line << " in\n" << out;
+  for (const char* line : kWinLines) EXPECT_NE(out.find(line, at), std::string::npos) << line << " in\n"
+                                                                                      << out;
 }
 
 bool DemoMissionBuilt() { return std::ifstream(std::string(SARNHOLD_GAME_DIR) + "/grids/demo.scr").good(); }
@@ -87,7 +88,8 @@ TEST(ScriptRunDemoWin, LevelrunPlaysTheWrittenScriptToTheWinTwiceAlike) {
   const std::string first = LevelRun(script, args), second = LevelRun(script, args);
   std::remove(script.c_str());
   ExpectWinLines(first);
-  EXPECT_NE(first.find(won.report), std::string::npos) << "levelrun ends as the test's own run:\n" << won.report << first;
+  EXPECT_NE(first.find(won.report), std::string::npos) << "levelrun ends as the test's own run:\n"
+                                                       << won.report << first;
   EXPECT_EQ(first, second);
 }
 

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"change_loc_mod_accepted", kDecls + "CHANGE_LOC_VBL P MOD VEC ( 0 , 0 , 0 )", true,
                       "VINT N 2\nVLOC P (130560, 1536, 1024)\nVINTLIST L (5, 6)\n5 CHANGE_LOC_VBL var=P change=MOD value=(-0, 0, 0)\n"},
         StatementCase{"change_vbl_forms", kDecls + "CHANGE_VBL L [ N ] ADD_SYNC RANDOM_INT 6\nCHANGE_VBL LFL_SETTINGS mp_max_frags SET 3\n"
-                      "CHANGE_VBL CAMPAIGN_VBL 4 DIV -2\nCHANGE_VBL PLAYER_STAT ( 1 , TANK_LOST ) SUB GAME_TIME",
+                                                   "CHANGE_VBL CAMPAIGN_VBL 4 DIV -2\nCHANGE_VBL PLAYER_STAT ( 1 , TANK_LOST ) SUB GAME_TIME",
                       true,
                       "VINT N 2\nVLOC P (130560, 1536, 1024)\nVINTLIST L (5, 6)\n"
                       "5 CHANGE_VBL var=L[N] change=ADD_SYNC value=RANDOM_INT 6\n"
@@ -76,11 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"sound_any_case_silence", "PLAY_SOUND 1 silence\nPLAY_SOUND RADIO_HQ", true,
                       "2 PLAY_SOUND player=slot 1 sound=-1\n3 PLAY_SOUND player=local sound=1\n"},
         StatementCase{"orders", kDecls + "ADD_ORDER u1 move_to clan_priority P NULL\nADD_ORDER_MOVE 7 u1 P\nFLUSH_ORDERS u1 BOGUS\n"
-                      "SET_ORDER_MOVEMENT_PATH u1 LEADER_PRIORITY road\nSET_MOVEMENT_PATH u1 road\nSET_ORDER_MOVE_TO u1 DEFAULT_PRIORITY L [ 0 ]",
+                                         "SET_ORDER_MOVEMENT_PATH u1 LEADER_PRIORITY road\nSET_MOVEMENT_PATH u1 road\nSET_ORDER_MOVE_TO u1 DEFAULT_PRIORITY L [ 0 ]",
                       false,
                       "t:10: GetDeclaredLoc: expected declared loc variable\n"
                       "t:11: GetSetOrderMoveAction: expected valid location\n"},
-        StatementCase{"world", "SET_GATE gate1 1\nSET_TELEPORTER tp 1\nSET_TPORT_OWNER tp -1\nSET_TPORT_OWNER tp 2\n"
+        StatementCase{"world",
+                      "SET_GATE gate1 1\nSET_TELEPORTER tp 1\nSET_TPORT_OWNER tp -1\nSET_TPORT_OWNER tp 2\n"
                       "CALL_AIR_STRIKE Bomber 0 target\nSET_STRIKE_EDGE SOUTHWEST\nSET_STRIKE_EDGE southwest\nKILLER_SAT 0 LOC ( 1 , 1 , 1 )\n"
                       "NUKE_IT 1 VEC ( 0 , 0 , 0 )\nCREATE_FIXED_PU pu PU_HEALTH 50 LOC ( 1 , 1 , 0 )\n"
                       "CREATE_FALLING_PU pu PU_HEALTH 50 LOC ( 1 , 1 , 0 ) 90 3 1.0\nREFRESH_WEAPONS 0\n",
@@ -98,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "t:3: GetFreeUnitsAction: expected SOLDIER, AI_TANK, AAV, PLR_LIGHTTANK, SWARM_LIGHTTANK, SWARM_HVYTANK or "
                       "BOMBER for free unit type\n"},
         StatementCase{"nav_points", kDecls + "SET_NAV_POINT P ON\nSET_NAV_POINT_DETAIL LOC ( 0 , 0 , 0 ) OFF null 2\n"
-                      "ADD_LOC_NAV_POINT N Home 1 P\nADD_OBJ_NAV_POINT L [ 1 ] Tank 0 u1\nADD_ANOTHER_OBJ_TO_NAV_POINT N u2\n"
-                      "UPDATE_NP u1 N\nREMOVE_NAV_POINT N\nSET_NAV_POINT P maybe",
+                                             "ADD_LOC_NAV_POINT N Home 1 P\nADD_OBJ_NAV_POINT L [ 1 ] Tank 0 u1\nADD_ANOTHER_OBJ_TO_NAV_POINT N u2\n"
+                                             "UPDATE_NP u1 N\nREMOVE_NAV_POINT N\nSET_NAV_POINT P maybe",
                       false, "t:12: GetSetNavPointAction: expected keywords \"ON\" or \"OFF\"\n"},
         StatementCase{"units", kDecls + "PRODUCE_UNIT u2 1 Soldier gen NULL\nSET_HEALTH u1 N\nGET_HEALTH u1 L [ 0 ]\n"
-                      "GET_LOCATION HTANK 0 P 2\nGET_LOCATION u1 P\nCOUNT_OBJECTS 1 3 N\nCOUNT_LOCAL_OBJECTS P LOC ( 0 , 0 , 0 ) 2 AI_TANK N\n"
-                      "CURRENT_WEAPON 0 RIGHT N\nGOTO_OVERHEAD 0\nHUD_DISPLAY 1 2 {row}",
+                                        "GET_LOCATION HTANK 0 P 2\nGET_LOCATION u1 P\nCOUNT_OBJECTS 1 3 N\nCOUNT_LOCAL_OBJECTS P LOC ( 0 , 0 , 0 ) 2 AI_TANK N\n"
+                                        "CURRENT_WEAPON 0 RIGHT N\nGOTO_OVERHEAD 0\nHUD_DISPLAY 1 2 {row}",
                       true,
                       "VINT N 2\nVLOC P (130560, 1536, 1024)\nVINTLIST L (5, 6)\n"
                       "5 PRODUCE_UNIT unit=u2 player=slot 1 type=Soldier generator=gen leader=NULL=none\n"
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "11 COUNT_LOCAL_OBJECTS corner1=P corner2=(131072, 0, 0) player=slot 2 type=5 target=N\n"
                       "12 CURRENT_WEAPON player=slot 0 side=RIGHT target=N\n13 GOTO_OVERHEAD player=slot 0\n"
                       "14 HUD_DISPLAY row=1 player=slot 2 text={row}\n"},
-        StatementCase{"mission_flow", "SET_USE_DEFAULT_VICTORY 1\nDEBRIEF_PRIMARY 0 100 {p}\nDEBRIEF_SECONDARY 1 5 {s}\n"
+        StatementCase{"mission_flow",
+                      "SET_USE_DEFAULT_VICTORY 1\nDEBRIEF_PRIMARY 0 100 {p}\nDEBRIEF_SECONDARY 1 5 {s}\n"
                       "DEBRIEF_BONUS 1 500 {b}\nDEBRIEF_SUMMARY {sum}\nPAR_TIME {1 2 : 3 0}\nADD_TO_MISSION_REWARD 25\nSWITCH_TO_CAMPAIGN 2 1",
                       true,
                       "2 SET_USE_DEFAULT_VICTORY value=1\n3 DEBRIEF_PRIMARY slot=1 value=100 text={p}\n"
@@ -121,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "6 DEBRIEF_SUMMARY text={sum}\n7 PAR_TIME text={1 2 : 3 0}\n8 ADD_TO_MISSION_REWARD amount=25\n"
                       "9 SWITCH_TO_CAMPAIGN campaign=2 mission=1\n"},
         StatementCase{"control_flow", kDecls + "IF ( AND ( IS_ALIVE u1 NOT ( DIED_WELL u1 ) ) ) THEN ( PLAY_SOUND SILENCE ) ELSE ( PLAY_SOUND ALARM )\n"
-                      "FOR N EQUAL 1 TO 3 DO ( PLAY_SOUND SILENCE )\n"
-                      "SWITCH N ( CASE 1 : ( PLAY_SOUND SILENCE ) CASE 2 : ( PLAY_SOUND ALARM ) DEFAULT : ( PLAY_SOUND RADIO_HQ ) )\n"
-                      "EVALUATE N ( IF ( OR ( CLOSE u1 u2 3 CLOSE HTANK 0 u1 2 ) ) THEN ( PLAY_SOUND SILENCE ) )",
+                                               "FOR N EQUAL 1 TO 3 DO ( PLAY_SOUND SILENCE )\n"
+                                               "SWITCH N ( CASE 1 : ( PLAY_SOUND SILENCE ) CASE 2 : ( PLAY_SOUND ALARM ) DEFAULT : ( PLAY_SOUND RADIO_HQ ) )\n"
+                                               "EVALUATE N ( IF ( OR ( CLOSE u1 u2 3 CLOSE HTANK 0 u1 2 ) ) THEN ( PLAY_SOUND SILENCE ) )",
                       true,
                       "VINT N 2\nVLOC P (130560, 1536, 1024)\nVINTLIST L (5, 6)\n"
                       "5 IF cond=AND(IS_ALIVE u1, NOT(DIED_WELL u1))\n  THEN\n    5 PLAY_SOUND player=local sound=-1\n"
@@ -134,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "8 EVALUATE target=N\n  8 IF cond=OR(CLOSE u1 u2 3, CLOSE HTANK slot 0 u1 2)\n    THEN\n"
                       "      8 PLAY_SOUND player=local sound=-1\n"},
         StatementCase{"conditions", kDecls + "EVALUATE N ( CLOSE_PT u1 P 2 )\nEVALUATE N ( CLOSE_PT HTANK 1 LOC ( 0 , 0 , 0 ) N )\n"
-                      "EVALUATE N ( CLOSE_PT RECONS N P 1 )\nEVALUATE N ( DIED_VIOLENT u1 )\nEVALUATE N ( GATE_UP g )\n"
-                      "EVALUATE N ( LIVED_AND_DIED u1 )\nEVALUATE N ( ONLY_I_SURVIVE 0 )\nEVALUATE N ( PLAYER_HAS_UNITS 8 )\n"
-                      "EVALUATE N ( PLAYER_PROPS 0 IN_OVERHEAD_MAP )\nEVALUATE N ( ( VBL_TEST ALLIED_STAT ( 0 , AAV_KILLED ) "
-                      "GREATER_THAN_EQUAL PLAYER_TOTAL_KILLS N ) )",
+                                             "EVALUATE N ( CLOSE_PT RECONS N P 1 )\nEVALUATE N ( DIED_VIOLENT u1 )\nEVALUATE N ( GATE_UP g )\n"
+                                             "EVALUATE N ( LIVED_AND_DIED u1 )\nEVALUATE N ( ONLY_I_SURVIVE 0 )\nEVALUATE N ( PLAYER_HAS_UNITS 8 )\n"
+                                             "EVALUATE N ( PLAYER_PROPS 0 IN_OVERHEAD_MAP )\nEVALUATE N ( ( VBL_TEST ALLIED_STAT ( 0 , AAV_KILLED ) "
+                                             "GREATER_THAN_EQUAL PLAYER_TOTAL_KILLS N ) )",
                       true,
                       "VINT N 2\nVLOC P (130560, 1536, 1024)\nVINTLIST L (5, 6)\n"
                       "5 EVALUATE target=N cond=CLOSE_PT u1 P 2\n6 EVALUATE target=N cond=CLOSE_PT HTANK slot 1 (131072, 0, 0) N\n"
@@ -239,8 +241,9 @@ TEST(ScriptParseRun, NamesBindToOneRecordInAnyCase) {
 }
 
 TEST(ScriptParseRun, UnitTypesAreMarkedNeeded) {
-  Compiled c("VDECL VNAMELIST Kinds ( LightTank , Soldier )\nVDECL VINT I 0\n"
-             "CREATE_UNIT u 0 Kinds [ I ] LOC ( 1 , 1 , 0 ) YAW ( 0 ) NULL\nCALL_AIR_STRIKE Bomber 0 u\n");
+  Compiled c(
+      "VDECL VNAMELIST Kinds ( LightTank , Soldier )\nVDECL VINT I 0\n"
+      "CREATE_UNIT u 0 Kinds [ I ] LOC ( 1 , 1 , 0 ) YAW ( 0 ) NULL\nCALL_AIR_STRIKE Bomber 0 u\n");
   ASSERT_TRUE(c.result.ok) << c.result.diagnostics;
   EXPECT_EQ(c.env.neededTypes, (std::vector<std::string>{"LightTank", "Soldier", "Bomber"}));
 }

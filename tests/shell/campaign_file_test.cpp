@@ -92,8 +92,9 @@ TEST(ShellCampaignFile, ListsAndRangesAsEachFieldReadsThem) {
 }
 
 TEST(ShellCampaignFile, MissionLinesInAnyOrderTabRunsAndASecondLineForAnId) {
-  auto c = Parse("3\t1\t0\t2\t0\n2\t\t\tlast.lfl\t0\t\t\tx\t0,0\t0\n1\tfirst.lfl\t0\t2\n1\tagain.lfl\t0\t0\n"
-                 "7\toutside.lfl\t0\t0\n");
+  auto c = Parse(
+      "3\t1\t0\t2\t0\n2\t\t\tlast.lfl\t0\t\t\tx\t0,0\t0\n1\tfirst.lfl\t0\t2\n1\tagain.lfl\t0\t0\n"
+      "7\toutside.lfl\t0\t0\n");
   ASSERT_TRUE(c);
   EXPECT_STREQ(c->Mission(2)->m_name, "last.lfl");
   EXPECT_STREQ(c->Mission(1)->m_name, "again.lfl");
@@ -279,7 +280,7 @@ TEST_F(ShellCampaignProgress, HostileProgressFilesChangeNothing) {
 TEST_F(ShellCampaignProgress, ALongNameIsCutTo30BytesAndTheChapterMustBeOneOfTheCampaigns) {
   gCampaign->Mission(2)->m_completed = 1;
   ASSERT_EQ(SaveCampaignProgress(nullptr, true), 1);
-  std::vector<char> bytes = Bytes("temp");  // no name
+  std::vector<char> bytes = Bytes("temp");                         // no name
   const std::string name = "The Long Road West Through The Ford";  // 35 bytes
   const int32_t n = int32_t(name.size());
   std::memcpy(bytes.data() + 4, &n, 4);

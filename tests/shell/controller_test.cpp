@@ -93,7 +93,7 @@ TEST_F(ShellCoreController, ConstructionRegistersAndTheFirstRequestLeavesTheStar
 
 struct RequestCase {
   const char* what;
-  std::vector<std::vector<int>> passes;  // the requests made before each pass
+  std::vector<std::vector<int>> passes;    // the requests made before each pass
   std::vector<std::pair<int, int>> again;  // (code, times it answers 0)
   std::vector<int> order;
   int current, previous, target;

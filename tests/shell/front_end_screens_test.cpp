@@ -115,7 +115,7 @@ TEST_F(ShellCoreScreens, TheStartUpSequenceWithoutVideos) {
   ASSERT_EQ(Current(), 85);
   ASSERT_NE(gShellScreenManager->stillPicture, nullptr);
   EXPECT_EQ(gShellScreenManager->mainMenuPicture, nullptr);  // the start-up leave built nothing
-  manager->DispatchKeyEvent('x', 0);  // any key goes on to the intro, which goes on at once
+  manager->DispatchKeyEvent('x', 0);                         // any key goes on to the intro, which goes on at once
   Passes(3);
   EXPECT_EQ(Current(), 73);
   EXPECT_EQ(gShellScreenManager->stillPicture, nullptr);

@@ -46,9 +46,9 @@ struct ProfileBytes {
 ProfileBytes HandMade(const std::string& name, int word9 = 1) {
   ProfileBytes p;
   for (int v : {1, 0, 60, 22000, 22000, 1}) p.Int(v);  // words 0-5
-  p.Int(1);                                              // word 6: 3D sound
-  p.Int(0);                                              // word 7: reverb
-  for (int v : {0, word9, 1, 1, 2, 1, 1}) p.Int(v);      // words 8-14
+  p.Int(1);                                            // word 6: 3D sound
+  p.Int(0);                                            // word 7: reverb
+  for (int v : {0, word9, 1, 1, 2, 1, 1}) p.Int(v);    // words 8-14
   p.Text(name);
   p.Text("demo");
   p.Text("");
@@ -165,7 +165,7 @@ TEST_F(ShellCoreProfile, FilesCutShortKeepWhatTheyHold) {
     EXPECT_EQ(p.detailA[2], 60);
     EXPECT_EQ(p.sound3D, 1);
     if (row == 10) {
-      EXPECT_EQ(p.detailB[0], 0);   // row 9 was read
+      EXPECT_EQ(p.detailB[0], 0);  // row 9 was read
       EXPECT_EQ(p.detailB[1], GetDetailOption(8));
       EXPECT_STREQ(gPlayerName, "Player");
       EXPECT_EQ(p.lastLevelName, nullptr);

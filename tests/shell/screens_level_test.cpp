@@ -67,7 +67,7 @@ TEST_P(ShellScreensLevelList, FiltersByKeywordWithTheExclusions) {
 INSTANTIATE_TEST_SUITE_P(
     ShellScreensFilters, ShellScreensLevelList,
     ::testing::Values(FilterCase{"Missions", 4, 0, {"MELEEMIS", "MISSION"}},  // BOTH is excluded
-                      FilterCase{"Melee", 5, 0, {"MELEE"}},       // minus training and missions
+                      FilterCase{"Melee", 5, 0, {"MELEE"}},                   // minus training and missions
                       FilterCase{"Training", 6, 0, {"BOTH", "TRAIN"}}, FilterCase{"Other", 9, 0, {}},
                       FilterCase{"ShowAll", 4, 1, {"BOTH", "MELEE", "MELEEMIS", "MISSION", "PLAIN", "TRAIN"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -67,7 +67,7 @@ TEST(ShellCampaignVelt1, ANewCampaignThroughBothChaptersToTheGameWonVideo) {
   ASSERT_EQ(text.rfind("status 0\n", 0), 0u) << text;
   // The briefings of camp01 and of the missions without their own video; the chapter video
   // between camp02's win and camp03's briefing; a lost camp02 shows the screen at once.
-  const std::vector<int> want = {7,  58, 97, 61, 100, 61, 55, 64, 61, 100, 61, 55, 64, 61, 55, 64, 61,
+  const std::vector<int> want = {7, 58, 97, 61, 100, 61, 55, 64, 61, 100, 61, 55, 64, 61, 55, 64, 61,
                                  103, 61, 100, 61, 55, 64, 61, 100, 61, 55, 64, 61, 106, 7, 4, 1};
   EXPECT_EQ(shell_run::ScreensOf(text), want) << text;
   EXPECT_NE(text.find("video camp01_brief.smk frames 6\n"), std::string::npos) << text;
@@ -114,9 +114,10 @@ TEST(ShellCampaignVelt1, ANewCampaignAfterTheWonCampaignStartsAtItsFirstMission)
   // again, its briefing, and the program ended on the campaign screen.
   std::string script = Script();
   script = script.substr(0, script.find("# quit"));
-  script += "124300 pointer 182 170\n124332 button 0 down\n124364 button 0 up\n"
-            "124800 pointer 465 170\n124832 button 0 down\n124864 button 0 up\n"
-            "130000 quit\n";
+  script +=
+      "124300 pointer 182 170\n124332 button 0 down\n124364 button 0 up\n"
+      "124800 pointer 465 170\n124832 button 0 down\n124864 button 0 up\n"
+      "130000 quit\n";
   GameFolder folder;
   ASSERT_FALSE(folder.Dir().empty());
   ASSERT_TRUE(shell_run::UseStandInMissions(folder.Dir()));

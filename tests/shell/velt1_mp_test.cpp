@@ -113,8 +113,10 @@ TEST(ShellMpVelt1, TwoProcessesMeetInTheSetupAndLaunchTheGame) {
   ASSERT_TRUE(Reached(h, 52)) << h;
   ASSERT_TRUE(Reached(c, 52)) << c;
   if (!levelEnds) return;
-  for (int screen : {64, 40, 7}) EXPECT_TRUE(Reached(h, screen)) << screen << "\n" << h;
-  for (int screen : {64, 46, 7}) EXPECT_TRUE(Reached(c, screen)) << screen << "\n" << c;
+  for (int screen : {64, 40, 7}) EXPECT_TRUE(Reached(h, screen)) << screen << "\n"
+                                                                 << h;
+  for (int screen : {64, 46, 7}) EXPECT_TRUE(Reached(c, screen)) << screen << "\n"
+                                                                 << c;
   EXPECT_EQ(hostStatus, 0) << h;
   EXPECT_EQ(clientStatus, 0) << c;
   // The time limit ended the game for both without a winner: the debrief says it failed, and

@@ -301,7 +301,8 @@ TEST(ShellPlayVelt1, UnderXThePauseMenuOverTheDemoLevel) {
     golden_tga::Image grabbed, taken;
     ASSERT_TRUE(x.Grab(&grabbed)) << x.Log();
     Keep(grabbed, goldens[k]);
-    ASSERT_TRUE(golden_tga::Read(shot.string(), &taken)) << shot << "\n" << x.Log();
+    ASSERT_TRUE(golden_tga::Read(shot.string(), &taken)) << shot << "\n"
+                                                         << x.Log();
     EXPECT_LE(golden_tga::DifferingPixels(taken, grabbed, 7), 640 * 480 / 50)
         << "the window differs from the game's screenshot";
     ExpectShotMatches(shot, goldens[k]);

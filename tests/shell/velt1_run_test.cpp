@@ -172,7 +172,8 @@ TEST(ShellCoreVelt1, SigtermWhileTheOldKeyMapMessageIsOpenEndsTheProgram) {
   kill(server, SIGTERM);
   WaitFor(server, 5);
   const std::string text = ReadText(log);
-  EXPECT_TRUE(open) << "no message box was shown\n" << text;
+  EXPECT_TRUE(open) << "no message box was shown\n"
+                    << text;
   EXPECT_EQ(status, 0) << text;
   EXPECT_NE(text.find("Old \"fonts\\KEYMAP.CFG\" version 8 not compatible with 9"), std::string::npos) << text;
   EXPECT_TRUE(stdfs::exists(folder.Dir() / "settings" / "keymap.cfg.old"));

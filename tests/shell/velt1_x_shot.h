@@ -18,12 +18,12 @@ bool Velt1Built();
 std::string ClickAt(int ms, int x, int y, int hold = 32);
 
 struct XShot {
-  bool skipped = false;     // no Xvfb or import, or the server did not start
-  std::string why;          // why it was skipped
-  bool reached = false;     // the log named the screen
-  int grabbed = -1;         // import's status
-  int status = -1;          // the program's exit status after SIGTERM
-  int colours = 0;          // distinct colours of the screenshot
+  bool skipped = false;  // no Xvfb or import, or the server did not start
+  std::string why;       // why it was skipped
+  bool reached = false;  // the log named the screen
+  int grabbed = -1;      // import's status
+  int status = -1;       // the program's exit status after SIGTERM
+  int colours = 0;       // distinct colours of the screenshot
   std::string log;
 };
 

@@ -113,10 +113,10 @@ void ForEachPowerupNear(const Vector3& at, float reach, Visit visit) {
 // The headless game started in its folder of its own (a test's test_game::HeadlessGame) on the
 // demo level with the input script; the test ends when a step fails (skipped when the game
 // cannot be started again in this process).
-#define ENTER_DEMO_LEVEL(game, script)                                               \
-  do {                                                                               \
-    std::string scriptError_;                                                        \
-    ASSERT_TRUE(tank_demo_run::LoadScript(script, &scriptError_)) << scriptError_;   \
-    START_HEADLESS_GAME(game);                                                       \
-    ASSERT_TRUE((game).EnterLevel("demo.lfl")) << "the level does not start";        \
+#define ENTER_DEMO_LEVEL(game, script)                                             \
+  do {                                                                             \
+    std::string scriptError_;                                                      \
+    ASSERT_TRUE(tank_demo_run::LoadScript(script, &scriptError_)) << scriptError_; \
+    START_HEADLESS_GAME(game);                                                     \
+    ASSERT_TRUE((game).EnterLevel("demo.lfl")) << "the level does not start";      \
   } while (0)

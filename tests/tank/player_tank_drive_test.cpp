@@ -181,10 +181,7 @@ TEST_F(PlayerTankDrive, OffALedgeTheTankFallsFiveFasterEachTickAndDropsItsNose) 
 TEST_F(PlayerTankDrive, TheHullCarriesThirteenSamplePointsAndFourCornersFromItsSize) {
   HumanTankObject* tank = Driver();
   const float w = 100, h = 50, l = 200;
-  const Vector3 samples[13] = {{0, -h, 0},          {w, -h, 0.8f * l},      {-w, -h, 0.8f * l},  {-w, -h, -l},
-                               {w, -h, -l},         {0, -h, 0.8f * l},      {0, -h, -l},         {-w, -h, 0},
-                               {w, -h, 0},          {w / 2, -h, l / 2},     {w / 2, -h, -l / 2}, {-w / 2, -h, -l / 2},
-                               {-w / 2, -h, l / 2}};
+  const Vector3 samples[13] = {{0, -h, 0}, {w, -h, 0.8f * l}, {-w, -h, 0.8f * l}, {-w, -h, -l}, {w, -h, -l}, {0, -h, 0.8f * l}, {0, -h, -l}, {-w, -h, 0}, {w, -h, 0}, {w / 2, -h, l / 2}, {w / 2, -h, -l / 2}, {-w / 2, -h, -l / 2}, {-w / 2, -h, l / 2}};
   for (int i = 0; i < 13; ++i) {
     EXPECT_FLOAT_EQ(tank->m_hullPoints[i].x, samples[i].x) << i;
     EXPECT_FLOAT_EQ(tank->m_hullPoints[i].y, samples[i].y) << i;

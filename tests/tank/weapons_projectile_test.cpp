@@ -33,8 +33,7 @@ TEST_F(WeaponsProjectile, TheDamageTableHoldsTheFactorsAndAnswersOneOutsideIt) {
   struct Row {
     int damage, armour;
     float factor;
-  } rows[] = {{1, 7, 0.2f}, {11, 1, 1.0f}, {16, 7, 0.7f}, {1, 10, 1.9f}, {3, 9, 1.8f}, {15, 8, 1.2f},
-              {0, 0, 1.0f}, {13, 4, 0.4f}, {-1, 3, 1.0f}, {17, 0, 1.0f}, {2, 11, 1.0f}, {2, -1, 1.0f}};
+  } rows[] = {{1, 7, 0.2f}, {11, 1, 1.0f}, {16, 7, 0.7f}, {1, 10, 1.9f}, {3, 9, 1.8f}, {15, 8, 1.2f}, {0, 0, 1.0f}, {13, 4, 0.4f}, {-1, 3, 1.0f}, {17, 0, 1.0f}, {2, 11, 1.0f}, {2, -1, 1.0f}};
   for (const Row& r : rows) EXPECT_EQ(LookupDamageFactor(r.damage, r.armour), r.factor) << r.damage << "," << r.armour;
   // Every entry is a factor between 0.1 and 1.9; the first row and column are all 1.
   for (int d = 0; d < kNumDamageTypes; ++d) {

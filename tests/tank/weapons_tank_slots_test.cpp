@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ListCase{"NoFlare", {"LASER_GUN", "CANNON", "ROCKETS"}, 0, 2, -1, 0, {2, 1, 2}, {0, 0}},
                       ListCase{"OneFlare", {"LASER_GUN", "CANNON", "ROCKETS", "FLARE_A"}, 3, 3, 3, 3, {2, 1, 2}, {3, 3}},
                       // The plow fires nothing: its entry stays empty and cycling passes it.
-                      ListCase{"NonWeapon", {"LASER_GUN", "CANNON", "PLOW", "ROCKETS", "FLARE_A", "FLARE_B"}, 4, 5, 4, 4,
-                               {3, 1, 3}, {5, 4}}),
+                      ListCase{"NonWeapon", {"LASER_GUN", "CANNON", "PLOW", "ROCKETS", "FLARE_A", "FLARE_B"}, 4, 5, 4, 4, {3, 1, 3}, {5, 4}}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponsTankSlots, ANonWeaponEntryIsEmptyAndSelectingItOrAnIndexOutsideGivesWeaponZero) {

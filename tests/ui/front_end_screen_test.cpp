@@ -31,7 +31,8 @@ uint8_t Backdrop(int x, int y) {
 // A badge: a diamond on the colour key 254.
 uint8_t Badge(int x, int y) {
   const int d = std::abs(x - 24) + std::abs(y - 24);
-  return d < 12 ? uint8_t(166) : d < 22 ? uint8_t(0xE0 + (d % 4) * 4) : uint8_t(254);
+  return d < 12 ? uint8_t(166) : d < 22 ? uint8_t(0xE0 + (d % 4) * 4)
+                                        : uint8_t(254);
 }
 // A small checker scaled up by the blit.
 uint8_t Checker(int x, int y) { return ((x / 2 + y / 2) % 2) ? uint8_t(0x1C) : uint8_t(0xE3); }

@@ -132,7 +132,7 @@ TEST_F(HudNavPoints, TheHostSendsAddsAndRemovesAPeerOnlyAdds) {
   EXPECT_EQ(AddNavPoint("obj", 1, &object), 0);
   EXPECT_EQ(AddNavPoint("none", 1, nullptr), 1);  // without an object nothing goes out
   EXPECT_EQ(AddNavPointAtLocation("loc", 2, at), 2);
-  SetNavPointAtLocation("received", 0, at, 5);    // from the host: never sent back
+  SetNavPointAtLocation("received", 0, at, 5);  // from the host: never sent back
   ASSERT_EQ(net.sent.size(), 2u);
   EXPECT_EQ(net.sent[0].guid, 0x123);
   EXPECT_EQ(net.sent[0].add, 1);

@@ -144,8 +144,8 @@ TEST_F(HudPanel, WeaponIndexZeroShowsNoWeaponIconButTheStrikeIconAndBackdrops) {
   last = FrameBlits();
   EXPECT_TRUE(debug.empty()) << debug;
   EXPECT_FALSE(Blitted(20, 506, 392));
-  EXPECT_TRUE(Blitted(30, 50, 392));   // the strike icon at entry 15
-  EXPECT_TRUE(Blitted(40, 50, 450));   // the text backdrops 58 below the icons
+  EXPECT_TRUE(Blitted(30, 50, 392));  // the strike icon at entry 15
+  EXPECT_TRUE(Blitted(40, 50, 450));  // the text backdrops 58 below the icons
   EXPECT_TRUE(Blitted(40, 506, 450));
   local->m_lives = 3;
   FrameBlits();

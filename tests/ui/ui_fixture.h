@@ -25,7 +25,7 @@ namespace ui_test {
 
 // What the recording back-end saw (tests/ui/recording_backend.cpp).
 struct BackendCall {
-  std::string what;        // "BlitBitmap", "RenderSoftText", "RenderSoftTextLfb", "Draw2DBox", ...
+  std::string what;          // "BlitBitmap", "RenderSoftText", "RenderSoftTextLfb", "Draw2DBox", ...
   int a[4] = {}, b[4] = {};  // rectangles or coordinates
   int key = 0;
   std::string text;

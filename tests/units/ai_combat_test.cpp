@@ -156,7 +156,7 @@ TEST_F(UnitsBehaviourCombat, AnAITankWaits96BehindAnAvoidingTankOrThePlayersTank
     u->m_moveState = kMoveToPoint;
     gGameTick = 100;
     Contact c;
-  Touch(&c, other);
+    Touch(&c, other);
     u->OnHit(&c);
     ASSERT_EQ(u->m_orders->m_kind, kOrderWait);
     EXPECT_EQ(u->m_orders->m_value, 96);
@@ -378,7 +378,7 @@ TEST_F(UnitsBehaviourCombat, AUnitOutOfSightHidesWhereItStands) {
   WalkingUnit* u = Armed(20000, 20000);
   WalkingUnit* foe = Armed(26000, 20000, 0);
   u->m_target = foe;
-  EXPECT_FALSE(u->FindHidePoint());  // flat: no cover
+  EXPECT_FALSE(u->FindHidePoint());           // flat: no cover
   ground.Ridge(23040.0f, 23552.0f, 3000.0f);  // a ridge between them
   ASSERT_TRUE(u->FindHidePoint());
   EXPECT_FLOAT_EQ(u->m_hidePoint.x, 20000.1f);

@@ -65,7 +65,7 @@ TEST_F(UnitsCoreGridSight, FollowsTheWalkabilityGrid) {
   EXPECT_FALSE(HasGridLineOfSight(Cell(11, 10), Cell(10, 10)));  // blocked start
   EXPECT_FALSE(HasGridLineOfSight(Cell(8, 10), Cell(14, 10)));   // along the row
   EXPECT_TRUE(HasGridLineOfSight(Cell(8, 11), Cell(14, 11)));
-  EXPECT_TRUE(HasGridLineOfSight(Cell(10, 5), Cell(10, 15)));    // along the column
+  EXPECT_TRUE(HasGridLineOfSight(Cell(10, 5), Cell(10, 15)));  // along the column
 }
 
 TEST_F(UnitsCoreGridSight, ADiagonalBetweenTwoCornerCellsIsBlocked) {

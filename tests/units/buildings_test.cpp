@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
     UnitsStructures, UnitsStructuresFootprint,
     ::testing::Values(
         FootprintCase{"OneCell", 2800, 3300, 100, 100, 0, {{5, 6}}},
-        FootprintCase{"WideAtYaw0", 2560, 2560, 600, 300, 0,
-                      {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}},
+        FootprintCase{"WideAtYaw0", 2560, 2560, 600, 300, 0, {{3, 4}, {4, 4}, {5, 4}, {6, 4}, {3, 5}, {4, 5}, {5, 5}, {6, 5}}},
         // A square of half side 400 turned by 45 degrees: a diamond reaching 566 from (3000, 3000).
         FootprintCase{"DiamondAt45", 3000, 3000, 400, 400, 256, {{5, 4}, {4, 5}, {5, 5}, {6, 5}, {5, 6}}}),
     [](const ::testing::TestParamInfo<FootprintCase>& info) { return std::string(info.param.name); });

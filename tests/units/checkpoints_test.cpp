@@ -97,7 +97,7 @@ TEST_F(UnitsStructuresCheckpoints, MarkersFaceAcrossTheRouteAndTakeTheMarkerReco
   EXPECT_EQ(m[1]->m_isFirst, 0);
   EXPECT_EQ(m[0]->m_placement.yaw, 512);
   EXPECT_EQ(m[2]->m_placement.yaw, 512 + 1024);  // the segment's last marker turned round
-  EXPECT_EQ(m[0]->m_hitPoints, 1);                 // so that the tank's pair rule meets it
+  EXPECT_EQ(m[0]->m_hitPoints, 1);               // so that the tank's pair rule meets it
   EXPECT_EQ(m[0]->m_GUID & 63, 0);
 }
 

@@ -88,10 +88,12 @@ TEST(UnitsInfantrySkirmishGolden, Velt1ShowsSoldiersFightingBetweenTheLines) {
   folder.Write("input.txt", Script());
   const stdfs::path log = folder.Dir() / "run.log";
   const int status = game_run::PlayHeadless(folder, "velt1", "grids\\skirmish.lfl", 600);
-  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n" << game_run::ReadText(log);
+  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n"
+                       << game_run::ReadText(log);
   const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / "scrsht0.tga";
   golden_tga::Image image;
-  ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << game_run::ReadText(log);
+  ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n"
+                                                        << game_run::ReadText(log);
   EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken;
   const char* update = std::getenv("SARNHOLD_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {

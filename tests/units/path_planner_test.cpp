@@ -172,7 +172,7 @@ TEST_F(UnitsCorePlanner, StraighteningKeepsTheTurningPoints) {
   p.Straighten(0);
   EXPECT_EQ(p.WaypointCount(), 2);
   Path q;
-  for (int i = 0; i < 5; ++i) q.Append(10 + i, 20, 1.0f, 0);     // east
+  for (int i = 0; i < 5; ++i) q.Append(10 + i, 20, 1.0f, 0);       // east
   for (int i = 1; i <= 5; ++i) q.Append(14 + i, 20 + i, 1.0f, 0);  // then north-east
   q.Straighten(0);
   ASSERT_EQ(q.WaypointCount(), 3);

@@ -93,9 +93,9 @@ TEST_F(UnitsStructuresTeleporters, ThePulseRunsUpAndDownIn40Ticks) {
   std::vector<float> counts;
   for (int i = 0; i < 41; ++i) pad->Update();
   for (const auto& s : battle.sprays) counts.push_back(s.count);
-  EXPECT_FLOAT_EQ(counts[0], 0.0f);      // starts falling at 0: turns round
+  EXPECT_FLOAT_EQ(counts[0], 0.0f);        // starts falling at 0: turns round
   EXPECT_NEAR(counts[20], 600.0f, 31.0f);  // the top after 20 rises
-  EXPECT_NEAR(counts[40], 0.0f, 31.0f);   // and down again 20 later
+  EXPECT_NEAR(counts[40], 0.0f, 31.0f);    // and down again 20 later
   // The spray turns with the building: (512 + 512) * 0.17578125 degrees.
   EXPECT_FLOAT_EQ(battle.sprayYaws[0], 180.0f);
 }

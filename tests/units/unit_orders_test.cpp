@@ -224,7 +224,7 @@ TEST_F(UnitsCoreOrders, GuardOrdersReplaceTheListWithoutBeginning) {
   EXPECT_EQ(u->m_orders->m_object, friendUnit);
   EXPECT_EQ(u->m_orders->m_objectGUID, friendUnit->m_GUID);
   u->GuardGUID(0, 0x7FFFFF00 | 40);  // a slot that is no player: nothing changes
-  u->GuardGUID(0, 5 | (999 << 6));  // an absent player
+  u->GuardGUID(0, 5 | (999 << 6));   // an absent player
   EXPECT_EQ(u->m_orders->m_object, friendUnit);
   u->GuardPosition(0, Vector3{100, 0, 200});
   EXPECT_FLOAT_EQ(u->m_orders->m_point.z, 200.0f);

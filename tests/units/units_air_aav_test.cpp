@@ -474,8 +474,14 @@ TEST_F(UnitsAirAavSound, EngineLoopStartsWithin24576OfTheCameraAndNotBeyond) {
     bool plays;
   };
   const Case cases[] = {
-      {0, 0, true},       {24575, 0, true},  {0, -24575, true},     {24576, 0, false},
-      {0, 24576, false},  {40000, 0, false}, {17377, 17377, true},  {17378, 17378, false},
+      {0, 0, true},
+      {24575, 0, true},
+      {0, -24575, true},
+      {24576, 0, false},
+      {0, 24576, false},
+      {40000, 0, false},
+      {17377, 17377, true},
+      {17378, 17378, false},
   };
   for (const Case& c : cases) {
     AAVObject* a = Aav(60000 + c.dx, 60000 + c.dz);

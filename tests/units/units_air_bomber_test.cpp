@@ -92,8 +92,8 @@ TEST_F(UnitsAirBomber, MissilesAreAimedAtTheTargetAndUnmakeableProjectilesSkippe
   BomberObject* b = RunBomber(20000, 20000, 0, 0, t, "MISSILE_BOMBER");
   b->DropBomb();
   ASSERT_EQ(battle.missiles.size(), 1u);
-  EXPECT_EQ(battle.missiles[0].placement.yaw, 0);      // straight ahead along +z
-  EXPECT_GT(battle.missiles[0].placement.pitch, 0);    // down toward the ground
+  EXPECT_EQ(battle.missiles[0].placement.yaw, 0);    // straight ahead along +z
+  EXPECT_GT(battle.missiles[0].placement.pitch, 0);  // down toward the ground
   // A type the bank cannot make here: nothing is dropped, nothing breaks.
   BomberObject* odd = Bomber(30000, 20000, "ODD_BOMBER");
   odd->DropBomb();

@@ -28,7 +28,7 @@ class TankRender : public RidgeRender {
   Vector3 normal{0.0f, 1.0f, 0.0f};
   float radius = 200.0f;
   Vector3 extents{150.0f, 100.0f, 300.0f};
-  float slopeX = 0.0f;  // ground height rises by this per unit of x
+  float slopeX = 0.0f;                                     // ground height rises by this per unit of x
   float wallZ0 = 0.0f, wallZ1 = -1.0f, wallHeight = 0.0f;  // an east-west wall over wallZ0..wallZ1
 
   float GroundHeight(float x, float z) override {

@@ -191,8 +191,7 @@ TEST_F(Contacts, WreckageDamageBySpeedAndRadius) {
     float speed, victimRadius;
     uint32_t flags;
     int expected;
-  } cases[] = {{15.0f, 10.0f, 0, 0}, {16.0f, 10.0f, 0, 32}, {80.0f, 10.0f, 0, 100},
-               {50.0f, 10.0f, kWreckHarmless, 0}, {50.0f, 0.0f, 0, 0}};
+  } cases[] = {{15.0f, 10.0f, 0, 0}, {16.0f, 10.0f, 0, 32}, {80.0f, 10.0f, 0, 100}, {50.0f, 10.0f, kWreckHarmless, 0}, {50.0f, 0.0f, 0, 0}};
   for (const Case& c : cases) {
     wreck->m_placement.velocity = Vector3{0, 0, c.speed};
     wreck->wreckFlags = c.flags;

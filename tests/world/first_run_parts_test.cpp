@@ -60,8 +60,8 @@ TEST_F(FirstRunVisibleCells, ACameraOutsideTheWorldSeesTheConesCellsInsideIt) {
     int cx, cz;  // the camera's cell, outside the grid
   };
   const Case cases[] = {
-      {-3000.0f, 50000.0f, 512, -1, 12},           // west of the world
-      {-9000.0f, -100.0f, 256, -3, -1},            // off the south-west corner
+      {-3000.0f, 50000.0f, 512, -1, 12},              // west of the world
+      {-9000.0f, -100.0f, 256, -3, -1},               // off the south-west corner
       {131072.0f + 5000.0f, 70000.0f, 1536, 33, 17},  // east of the world
       {60000.0f, 131072.0f + 100.0f, 1024, 14, 32},   // north of the world
   };

@@ -297,8 +297,7 @@ TEST_F(PlayersTest, StrikeKindsChosenByTheLevelsRandomMode) {
     GameObject* target;
     std::vector<int> kinds;  // the kinds the choice may give
   };
-  const Case cases[] = {{1, false, building, {0}}, {1, false, mover, {1}}, {1, true, building, {3}},
-                        {0, true, mover, {3}},     {0, false, building, {2, 3}}, {0, false, mover, {0, 1}}};
+  const Case cases[] = {{1, false, building, {0}}, {1, false, mover, {1}}, {1, true, building, {3}}, {0, true, mover, {3}}, {0, false, building, {2, 3}}, {0, false, mover, {0, 1}}};
   for (const Case& c : cases) {
     gLevelVars.strikeRandomMode = c.mode;
     world.net.network = c.network;

@@ -42,7 +42,9 @@ TEST_F(ObjectivesTest, TheTextIsCutAt2047Characters) {
 }
 
 TEST_F(ObjectivesTest, AByte0xFFEndsTheText) {
-  EXPECT_EQ(Read("CAMPAIGN_RANKING\n2\nOBJECTIVE_BEGIN\nabc\xff" "def"), "abc");
+  EXPECT_EQ(Read("CAMPAIGN_RANKING\n2\nOBJECTIVE_BEGIN\nabc\xff"
+                 "def"),
+            "abc");
 }
 
 TEST_F(ObjectivesTest, MissingFileOrMarkersKeepTheDefaults) {

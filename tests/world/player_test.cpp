@@ -126,8 +126,7 @@ TEST_F(PlayersTest, StartSlotsChooseTheColourSets) {
     int slot;
     uint8_t colours[4];
   };
-  const Case cases[] = {{0, {243, 244, 243, 244}}, {2, {163, 160, 16, 192}}, {8, {151, 147, 151, 147}},
-                        {9, {10, 15, 10, 15}}};
+  const Case cases[] = {{0, {243, 244, 243, 244}}, {2, {163, 160, 16, 192}}, {8, {151, 147, 151, 147}}, {9, {10, 15, 10, 15}}};
   for (const Case& c : cases) {
     World()->SetSlot(c.slot);
     EXPECT_EQ(World()->m_startSlot, c.slot);
@@ -146,9 +145,7 @@ TEST_F(PlayersTest, LocalOwnerOfEachSlot) {
     int slot;
     bool local;
   };
-  const Case cases[] = {{false, false, 2, true}, {false, false, 0, false}, {false, false, 8, true},
-                        {true, false, 8, false}, {true, true, 8, true},    {true, true, 3, false},
-                        {true, false, 2, true},  {false, false, 9, false}};
+  const Case cases[] = {{false, false, 2, true}, {false, false, 0, false}, {false, false, 8, true}, {true, false, 8, false}, {true, true, 8, true}, {true, true, 3, false}, {true, false, 2, true}, {false, false, 9, false}};
   for (const Case& c : cases) {
     world.net.network = c.network;
     world.net.host = c.host;
@@ -159,13 +156,13 @@ TEST_F(PlayersTest, LocalOwnerOfEachSlot) {
 
 TEST_F(PlayersTest, StatisticsCountByCategory) {
   PlayerStats& s = Human(1)->m_stats;
-  s.CountKill(kTypeSoldier);         // INFANTRY
-  s.CountKill(kTypeAITank);          // HEAVYTANK
+  s.CountKill(kTypeSoldier);  // INFANTRY
+  s.CountKill(kTypeAITank);   // HEAVYTANK
   s.CountKill(kTypeAITank);
-  s.CountLoss(kTypeHumanTank);       // HUMANTANK
-  s.CountKill(kTypeLaser);           // no category: not counted
+  s.CountLoss(kTypeHumanTank);  // HUMANTANK
+  s.CountKill(kTypeLaser);      // no category: not counted
   s.CountKillWith(kTypeAAV);
-  s.CountKillWith(99);               // ignored
+  s.CountKillWith(99);  // ignored
   EXPECT_EQ(Human(1)->KillsInCategory(kStatsInfantry), 1);
   EXPECT_EQ(Human(1)->KillsInCategory(kStatsHeavyTank), 2);
   EXPECT_EQ(Human(1)->LossesInCategory(kStatsHumanTank), 1);

@@ -31,9 +31,9 @@ namespace level_test {
 // A terrain section of cols x rows cells with one tile.
 inline std::string TerrainSection(int cols = 4, int rows = 4) {
   std::string s = std::to_string(cols) + " " + std::to_string(rows) + " 1\ntile0\n";
-  s.append(size_t(cols * rows * 2), '\0');                // tile words
-  s.append(size_t(cols * rows), '\0');                    // flags
-  s.append(size_t((cols + 1) * (rows + 1) * 2), '\0');    // heights
+  s.append(size_t(cols * rows * 2), '\0');              // tile words
+  s.append(size_t(cols * rows), '\0');                  // flags
+  s.append(size_t((cols + 1) * (rows + 1) * 2), '\0');  // heights
   return s;
 }
 

@@ -240,9 +240,15 @@ TEST_F(StartFileTest, WhatALinePlacesOutsideTheWorldFailsTheLoadWithAClearMessag
 TEST_F(StartFileTest, TheOldFormatsCarryABlockAfterTheSlots) {
   SlkParts parts;
   parts.version = "1.5";
-  parts.extra = "block\n" + std::string("\x02\x00\x00\x00" "AAAABBBB", 12);
+  parts.extra = "block\n" + std::string(
+                                "\x02\x00\x00\x00"
+                                "AAAABBBB",
+                                12);
   EXPECT_EQ(Load(parts), 1);
-  parts.extra = "block\n" + std::string("\x09\x00\x00\x00" "AAAA", 8);
+  parts.extra = "block\n" + std::string(
+                                "\x09\x00\x00\x00"
+                                "AAAA",
+                                8);
   EXPECT_EQ(Load(parts), 0);
   parts.version = "2.5";  // a newer file has no block: the word is taken as the citadel line
   parts.extra = "block\n";

@@ -57,8 +57,8 @@ TEST_F(NeededAttribsTest, KeepsTheNamedUnitTheSeedsAndEverythingTheyReach) {
 
   // Done order: the start file's unit, the five seeds, then what each sweep reached.
   EXPECT_EQ(UnitNames(), (std::vector<std::string>{"DEPOT", "DEFAULT_UNIT", "BASIC_WRECKAGE", "PU_HEALTH", "PU_AMMO",
-                                                    "PU_STRIKE", "TRUCK", "MLRS_ROCKET", "SHELL", "BIG_BLAST",
-                                                    "SHELL_BLAST"}));
+                                                   "PU_STRIKE", "TRUCK", "MLRS_ROCKET", "SHELL", "BIG_BLAST",
+                                                   "SHELL_BLAST"}));
   EXPECT_EQ(WeaponNames(), (std::vector<std::string>{"STRIKE_MLRS_OUTER_RING_PROJL_SYSTEM",
                                                      "STRIKE_MLRS_INNER_RING_PROJL_SYSTEM", "CANNON"}));
 

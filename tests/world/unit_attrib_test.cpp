@@ -23,19 +23,12 @@ TEST_F(UnitAttribTest, BareBlockHasTheDefaults) {
   ASSERT_NE(unit, nullptr);
   struct IntDefault {
     int key, value;
-  } ints[] = {{kUANumWeapons, 0},      {kUAObjectType, 0},      {kUAHitPoints, 0},       {kUAGenerationDelay, 580},
-              {kUASoundEnterWorld, -1}, {kUASoundDeath, -1},     {kUASoundMoving, -1},    {kUASoundMoving2, -1},
-              {kUASoundImpact, -1},     {kUASoundGround, -1},    {kUAIntelligence, 99},   {kUAAggression, 50},
-              {kUAFiringAccuracy, 99},  {kUASensorAccuracy, 99}, {kUADiscipline, 99},     {kUAImportance, 51},
-              {kUATargetsGround, 1},    {kUATargetsAir, 1},      {kUALifespan, -1},       {kUAVisibleInWorld, 1},
-              {kUAVisibleOnRadar, 1},   {kUAProperties, 0},      {kUAEffectDeath, 0},     {kUAArmorType, 0}};
+  } ints[] = {{kUANumWeapons, 0}, {kUAObjectType, 0}, {kUAHitPoints, 0}, {kUAGenerationDelay, 580}, {kUASoundEnterWorld, -1}, {kUASoundDeath, -1}, {kUASoundMoving, -1}, {kUASoundMoving2, -1}, {kUASoundImpact, -1}, {kUASoundGround, -1}, {kUAIntelligence, 99}, {kUAAggression, 50}, {kUAFiringAccuracy, 99}, {kUASensorAccuracy, 99}, {kUADiscipline, 99}, {kUAImportance, 51}, {kUATargetsGround, 1}, {kUATargetsAir, 1}, {kUALifespan, -1}, {kUAVisibleInWorld, 1}, {kUAVisibleOnRadar, 1}, {kUAProperties, 0}, {kUAEffectDeath, 0}, {kUAArmorType, 0}};
   for (const auto& d : ints) EXPECT_EQ(*unit->IntAttrib(d.key), d.value) << std::hex << d.key;
   struct FloatDefault {
     int key;
     float value;
-  } floats[] = {{kUASpeed, 0.0f},           {kUATurretMaxPitch, -90.0f}, {kUATurretMinPitch, 30.0f},
-                {kUATurretYawRange, 360.0f}, {kUAVisualRange, 8192.0f},   {kUATurningSpeed, 5.0f},
-                {kUAAttackStrafeDistMin, 5000.0f}, {kUAWorldSize, 0.0f}};
+  } floats[] = {{kUASpeed, 0.0f}, {kUATurretMaxPitch, -90.0f}, {kUATurretMinPitch, 30.0f}, {kUATurretYawRange, 360.0f}, {kUAVisualRange, 8192.0f}, {kUATurningSpeed, 5.0f}, {kUAAttackStrafeDistMin, 5000.0f}, {kUAWorldSize, 0.0f}};
   for (const auto& d : floats) EXPECT_EQ(*unit->FloatAttrib(d.key), d.value) << std::hex << d.key;
   for (int i = 0; i < kUANumStringFields; ++i) EXPECT_EQ(unit->StringAttrib(AttribKey(kAttribUnitString, i)), nullptr);
   EXPECT_EQ(unit->NumWeapons(), 0);
@@ -46,23 +39,20 @@ TEST_F(UnitAttribTest, BareBlockHasTheDefaults) {
 TEST_F(UnitAttribTest, KeywordValuesGoThroughTheirReaders) {
   SetSoundNameLookup([](const char* name) { return std::strcmp(name, "ENGINE_LOOP") == 0 ? 7 : -1; });
   Load(kWeapons, kProjectiles +
-       "BEGIN UNIT TANK\r\n"
-       "  OBJECT_TYPE ai_tank\r\n  HIT_POINTS 450\r\n  ARMOR 12\r\n  ARMOR_TYPE M_VEH\r\n"
-       "  DAMAGE 30\r\n  DAMAGE_TYPE H_GUN\r\n  SOUND_MOVING engine_loop\r\n  SOUND_DEATH Silence\r\n"
-       "  EFFECT_DEATH FX_EXPL_LRG\r\n  AI_TYPE HEAVY\r\n  FORCE_EFFECT FORCE_CLICK\r\n"
-       "  SPEED 12.5\r\n  TURRET_MIN_PITCH -4\r\n  LIFESPAN -1\r\n"
-       "  PROPERTIES group 3 powerup_ammo\r\n"
-       "  DESCRIPTION Heavy   battle tank\r\n  TARGET_NAME the  big one\r\n  EXTRA_INFO topple_over\r\n"
-       "END\r\n");
+                     "BEGIN UNIT TANK\r\n"
+                     "  OBJECT_TYPE ai_tank\r\n  HIT_POINTS 450\r\n  ARMOR 12\r\n  ARMOR_TYPE M_VEH\r\n"
+                     "  DAMAGE 30\r\n  DAMAGE_TYPE H_GUN\r\n  SOUND_MOVING engine_loop\r\n  SOUND_DEATH Silence\r\n"
+                     "  EFFECT_DEATH FX_EXPL_LRG\r\n  AI_TYPE HEAVY\r\n  FORCE_EFFECT FORCE_CLICK\r\n"
+                     "  SPEED 12.5\r\n  TURRET_MIN_PITCH -4\r\n  LIFESPAN -1\r\n"
+                     "  PROPERTIES group 3 powerup_ammo\r\n"
+                     "  DESCRIPTION Heavy   battle tank\r\n  TARGET_NAME the  big one\r\n  EXTRA_INFO topple_over\r\n"
+                     "END\r\n");
   SetSoundNameLookup(nullptr);
   UnitAttrib* unit = Unit("TANK");
   ASSERT_NE(unit, nullptr);
   struct Expect {
     int key, value;
-  } ints[] = {{kUAObjectType, 5}, {kUAHitPoints, 450},  {kUAArmor, 12},       {kUAArmorType, 5},
-              {kUADamage, 30},    {kUADamageType, 3},   {kUASoundMoving, 7},  {kUASoundDeath, -1},
-              {kUAEffectDeath, 12}, {kUAAIType, 2},     {kUAForceEffect, 1},  {kUALifespan, -1},
-              {kUAProperties, 15}};
+  } ints[] = {{kUAObjectType, 5}, {kUAHitPoints, 450}, {kUAArmor, 12}, {kUAArmorType, 5}, {kUADamage, 30}, {kUADamageType, 3}, {kUASoundMoving, 7}, {kUASoundDeath, -1}, {kUAEffectDeath, 12}, {kUAAIType, 2}, {kUAForceEffect, 1}, {kUALifespan, -1}, {kUAProperties, 15}};
   for (const auto& e : ints) EXPECT_EQ(*unit->IntAttrib(e.key), e.value) << std::hex << e.key;
   EXPECT_EQ(*unit->FloatAttrib(kUASpeed), 12.5f);
   EXPECT_EQ(*unit->FloatAttrib(kUATurretMinPitch), -4.0f);
@@ -96,7 +86,8 @@ TEST_F(UnitAttribTest, UnknownValueNamesGiveTheirFallbacksAndMessages) {
     UnitAttrib* unit = Unit("U");
     ASSERT_NE(unit, nullptr) << c.line;
     EXPECT_EQ(*unit->IntAttrib(c.key), c.value) << c.line;
-    EXPECT_NE(log.find(c.message), std::string::npos) << c.line << "\n" << log;
+    EXPECT_NE(log.find(c.message), std::string::npos) << c.line << "\n"
+                                                      << log;
     if (c.key == kUANumWeapons) {
       EXPECT_EQ(unit->Weapon(0), WeaponAttribAt(0));  // the unknown weapon: weapon 0
     }
@@ -112,11 +103,11 @@ TEST_F(UnitAttribTest, UnknownKeywordsAreReportedAndSkipped) {
 
 TEST_F(UnitAttribTest, ExpandsCopiesTheParentAndKeywordsOverrideOrAdd) {
   Load(kWeapons, kProjectiles +
-       "BEGIN UNIT BASE\r\n HIT_POINTS 100\r\n SPEED 4\r\n WEAPON_SYSTEM CANNON\r\n EXTRA_WEAPON_SYSTEM MG\r\n"
-       " ART_FILE base.mdl\r\n EXTRA_ART_FILE turret.mdl\r\n DESCRIPTION Base tank\r\n"
-       " UNIT_TO_PRODUCE BASE\r\nEND\r\n"
-       "BEGIN UNIT REPLACED\r\n EXPANDS BASE\r\n WEAPON_SYSTEM ROCKETS\r\n ART_FILE other.mdl\r\n HIT_POINTS 150\r\nEND\r\n"
-       "BEGIN UNIT ADDED\r\n EXPANDS BASE\r\n EXTRA_WEAPON_SYSTEM ROCKETS\r\n EXTRA_ART_FILE gun.mdl\r\nEND\r\n");
+                     "BEGIN UNIT BASE\r\n HIT_POINTS 100\r\n SPEED 4\r\n WEAPON_SYSTEM CANNON\r\n EXTRA_WEAPON_SYSTEM MG\r\n"
+                     " ART_FILE base.mdl\r\n EXTRA_ART_FILE turret.mdl\r\n DESCRIPTION Base tank\r\n"
+                     " UNIT_TO_PRODUCE BASE\r\nEND\r\n"
+                     "BEGIN UNIT REPLACED\r\n EXPANDS BASE\r\n WEAPON_SYSTEM ROCKETS\r\n ART_FILE other.mdl\r\n HIT_POINTS 150\r\nEND\r\n"
+                     "BEGIN UNIT ADDED\r\n EXPANDS BASE\r\n EXTRA_WEAPON_SYSTEM ROCKETS\r\n EXTRA_ART_FILE gun.mdl\r\nEND\r\n");
   UnitAttrib* base = Unit("BASE");
   UnitAttrib* replaced = Unit("REPLACED");
   UnitAttrib* added = Unit("ADDED");

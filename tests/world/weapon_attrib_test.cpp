@@ -41,9 +41,7 @@ TEST_F(WeaponAttribTest, KeywordsAndValueReaders) {
   ASSERT_NE(weapon, nullptr);
   struct Expect {
     int key, value;
-  } ints[] = {{kWASystemType, kNonWeaponSystem}, {kWADamage, 40}, {kWADamageType, 6}, {kWAAmmo, -1},
-              {kWABurstRate, 10}, {kWAPulseRate, 2}, {kWAPulses, 3}, {kWAStaggerFire, 1},
-              {kWAMuzzleFlashType, 2}, {kWAMuzzleFlashDeltaAngle, 300}, {kWAEffectFire, 2}};
+  } ints[] = {{kWASystemType, kNonWeaponSystem}, {kWADamage, 40}, {kWADamageType, 6}, {kWAAmmo, -1}, {kWABurstRate, 10}, {kWAPulseRate, 2}, {kWAPulses, 3}, {kWAStaggerFire, 1}, {kWAMuzzleFlashType, 2}, {kWAMuzzleFlashDeltaAngle, 300}, {kWAEffectFire, 2}};
   for (const auto& e : ints) EXPECT_EQ(*weapon->IntAttrib(e.key), e.value) << std::hex << e.key;
   EXPECT_EQ(*weapon->FloatAttrib(kWASpeed), 250.5f);
   EXPECT_EQ(*weapon->FloatAttrib(kWAFlightDistance), 9000.0f);
@@ -77,7 +75,8 @@ TEST_F(WeaponAttribTest, UnknownValueNamesGiveTheirFallbacksAndMessages) {
     ASSERT_NE(Weapon("W"), nullptr) << c.line;
     EXPECT_EQ(*Weapon("W")->IntAttrib(c.key), c.value) << c.line;
     if (c.message)
-      EXPECT_NE(log.find(c.message), std::string::npos) << c.line << "\n" << log;
+      EXPECT_NE(log.find(c.message), std::string::npos) << c.line << "\n"
+                                                        << log;
     else
       EXPECT_TRUE(log.empty()) << log;
   }

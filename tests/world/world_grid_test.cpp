@@ -98,8 +98,16 @@ TEST_F(WorldGridTest, ViewConesListTheWidenedConeAhead) {
     int dx, dz;
     bool listed;
   } cases[] = {
-      {0, 0, true}, {0, 5, true},  {3, 4, true},   {-3, 4, true},  {0, -1, true},
-      {0, -2, false}, {0, -5, false}, {5, 0, false}, {-5, 0, false}, {5, 5, false},
+      {0, 0, true},
+      {0, 5, true},
+      {3, 4, true},
+      {-3, 4, true},
+      {0, -1, true},
+      {0, -2, false},
+      {0, -5, false},
+      {5, 0, false},
+      {-5, 0, false},
+      {5, 5, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Listed(ahead, c.dx, c.dz), c.listed) << c.dx << ", " << c.dz;
   EXPECT_LE(ahead.count, kMaxViewConeCells);

@@ -19,10 +19,14 @@ TEST_F(WorldObjects, ClassIdentityFollowsTheBases) {
     int id;
     bool kind;
   } cases[] = {
-      {&root, kClassGameObject, true},       {&root, kClassMobileObject, false},
-      {&mobile, kClassMobileObject, true},   {&mobile, kClassGameObject, true},
-      {&mobile, kClassBallisticObject, false}, {&ballistic, kClassBallisticObject, true},
-      {&ballistic, kClassMobileObject, true}, {&ballistic, kClassGameObject, true},
+      {&root, kClassGameObject, true},
+      {&root, kClassMobileObject, false},
+      {&mobile, kClassMobileObject, true},
+      {&mobile, kClassGameObject, true},
+      {&mobile, kClassBallisticObject, false},
+      {&ballistic, kClassBallisticObject, true},
+      {&ballistic, kClassMobileObject, true},
+      {&ballistic, kClassGameObject, true},
       {&ballistic, kClassProjectile, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.object->IsKindOf(c.id), c.kind) << c.object->ClassId() << " " << c.id;
@@ -253,8 +257,12 @@ TEST_F(WorldObjects, InsideWorldTestsUseTheRadiusMargin) {
     Vector3 p;
     bool inside;
   } cases[] = {
-      {{20, 0, 20}, true},         {{19.9f, 0, 500}, false},     {{131052, 0, 500}, true},
-      {{131052.5f, 0, 500}, false}, {{500, 30000, 500}, true},    {{500, -30001, 500}, false},
+      {{20, 0, 20}, true},
+      {{19.9f, 0, 500}, false},
+      {{131052, 0, 500}, true},
+      {{131052.5f, 0, 500}, false},
+      {{500, 30000, 500}, true},
+      {{500, -30001, 500}, false},
   };
   for (const Case& c : cases) {
     o.m_placement.position = c.p;

@@ -11,11 +11,13 @@
 
 namespace datakit {
 
-enum class Packing { kAuto, kStored, kPacked };
+enum class Packing { kAuto,
+                     kStored,
+                     kPacked };
 
 struct ArchiveEntry {
-  std::string name;           // backslash game path, at least one folder
-  std::vector<uint8_t> data;  // unpacked bytes, at least one
+  std::string name;                  // backslash game path, at least one folder
+  std::vector<uint8_t> data;         // unpacked bytes, at least one
   Packing packing = Packing::kAuto;  // kAuto packs when that is smaller
 };
 

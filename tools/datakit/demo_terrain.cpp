@@ -9,14 +9,16 @@ namespace {
 constexpr int N = kDemoTerrainSize;
 constexpr double kTwoPi = 6.283185307179586;
 
+// clang-format off
 enum Tile {
   kGrass1, kGrass2, kGrass3, kForest, kDirt, kMud, kSand, kRock1,
   kRock2, kSnow, kWater1, kWater2, kDeepWater, kRoad, kShore, kScree, kTileCount
 };
+// clang-format on
 const char* const kTileNames[kTileCount] = {
-    "grass1.bmp", "grass2.bmp", "grass3.bmp", "forest.bmp", "dirt.bmp",  "mud.bmp",
-    "sand.bmp",   "rock1.bmp",  "rock2.bmp",  "snow.bmp",   "water1.bmp", "water2.bmp",
-    "deep.bmp",   "road.bmp",   "shore.bmp",  "scree.bmp"};
+    "grass1.bmp", "grass2.bmp", "grass3.bmp", "forest.bmp", "dirt.bmp", "mud.bmp",
+    "sand.bmp", "rock1.bmp", "rock2.bmp", "snow.bmp", "water1.bmp", "water2.bmp",
+    "deep.bmp", "road.bmp", "shore.bmp", "scree.bmp"};
 
 uint32_t Hash(uint32_t a, uint32_t b, uint32_t seed) {
   uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
@@ -175,12 +177,14 @@ std::vector<uint8_t> TileImage(int tile) {
     int row, low, high, accentRow, accentEntry;
     double accent;  // share of texels in the accent colour
   };
+  // clang-format off
   static const Look kLooks[kTileCount] = {
       {3, 5, 11, 14, 4, 0.05},  {3, 6, 12, 14, 6, 0.08}, {3, 4, 10, 7, 9, 0.04},   {14, 2, 8, 1, 3, 0.10},
       {1, 5, 10, 2, 6, 0.08},   {1, 2, 6, 4, 3, 0.06},   {1, 10, 14, 7, 12, 0.05}, {2, 5, 11, 0, 4, 0.06},
       {2, 3, 9, 1, 5, 0.10},    {0, 12, 15, 13, 13, 0.15}, {4, 6, 10, 4, 13, 0.06}, {4, 5, 9, 4, 12, 0.05},
       {4, 2, 6, 4, 8, 0.04},    {0, 5, 7, 7, 13, 0.0},   {1, 9, 13, 4, 9, 0.20},   {2, 6, 12, 0, 9, 0.12},
   };
+  // clang-format on
   const Look& look = kLooks[tile];
   std::vector<uint8_t> pixels(32 * 32);
   for (int y = 0; y < 32; ++y) {

@@ -41,7 +41,8 @@ int Noise(int x, int y, int seed) {
 
 uint8_t Ramp(int base, double level) {
   const int l = int(level);
-  return uint8_t(base + (l < 0 ? 0 : l > 15 ? 15 : l));
+  return uint8_t(base + (l < 0 ? 0 : l > 15 ? 15
+                                            : l));
 }
 
 // The distance of a pixel centre from the frame's centre, as a fraction of the half side.
@@ -59,7 +60,8 @@ Frame Fireball(int side, double s, double heat, int seed) {
       const double r = Radius(f, x, y) / (s > 0.05 ? s : 0.05) + (Noise(x / 2, y / 2, seed) - 128) / 900.0;
       if (r >= 1.0) continue;
       const double level = (1.0 - r) * 22.0 * heat;
-      f.At(x, y) = level > 15 ? Ramp(112, level - 6) : level > 7 ? Ramp(96, level) : Ramp(80, level * 2);
+      f.At(x, y) = level > 15 ? Ramp(112, level - 6) : level > 7 ? Ramp(96, level)
+                                                                 : Ramp(80, level * 2);
     }
   }
   return f;

@@ -25,14 +25,16 @@ int Noise(int x, int y, int seed) {
   return static_cast<int>((h ^ (h >> 16)) & 255);
 }
 
-uint8_t Ramp(int base, int level) { return static_cast<uint8_t>(base + (level < 0 ? 0 : level > 15 ? 15 : level)); }
+uint8_t Ramp(int base, int level) { return static_cast<uint8_t>(base + (level < 0 ? 0 : level > 15 ? 15
+                                                                                                   : level)); }
 
 uint8_t Texel(ModelTexturePattern pattern, int x, int y, int seed) {
   const int n = Noise(x, y, seed) >> 6;  // 0..3
   switch (pattern) {
     case ModelTexturePattern::kCamo: {
       const int blob = (Noise(x / 8, y / 8, seed) + Noise((x + 4) / 8, (y + 4) / 8, seed + 1)) / 2;
-      return blob < 90 ? Ramp(128, 4 + n) : blob < 170 ? Ramp(224, 6 + n) : Ramp(16, 5 + n);
+      return blob < 90 ? Ramp(128, 4 + n) : blob < 170 ? Ramp(224, 6 + n)
+                                                       : Ramp(16, 5 + n);
     }
     case ModelTexturePattern::kSand:
       return Ramp(16, 9 + n + ((x / 16 + y / 16) & 1));
@@ -74,7 +76,7 @@ uint8_t Texel(ModelTexturePattern pattern, int x, int y, int seed) {
       return Noise(x / 2, y / 2, seed) < 60 ? Ramp(96, 8 + n) : Ramp(0, 1 + n);
     case ModelTexturePattern::kPowerup:
       return (x > 16 && x < 48 && y > 28 && y < 36) || (y > 16 && y < 48 && x > 28 && x < 36) ? Ramp(0, 15)
-                                                                                             : Ramp(seed, 8 + n);
+                                                                                              : Ramp(seed, 8 + n);
   }
   return 0;
 }
@@ -83,17 +85,28 @@ uint8_t Texel(ModelTexturePattern pattern, int x, int y, int seed) {
 
 const std::vector<ModelTextureSpec>& ModelTextures() {
   static const std::vector<ModelTextureSpec> textures = {
-      {"wreck.bmp", ModelTexturePattern::kWreck, 1},       {"camo_green.bmp", ModelTexturePattern::kCamo, 2},
-      {"camo_sand.bmp", ModelTexturePattern::kSand, 3},    {"camo_dark.bmp", ModelTexturePattern::kCamo, 4},
-      {"tread.bmp", ModelTexturePattern::kTread, 5},       {"metal.bmp", ModelTexturePattern::kMetal, 6},
-      {"rust.bmp", ModelTexturePattern::kRust, 7},         {"concrete.bmp", ModelTexturePattern::kConcrete, 8},
-      {"brick.bmp", ModelTexturePattern::kBrick, 9},       {"roof.bmp", ModelTexturePattern::kRoof, 10},
-      {"wood.bmp", ModelTexturePattern::kWood, 11},        {"leaves.bmp", ModelTexturePattern::kLeaves, 12},
-      {"glass_trans.bmp", ModelTexturePattern::kGlass, 13}, {"field_Trans.bmp", ModelTexturePattern::kField, 14},
-      {"hazard.bmp", ModelTexturePattern::kHazard, 15},    {"uniform.bmp", ModelTexturePattern::kCloth, 16},
-      {"skin.bmp", ModelTexturePattern::kSkin, 17},        {"flash_trans.bmp", ModelTexturePattern::kFlash, 18},
-      {"pu_red.bmp", ModelTexturePattern::kPowerup, 80},   {"pu_green.bmp", ModelTexturePattern::kPowerup, 128},
-      {"pu_blue.bmp", ModelTexturePattern::kPowerup, 160}, {"pu_gold.bmp", ModelTexturePattern::kPowerup, 112},
+      {"wreck.bmp", ModelTexturePattern::kWreck, 1},
+      {"camo_green.bmp", ModelTexturePattern::kCamo, 2},
+      {"camo_sand.bmp", ModelTexturePattern::kSand, 3},
+      {"camo_dark.bmp", ModelTexturePattern::kCamo, 4},
+      {"tread.bmp", ModelTexturePattern::kTread, 5},
+      {"metal.bmp", ModelTexturePattern::kMetal, 6},
+      {"rust.bmp", ModelTexturePattern::kRust, 7},
+      {"concrete.bmp", ModelTexturePattern::kConcrete, 8},
+      {"brick.bmp", ModelTexturePattern::kBrick, 9},
+      {"roof.bmp", ModelTexturePattern::kRoof, 10},
+      {"wood.bmp", ModelTexturePattern::kWood, 11},
+      {"leaves.bmp", ModelTexturePattern::kLeaves, 12},
+      {"glass_trans.bmp", ModelTexturePattern::kGlass, 13},
+      {"field_Trans.bmp", ModelTexturePattern::kField, 14},
+      {"hazard.bmp", ModelTexturePattern::kHazard, 15},
+      {"uniform.bmp", ModelTexturePattern::kCloth, 16},
+      {"skin.bmp", ModelTexturePattern::kSkin, 17},
+      {"flash_trans.bmp", ModelTexturePattern::kFlash, 18},
+      {"pu_red.bmp", ModelTexturePattern::kPowerup, 80},
+      {"pu_green.bmp", ModelTexturePattern::kPowerup, 128},
+      {"pu_blue.bmp", ModelTexturePattern::kPowerup, 160},
+      {"pu_gold.bmp", ModelTexturePattern::kPowerup, 112},
       // The tanks' treads (the player's and the computer's): they find their tread faces by this
       // exact name and scroll them.
       {"Tread03.BMP", ModelTexturePattern::kTread, 5},

@@ -61,7 +61,8 @@ uint8_t Ready(int x, int y, int state) {
 
 // The punt mark: a cross, brighter when lit or pressed.
 uint8_t Punt(int x, int y, int state) {
-  const uint8_t body = state == 2 ? 81 : state == 1 ? 163 : 161;
+  const uint8_t body = state == 2 ? 81 : state == 1 ? 163
+                                                    : 161;
   if (x >= 4 && x <= 11 && (x == y || x == 15 - y)) return state ? 255 : 165;
   return Square(x, y, 16, body);
 }

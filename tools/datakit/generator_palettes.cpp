@@ -20,7 +20,8 @@ struct Rgb {
   int r, g, b;
 };
 
-uint8_t Clamp(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+uint8_t Clamp(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255
+                                                                       : v); }
 
 // Entry i of a row from dark to light between two colours.
 Rgb Ramp(Rgb dark, Rgb light, int i) {
@@ -29,6 +30,7 @@ Rgb Ramp(Rgb dark, Rgb light, int i) {
 }
 
 std::vector<uint8_t> MakePalette(Rgb tint) {
+  // clang-format off
   const Rgb rows[16][2] = {
       {{0, 0, 0}, {240, 240, 240}},     {{40, 24, 8}, {200, 160, 110}},  {{30, 30, 20}, {170, 170, 140}},
       {{20, 30, 10}, {150, 190, 90}},   {{0, 20, 60}, {90, 170, 230}},   {{60, 0, 0}, {255, 120, 100}},
@@ -37,6 +39,7 @@ std::vector<uint8_t> MakePalette(Rgb tint) {
       {{30, 20, 20}, {230, 200, 190}},  {{40, 60, 90}, {200, 225, 255}}, {{10, 40, 10}, {90, 160, 60}},
       {{90, 90, 90}, {255, 255, 230}},
   };
+  // clang-format on
   std::vector<uint8_t> table(1024);
   for (int i = 0; i < 256; ++i) {
     Rgb c = Ramp(rows[i / 16][0], rows[i / 16][1], i % 16);
@@ -76,12 +79,14 @@ void SetFixedColours(std::vector<uint8_t>& table, const FixedColour (&fixed)[N])
 // lines, 245 the button frames, 246 the dialog panels, 247-248 and 252-253 the button
 // backgrounds (hover, pressed).
 void SetShellColours(std::vector<uint8_t>& table) {
+  // clang-format off
   const FixedColour fixed[] = {
       {160, {20, 30, 60}},   {161, {30, 45, 85}},   {162, {45, 60, 110}},  {163, {60, 80, 135}},
       {164, {110, 140, 200}}, {165, {150, 175, 225}}, {166, {255, 230, 90}}, {240, {60, 90, 150}},
       {245, {140, 210, 230}}, {246, {30, 40, 70}},   {247, {70, 90, 40}},   {248, {90, 120, 50}},
       {252, {40, 80, 110}},  {253, {20, 110, 140}},
   };
+  // clang-format on
   SetFixedColours(table, fixed);
 }
 
@@ -121,6 +126,7 @@ void MakePalettes(datakit::KitOutput& out) {
     const char* name;
     Rgb tint;
   } shell[] = {
+      // clang-format off
       {"shellpal", {0, 0, 10}},       {"titlepal", {10, 0, 0}},      {"creditspal", {0, 0, 0}},
       {"mpsetuppal", {0, 8, 0}},      {"debriefpal", {8, 4, 0}},     {"logomarnothpal", {0, 0, 0}},
       {"logoQ4Xpal", {0, 0, 0}},      {"camppal", {0, 4, 8}},
@@ -134,3 +140,5 @@ void MakePalettes(datakit::KitOutput& out) {
 DATAKIT_GENERATOR(palettes, MakePalettes);
 
 std::vector<uint8_t> datakit::GamePaletteTable() { return GamePalette(); }
+
+// clang-format on

@@ -16,13 +16,13 @@ namespace {
 
 struct ShellFontStyle {
   const char* path;
-  int height;      // glyph rows
-  int capTop;      // first row of capitals and digits
-  int capRows;     // their height
-  int smallRows;   // height of the small letters (standing on the same base line)
-  double xScale;   // design columns to pixels
-  double embolden; // how far each set design cell reaches to the right, in cells
-  int cutRow;      // a row cleared through every glyph (the stencil's bridge), -1 for none
+  int height;       // glyph rows
+  int capTop;       // first row of capitals and digits
+  int capRows;      // their height
+  int smallRows;    // height of the small letters (standing on the same base line)
+  double xScale;    // design columns to pixels
+  double embolden;  // how far each set design cell reaches to the right, in cells
+  int cutRow;       // a row cleared through every glyph (the stencil's bridge), -1 for none
 };
 
 constexpr ShellFontStyle kStyles[] = {

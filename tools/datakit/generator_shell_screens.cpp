@@ -92,7 +92,8 @@ std::vector<uint8_t> Encode(const Picture& p) { return Encode(p, GreyTable()); }
 // forms (brighter each), with the clear colour round its corners.
 Picture Button(int w, int h, int form, const char* symbol) {
   Picture p(w, h, kClear);
-  const uint8_t body = uint8_t(form == 0 ? 161 : form == 1 ? 163 : 240);
+  const uint8_t body = uint8_t(form == 0 ? 161 : form == 1 ? 163
+                                                           : 240);
   p.Box(1, 1, w - 2, h - 2, body);
   p.Frame(1, 1, w - 2, h - 2, uint8_t(form == 2 ? 166 : 164));
   Label(p, symbol, (w - TextWidth(symbol, 1)) / 2, (h - 5) / 2, 1, uint8_t(form == 0 ? 245 : 166));
@@ -102,7 +103,8 @@ Picture Button(int w, int h, int form, const char* symbol) {
 // An arrow head in a square, pointing up or down.
 Picture ArrowPicture(int side, bool up, int form) {
   Picture p(side, side, kClear);
-  const uint8_t colour = uint8_t(form == 0 ? 164 : form == 1 ? 165 : 166);
+  const uint8_t colour = uint8_t(form == 0 ? 164 : form == 1 ? 165
+                                                             : 166);
   for (int y = 2; y < side - 2; ++y) {
     const int row = up ? y - 2 : side - 3 - y;
     for (int x = side / 2 - row / 2; x <= side / 2 + row / 2; ++x) p.Set(x, y, colour);
@@ -183,9 +185,7 @@ void MakeScreenArt(datakit::KitOutput& out) {
     Label(map, label, 6, 6, 1, 166);
     out.Add("xshell.cln", name, Encode(map));
   }
-  const char* categories[9][2] = {{"vorlen", "VOR"},   {"infantry", "INF"}, {"lttank", "LT"},
-                                  {"htank", "HT"},     {"aav", "AAV"},      {"bomber", "BMB"},
-                                  {"citadel", "CIT"},  {"building", "BLD"}, {"turret", "TUR"}};
+  const char* categories[9][2] = {{"vorlen", "VOR"}, {"infantry", "INF"}, {"lttank", "LT"}, {"htank", "HT"}, {"aav", "AAV"}, {"bomber", "BMB"}, {"citadel", "CIT"}, {"building", "BLD"}, {"turret", "TUR"}};
   for (const auto& c : categories)
     out.Add("xshell.cln", std::string("media\\dibs\\debrief\\") + c[0] + ".bmp", Encode(Button(40, 24, 0, c[1])));
   // The loading screen: its background in the loading palette's ambers, and the bar.

@@ -134,7 +134,8 @@ ArgbPicture Sun(int side, double r, double g, double b) {
     for (int x = 0; x < side; ++x) {
       const double dx = (x + 0.5 - side / 2.0) / (side / 2.0), dy = (y + 0.5 - side / 2.0) / (side / 2.0);
       const double d = std::sqrt(dx * dx + dy * dy);
-      const double a = d < 0.45 ? 255.0 : d >= 1.0 ? 0.0 : 255.0 * std::pow((1.0 - d) / 0.55, 2.0);
+      const double a = d < 0.45 ? 255.0 : d >= 1.0 ? 0.0
+                                                   : 255.0 * std::pow((1.0 - d) / 0.55, 2.0);
       p.At(x, y) = Argb(a, r, g, b);
     }
   return p;

@@ -41,14 +41,14 @@ std::vector<uint8_t> TilePack(const std::vector<std::vector<uint8_t>>& images) {
   std::vector<uint8_t> out;
   Put32(out, static_cast<uint32_t>(images.size() * kSide * kSide));
   for (std::size_t i = 0; i < images.size(); ++i) {
-    Put32(out, 4);                    // flags
-    Put32(out, 0);                    // lastUsed
-    Put32(out, 0);                    // address
-    Put32(out, kSide * kSide);        // size
+    Put32(out, 4);                        // flags
+    Put32(out, 0);                        // lastUsed
+    Put32(out, 0);                        // address
+    Put32(out, kSide * kSide);            // size
     out.insert(out.end(), {3, 3, 3, 5});  // smallLod, largeLod, aspect, format
-    Put32(out, 0);                    // data
-    Put32(out, 0);                    // nccTable
-    Put32(out, 0);                    // next
+    Put32(out, 0);                        // data
+    Put32(out, 0);                        // nccTable
+    Put32(out, 0);                        // next
   }
   for (const auto& image : images) {
     const std::vector<uint8_t> rows = BottomFirst(image, kSide, kSide);
@@ -97,7 +97,7 @@ std::vector<uint8_t> SmallPack(const std::vector<std::vector<uint8_t>>& images, 
   Put16(out, static_cast<uint16_t>(side));
   for (std::size_t i = 0; i < images.size(); ++i) {
     std::vector<uint8_t> tile = i < std::size_t(kTiles2Images) ? PackOrder(Tiles2Image(images[i]), 16)
-                                                                : PackOrder(images[i], kSide);
+                                                               : PackOrder(images[i], kSide);
     for (int from = i < std::size_t(kTiles2Images) ? 16 : kSide; from > side; from /= 2) {
       std::vector<uint8_t> half(std::size_t(from / 2) * (from / 2));
       for (int r = 0; r < from / 2; ++r)

@@ -75,18 +75,18 @@ void MakeTextures3d(KitOutput& out) {
     ArgbPicture picture;
   };
   const Layer layers[12] = {
-      {GR_TEXFMT_ARGB_4444, Spot(64, 255, 240, 200, 1.2, 0.0, 10)},          // 00 light, added
-      {GR_TEXFMT_ARGB_1555, Spot(64, 255, 150, 40, 1.0, 0.15, 11)},          // 01 fire glow
-      {GR_TEXFMT_ALPHA_INTENSITY_88, Spot(64, 0, 0, 0, 0.8, 0.0, 12)},       // 02 soft shadow
-      {GR_TEXFMT_ALPHA_INTENSITY_44, Spot(32, 0, 0, 0, 0.5, 0.25, 13)},      // 03 scorch
-      {GR_TEXFMT_ALPHA_8, Spot(64, 0, 0, 0, 0.3, 0.35, 14)},                 // 04 crater mark
-      {GR_TEXFMT_AYIQ_8422, Spot(64, 40, 30, 20, 0.6, 0.2, 15)},            // 05 burn
-      {GR_TEXFMT_AP_88, Spot(32, 30, 30, 30, 0.7, 0.3, 16)},                // 06 blast
-      {GR_TEXFMT_ARGB_8332, Spot(64, 0, 0, 0, 1.5, 0.1, 17)},               // 07 faint shadow
-      {GR_TEXFMT_ARGB_4444, Spot(128, 0, 0, 0, 0.9, 0.05, 18)},             // 08 large shadow
-      {GR_TEXFMT_ALPHA_INTENSITY_88, Spot(16, 0, 0, 0, 0.6, 0.0, 19)},      // 09 small mark
-      {GR_TEXFMT_ARGB_4444, Spot(64, 80, 160, 255, 1.3, 0.0, 20)},          // 10 blue light
-      {GR_TEXFMT_ARGB_1555, Spot(64, 120, 255, 120, 1.3, 0.0, 21)},         // 11 green light
+      {GR_TEXFMT_ARGB_4444, Spot(64, 255, 240, 200, 1.2, 0.0, 10)},      // 00 light, added
+      {GR_TEXFMT_ARGB_1555, Spot(64, 255, 150, 40, 1.0, 0.15, 11)},      // 01 fire glow
+      {GR_TEXFMT_ALPHA_INTENSITY_88, Spot(64, 0, 0, 0, 0.8, 0.0, 12)},   // 02 soft shadow
+      {GR_TEXFMT_ALPHA_INTENSITY_44, Spot(32, 0, 0, 0, 0.5, 0.25, 13)},  // 03 scorch
+      {GR_TEXFMT_ALPHA_8, Spot(64, 0, 0, 0, 0.3, 0.35, 14)},             // 04 crater mark
+      {GR_TEXFMT_AYIQ_8422, Spot(64, 40, 30, 20, 0.6, 0.2, 15)},         // 05 burn
+      {GR_TEXFMT_AP_88, Spot(32, 30, 30, 30, 0.7, 0.3, 16)},             // 06 blast
+      {GR_TEXFMT_ARGB_8332, Spot(64, 0, 0, 0, 1.5, 0.1, 17)},            // 07 faint shadow
+      {GR_TEXFMT_ARGB_4444, Spot(128, 0, 0, 0, 0.9, 0.05, 18)},          // 08 large shadow
+      {GR_TEXFMT_ALPHA_INTENSITY_88, Spot(16, 0, 0, 0, 0.6, 0.0, 19)},   // 09 small mark
+      {GR_TEXFMT_ARGB_4444, Spot(64, 80, 160, 255, 1.3, 0.0, 20)},       // 10 blue light
+      {GR_TEXFMT_ARGB_1555, Spot(64, 120, 255, 120, 1.3, 0.0, 21)},      // 11 green light
   };
   for (int i = 0; i < 12; ++i) {
     char name[32];

@@ -84,8 +84,12 @@ std::string SkirmishSections() {
     int owner;
     double x, z, yaw;
   } extras[] = {
-      {"COMMAND_BUNKER", 0, 186, 50, 0}, {"FIELD_BUNKER", 8, 211, 74, 180}, {"CRATE", 8, 189, 68, 30},
-      {"FUEL_BARREL", 8, 189.6, 69.2, 0}, {"TREE", 8, 211, 69, 60},       {"TREE", 8, 188, 72, 10},
+      {"COMMAND_BUNKER", 0, 186, 50, 0},
+      {"FIELD_BUNKER", 8, 211, 74, 180},
+      {"CRATE", 8, 189, 68, 30},
+      {"FUEL_BARREL", 8, 189.6, 69.2, 0},
+      {"TREE", 8, 211, 69, 60},
+      {"TREE", 8, 188, 72, 10},
   };
   for (const auto& e : extras) {
     objects += Object(e.unit, e.owner, e.x, e.z, e.yaw);

@@ -16,7 +16,7 @@ struct Look {
   int width, height, frames;
   int paletteChangeAt;  // -1: one palette
   int audioRate;
-  uint8_t tint[3];      // 6-bit base colour of the bands
+  uint8_t tint[3];  // 6-bit base colour of the bands
 };
 
 const Look kLooks[] = {

@@ -203,8 +203,10 @@ Picture HealthBar(int w, int h) {
   Picture p(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const uint8_t hue = x < w / 4 ? kRed : x < w / 2 ? kYellow : kGreen;
-      p.Set(x, y, y == 0 ? uint8_t(hue + 3) : y == h - 1 ? uint8_t(hue - 6) : hue);
+      const uint8_t hue = x < w / 4 ? kRed : x < w / 2 ? kYellow
+                                                       : kGreen;
+      p.Set(x, y, y == 0 ? uint8_t(hue + 3) : y == h - 1 ? uint8_t(hue - 6)
+                                                         : hue);
     }
   return p;
 }
@@ -239,7 +241,8 @@ std::vector<uint8_t> TopoTga(const std::vector<uint8_t>& palette) {
     for (int column = 0; column < n; ++column) {
       const size_t cell = size_t(z) * n + size_t(n - 1 - column);
       const bool water = (t.flags[cell] & (datakit::kDemoWater | datakit::kDemoSwell)) != 0;
-      out.push_back(water ? kTopoWater : datakit::IsDemoRoadRow(z) ? kTopoRoad : TopoLand(t.heights[cell]));
+      out.push_back(water ? kTopoWater : datakit::IsDemoRoadRow(z) ? kTopoRoad
+                                                                   : TopoLand(t.heights[cell]));
     }
   return out;
 }

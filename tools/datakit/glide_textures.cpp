@@ -132,7 +132,8 @@ Encoded Encode(const ArgbPicture& picture, int format, const std::vector<uint8_t
 }  // namespace
 
 uint32_t Argb(double a, double r, double g, double b) {
-  auto c = [](double v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : int(v)); };
+  auto c = [](double v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255
+                                                              : int(v)); };
   return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
 }
 
@@ -164,8 +165,8 @@ std::vector<uint8_t> EncodeBfxPicture(const ArgbPicture& picture, int format, co
   const bool ncc = IsNcc(format);
   std::vector<uint8_t> out;
   Put32(out, ncc ? 0x40000000u : 0u);  // flags
-  Put32(out, 0);                        // lastUsed
-  Put32(out, 0);                        // address
+  Put32(out, 0);                       // lastUsed
+  Put32(out, 0);                       // address
   Put32(out, uint32_t(e.image.texels.size()));
   out.push_back(uint8_t(e.image.smallLod));
   out.push_back(uint8_t(e.image.largeLod));

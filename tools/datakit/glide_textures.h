@@ -25,7 +25,9 @@ uint32_t Argb(double a, double r, double g, double b);
 // How a picture of palette indices takes its alpha: opaque; index 254 (the transparent index)
 // clear and the rest opaque; or index 254 clear and the rest by brightness,
 // min(255, (r^2 + g^2 + b^2) / 510), as the Glide back-end makes its "trans" textures.
-enum class IndexAlpha { kOpaque, kClear254, kBrightness };
+enum class IndexAlpha { kOpaque,
+                        kClear254,
+                        kBrightness };
 // A picture of width x height palette indices (rows top first) in the colours of a palette of
 // (blue, green, red, reserved) entries.
 ArgbPicture PalettePicture(const std::vector<uint8_t>& indices, int width, int height,

@@ -26,7 +26,9 @@
 
 namespace datakit {
 
-enum class LineEnds { kKeep, kCrlf, kLf };
+enum class LineEnds { kKeep,
+                      kCrlf,
+                      kLf };
 
 struct Destination {
   std::string target;  // "loose" or an archive file name

@@ -7,10 +7,12 @@
 
 namespace datakit {
 
+// clang-format off
 enum class ModelTexturePattern {
   kCamo, kSand, kTread, kMetal, kRust, kConcrete, kBrick, kRoof, kWood, kLeaves, kGlass, kField,
   kHazard, kCloth, kSkin, kFlash, kWreck, kPowerup,
 };
+// clang-format on
 
 struct ModelTextureSpec {
   const char* name;

@@ -31,7 +31,7 @@ struct ModelPartSpec {
   float radius = 0.0f;
   Vec3f halfExtents;
   float top = 0.0f;
-  std::vector<Vec3f> positionKeys;                // from version 300
+  std::vector<Vec3f> positionKeys;                 // from version 300
   std::vector<std::array<float, 4>> rotationKeys;  // quaternions x, y, z, w
   struct Child;
   std::vector<Child> children;  // from version 200
@@ -85,11 +85,13 @@ struct ModelCountOverrides {
   std::optional<int32_t> wreckage;
 };
 
-enum ModelKindSpec : int32_t { kModelPlain = 0, kModelTurreted = 1, kModelBuilding = 2 };
+enum ModelKindSpec : int32_t { kModelPlain = 0,
+                               kModelTurreted = 1,
+                               kModelBuilding = 2 };
 
 struct ModelFileSpec {
-  int32_t version = 500;   // 0 writes a file without the header
-  int32_t kind = kModelPlain;  // written from version 400 (older files take it from the path)
+  int32_t version = 500;              // 0 writes a file without the header
+  int32_t kind = kModelPlain;         // written from version 400 (older files take it from the path)
   std::vector<std::string> textures;  // the file's texture list (from version 100)
   std::string lineEnd = "\n";         // after each texture name
   ModelPartSpec root;
@@ -101,12 +103,12 @@ struct ModelFileSpec {
   float radius = 0.0f;
   Vec3f halfExtents;
   std::vector<CollisionSphereSpec> spheres;
-  int32_t sphereGroups[2] = {0, 0};  // turreted: the first and the second group's counts
+  int32_t sphereGroups[2] = {0, 0};         // turreted: the first and the second group's counts
   std::vector<ConvexFaceSpec> convexFaces;  // buildings
   std::vector<NamedPointSpec> points;       // from version 500
   // Below version 500.
   std::vector<Vec3f> gunports;
-  Vec3f hinge;  // turreted
+  Vec3f hinge;               // turreted
   std::vector<Vec3f> shots;  // buildings
   std::vector<Vec3f> fires;
   std::vector<WreckagePieceSpec> wreckage;

@@ -34,9 +34,14 @@ struct DriveStep {
 const DriveStep kDriveSteps[] = {
     // Full throttle, the turret no longer steering: the turn keys steer the hull (from tick 10:
     // the game drops input that comes before its first frames).
-    {10, kKeyForward, true}, {10, kKeyTurretFollow, true}, {11, kKeyTurretFollow, false},
-    {100, kKeyLeft, true}, {130, kKeyLeft, false},
-    {250, kKeyRight, true}, {280, kKeyRight, false}, {kStandStillTick, kKeyForward, false},
+    {10, kKeyForward, true},
+    {10, kKeyTurretFollow, true},
+    {11, kKeyTurretFollow, false},
+    {100, kKeyLeft, true},
+    {130, kKeyLeft, false},
+    {250, kKeyRight, true},
+    {280, kKeyRight, false},
+    {kStandStillTick, kKeyForward, false},
 };
 
 int32_t gDrivenTo = 0;

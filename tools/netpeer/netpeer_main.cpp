@@ -72,14 +72,19 @@ int Run(bool host, int players, int messages, int stream) {
     while (r != DP_OK && !expired()) {
       SessionDesc found;
       bool any = false;
-      struct Pick { SessionDesc* found; bool* any; } pick{&found, &any};
-      dp->EnumSessions(desc, 0, [](const SessionDesc* s, uint32_t*, uint32_t f, void* c) {
-        auto* p = static_cast<Pick*>(c);
-        if (f & DPESC_TIMEDOUT) return false;
-        *p->found = *s;
-        *p->any = true;
-        return false;
-      }, &pick, DPENUMSESSIONS_AVAILABLE);
+      struct Pick {
+        SessionDesc* found;
+        bool* any;
+      } pick{&found, &any};
+      dp->EnumSessions(
+          desc, 0, [](const SessionDesc* s, uint32_t*, uint32_t f, void* c) {
+            auto* p = static_cast<Pick*>(c);
+            if (f & DPESC_TIMEDOUT) return false;
+            *p->found = *s;
+            *p->any = true;
+            return false;
+          },
+          &pick, DPENUMSESSIONS_AVAILABLE);
       if (!any) continue;
       desc.instance = found.instance;
       r = dp->Open(desc, DPOPEN_JOIN);
@@ -99,13 +104,19 @@ int Run(bool host, int players, int messages, int stream) {
   while (!expired()) {
     // Who is there.
     if (!sent) {
-      struct Seen { std::map<DPID, Peer>* peers; DPID me; DPID* hostPlayer; } seen{&peers, me, &hostPlayer};
-      dp->EnumPlayers(nullptr, [](DPID id, uint32_t, const PlayerName&, uint32_t flags, void* c) {
-        auto* s = static_cast<Seen*>(c);
-        if (id != s->me) (*s->peers)[id];
-        if (flags & DPENUMPLAYERS_SERVERPLAYER) *s->hostPlayer = id;
-        return true;
-      }, &seen, 0);
+      struct Seen {
+        std::map<DPID, Peer>* peers;
+        DPID me;
+        DPID* hostPlayer;
+      } seen{&peers, me, &hostPlayer};
+      dp->EnumPlayers(
+          nullptr, [](DPID id, uint32_t, const PlayerName&, uint32_t flags, void* c) {
+            auto* s = static_cast<Seen*>(c);
+            if (id != s->me) (*s->peers)[id];
+            if (flags & DPENUMPLAYERS_SERVERPLAYER) *s->hostPlayer = id;
+            return true;
+          },
+          &seen, 0);
       if (static_cast<int>(peers.size()) == players - 1 && hostPlayer != 0) {
         for (int k = 0; k < messages; ++k)
           for (const auto& [id, peer] : peers) {

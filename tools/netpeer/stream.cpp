@@ -61,12 +61,14 @@ int RunStream(dp::DirectPlay& object, dp::DPID me, bool host, int players, int c
       int32_t* hostId;
     } seen{&ids, &hostId};
     ids.clear();
-    object.EnumPlayers(nullptr, [](dp::DPID id, uint32_t, const dp::PlayerName&, uint32_t flags, void* c) {
-      auto* s = static_cast<Seen*>(c);
-      s->ids->push_back(static_cast<int32_t>(id));
-      if (flags & dp::DPENUMPLAYERS_SERVERPLAYER) *s->hostId = static_cast<int32_t>(id);
-      return true;
-    }, &seen, 0);
+    object.EnumPlayers(
+        nullptr, [](dp::DPID id, uint32_t, const dp::PlayerName&, uint32_t flags, void* c) {
+          auto* s = static_cast<Seen*>(c);
+          s->ids->push_back(static_cast<int32_t>(id));
+          if (flags & dp::DPENUMPLAYERS_SERVERPLAYER) *s->hostId = static_cast<int32_t>(id);
+          return true;
+        },
+        &seen, 0);
     if (static_cast<int>(ids.size()) == players && hostId != 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

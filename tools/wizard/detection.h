@@ -90,7 +90,7 @@ struct DriverInfo {
 
 struct Sources {
   const cpu::CpuidSource* cpuid = &cpu::RealCpuid();
-  std::function<bool()> hasGlide;  // empty: ask our Glide device's board query
+  std::function<bool()> hasGlide;          // empty: ask our Glide device's board query
   std::function<DisplaySystem()> display;  // empty: RealDisplaySystem
 };
 

@@ -46,7 +46,8 @@ TextOutcome RunTextWizard(MainDialog& dialog, std::istream& in, std::ostream& ou
     dialog.OnOK();
     return TextOutcome::kConfirmed;
   }
-  out << "\nkelvane: the input ended before a build was chosen.\n" << std::flush;
+  out << "\nkelvane: the input ended before a build was chosen.\n"
+      << std::flush;
   return TextOutcome::kEndOfInput;
 }
 

@@ -10,7 +10,9 @@
 
 namespace wizard {
 
-enum class TextOutcome { kConfirmed, kCancelled, kEndOfInput };
+enum class TextOutcome { kConfirmed,
+                         kCancelled,
+                         kEndOfInput };
 
 // Runs the initialised dialog; on confirmation OnOK has run, on cancel OnCancel.
 TextOutcome RunTextWizard(MainDialog& dialog, std::istream& in, std::ostream& out);

@@ -78,8 +78,10 @@ void MultiFxBlock::ParseBlock() {
     if (std::strcmp(word, "ADD") != 0) continue;
     char kindWord[kSettingsWordSize], name[kSettingsWordSize], valueWord[kSettingsWordSize];
     ReadBlockOperand(kindWord);
-    if (kindWord[0]) ReadBlockOperand(name); else name[0] = '\0';
-    if (name[0]) ReadBlockOperand(valueWord); else valueWord[0] = '\0';
+    if (kindWord[0]) ReadBlockOperand(name);
+    else name[0] = '\0';
+    if (name[0]) ReadBlockOperand(valueWord);
+    else valueWord[0] = '\0';
     if (!valueWord[0]) {
       DebugPrintf("Error: ADD without its kind, name and delay in settings file %s line %d\n", SettingsFileName(),
                   SettingsLine());

@@ -16,17 +16,13 @@
 namespace {
 
 const SettingSymbol kArtNames[kSmokeArtCount] = {
-    {"ART_BLACK_SMOKE", 0.0f}, {"ART_TOMAHAWK_SMOKE", 1.0f}, {"ART_MISSILE_SMOKE", 2.0f},
-    {"ART_NUKE_FIREBALL", 3.0f}, {"ART_DUST_SMOKE", 4.0f}};
+    {"ART_BLACK_SMOKE", 0.0f}, {"ART_TOMAHAWK_SMOKE", 1.0f}, {"ART_MISSILE_SMOKE", 2.0f}, {"ART_NUKE_FIREBALL", 3.0f}, {"ART_DUST_SMOKE", 4.0f}};
 
 const SettingSymbol kSmokeTypeNames[kSmokeTypeCount] = {
-    {"BASIC", 0.0f},   {"BLDG", 1.0f},    {"FLARE", 2.0f},   {"NUKE", 3.0f},
-    {"PROJL_A", 4.0f}, {"PROJL_B", 5.0f}, {"PROJL_C", 6.0f}, {"GROUND", 7.0f}};
+    {"BASIC", 0.0f}, {"BLDG", 1.0f}, {"FLARE", 2.0f}, {"NUKE", 3.0f}, {"PROJL_A", 4.0f}, {"PROJL_B", 5.0f}, {"PROJL_C", 6.0f}, {"GROUND", 7.0f}};
 
 const SequenceDesc kArtSequences[kSmokeArtCount] = {
-    {"smokes\\smke", 1, 1, 30, 0.0f, 0x21},   {"smokes\\taila", 1, 1, 15, 0.0f, 0x22},
-    {"smokes\\tailb", 1, 1, 4, 0.0f, 0x22},   {"smokes\\bex", 1, 1, 33, 250.0f, 0x14},
-    {"smokes\\smke", 1, 1, 33, 250.0f, 0x21}};
+    {"smokes\\smke", 1, 1, 30, 0.0f, 0x21}, {"smokes\\taila", 1, 1, 15, 0.0f, 0x22}, {"smokes\\tailb", 1, 1, 4, 0.0f, 0x22}, {"smokes\\bex", 1, 1, 33, 250.0f, 0x14}, {"smokes\\smke", 1, 1, 33, 250.0f, 0x21}};
 
 SmokeType gSmokeTypes[kSmokeTypeCount];
 Sequence* gSmokeArt[kSmokeArtCount] = {};

@@ -30,9 +30,7 @@ void AddSpotQuad(const Matrix34& nodeToCamera, const Vector3& centre, int shape,
   struct Candidate {
     float x, y, z, w;
   };
-  const Candidate c[8] = {{x0, y0 + hy0, ends[0].z, w0}, {x0 - hx0, y0, ends[0].z, w0}, {x0, y0 - hy0, ends[0].z, w0},
-                          {x0 + hx0, y0, ends[0].z, w0}, {x1, y1 + hy1, ends[1].z, w1}, {x1 - hx1, y1, ends[1].z, w1},
-                          {x1, y1 - hy1, ends[1].z, w1}, {x1 + hx1, y1, ends[1].z, w1}};
+  const Candidate c[8] = {{x0, y0 + hy0, ends[0].z, w0}, {x0 - hx0, y0, ends[0].z, w0}, {x0, y0 - hy0, ends[0].z, w0}, {x0 + hx0, y0, ends[0].z, w0}, {x1, y1 + hy1, ends[1].z, w1}, {x1 - hx1, y1, ends[1].z, w1}, {x1, y1 - hy1, ends[1].z, w1}, {x1 + hx1, y1, ends[1].z, w1}};
   int b = 0, r = 0, t = 0, l = 0;
   for (int i = 1; i < 8; ++i) {
     if (c[i].y > c[b].y) b = i;

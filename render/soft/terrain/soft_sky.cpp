@@ -147,8 +147,7 @@ int LoadSky(const char* name) {
       s.polys[k].flags = kPolyTextured | kPolyPerspective;
       s.polys[k].texture = t;
     };
-    const int ring[kRingPolys][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 3},
-                                     {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
+    const int ring[kRingPolys][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 3}, {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}};
     for (const auto& rc : ring) {
       const int r = rc[0], c = rc[1];
       quad(poly++, CoarsePoint(r, c), CoarsePoint(r, c + 1), CoarsePoint(r + 1, c + 1), CoarsePoint(r + 1, c), &s.cloudB);

@@ -34,8 +34,8 @@ struct FrameSet {
   int32_t frameCount, directionCount, width, height, references;
   TextureHandle** glowTable;
   void** frames;
-  uint8_t* pixels;       // the packed frames, or null
-  uint8_t** blocks;      // the bitmap frames' own blocks, or null
+  uint8_t* pixels;   // the packed frames, or null
+  uint8_t** blocks;  // the bitmap frames' own blocks, or null
   int32_t blockCount;
 };
 
@@ -73,9 +73,10 @@ bool Agrees(const SqcHeader& h, int needed, long long available, const char* pat
   const bool frame = sides && h.bytesPerFrame == ((h.width + 3) & ~3) * h.height;
   const bool bytes = frame && h.count == needed && (long long)h.count * h.bytesPerFrame <= available;
   if (bytes) return true;
-  DebugPrintf("Sprite sequence file %s (%d x %d, %d frames of %d bytes, %lld bytes) does not fit %d frames; "
-              "made again from the bitmaps\n",
-              path, h.width, h.height, h.count, h.bytesPerFrame, available, needed);
+  DebugPrintf(
+      "Sprite sequence file %s (%d x %d, %d frames of %d bytes, %lld bytes) does not fit %d frames; "
+      "made again from the bitmaps\n",
+      path, h.width, h.height, h.count, h.bytesPerFrame, available, needed);
   return false;
 }
 

@@ -131,7 +131,8 @@ struct Joiner {
   RenderPoly* tail = nullptr;
   void Add(const TerrainBlockRecord& b) {
     if (!b.head) return;
-    if (tail) tail->next = b.head; else head = b.head;
+    if (tail) tail->next = b.head;
+    else head = b.head;
     tail = b.tail;
   }
 };
@@ -187,11 +188,13 @@ RenderPoly* JoinTerrainBlocks(TerrainBlockRecord records[], int count, const Wal
       b.columnPrev = b.columnNext = nullptr;
       if (b.row > cbz) {
         b.columnNext = heads[c];
-        if (heads[c]) heads[c]->columnPrev = &b; else tails[c] = &b;
+        if (heads[c]) heads[c]->columnPrev = &b;
+        else tails[c] = &b;
         heads[c] = &b;
       } else {
         b.columnPrev = tails[c];
-        if (tails[c]) tails[c]->columnNext = &b; else heads[c] = &b;
+        if (tails[c]) tails[c]->columnNext = &b;
+        else heads[c] = &b;
         tails[c] = &b;
       }
     }

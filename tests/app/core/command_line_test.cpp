@@ -67,8 +67,7 @@ std::vector<Case> Cases() {
     e.unknown = "unknown command: \"lfl\"\n";
     cases.push_back({"too short for the suffix", {"lfl"}, e});
   }
-  cases.push_back({"63 characters fit", {std::string(59, 'y') + ".lfl"},
-                   Level(std::string(59, 'y') + ".lfl")});
+  cases.push_back({"63 characters fit", {std::string(59, 'y') + ".lfl"}, Level(std::string(59, 'y') + ".lfl")});
   {
     Expect e;
     e.errorFile = "errors.lfl";

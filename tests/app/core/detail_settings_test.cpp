@@ -27,7 +27,7 @@ TEST_F(DetailSettings, ViewSizeInverseIsTakenBeforeLimiting) {
     int readBack;
   };
   const Case cases[] = {
-      {5, 0.1f, 20.0f, 10},    // limited below, inverse of 0.05
+      {5, 0.1f, 20.0f, 10},  // limited below, inverse of 0.05
       {50, 0.5f, 2.0f, 50},
       {100, 1.0f, 1.0f, 100},
       {200, 1.0f, 0.5f, 100},  // limited above, inverse of 2.0

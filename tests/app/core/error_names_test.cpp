@@ -15,14 +15,14 @@ struct NameCase {
 
 TEST(D3dBackendErrorNames, DirectThreeDResultsAreNamedByTheirOwnNames) {
   const NameCase cases[] = {
-      {0x887602BC, "D3DERR_BADMAJORVERSION"},       // 700, the first
-      {0x887602C2, "D3DERR_INITFAILED"},            // 706
-      {0x887602D1, "D3DERR_TEXTURE_CREATE_FAILED"}, // 721
-      {0x887602F8, "D3DERR_SCENE_IN_SCENE"},        // 760
-      {0x88760307, "D3DERR_NOCURRENTVIEWPORT"},     // 775
-      {0x88760800, "D3DERR_INVALIDVERTEXFORMAT"},   // 2048
-      {0x88760816, "D3DERR_ZBUFFER_NOTPRESENT"},    // 2070
-      {0x88760821, "D3DERR_CONFLICTINGRENDERSTATE"},// 2081
+      {0x887602BC, "D3DERR_BADMAJORVERSION"},            // 700, the first
+      {0x887602C2, "D3DERR_INITFAILED"},                 // 706
+      {0x887602D1, "D3DERR_TEXTURE_CREATE_FAILED"},      // 721
+      {0x887602F8, "D3DERR_SCENE_IN_SCENE"},             // 760
+      {0x88760307, "D3DERR_NOCURRENTVIEWPORT"},          // 775
+      {0x88760800, "D3DERR_INVALIDVERTEXFORMAT"},        // 2048
+      {0x88760816, "D3DERR_ZBUFFER_NOTPRESENT"},         // 2070
+      {0x88760821, "D3DERR_CONFLICTINGRENDERSTATE"},     // 2081
       {0x88760826, "D3DERR_CONFLICTINGTEXTUREPALETTE"},  // 2086, the last
   };
   for (const NameCase& c : cases) EXPECT_STREQ(DirectXErrorName(c.code), c.name) << std::hex << c.code;

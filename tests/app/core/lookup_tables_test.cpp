@@ -69,24 +69,34 @@ TEST_F(LookupTables, AngleTableEntries) {
 }
 
 TEST_F(LookupTables, TableAsin) {
-  struct Case { float v; int angle; };
+  struct Case {
+    float v;
+    int angle;
+  };
+  // clang-format off
   const Case cases[] = {
       {1.0f, 511}, {-1.0f, -511}, {0.0f, 0}, {0.5f, 170}, {-0.5f, -170},
       {0.9f, 364},                 // 0.9 reads the coarse table (entry 1945)
       {1.5f, 511}, {-7.0f, -511},  // out of range: clamped
       {NAN, 0},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(TableAsin(c.v), c.angle) << c.v;
 }
 
 TEST_F(LookupTables, TableAtan2) {
-  struct Case { float x, z; int angle; };
+  struct Case {
+    float x, z;
+    int angle;
+  };
+  // clang-format off
   const Case cases[] = {
       {0, 1, 0},      {1, 0, 512},     {0, -1, 1024},    {-1, 0, 1536}, {1, 1, 257},
       {-1, 1, 1791},  {0, 0, 1792},    {1, -1, 767},     {-1, -1, 1281},
       {0.5f, 1, 151}, {-0.5f, 1, 1897}, {1e-30f, 0, 512}, {0, 1e-30f, 0},
       {INFINITY, INFINITY, 1792}, {NAN, 1, 1792},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(TableAtan2(c.x, c.z), c.angle) << c.x << "," << c.z;
   EXPECT_EQ(TableAtan(0.0f), 0);
   EXPECT_EQ(TableAtan(-1.0f), 1791);

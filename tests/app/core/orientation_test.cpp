@@ -82,7 +82,7 @@ TEST_F(Orientation, PointVelocity) {
   p.PointVelocity({150, -20, 7}, &out);  // no turning: every point moves with the body
   ExpectVector(out, 1, 2, 3);
 
-  p.yawRate = 512;  // a quarter turn per tick
+  p.yawRate = 512;                        // a quarter turn per tick
   p.PointVelocity({100, 10, 201}, &out);  // one unit in front
   ExpectVector(out, 2, 2, 2);
 }

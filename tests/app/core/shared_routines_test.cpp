@@ -64,7 +64,10 @@ TEST_F(Transforms, MultiplyComposesAndMayWriteAnOperand) {
 
 TEST_F(Transforms, RotateAboutAxis) {
   const Vector3 in{1, 2, 3};
-  struct Case { int axis; Vector3 out; };
+  struct Case {
+    int axis;
+    Vector3 out;
+  };
   const Case cases[] = {{0, {1, -3, 2}}, {1, {-3, 2, 1}}, {2, {-2, 1, 3}}};
   for (const Case& c : cases) {
     Vector3 out;
@@ -97,7 +100,9 @@ TEST_F(Transforms, MatrixToAngles) {
 
   // Angles survive the way to a matrix and back within a step or two (pitch and roll within a
   // quarter turn: beyond it the same rotation comes back as the other equivalent triple).
-  struct Case { int16_t yaw, pitch, roll; };
+  struct Case {
+    int16_t yaw, pitch, roll;
+  };
   const Case cases[] = {{100, 50, -30}, {1000, -200, 400}, {1900, 300, -500}, {700, 0, 0}, {1500, -480, 10}};
   for (const Case& c : cases) {
     Placement p;

@@ -70,13 +70,13 @@ TEST_F(PaletteTest, UnusableTablesAreRefused) {
 
 TEST_F(PaletteTest, LevelPaletteReplacesThreeRows) {
   Archive({{"data\\bg.bmp", PaletteBmp(256, 256)}, {"data\\level.bmp", [] {
-             BmpSpec s;
-             s.width = s.height = 1;
-             s.rowsTopFirst = {0};
-             for (int i = 0; i < 256; ++i) s.table.push_back({9, 9, 9});
-             s.declared = 256;
-             return MakeBmp(s);
-           }()}});
+                                                      BmpSpec s;
+                                                      s.width = s.height = 1;
+                                                      s.rowsTopFirst = {0};
+                                                      for (int i = 0; i < 256; ++i) s.table.push_back({9, 9, 9});
+                                                      s.declared = 256;
+                                                      return MakeBmp(s);
+                                                    }()}});
   dd::PaletteEntry e[256];
   ASSERT_TRUE(BuildBitmapPaletteEntries("data\\bg.bmp", "data\\level.bmp", e));
   for (int i = 0; i < 256; ++i) {

@@ -95,7 +95,14 @@ TEST_F(ClnArchiveTest, MissingMiddleArchiveStopsTheScan) {
 
 TEST_F(ClnArchiveTest, PackedEntriesExpandToExactlyTheirSize) {
   std::string big(600, 'z');
-  std::string bigPacked = std::string("\xFF" "z" "\xFF" "z" "\x5A" "z", 6);
+  std::string bigPacked = std::string(
+      "\xFF"
+      "z"
+      "\xFF"
+      "z"
+      "\x5A"
+      "z",
+      6);
   Write("xgame.cln", {{"a\\abab", "AAAB", std::string("\x03\x41\x01\x42", 4)},
                       {"a\\big", big, bigPacked},
                       {"a\\zeros", std::string(5, '\0'), std::string("\x00\x07\x05\x00", 4)}});

@@ -150,7 +150,7 @@ TEST(ImageBmp, PaletteFromLooseFileAndArchive) {
   EXPECT_EQ(table[1022], 255);
   std::memset(table, 0, sizeof table);
   EXPECT_EQ(LoadBmpPalette("media\\palettes\\small.bmp", table), 0);  // declares 16 colours
-  EXPECT_EQ(table[4], 1);                                               // yet the table is copied
+  EXPECT_EQ(table[4], 1);                                             // yet the table is copied
   EXPECT_EQ(table[1021], 255);
   uint8_t untouched[1024] = {};
   EXPECT_EQ(LoadBmpPalette("media\\palettes\\none.bmp", untouched), 0);

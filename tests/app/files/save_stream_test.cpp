@@ -64,9 +64,7 @@ TEST(SaveStream, ReadsBackInOrderAndChains) {
   ASSERT_NE(f, nullptr);
   int32_t ints[3] = {7, -8, 9};
   float floats[2] = {3.25f, -0.125f};
-  SaveStream(f).WriteLong(42).WriteChar('z').WriteInt(-5).WriteFloat(2.5f).WriteShort(1024)
-      .WriteInts(ints, 3).WriteBytes("abc", 3).WriteLongs(ints, 2).WriteFloats(floats, 2)
-      .WriteString("mission", 8);
+  SaveStream(f).WriteLong(42).WriteChar('z').WriteInt(-5).WriteFloat(2.5f).WriteShort(1024).WriteInts(ints, 3).WriteBytes("abc", 3).WriteLongs(ints, 2).WriteFloats(floats, 2).WriteString("mission", 8);
   std::rewind(f);
   SaveStream r(f);
   int32_t l = 0, i = 0, outInts[3] = {}, outLongs[2] = {};
@@ -76,8 +74,7 @@ TEST(SaveStream, ReadsBackInOrderAndChains) {
   long before = std::ftell(f);
   r.ReadLong(&l).ReadChar(&c);
   EXPECT_EQ(std::ftell(f) - before, 8 + 5);  // a char item is exactly 5 bytes
-  r.ReadInt(&i).ReadFloat(&fl).ReadShort(&sh).ReadInts(outInts, 3).ReadBytes(bytes, 3)
-      .ReadLongs(outLongs, 2).ReadFloats(outFloats, 2).ReadString(text, 8);
+  r.ReadInt(&i).ReadFloat(&fl).ReadShort(&sh).ReadInts(outInts, 3).ReadBytes(bytes, 3).ReadLongs(outLongs, 2).ReadFloats(outFloats, 2).ReadString(text, 8);
   EXPECT_FALSE(r.Failed());
   EXPECT_EQ(r.Tag(), kSaveTagString);
   EXPECT_EQ(l, 42);

@@ -123,16 +123,17 @@ TEST_F(SettingsParserTest, EveryBlockTypeGoesToItsHandlerInItsPass) {
         sSkip();
       });
   RegisterSettingsBlockType("MULTI", nullptr, [](const char* n) {
-        sCalls.push_back(std::string("multi ") + n);
-        sSkip();
-      });
+    sCalls.push_back(std::string("multi ") + n);
+    sSkip();
+  });
   RegisterSettingsBlockType("SMOKE", nullptr, [](const char* n) {
-        sCalls.push_back(std::string("smoke ") + n);
-        sSkip();
-      });
+    sCalls.push_back(std::string("smoke ") + n);
+    sSkip();
+  });
   FreeAttribs();
-  Read("BEGIN SHAPE S\r\nEND\r\nBEGIN FLASH F\r\nEND\r\nBEGIN MULTI M\r\nEND\r\n"
-       "BEGIN SMOKE K\r\nEND\r\nBEGIN WEAPON W\r\nEND\r\nBEGIN UNIT U\r\n WEAPON_SYSTEM W\r\nEND\r\n");
+  Read(
+      "BEGIN SHAPE S\r\nEND\r\nBEGIN FLASH F\r\nEND\r\nBEGIN MULTI M\r\nEND\r\n"
+      "BEGIN SMOKE K\r\nEND\r\nBEGIN WEAPON W\r\nEND\r\nBEGIN UNIT U\r\n WEAPON_SYSTEM W\r\nEND\r\n");
   EXPECT_EQ(sCalls, (std::vector<std::string>{"count shape S", "count flash F", "shape S", "flash F", "multi M",
                                               "smoke K"}));
   ASSERT_EQ(NumWeaponAttribs(), 1);
@@ -337,15 +338,14 @@ TEST_F(SettingsParserTest, SymbolHelpers) {
   EXPECT_EQ(Count("Error: Unknown symbol 'NONE'"), 1);
   EXPECT_EQ(ParseSettingValue("7.75", kSymbols, 2), 7.75f);
   EXPECT_EQ(ParseSettingValue("1e999", nullptr, 0), 3.40282347e38f);  // clamped, never infinite
-  EXPECT_EQ(ParseSettingValue("0X10", nullptr, 0), 0.0f);              // decimal only
+  EXPECT_EQ(ParseSettingValue("0X10", nullptr, 0), 0.0f);             // decimal only
 }
 
 TEST_F(SettingsParserTest, IntegersTruncateTowardZeroAndTurnRatesScale) {
   struct Case {
     float in;
     int out;
-  } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}, {-0.5f, 0}, {3e9f, 2147483647}, {-3e9f, -2147483647 - 1},
-               {NAN, 0}};
+  } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}, {-0.5f, 0}, {3e9f, 2147483647}, {-3e9f, -2147483647 - 1}, {NAN, 0}};
   for (const auto& c : cases) EXPECT_EQ(SettingsInt(c.in), c.out) << c.in;
   EXPECT_FLOAT_EQ(SettingsTurnRate(1.0f), 65.536f);
   EXPECT_EQ(SettingsInt(SettingsTurnRate(0.5f)), 32);
@@ -354,8 +354,7 @@ TEST_F(SettingsParserTest, IntegersTruncateTowardZeroAndTurnRatesScale) {
   struct IntCase {
     const char* word;
     int value;
-  } ints[] = {{"42", 42}, {"-7", -7}, {"+3", 3}, {"12.9", 12}, {"99999999999", 2147483647},
-              {"-99999999999", -2147483647 - 1}, {"X1", 0}};
+  } ints[] = {{"42", 42}, {"-7", -7}, {"+3", 3}, {"12.9", 12}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}, {"X1", 0}};
   for (const auto& c : ints) EXPECT_EQ(ParseSettingInt(c.word), c.value) << c.word;
   EXPECT_EQ(Count("Error: Unknown symbol 'X1'"), 1);
 }

@@ -45,7 +45,7 @@ TEST_F(StringTableTest, FilesAreReadOnceOnDemand) {
   EXPECT_STREQ(table.GetString(0x40001), "Shell one");
   ASSERT_TRUE(dir.WriteFile("fonts/strshell.txt", File("changed\nchanged\n")));
   EXPECT_STREQ(table.GetString(0x40000), "Shell zero");  // not read again
-  table.Preload(4);                                       // a preload reads it at once
+  table.Preload(4);                                      // a preload reads it at once
   EXPECT_STREQ(table.GetString(0x40000), "changed");
 }
 
@@ -55,9 +55,9 @@ TEST_F(StringTableTest, BadIdsAndMissingFilesGiveEmptyText) {
   std::string capture;
   os::SetDebugCapture(&capture);
   EXPECT_STREQ(table.GetString(0x10002), "e2");
-  EXPECT_STREQ(table.GetString(0x10003), "");   // strerror holds 3 strings
-  EXPECT_STREQ(table.GetString(0x80000), "");   // no file 8
-  EXPECT_STREQ(table.GetString(0x20000), "");   // strgame.txt is missing
+  EXPECT_STREQ(table.GetString(0x10003), "");  // strerror holds 3 strings
+  EXPECT_STREQ(table.GetString(0x80000), "");  // no file 8
+  EXPECT_STREQ(table.GetString(0x20000), "");  // strgame.txt is missing
   EXPECT_STREQ(table.GetString(0xFFFFFFFF), "");
   table.Preload(9);
   table.Preload(-1);

@@ -85,7 +85,7 @@ TEST_F(IForceTest, TheEffectPump) {
   gForceEffects[kForceVectorForce] = {1, {500, 7, 11}, 0};
   UpdateForceEffects();
   EXPECT_EQ(stick_.calls, (std::vector<std::string>{"Jolt:900,60", "XVibration:300,40", "VectorForce:500,7",
-                                                   "XVibrationClear", "VectorForceClear", "XYVectorForce:500,11"}));
+                                                    "XVibrationClear", "VectorForceClear", "XYVectorForce:500,11"}));
   EXPECT_EQ(gForceEffects[kForceJolt].running, 0);
   EXPECT_EQ(gForceEffects[kForceVectorForce].running, 1);
   // A clear that fails leaves the effect running, to be cleared at the next pass.

@@ -84,8 +84,7 @@ TEST_F(KeyMapTest, TheDefaultMap) {
   std::fill(gKeyMap, gKeyMap + kKeyMapSize, 7);
   profile_.stickLayout = 2;
   SetDefaultKeyMap();
-  ExpectMap({{1, 23}, {28, 24}, {50, 26}, {82, 11}, {183, 21}, {200, 1}, {203, 3}, {205, 4},
-             {207, 16}, {208, 2}, {209, 9}, {211, 17}});
+  ExpectMap({{1, 23}, {28, 24}, {50, 26}, {82, 11}, {183, 21}, {200, 1}, {203, 3}, {205, 4}, {207, 16}, {208, 2}, {209, 9}, {211, 17}});
   EXPECT_EQ(Buttons(), (std::vector<int32_t>{5, 0, 1, 6, 4, 3, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0,
                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(profile_.stickLayout, 0);
@@ -98,8 +97,7 @@ TEST_F(KeyMapTest, TheDefaultMap) {
 TEST_F(KeyMapTest, TheAlternateMapAndTheSecondButtonLayout) {
   profile_.stickLayout = 1;
   SetAlternateKeyMap();
-  ExpectMap({{1, 23}, {17, 1}, {19, 16}, {20, 17}, {28, 24}, {30, 3}, {31, 2}, {32, 4},
-             {46, 9}, {50, 26}, {57, 11}, {183, 21}, {201, 20}, {209, 19}});
+  ExpectMap({{1, 23}, {17, 1}, {19, 16}, {20, 17}, {28, 24}, {30, 3}, {31, 2}, {32, 4}, {46, 9}, {50, 26}, {57, 11}, {183, 21}, {201, 20}, {209, 19}});
   EXPECT_EQ(profile_.stickLayout, 0);
   RebuildButtonMap(1);
   EXPECT_EQ(std::vector<int32_t>(gButtonMap, gButtonMap + 8), (std::vector<int32_t>{5, 3, 4, 1, 2, 6, 0, 0}));

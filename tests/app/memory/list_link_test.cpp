@@ -35,7 +35,10 @@ TEST(ListLink, LinkFirstPushesAtTheHead) {
 }
 
 TEST(ListLink, UnlinkFirstMiddleAndLast) {
-  struct Case { int remove; std::vector<int> left; };
+  struct Case {
+    int remove;
+    std::vector<int> left;
+  };
   const Case cases[] = {{0, {2, 3}}, {1, {1, 3}}, {2, {1, 2}}};
   for (const Case& c : cases) {
     ListLink head;

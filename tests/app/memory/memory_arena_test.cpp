@@ -76,11 +76,13 @@ TEST_F(Arena, SizesRoundToTheGranuleAndTopBlocksAreFilled) {
 // otherwise it is split and the rest stays free in its place.
 TEST_F(Arena, FirstFitTakesWholeOrSplits) {
   Lock();
-  struct Case { std::size_t freeBlock, request, taken, rest; };
+  struct Case {
+    std::size_t freeBlock, request, taken, rest;
+  };
   const Case cases[] = {
-      {80, 16, 80, 0},    // excess 64: whole
-      {96, 16, 16, 64},   // excess 80: split, 96 - 16 - 16 left
-      {16, 4, 16, 0},     // a 16-byte block serves 4 bytes whole
+      {80, 16, 80, 0},   // excess 64: whole
+      {96, 16, 16, 64},  // excess 80: split, 96 - 16 - 16 left
+      {16, 4, 16, 0},    // a 16-byte block serves 4 bytes whole
       {400, 100, 112, 272},
   };
   for (const Case& c : cases) {
@@ -274,7 +276,9 @@ TEST_F(Arena, OverflowLeaksCountTowardsNine) {
 }
 
 TEST_F(Arena, LockdownErrorsShowTheInfoBox) {
+  // clang-format off
   struct Case { bool present; uint32_t version; const char* text; };
+  // clang-format on
   const Case cases[] = {
       {false, kRamLockDriverVersion,
        "Error in lockdown\nCan't load ramlock.VXD - bad working directory\nReturn code:1"},
@@ -297,7 +301,9 @@ TEST_F(Arena, LockdownErrorsShowTheInfoBox) {
 }
 
 TEST_F(Arena, SizedFromWhatCanBeLockedKeepingThreeMegabytes) {
+  // clang-format off
   struct Case { std::size_t lockable; std::size_t ask; bool made; std::size_t size; };
+  // clang-format on
   const Case cases[] = {
       {64 * kMB, 10 * kMB, true, 10 * kMB},
       {8 * kMB, 10 * kMB, true, 5 * kMB},  // 8 MB can be locked: 3 MB stay with the system
@@ -387,7 +393,9 @@ class ArenaModel {
     std::size_t inUse = 0;
     int freeBlocks = 0, used = 0;
     for (const Seg& seg : segs_) {
+      // clang-format off
       if (seg.free) ++freeBlocks; else { ++used; inUse += seg.size; }
+      // clang-format on
     }
     ASSERT_EQ(s.arenaTop, top_);
     ASSERT_EQ(s.arenaBytesInUse, inUse);
@@ -396,7 +404,10 @@ class ArenaModel {
   }
 
  private:
-  struct Seg { std::size_t off, size; bool free; };
+  struct Seg {
+    std::size_t off, size;
+    bool free;
+  };
   std::vector<Seg> segs_;
   std::size_t size_;
   std::size_t top_ = 0;
@@ -406,7 +417,9 @@ TEST_F(Arena, RandomAllocAndFreeAgainstAModel) {
   Lock();
   const std::size_t arenaSize = MemGetStats().arenaSize;
   ArenaModel model(arenaSize);
+  // clang-format off
   struct Live { unsigned char* p; std::size_t n; std::size_t off; unsigned char mark; };
+  // clang-format on
   std::vector<Live> live;
   std::size_t heapExpected = 0;
   std::mt19937 rng(12345);

@@ -51,15 +51,10 @@ const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"no arena asked", 1, 200 * kMB, true, {"PhysicalMemoryBytes"}, 1, false},
       {"below 20 MB", 0, 20 * kMB - 1, true, {"PhysicalMemoryBytes", "RamLockProbe"}, 1, false},
-      {"20 MB", 0, 20 * kMB, true,
-       {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 1, true},
-      {"below 60 MB", 0, 60 * kMB - 1, true,
-       {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 1, true},
-      {"60 MB", 0, 60 * kMB, true,
-       {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 2, true},
-      {"60 MB, nothing locks", 0, 64 * kMB, false,
-       {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB", "MemLockArena:6MB"}, 1,
-       false},
+      {"20 MB", 0, 20 * kMB, true, {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 1, true},
+      {"below 60 MB", 0, 60 * kMB - 1, true, {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 1, true},
+      {"60 MB", 0, 60 * kMB, true, {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB"}, 2, true},
+      {"60 MB, nothing locks", 0, 64 * kMB, false, {"PhysicalMemoryBytes", "RamLockProbe", "MemLockArena:10MB", "MemLockArena:6MB"}, 1, false},
   };
   return cases;
 }

@@ -28,7 +28,7 @@ TEST_F(SoundStreams, RefillsKeepUpWithThePlayCursor) {
     uint32_t ms;
     uint32_t written, refill;
   } steps[] = {
-      {0, 11025, 0},          // the first refill finds nothing played
+      {0, 11025, 0},  // the first refill finds nothing played
       {250, 11025 + 2756, 2756},
       {250, 11025 + 5512, 5512},
       {0, 11025 + 5512, 5512},  // the same play position refills nothing

@@ -20,10 +20,7 @@ TEST(WeaponsDemoData, TheFixedSoundRowsCarryTheirNames) {
   const struct {
     int id;
     const char* name;
-  } fixed[] = {{37, "SND_NO_STRIKE"},         {54, "AMMO_OUT"},          {55, "DAMAGE_WARNING_CRITICAL"},
-               {56, "DAMAGE_WARNING_HEAVY"},  {57, "DAMAGE_WARNING_LIGHT"}, {60, "POWERUP_PICKUP"},
-               {62, "POWERUP_BEEP"},          {281, "FIGHTER_DEPLOYED1"}, {282, "CHOPPER_DEPLOYED1"},
-               {283, "FAM_DEPLOYED1"},        {284, "MLRS_DEPLOYED1"}};
+  } fixed[] = {{37, "SND_NO_STRIKE"}, {54, "AMMO_OUT"}, {55, "DAMAGE_WARNING_CRITICAL"}, {56, "DAMAGE_WARNING_HEAVY"}, {57, "DAMAGE_WARNING_LIGHT"}, {60, "POWERUP_PICKUP"}, {62, "POWERUP_BEEP"}, {281, "FIGHTER_DEPLOYED1"}, {282, "CHOPPER_DEPLOYED1"}, {283, "FAM_DEPLOYED1"}, {284, "MLRS_DEPLOYED1"}};
   for (const auto& f : fixed) EXPECT_STREQ(rows[size_t(f.id)].name, f.name) << f.id;
 }
 

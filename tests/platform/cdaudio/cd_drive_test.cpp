@@ -96,8 +96,7 @@ TEST_F(CdDriveTest, TracksTypesAndLengthsOfAMemoryDisc) {
   EXPECT_EQ(v, 4u);
   struct Case {
     uint32_t track, type, minutes, seconds;
-  } cases[] = {{1, MCI_CDA_TRACK_OTHER, 1, 0}, {2, MCI_CDA_TRACK_AUDIO, 1, 5},
-               {3, MCI_CDA_TRACK_AUDIO, 0, 5}, {4, MCI_CDA_TRACK_AUDIO, 0, 7}};
+  } cases[] = {{1, MCI_CDA_TRACK_OTHER, 1, 0}, {2, MCI_CDA_TRACK_AUDIO, 1, 5}, {3, MCI_CDA_TRACK_AUDIO, 0, 5}, {4, MCI_CDA_TRACK_AUDIO, 0, 7}};
   for (const Case& c : cases) {
     ASSERT_EQ(Status(id, MCI_CDA_STATUS_TYPE_TRACK, c.track, &v), 0u);
     EXPECT_EQ(v, c.type) << c.track;

@@ -78,7 +78,8 @@ TEST_F(D3dDeviceShadingTest, EveryOperationAndArgument) {
     }
   };
   auto arg = [&](uint32_t a) {
-    uint32_t v = (a & 0xF) == D3DTA_TEXTURE ? t : (a & 0xF) == D3DTA_TFACTOR ? f : d;
+    uint32_t v = (a & 0xF) == D3DTA_TEXTURE ? t : (a & 0xF) == D3DTA_TFACTOR ? f
+                                                                             : d;
     if (a & D3DTA_ALPHAREPLICATE) v = (v & 0xFF000000u) | (v >> 24) * 0x010101u;
     if (a & D3DTA_COMPLEMENT) v = ~v;
     return v;
@@ -169,9 +170,7 @@ TEST_F(D3dDeviceShadingTest, DepthFunctionsAndSwitches) {
   struct Case {
     uint32_t func;
     bool passLess, passEqual, passGreater;
-  } cases[] = {{D3DCMP_NEVER, 0, 0, 0},     {D3DCMP_LESS, 1, 0, 0},         {D3DCMP_EQUAL, 0, 1, 0},
-               {D3DCMP_LESSEQUAL, 1, 1, 0}, {D3DCMP_GREATER, 0, 0, 1},      {D3DCMP_NOTEQUAL, 1, 0, 1},
-               {D3DCMP_GREATEREQUAL, 0, 1, 1}, {D3DCMP_ALWAYS, 1, 1, 1}};
+  } cases[] = {{D3DCMP_NEVER, 0, 0, 0}, {D3DCMP_LESS, 1, 0, 0}, {D3DCMP_EQUAL, 0, 1, 0}, {D3DCMP_LESSEQUAL, 1, 1, 0}, {D3DCMP_GREATER, 0, 0, 1}, {D3DCMP_NOTEQUAL, 1, 0, 1}, {D3DCMP_GREATEREQUAL, 0, 1, 1}, {D3DCMP_ALWAYS, 1, 1, 1}};
   device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE);
   device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
   for (const Case& c : cases) {

@@ -17,7 +17,7 @@ struct FormCase {
   const char* name;
   os::PixelFormat (*format)();
   bool textured, bilinear, clamp, dither, alphaTest;
-  uint32_t colorOp, alphaOp;  // stage 0, first argument the texture, second the diffuse colour
+  uint32_t colorOp, alphaOp;     // stage 0, first argument the texture, second the diffuse colour
   uint32_t srcBlend, destBlend;  // blending off when both are 0
   uint32_t zFunc;                // the depth test off when 0
 };

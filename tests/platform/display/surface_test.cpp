@@ -89,9 +89,9 @@ TEST_F(DisplayTest, FlipShowsTheBackBufferThroughThePalette) {
 
 struct KeyCase {
   const char* name;
-  uint32_t bltFlags;       // for Blt; 0 means use BltFast with fastFlags
+  uint32_t bltFlags;  // for Blt; 0 means use BltFast with fastFlags
   uint32_t fastFlags;
-  uint8_t expect[4];       // destination row after copying source {1, 2, 3, 4} over {9, 8, 8, 9}
+  uint8_t expect[4];  // destination row after copying source {1, 2, 3, 4} over {9, 8, 8, 9}
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }

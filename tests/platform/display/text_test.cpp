@@ -69,8 +69,8 @@ TEST_F(TextTest, TextOutDrawsGlyphsInTheNearestPaletteColour) {
   EXPECT_LE(box.right, 10 + size.cx);
   EXPECT_GE(box.top, 5);
   EXPECT_LE(box.bottom, 5 + size.cy);
-  EXPECT_GT(box.Width(), 20);   // five letters, not one
-  EXPECT_GT(box.Height(), 7);   // a capital of a 14-pixel font
+  EXPECT_GT(box.Width(), 20);  // five letters, not one
+  EXPECT_GT(box.Height(), 7);  // a capital of a 14-pixel font
 }
 
 TEST_F(TextTest, MeasuringFollowsTheTextAndTheExtraSpacing) {

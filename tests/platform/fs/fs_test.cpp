@@ -116,9 +116,14 @@ TEST(FsWildcard, Cases) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.sav", "GAME.SAV", true},   {"*.sav", "game.sav.bak", false}, {"scr?.tga", "scr1.TGA", true},
-      {"scr?.tga", "scr10.tga", false}, {"*", "", true},               {"a*b*c", "aXXbYYc", true},
-      {"a*b*c", "aXXbYY", false},    {"*.*", "noext", true},
+      {"*.sav", "GAME.SAV", true},
+      {"*.sav", "game.sav.bak", false},
+      {"scr?.tga", "scr1.TGA", true},
+      {"scr?.tga", "scr10.tga", false},
+      {"*", "", true},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"*.*", "noext", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fs::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

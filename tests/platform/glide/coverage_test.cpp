@@ -32,15 +32,15 @@ using raster_test::ReferenceCovers;
 
 TEST_F(CoverageTest, SmallTrianglesMatchTheReference) {
   const double cases[][6] = {
-      {2, 2, 10, 2, 2, 10},            // right angle, horizontal top edge through no centres
+      {2, 2, 10, 2, 2, 10},              // right angle, horizontal top edge through no centres
       {2.5, 2.5, 10.5, 2.5, 2.5, 10.5},  // edges through pixel centres
       {2.5, 2.5, 2.5, 10.5, 10.5, 2.5},  // the same, other winding
       {5, 1, 9.0625, 7.5, 1.9375, 7.5},  // bottom edge through centres
       {3.25, 1.75, 12.5, 4.5, 6.0, 11.8125},
-      {0.5, 0.5, 1.5, 0.5, 0.5, 1.5},    // one pixel or none
+      {0.5, 0.5, 1.5, 0.5, 0.5, 1.5},      // one pixel or none
       {4, 4, 4.4375, 4.0625, 4.125, 4.5},  // tiny
-      {1, 1, 13, 1.0625, 7, 1.5},        // sliver
-      {6.5, 0.5, 6.5, 12.5, 6.5, 6.5},   // zero area
+      {1, 1, 13, 1.0625, 7, 1.5},          // sliver
+      {6.5, 0.5, 6.5, 12.5, 6.5, 6.5},     // zero area
   };
   for (const auto& c : cases) {
     Clear(0);
@@ -201,14 +201,14 @@ struct LineCase {
 
 TEST_F(CoverageTest, LinesLeaveOutTheirLastPixel) {
   const LineCase cases[] = {
-      {5, 5, 5, 6, {{5, 5}}},                                // a "point"
-      {2, 3, 6, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},        // right
-      {6, 3, 2, 3, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},        // left
-      {4, 1, 4, 4, {{4, 1}, {4, 2}, {4, 3}}},                // down
-      {4, 4, 4, 1, {{4, 4}, {4, 3}, {4, 2}}},                // up
-      {1, 1, 5, 3, {{1, 1}, {2, 2}, {3, 2}, {4, 3}}},        // x-major, rounding to nearest
-      {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}}},                // diagonal
-      {3, 3, 3, 3, {}},                                      // nothing
+      {5, 5, 5, 6, {{5, 5}}},                          // a "point"
+      {2, 3, 6, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},  // right
+      {6, 3, 2, 3, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},  // left
+      {4, 1, 4, 4, {{4, 1}, {4, 2}, {4, 3}}},          // down
+      {4, 4, 4, 1, {{4, 4}, {4, 3}, {4, 2}}},          // up
+      {1, 1, 5, 3, {{1, 1}, {2, 2}, {3, 2}, {4, 3}}},  // x-major, rounding to nearest
+      {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}}},          // diagonal
+      {3, 3, 3, 3, {}},                                // nothing
   };
   for (const LineCase& c : cases) {
     Clear(0);

@@ -121,8 +121,8 @@ TEST_F(DeviceTest, ThreeColourBuffersRotate) {
     grBufferClear(c, 0, 0);
     grBufferSwap(0);
   }
-  EXPECT_EQ(glide::FrontBuffer().At(0, 0), 0x001F);   // the last cleared
-  EXPECT_EQ(glide::BackBuffer().At(0, 0), 0xF800);    // the oldest comes back
+  EXPECT_EQ(glide::FrontBuffer().At(0, 0), 0x001F);  // the last cleared
+  EXPECT_EQ(glide::BackBuffer().At(0, 0), 0xF800);   // the oldest comes back
 }
 
 TEST_F(DeviceTest, LfbReadLockOfTheFrontBuffer) {

@@ -166,7 +166,8 @@ TEST_F(FastPathTest, SameAsTheGeneralCombine) {
       std::vector<uint16_t> fast;
       using glide::VectorInstructions;
       for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
-        SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2" : "AVX-512");
+        SCOPED_TRACE(set == VectorInstructions::kSse2 ? "SSE2" : set == VectorInstructions::kAvx2 ? "AVX2"
+                                                                                                  : "AVX-512");
         glide::LimitVectorInstructions(set);
         PrepareCase(c, dither, alphaTest, chroma);
         fast = Draw();
@@ -235,9 +236,17 @@ TEST_F(FastPathTest, DepthFunctionsSameAsTheGeneralCombine) {
   };
   const int W = GR_DEPTHBUFFER_WBUFFER, Z = GR_DEPTHBUFFER_ZBUFFER;
   const DepthCase cases[] = {
-      {W, GR_CMP_NEVER, 0},     {W, GR_CMP_LESS, 0},    {W, GR_CMP_EQUAL, 0},    {W, GR_CMP_LEQUAL, 3},
-      {W, GR_CMP_GREATER, 40},   {W, GR_CMP_NOTEQUAL, -2}, {W, GR_CMP_GEQUAL, 0}, {W, GR_CMP_ALWAYS, 0},
-      {Z, GR_CMP_LESS, 0},      {Z, GR_CMP_LEQUAL, 5},  {GR_DEPTHBUFFER_WBUFFER_COMPARE_TO_BIAS, GR_CMP_LESS, 0x4000},
+      {W, GR_CMP_NEVER, 0},
+      {W, GR_CMP_LESS, 0},
+      {W, GR_CMP_EQUAL, 0},
+      {W, GR_CMP_LEQUAL, 3},
+      {W, GR_CMP_GREATER, 40},
+      {W, GR_CMP_NOTEQUAL, -2},
+      {W, GR_CMP_GEQUAL, 0},
+      {W, GR_CMP_ALWAYS, 0},
+      {Z, GR_CMP_LESS, 0},
+      {Z, GR_CMP_LEQUAL, 5},
+      {GR_DEPTHBUFFER_WBUFFER_COMPARE_TO_BIAS, GR_CMP_LESS, 0x4000},
       {GR_DEPTHBUFFER_ZBUFFER_COMPARE_TO_BIAS, GR_CMP_LEQUAL, 0x2000},
   };
   using glide::VectorInstructions;

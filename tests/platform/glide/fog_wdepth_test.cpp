@@ -22,9 +22,9 @@ uint16_t ReferenceWDepth(double oow) {
 double ReferenceW(int i) { return std::pow(2.0, 3 + (i >> 2)) / (8 - (i & 3)); }
 
 TEST(WDepth, MatchesTheFixedPointFormula) {
-  const float cases[] = {0.999999f, 0.875f,   0.5f,      0.4999f,     1.0f / 3.0f, 0.25f,  0.1f,
-                         1e-3f,     1e-4f,    3.0e-5f,   1.0f / 65536.0f, 1.6e-5f, 1.0f / 65537.0f,
-                         1e-6f,     0.7f,     0.123456f, 0.0009765625f};
+  const float cases[] = {0.999999f, 0.875f, 0.5f, 0.4999f, 1.0f / 3.0f, 0.25f, 0.1f,
+                         1e-3f, 1e-4f, 3.0e-5f, 1.0f / 65536.0f, 1.6e-5f, 1.0f / 65537.0f,
+                         1e-6f, 0.7f, 0.123456f, 0.0009765625f};
   for (float oow : cases) EXPECT_EQ(glide::WDepthFromOow(oow), ReferenceWDepth(oow)) << "1/w " << oow;
 }
 
@@ -48,8 +48,7 @@ TEST(FogTable, WOfEachEntry) {
   const struct {
     int i;
     float w;
-  } cases[] = {{0, 1.0f}, {1, 1.142857f}, {2, 1.333333f}, {3, 1.6f}, {4, 2.0f}, {60, 32768.0f},
-               {61, 37449.14f}, {62, 43690.67f}, {63, 52428.8f}};
+  } cases[] = {{0, 1.0f}, {1, 1.142857f}, {2, 1.333333f}, {3, 1.6f}, {4, 2.0f}, {60, 32768.0f}, {61, 37449.14f}, {62, 43690.67f}, {63, 52428.8f}};
   for (const auto& c : cases) EXPECT_NEAR(guFogTableIndexToW(c.i), c.w, c.w * 1e-6) << c.i;
   // Every entry's w has the w-depth value that selects exactly that entry, with weight 0.
   for (int i = 0; i < 64; ++i) {
@@ -88,11 +87,11 @@ TEST(FogTable, InterpolationBetweenEntries) {
     uint16_t w;
     int f;
   } cases[] = {
-      {0x0000, 0},                              // entry 0
-      {0x0400, 4},                              // entry 1 exactly
+      {0x0000, 0},                                      // entry 0
+      {0x0400, 4},                                      // entry 1 exactly
       {0x0400 | (128 << 2), (4 * 128 + 8 * 128) >> 8},  // halfway to entry 2
-      {0xFC00, 252},                            // last entry
-      {0xFFFF, (252 * 1 + 255 * 255) >> 8},     // towards the 255 after the last
+      {0xFC00, 252},                                    // last entry
+      {0xFFFF, (252 * 1 + 255 * 255) >> 8},             // towards the 255 after the last
   };
   for (const auto& c : cases) EXPECT_EQ(glide::FogFromTable(table, c.w), c.f) << std::hex << c.w;
 }

@@ -247,7 +247,7 @@ struct DepthCase {
   const char* what;
   int function;
   int bias;
-  float oow;       // of the second quad; the first lies at 1/w 0.5 (w-depth 0x1000)
+  float oow;  // of the second quad; the first lies at 1/w 0.5 (w-depth 0x1000)
   bool drawn;
   uint16_t depth;  // what the buffer holds afterwards
 };

@@ -111,7 +111,7 @@ __attribute__((target("avx2"))) void WideLanes(int which, const float* in, int32
 
 // The sixteen-lane forms of the same.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) void WidestLanes(int which, const float* in,
-                                                                                  int32_t* out) {
+                                                                                 int32_t* out) {
   __m512 v = _mm512_loadu_ps(in);
   __m512i r = which == 0   ? raster::ToFixed8x16(v)
               : which == 1 ? raster::WDepthFromOow16(v)

@@ -89,7 +89,7 @@ TEST_F(TdfTest, EncodedNccTextureLoadsAndDraws) {
   std::vector<uint32_t> image(256);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) image[y * 16 + x] =
-          0xFF000000u | uint32_t((60 + 4 * x) << 16) | uint32_t((100 + 6 * y) << 8) | uint32_t(40 + 2 * (x + y));
+                                     0xFF000000u | uint32_t((60 + 4 * x) << 16) | uint32_t((100 + 6 * y) << 8) | uint32_t(40 + 2 * (x + y));
   glide::TdfImage tdf;
   tdf.format = GR_TEXFMT_YIQ_422;
   tdf.smallLod = tdf.largeLod = GR_LOD_16;

@@ -230,8 +230,8 @@ TEST_P(TextureTest, PointSamplingWrapsOrClamps) {
   };
   grTexClampMode(GR_TMU0, GR_TEXTURECLAMP_WRAP, GR_TEXTURECLAMP_WRAP);
   draw();
-  EXPECT_EQ(ColumnOf(Raw(10, 2)), 10);    // u -54 wraps to 10
-  EXPECT_EQ(ColumnOf(Raw(140, 2)), 12);   // u 76 wraps to 12
+  EXPECT_EQ(ColumnOf(Raw(10, 2)), 10);   // u -54 wraps to 10
+  EXPECT_EQ(ColumnOf(Raw(140, 2)), 12);  // u 76 wraps to 12
   grTexClampMode(GR_TMU0, GR_TEXTURECLAMP_CLAMP, GR_TEXTURECLAMP_CLAMP);
   draw();
   EXPECT_EQ(ColumnOf(Raw(10, 2)), 0);
@@ -254,7 +254,7 @@ TEST_P(TextureTest, BilinearFilteringWeighsFourTexels) {
       int x;
       int u0, u1, f;  // the two columns weighed and the weight of the second
     } cols[] = {
-        {7, 0, 1, 112},                       // u 0.9375: between the centres
+        {7, 0, 1, 112},                        // u 0.9375: between the centres
         {3, wrap ? 1 : 0, 0, wrap ? 240 : 0},  // u 0.4375: left of centre 0, clamped or wrapped
         {0, wrap ? 1 : 0, 0, wrap ? 144 : 0},  // u 0.0625: wraps to the last column
     };
@@ -284,8 +284,7 @@ TEST_P(TextureTest, MipLevelFollowsTheFootprintAndBias) {
     float size;  // pixels the whole texture covers
     float bias;
     int level;
-  } cases[] = {{32, 0, 0}, {8, 0.5f, 0}, {6, 0.5f, 0}, {5, 0.5f, 1}, {3, 0.5f, 1},
-               {2.5f, 0.5f, 2}, {1, 0.5f, 3}, {8, 1.0f, 1}, {8, -3.0f, 0}};
+  } cases[] = {{32, 0, 0}, {8, 0.5f, 0}, {6, 0.5f, 0}, {5, 0.5f, 1}, {3, 0.5f, 1}, {2.5f, 0.5f, 2}, {1, 0.5f, 3}, {8, 1.0f, 1}, {8, -3.0f, 0}};
   for (const auto& c : cases) {
     Clear(0);
     grTexLodBiasValue(GR_TMU0, c.bias);
@@ -347,9 +346,9 @@ TEST_P(TextureTest, SourcesWithoutDownloadsSampleWhateverLiesThere) {
   GrTexInfo info{GR_LOD_1, GR_LOD_256, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, nullptr};
   grTexSource(GR_TMU0, 0xFFFFFF00u, GR_MIPMAPLEVELMASK_BOTH, &info);  // far past the end
   TexQuad(0, 0, 64, 64, 256, 256);
-  grTexSource(GR_TMU0, 0x3FFFF0, GR_MIPMAPLEVELMASK_BOTH, &info);     // runs past the end
+  grTexSource(GR_TMU0, 0x3FFFF0, GR_MIPMAPLEVELMASK_BOTH, &info);  // runs past the end
   TexQuad(0, 0, 64, 64, 256, 256);
-  GrTexInfo bad{GR_LOD_1, 12, 9, 7, nullptr};                          // no such codes
+  GrTexInfo bad{GR_LOD_1, 12, 9, 7, nullptr};  // no such codes
   grTexSource(GR_TMU0, 0, GR_MIPMAPLEVELMASK_BOTH, &bad);
   TexQuad(0, 0, 64, 64, 256, 256);
   EXPECT_EQ(Pixel(10, 10), (Rgb{0, 0, 0}));

@@ -131,8 +131,11 @@ void RandomRun(unsigned seed, int triangles) {
         break;
       case 5: {
         const int which = pick(3);
-        grTexSource(GR_TMU0, which == 0 ? 0 : which == 1 ? alphaAddress : palettedAddress, GR_MIPMAPLEVELMASK_BOTH,
-                    which == 0 ? &mip : which == 1 ? &alpha : &paletted);
+        grTexSource(GR_TMU0, which == 0 ? 0 : which == 1 ? alphaAddress
+                                                         : palettedAddress,
+                    GR_MIPMAPLEVELMASK_BOTH,
+                    which == 0 ? &mip : which == 1 ? &alpha
+                                                   : &paletted);
         grTexFilterMode(GR_TMU0, pick(2), pick(2));
         grTexClampMode(GR_TMU0, pick(2), pick(2));
         grTexMipMapMode(GR_TMU0, pick(2) ? GR_MIPMAP_NEAREST : GR_MIPMAP_DISABLE, false);
@@ -198,7 +201,9 @@ void RandomRun(unsigned seed, int triangles) {
     }
     // Mostly small and middling triangles, some covering the screen, some far off it.
     const int kind = pick(20);
-    const float size = kind == 0 ? 2000.0f : kind < 4 ? 160.0f : kind < 12 ? 40.0f : 6.0f;
+    const float size = kind == 0 ? 2000.0f : kind < 4 ? 160.0f
+                                         : kind < 12  ? 40.0f
+                                                      : 6.0f;
     const float cx = real(-40, 360), cy = real(-40, 280);
     GrVertex a = vertex(cx, cy, size), b = vertex(cx, cy, size), c = vertex(cx, cy, size);
     grDrawTriangle(&a, &b, &c);

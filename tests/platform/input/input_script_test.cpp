@@ -62,13 +62,14 @@ class InputScriptTest : public ::testing::Test {
 };
 
 TEST_F(InputScriptTest, EventsArriveWhenTheClockReachesThem) {
-  Write("# press the screenshot key after 100 ms\n"
-        "100 key 183 down\r\n"
-        "\n"
-        "132 key 183 up\n"
-        "50 mouse 4 -2\n"
-        "60 button 1 down\n"
-        "70 wheel -120\n");
+  Write(
+      "# press the screenshot key after 100 ms\n"
+      "100 key 183 down\r\n"
+      "\n"
+      "132 key 183 up\n"
+      "50 mouse 4 -2\n"
+      "60 button 1 down\n"
+      "70 wheel -120\n");
   ASSERT_TRUE(input::StartInputScript(path.c_str()));
   EXPECT_EQ(input::PendingScriptEvents(), 5);
   os::PumpEvents();

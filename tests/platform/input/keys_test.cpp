@@ -14,6 +14,7 @@ struct KeyCase {
 };
 
 // The codes the key map file stores, by key position.
+// clang-format off
 const KeyCase kCases[] = {
     {SDL_SCANCODE_ESCAPE, 1},       {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},
     {SDL_SCANCODE_MINUS, 12},       {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},
@@ -35,6 +36,7 @@ const KeyCase kCases[] = {
     {SDL_SCANCODE_DELETE, 211},     {SDL_SCANCODE_LGUI, 219},     {SDL_SCANCODE_RGUI, 220},
     {SDL_SCANCODE_APPLICATION, 221},
 };
+// clang-format on
 
 TEST(KeyCodes, KeysGiveTheirSetOneCodesExtendedPlus128) {
   for (const KeyCase& c : kCases) {

@@ -79,10 +79,12 @@ uint64_t RunGuaranteedExchange(int n, double loss, uint64_t seed) {
             if (g.from == DPID_SYSMSG) ++creates[i];
         for (int i = 0; i < n; ++i) {
           int players = 0;
-          m.members[i]->EnumPlayers(nullptr, [](DPID, uint32_t, const PlayerName&, uint32_t, void* c) {
-            ++*static_cast<int*>(c);
-            return true;
-          }, &players, 0);
+          m.members[i]->EnumPlayers(
+              nullptr, [](DPID, uint32_t, const PlayerName&, uint32_t, void* c) {
+                ++*static_cast<int*>(c);
+                return true;
+              },
+              &players, 0);
           if (players != n) return false;
         }
         return true;

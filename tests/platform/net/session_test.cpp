@@ -142,7 +142,10 @@ TEST_P(NetDpSession, AvailableHidesFullAndJoinDisabledSessions) {
 }
 
 TEST_P(NetDpSession, JoinRefusalsAreDistinct) {
-  enum What { kGone, kFull, kDisabled, kOtherApplication };
+  enum What { kGone,
+              kFull,
+              kDisabled,
+              kOtherApplication };
   struct Case {
     What what;
     uint32_t result;

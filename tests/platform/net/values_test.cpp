@@ -66,10 +66,7 @@ TEST(NetDpValues, TargetsAreDottedQuadsWithAnOptionalPort) {
     uint32_t ip;
     uint16_t port;
   };
-  const Case cases[] = {{"127.0.0.1", true, 0x7F000001, 0}, {"10.1.2.3:2400", true, 0x0A010203, 2400},
-                        {"256.0.0.1", false, 0, 0},          {"1.2.3", false, 0, 0},
-                        {"1.2.3.4:0", false, 0, 0},          {"1.2.3.4:70000", false, 0, 0},
-                        {"a.b.c.d", false, 0, 0},            {"1.2.3.4:", false, 0, 0}};
+  const Case cases[] = {{"127.0.0.1", true, 0x7F000001, 0}, {"10.1.2.3:2400", true, 0x0A010203, 2400}, {"256.0.0.1", false, 0, 0}, {"1.2.3", false, 0, 0}, {"1.2.3.4:0", false, 0, 0}, {"1.2.3.4:70000", false, 0, 0}, {"a.b.c.d", false, 0, 0}, {"1.2.3.4:", false, 0, 0}};
   for (const Case& c : cases) {
     Address a;
     ASSERT_EQ(ParseTarget(c.text, &a), c.ok) << c.text;

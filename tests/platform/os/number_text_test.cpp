@@ -13,10 +13,17 @@ struct Case {
 
 TEST(NumberText, TakesOnlyWholeNumbersInsideTheRange) {
   const Case cases[] = {
-      {"42", 1, 100, true, 42},       {"1", 1, 100, true, 1},     {"100", 1, 100, true, 100},
-      {"0", 1, 100, false, 0},        {"101", 1, 100, false, 0},  {"-5", -10, 10, true, -5},
-      {"", 0, 10, false, 0},          {"7x", 0, 10, false, 0},    {"x7", 0, 10, false, 0},
-      {"99999999999999999999", 0, 0x7fffffffL, false, 0},         {"3 ", 0, 10, false, 0},
+      {"42", 1, 100, true, 42},
+      {"1", 1, 100, true, 1},
+      {"100", 1, 100, true, 100},
+      {"0", 1, 100, false, 0},
+      {"101", 1, 100, false, 0},
+      {"-5", -10, 10, true, -5},
+      {"", 0, 10, false, 0},
+      {"7x", 0, 10, false, 0},
+      {"x7", 0, 10, false, 0},
+      {"99999999999999999999", 0, 0x7fffffffL, false, 0},
+      {"3 ", 0, 10, false, 0},
   };
   for (const Case& c : cases) {
     long v = -1234;

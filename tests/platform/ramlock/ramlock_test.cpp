@@ -70,7 +70,12 @@ TEST_F(RamLock, LockedBlockGoesBackToTheDevice) {
 // How much can be locked is found by locking chunks that double on success and halve (down to
 // 512 KB) on failure, at most ten times, and everything is given back afterwards.
 TEST_F(RamLock, AllocProbesAndGivesEverythingBack) {
-  struct Case { std::size_t lockable; std::size_t freePages; std::size_t ask; std::size_t expected; };
+  struct Case {
+    std::size_t lockable;
+    std::size_t freePages;
+    std::size_t ask;
+    std::size_t expected;
+  };
   const Case cases[] = {
       {64 * kMB, 16384, 10 * kMB, 15 * kMB},  // 1 + 2 + 4 + 8 passes the goal
       {8 * kMB, 16384, 10 * kMB, 8 * kMB},    // 1 + 2 + 4, then only 1 more fits

@@ -138,7 +138,7 @@ TEST(Amd3dnPackedInt, PacksswbSaturatesDestinationThenSource) {
 
 TEST(Amd3dnPackedInt, CompareMasksPackToOneBytePerLane) {
   // Two comparison masks packed twice give one byte per lane: 0xFF where it held.
-  Mmx b = simd3dnow::Pfcmpgt(F(5.0f, 1.0f), F(4.0f, 2.0f));  // (true, false)
+  Mmx b = simd3dnow::Pfcmpgt(F(5.0f, 1.0f), F(4.0f, 2.0f));   // (true, false)
   Mmx a = simd3dnow::Pfcmpgt(F(0.0f, 0.0f), F(-1.0f, 1.0f));  // (true, false)
   Mmx w = simd3dnow::Packssdw(b, a);
   Mmx bytes = simd3dnow::Packsswb(w, w);
@@ -281,7 +281,7 @@ uint32_t EdgyBits(std::mt19937& gen) {
   const uint32_t sign = (gen() & 1u) << 31;
   switch (gen() % 4) {
     case 0: return sign | kEdges[gen() % std::size(kEdges)];
-    case 1: return sign | (gen() & 0x007FFFFFu);                          // denormals
+    case 1: return sign | (gen() & 0x007FFFFFu);                                  // denormals
     case 2: return sign | ((0x1F000000u + (gen() % 0x41000000u)) & 0x7FFFFFFFu);  // large and small
     default: return gen();
   }

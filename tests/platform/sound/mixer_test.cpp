@@ -33,8 +33,7 @@ class MixerTest : public ::testing::Test {
   }
 
   // A mono 16-bit buffer of `frames` frames at `rate`, filled with a constant.
-  Buffer* MakeBuffer(uint32_t frames, uint32_t rate, int16_t value, uint32_t flags = DSBCAPS_STATIC |
-                     DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY) {
+  Buffer* MakeBuffer(uint32_t frames, uint32_t rate, int16_t value, uint32_t flags = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY) {
     format_ = WaveFormat{WAVE_FORMAT_PCM, 1, rate, rate * 2, 2, 16, 0};
     BufferDesc desc;
     desc.flags = flags;
@@ -89,7 +88,7 @@ TEST_F(MixerTest, CursorsFollowTheClockAtTheBuffersRate) {
 }
 
 TEST_F(MixerTest, OneShotStopsAtItsEndAndStartsAgainFromTheTopWhileALoopWraps) {
-  Buffer* once = MakeBuffer(4410, 44100, 100);   // 100 ms
+  Buffer* once = MakeBuffer(4410, 44100, 100);  // 100 ms
   Buffer* loop = MakeBuffer(4410, 44100, 100);
   once->Play(0, 0, 0);
   loop->Play(0, 0, DSBPLAY_LOOPING);
@@ -115,10 +114,10 @@ TEST_F(MixerTest, VolumeAndPanBecomeChannelGains) {
     float left, right;
   } cases[] = {
       {0, 0, 1.0f, 1.0f},
-      {-2000, 0, 0.1f, 0.1f},       // 10^(-2000/2000)
+      {-2000, 0, 0.1f, 0.1f},  // 10^(-2000/2000)
       {-600, 0, 0.501187f, 0.501187f},
-      {-10000, 0, 0.0f, 0.0f},      // silence
-      {0, -2000, 1.0f, 0.1f},       // left: the right channel is attenuated
+      {-10000, 0, 0.0f, 0.0f},  // silence
+      {0, -2000, 1.0f, 0.1f},   // left: the right channel is attenuated
       {0, 4000, 0.01f, 1.0f},
   };
   for (const Case& c : cases) {
@@ -209,7 +208,7 @@ TEST_F(MixerTest, SoftwareThreeDPansFromTheListenersFrame) {
     float rolloff;
     bool louderLeft, louderRight;
   } cases[] = {
-      {{100, 0, 0}, 0.0f, false, true},   // right of a listener facing +z with +y up
+      {{100, 0, 0}, 0.0f, false, true},  // right of a listener facing +z with +y up
       {{-100, 0, 0}, 0.0f, true, false},
       {{0, 0, 100}, 0.0f, false, false},  // straight ahead
   };

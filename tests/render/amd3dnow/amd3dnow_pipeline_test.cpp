@@ -146,9 +146,7 @@ TEST_F(Amd3dnPipeline, ProjectionUsesTheEstimateForDepthAndPosition) {
 }
 
 TEST_F(Amd3dnPipeline, ProjectionOfTheAxisAndOfZeroDepth) {
-  std::vector<RenderVertex> v = {{0.0f, 0.0f, 100.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 2.0f},
-                                 {50.0f, -20.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f, 4.0f},
-                                 {5.0f, 5.0f, -0.0f, 5.0f}};
+  std::vector<RenderVertex> v = {{0.0f, 0.0f, 100.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 2.0f}, {50.0f, -20.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 0.0f, 4.0f}, {5.0f, 5.0f, -0.0f, 5.0f}};
   amd3dnow::ProjectPoints(v.data(), v.data() + v.size(), 320.0f, 240.0f, 300.0f, 1.2f);
   EXPECT_EQ(v[0].x, 320.0f);
   EXPECT_EQ(v[0].y, 240.0f);
@@ -223,7 +221,8 @@ TEST_F(Amd3dnPipeline, CullKeepsWhatTheGenericKeepsInTheSameOrder) {
   EXPECT_LT(keptGeneric.size(), 400u);
   for (size_t i = 0; i < keptGeneric.size(); ++i) {
     const size_t g = std::find_if(generic.polys.begin(), generic.polys.end(),
-                                  [&](auto& p) { return &p->poly == keptGeneric[i]; }) - generic.polys.begin();
+                                  [&](auto& p) { return &p->poly == keptGeneric[i]; }) -
+                     generic.polys.begin();
     ASSERT_EQ(&packed.polys[g]->poly, keptPacked[i]) << i;
   }
 }

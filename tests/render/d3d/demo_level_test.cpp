@@ -85,11 +85,13 @@ TEST_P(D3dBackendDemoLevel, HeadlessRunMatchesTheGoldenScreenshots) {
                           folder.Dir(), log);
   ASSERT_GT(pid, 0);
   const int status = WaitFor(pid, 240);
-  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n" << ReadText(log);
+  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n"
+                       << ReadText(log);
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
     golden_tga::Image image;
-    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << ReadText(log);
+    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n"
+                                                          << ReadText(log);
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken << " does not show the ground under the sky";

@@ -112,23 +112,7 @@ TEST_F(D3dDeviceBackend, Reset3DStateSetsItsStatesInOrder) {
     EXPECT_EQ(log, "Entering Reset3DState()...\n");
     using K = StateCall::Kind;
     std::vector<StateCall> want = {
-        {K::kRender, 0, D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1}, {K::kRender, 0, D3DRENDERSTATE_SUBPIXEL, 1},
-        {K::kRender, 0, D3DRENDERSTATE_LASTPIXEL, 1},          {K::kRender, 0, D3DRENDERSTATE_SHADEMODE, 2},
-        {K::kRender, 0, D3DRENDERSTATE_FILLMODE, 3},           {K::kRender, 0, D3DRENDERSTATE_SPECULARENABLE, 0},
-        {K::kRender, 0, D3DRENDERSTATE_ANTIALIAS, 0},          {K::kRender, 0, D3DRENDERSTATE_CULLMODE, 1},
-        {K::kRender, 0, D3DRENDERSTATE_DITHERENABLE, 1},       {K::kRender, 0, D3DRENDERSTATE_COLORKEYENABLE, 1},
-        {K::kRender, 0, D3DRENDERSTATE_ALPHABLENDENABLE, 1},   {K::kRender, 0, D3DRENDERSTATE_STIPPLEDALPHA, 0},
-        {K::kRender, 0, D3DRENDERSTATE_ZENABLE, 1},            {K::kRender, 0, D3DRENDERSTATE_ZWRITEENABLE, 1},
-        {K::kRender, 0, D3DRENDERSTATE_ZFUNC, 2},              {K::kRender, 0, D3DRENDERSTATE_ZVISIBLE, 0},
-        {K::kRender, 0, D3DRENDERSTATE_RANGEFOGENABLE, 0},     {K::kStage, 0, D3DTSS_MIPFILTER, 1},
-        {K::kStage, 0, D3DTSS_MAGFILTER, 2},                   {K::kStage, 0, D3DTSS_MINFILTER, 2},
-        {K::kStage, 0, D3DTSS_COLOROP, 4},                     {K::kStage, 0, D3DTSS_COLORARG1, 2},
-        {K::kStage, 0, D3DTSS_COLORARG2, 0},                   {K::kStage, 0, D3DTSS_ALPHAOP, 2},
-        {K::kStage, 0, D3DTSS_ALPHAARG1, 2},                   {K::kRender, 0, D3DRENDERSTATE_WRAPU, 0},
-        {K::kRender, 0, D3DRENDERSTATE_WRAPV, 0},              {K::kRender, 0, D3DRENDERSTATE_SRCBLEND, 5},
-        {K::kRender, 0, D3DRENDERSTATE_DESTBLEND, 6},          {K::kRender, 0, D3DRENDERSTATE_FOGTABLEMODE, 2},
-        {K::kRender, 0, D3DRENDERSTATE_FOGTABLEDENSITY, 0x3A1D4952u}, {K::kRender, 0, D3DRENDERSTATE_FOGCOLOR, 0},
-        {K::kRender, 0, D3DRENDERSTATE_FOGENABLE, 0}};
+        {K::kRender, 0, D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1}, {K::kRender, 0, D3DRENDERSTATE_SUBPIXEL, 1}, {K::kRender, 0, D3DRENDERSTATE_LASTPIXEL, 1}, {K::kRender, 0, D3DRENDERSTATE_SHADEMODE, 2}, {K::kRender, 0, D3DRENDERSTATE_FILLMODE, 3}, {K::kRender, 0, D3DRENDERSTATE_SPECULARENABLE, 0}, {K::kRender, 0, D3DRENDERSTATE_ANTIALIAS, 0}, {K::kRender, 0, D3DRENDERSTATE_CULLMODE, 1}, {K::kRender, 0, D3DRENDERSTATE_DITHERENABLE, 1}, {K::kRender, 0, D3DRENDERSTATE_COLORKEYENABLE, 1}, {K::kRender, 0, D3DRENDERSTATE_ALPHABLENDENABLE, 1}, {K::kRender, 0, D3DRENDERSTATE_STIPPLEDALPHA, 0}, {K::kRender, 0, D3DRENDERSTATE_ZENABLE, 1}, {K::kRender, 0, D3DRENDERSTATE_ZWRITEENABLE, 1}, {K::kRender, 0, D3DRENDERSTATE_ZFUNC, 2}, {K::kRender, 0, D3DRENDERSTATE_ZVISIBLE, 0}, {K::kRender, 0, D3DRENDERSTATE_RANGEFOGENABLE, 0}, {K::kStage, 0, D3DTSS_MIPFILTER, 1}, {K::kStage, 0, D3DTSS_MAGFILTER, 2}, {K::kStage, 0, D3DTSS_MINFILTER, 2}, {K::kStage, 0, D3DTSS_COLOROP, 4}, {K::kStage, 0, D3DTSS_COLORARG1, 2}, {K::kStage, 0, D3DTSS_COLORARG2, 0}, {K::kStage, 0, D3DTSS_ALPHAOP, 2}, {K::kStage, 0, D3DTSS_ALPHAARG1, 2}, {K::kRender, 0, D3DRENDERSTATE_WRAPU, 0}, {K::kRender, 0, D3DRENDERSTATE_WRAPV, 0}, {K::kRender, 0, D3DRENDERSTATE_SRCBLEND, 5}, {K::kRender, 0, D3DRENDERSTATE_DESTBLEND, 6}, {K::kRender, 0, D3DRENDERSTATE_FOGTABLEMODE, 2}, {K::kRender, 0, D3DRENDERSTATE_FOGTABLEDENSITY, 0x3A1D4952u}, {K::kRender, 0, D3DRENDERSTATE_FOGCOLOR, 0}, {K::kRender, 0, D3DRENDERSTATE_FOGENABLE, 0}};
     if (valid == 1) {
       want.push_back({K::kRender, 0, D3DRENDERSTATE_ALPHATESTENABLE, 1});
       want.push_back({K::kRender, 0, D3DRENDERSTATE_ALPHAREF, 0});

@@ -116,9 +116,9 @@ TEST_F(D3dBackendEffects, TextIsAmberAndANewlineGoesBackToThePenOneLineDown) {
   auto amber = [](uint16_t p) { return (p >> 11) == 31 && ((p >> 5) & 63) >= 49 && ((p >> 5) & 63) <= 52 && (p & 31) == 0; };
   EXPECT_TRUE(amber(Back(21, 31))) << Back(21, 31);      // A
   EXPECT_TRUE(amber(Back(21, 31 + 6))) << Back(21, 37);  // B, one line height (6) below, at the pen's x
-  EXPECT_EQ(Back(26, 31), clear);       // nothing right of A
+  EXPECT_EQ(Back(26, 31), clear);                        // nothing right of A
   EXPECT_EQ(Back(19, 31), clear);
-  EXPECT_EQ(st.penX, 20);               // the pen itself stays
+  EXPECT_EQ(st.penX, 20);  // the pen itself stays
   FreeSoftFontTextures(f.font);
 }
 
@@ -234,7 +234,7 @@ TEST_F(D3dBackendEffects, TheFadeRuns128PresentedFramesDarkeningThePicture) {
   const uint64_t start = gPrimarySurface->ChangeCount();
   LevelEndFade();
   EXPECT_EQ(gPrimarySurface->ChangeCount() - start, 128 * one);
-  EXPECT_LT(Back(100, 100) & 0x1F, 0x1F);  // darker than white
+  EXPECT_LT(Back(100, 100) & 0x1F, 0x1F);                      // darker than white
   EXPECT_EQ(FreeScreenTriangleCount(), kScreenTriangleCount);  // both triangles back
   // None in a network game or while the application is inactive.
   gNetworkGame = 1;

@@ -41,8 +41,7 @@ TEST(D3dDeviceInfoFile, BuildCodesParseAsTheirFormatDoes) {
     const char* code;
     bool ok;
     int ci, vi;
-  } cases[] = {{"EXE0101 ", true, 1, 1}, {"EXE0002", true, 0, 2}, {"EXE 1 2", true, 1, 2},
-               {"EXE0799 ", true, 7, 99}, {"EXE01", false, 0, 0}, {"XYZ0101 ", false, 0, 0}, {"", false, 0, 0}};
+  } cases[] = {{"EXE0101 ", true, 1, 1}, {"EXE0002", true, 0, 2}, {"EXE 1 2", true, 1, 2}, {"EXE0799 ", true, 7, 99}, {"EXE01", false, 0, 0}, {"XYZ0101 ", false, 0, 0}, {"", false, 0, 0}};
   for (const Case& c : cases) {
     int ci = -1, vi = -1;
     EXPECT_EQ(os::ParseBuildCode(c.code, &ci, &vi), c.ok) << c.code;

@@ -32,7 +32,8 @@ TEST_P(D3dDeviceLevelRun, TheDemoLevelPlaysAndEndsWithStatusZero) {
   ASSERT_GT(pid, 0);
   const int status = WaitFor(pid, 120);
   const std::string text = ReadText(log);
-  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n" << text;
+  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n"
+                       << text;
   EXPECT_NE(text.find("****************** D3D Info:"), std::string::npos) << text;
   EXPECT_NE(text.find("Entering Reset3DState()..."), std::string::npos) << text;
   EXPECT_NE(text.find("STARTING LEVEL: demo.lfl"), std::string::npos) << text;

@@ -128,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(D3dBackendPolyLists, EqualKeysGoAfterTheHeadAndBeforeLaterEquals) {
   Quad far(400.f), mid(200.f), mid2(200.f), nearer(100.f), head2(400.f);
   AddSortedPoly(&mid.poly);
-  AddSortedPoly(&far.poly);      // smaller key: in front
+  AddSortedPoly(&far.poly);  // smaller key: in front
   AddSortedPoly(&nearer.poly);
-  AddSortedPoly(&head2.poly);    // equal to the head: after it
-  AddSortedPoly(&mid2.poly);     // equal to a later node: in front of it
+  AddSortedPoly(&head2.poly);  // equal to the head: after it
+  AddSortedPoly(&mid2.poly);   // equal to a later node: in front of it
   std::vector<RenderPoly*> order;
   for (RenderPoly* p = SortedPolyList(); p; p = p->next) order.push_back(p);
   EXPECT_EQ(order, (std::vector<RenderPoly*>{&far.poly, &head2.poly, &mid2.poly, &mid.poly, &nearer.poly}));
@@ -229,8 +229,8 @@ TEST_F(D3dBackendPolyLists, BlitsScaleThePictureAndKeepKeyedPixelsClear) {
   const int src[4] = {0, 0, 40, 8}, dst[4] = {100, 100, 180, 116};
   BlitBitmap(src, dst, &image, 0.5f, 1);
   EXPECT_EQ(Back(170, 110), As565(PaletteArgb(9)));
-  EXPECT_EQ(Back(150, 110), As565(PaletteArgb(9)));   // the second tile, scaled
-  EXPECT_EQ(Back(120, 110), As565(FogArgb()));        // keyed: the frame shows through
+  EXPECT_EQ(Back(150, 110), As565(PaletteArgb(9)));  // the second tile, scaled
+  EXPECT_EQ(Back(120, 110), As565(FogArgb()));       // keyed: the frame shows through
   uint32_t z = 1;
   D3dDevice()->GetRenderState(D3DRENDERSTATE_ZENABLE, &z);
   EXPECT_EQ(z, 1u);

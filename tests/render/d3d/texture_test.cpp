@@ -59,16 +59,16 @@ class D3dBackendTextures : public D3dBackendTest {
 
 TEST(D3dBackendNcc, PaletteAddsSignExtendedAdjustmentsAndClamps) {
   std::vector<uint8_t> t = NccTable();
-  PutAdjust(t, 16 + 6 * 3 + 2, 200);   // I 3 green +200
+  PutAdjust(t, 16 + 6 * 3 + 2, 200);        // I 3 green +200
   PutAdjust(t, 16 + 24 + 6 * 3 + 0, -200);  // Q 3 red -200
   uint32_t pal[256];
   DecodeNccPalette(pal, t.data());
   EXPECT_EQ(pal[0x00], 0x000000u);
-  EXPECT_EQ(pal[0x54], 0x785050u);              // y 80, I 1 red +40
-  EXPECT_EQ(pal[0x56], 0x785032u);              // and Q 2 blue -30
-  EXPECT_EQ(pal[0x02], 0x000000u);              // blue 0 - 30 clamps to 0
-  EXPECT_EQ(pal[0xFC], 0xF0FFF0u);              // green 240 + 200 clamps to 255
-  EXPECT_EQ(pal[0x1F], 0x00D810u);              // red 16 - 200 clamps to 0, green +200
+  EXPECT_EQ(pal[0x54], 0x785050u);  // y 80, I 1 red +40
+  EXPECT_EQ(pal[0x56], 0x785032u);  // and Q 2 blue -30
+  EXPECT_EQ(pal[0x02], 0x000000u);  // blue 0 - 30 clamps to 0
+  EXPECT_EQ(pal[0xFC], 0xF0FFF0u);  // green 240 + 200 clamps to 255
+  EXPECT_EQ(pal[0x1F], 0x00D810u);  // red 16 - 200 clamps to 0, green +200
 }
 
 struct Packing {
@@ -188,7 +188,8 @@ TEST_F(D3dBackendTextures, AspectFiveAtLodOneIs32By128) {
 TEST_F(D3dBackendTextures, OneAlphaBitIsOpaqueOnlyAboveTheThreshold) {
   UseOneBitAlpha();
   std::vector<uint8_t> t9;
-  for (int i = 0; i < 64; ++i) t9.insert(t9.end(), {0x54, uint8_t(i == 0 ? 129 : i == 1 ? 128 : 0)});
+  for (int i = 0; i < 64; ++i) t9.insert(t9.end(), {0x54, uint8_t(i == 0 ? 129 : i == 1 ? 128
+                                                                                        : 0)});
   WriteBytes("bitmaps/b.bfx", Bfx(5, 3, 9, t9));
   TexRecord* b = LoadTexture("bitmaps\\b.3df");
   ASSERT_NE(b->texture, nullptr);

@@ -178,8 +178,8 @@ TEST_F(DisplayTest, SwapAndClearShowsAClearedFrame) {
 TEST_F(DisplayTest, TheScreenshotIsThe24BitFrameOnShowBottomRowFirst) {
   ASSERT_EQ(Open3DDisplay(1), 1);
   ClearFrame(0);
-  Draw2DBox(0, 479, 1, 480, kRed);    // the bottom-left pixel
-  Draw2DBox(639, 0, 640, 1, kBlue);   // the top-right pixel
+  Draw2DBox(0, 479, 1, 480, kRed);   // the bottom-left pixel
+  Draw2DBox(639, 0, 640, 1, kBlue);  // the top-right pixel
   grBufferSwap(0);
   ASSERT_EQ(SaveScreenShot("settings\\shot.tga"), 1);
   FILE* f = std::fopen("settings/shot.tga", "rb");

@@ -71,7 +71,8 @@ TEST(HudLevelRun, TheHudIsDrawnOverTheDemoLevel) {
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
     golden_tga::Image image;
-    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << ReadText(log);
+    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n"
+                                                          << ReadText(log);
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 480);
     // The neutral reticle's centre dot sits on the aim point (320, 205): green.

@@ -73,11 +73,13 @@ TEST_P(DemoLevelBuild, HeadlessRunMatchesTheGoldenScreenshots) {
                           folder.Dir(), log);
   ASSERT_GT(pid, 0);
   const int status = WaitFor(pid, 120);
-  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n" << ReadText(log);
+  ASSERT_EQ(status, 0) << build << " ended with " << status << ":\n"
+                       << ReadText(log);
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
     golden_tga::Image image;
-    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << ReadText(log);
+    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n"
+                                                          << ReadText(log);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 480);
     // The chase camera behind the player's tank at its start slot: sky above, ground below.

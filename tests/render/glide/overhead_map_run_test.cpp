@@ -69,7 +69,8 @@ std::vector<golden_tga::Image> Play(const char* script, int shots) {
   folder.Write("input.txt", script);
   const int status = game_run::PlayHeadless(folder, "velt1", "grids\\demo.lfl", 120);
   if (status != 0) {
-    ADD_FAILURE() << "the game ended with " << status << "\n" << game_run::ReadText(folder.Dir() / "run.log");
+    ADD_FAILURE() << "the game ended with " << status << "\n"
+                  << game_run::ReadText(folder.Dir() / "run.log");
     return images;
   }
   for (int shot = 0; shot < shots; ++shot) {

@@ -89,7 +89,7 @@ TEST_F(PolyListTest, ShadeDarkensTheTexture) {
   p.poly.next = &q.poly;
   DrawPolyList(&p.poly);
   const Rgb full = Pixel(30, 30), dark = Pixel(80, 30);
-  EXPECT_NEAR(full.r, 100, 8);  // dithered to 5 bits
+  EXPECT_NEAR(full.r, 100, 8);              // dithered to 5 bits
   EXPECT_NEAR(dark.r, 100 * 100 / 255, 8);  // texture x (1 - 155 / 255)
 }
 
@@ -100,7 +100,7 @@ TEST_F(PolyListTest, AnOverbrightPolygonAddsTheLightAboveFull) {
   DrawPolyList(&p.poly);
   glide::StopRecording();
   const auto tris = Triangles();
-  ASSERT_EQ(tris.size(), 4u);  // the quad, then the additive pass
+  ASSERT_EQ(tris.size(), 4u);          // the quad, then the additive pass
   EXPECT_EQ(tris[0]->args[3], 0.0);    // first pass: the full texture
   EXPECT_EQ(tris[2]->args[3], 156.0);  // inverted: 255 - 156 = 99 added
   const Rgb c = Pixel(30, 30);
@@ -183,8 +183,8 @@ TEST_F(PolyListTest, LightPointsAreGlowSpritesInFrontOfTheCamera) {
   Record();
   DrawPolyList(&poly);
   const auto tris = Triangles();
-  ASSERT_EQ(tris.size(), 2u);  // only the point at depth 200: the others are too near, too far,
-                               // switched off or off the screen
+  ASSERT_EQ(tris.size(), 2u);                 // only the point at depth 200: the others are too near, too far,
+                                              // switched off or off the screen
   EXPECT_EQ(tris[0]->args[0], 320.0 - 64.0);  // half size 40000 / 200 clamped to 64
   EXPECT_EQ(tris[0]->args[3], 0.0);           // tinted by red: 255 - 255
   EXPECT_EQ(tris[0]->args[4], 255.0);

@@ -23,9 +23,9 @@ std::vector<uint8_t> SkyTga(int side = 256, int bits = 24, int type = 2, std::si
   t[15] = uint8_t(side >> 8);
   t[16] = uint8_t(bits);
   for (int i = 0; i < side * side; ++i) {
-    t.push_back(uint8_t(i));        // blue
-    t.push_back(uint8_t(i >> 8));   // green
-    t.push_back(0xf8);              // red
+    t.push_back(uint8_t(i));       // blue
+    t.push_back(uint8_t(i >> 8));  // green
+    t.push_back(0xf8);             // red
   }
   if (cut > 0 && cut <= t.size()) t.erase(t.end() - long(cut), t.end());
   return t;
@@ -137,7 +137,7 @@ TEST_F(SkyTest, NamesFromTheLevelFileStayInTheSkiesFolder) {
 
 TEST_F(SkyTest, AHorizonMapGivesTheBandItsPictureAndHeight) {
   WriteFile("grids\\skies\\hills.3df", Tdf(GR_TEXFMT_ARGB_4444, GR_LOD_256, GR_LOD_256, GR_ASPECT_2x1,
-                                             std::vector<uint8_t>(256 * 128 * 2, 0xf0)));
+                                           std::vector<uint8_t>(256 * 128 * 2, 0xf0)));
   // Named without an extension, the map is its 3DF file.
   for (const char* name : {"hills", "hills.3df"}) {
     std::strcpy(gLevelVars.horizonMap, name);

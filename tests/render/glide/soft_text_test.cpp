@@ -64,10 +64,10 @@ TEST_F(SoftTextTest, GlyphCellsFollowTheFontsSize) {
   EXPECT_EQ(rec->format, GR_TEXFMT_ALPHA_8);
   EXPECT_EQ(rec->size, 128u);
   const uint8_t* a = f.font.glyphTextures[0].alpha;
-  EXPECT_EQ(a[0], 40);       // 10 x 4
+  EXPECT_EQ(a[0], 40);  // 10 x 4
   EXPECT_EQ(a[4], 40);
-  EXPECT_EQ(a[5], 0);        // beyond the glyph
-  EXPECT_EQ(a[7 * 16], 0);   // the row under the font
+  EXPECT_EQ(a[5], 0);                                 // beyond the glyph
+  EXPECT_EQ(a[7 * 16], 0);                            // the row under the font
   EXPECT_EQ(f.font.glyphTextures[1].alpha[11], 248);  // 64 becomes 248
   FreeSoftFontTextures(&f.font);
   EXPECT_EQ(f.font.glyphTextures, nullptr);

@@ -56,9 +56,18 @@ TEST_F(TextureLoadTest, EveryFormatOfA3dfFileLoads) {
     int format;
     int bytesPerTexel;
   } cases[] = {
-      {GR_TEXFMT_RGB_332, 1},   {GR_TEXFMT_YIQ_422, 1},     {GR_TEXFMT_ALPHA_8, 1},   {GR_TEXFMT_INTENSITY_8, 1},
-      {GR_TEXFMT_ALPHA_INTENSITY_44, 1}, {GR_TEXFMT_P_8, 1}, {GR_TEXFMT_ARGB_8332, 2}, {GR_TEXFMT_AYIQ_8422, 2},
-      {GR_TEXFMT_RGB_565, 2},   {GR_TEXFMT_ARGB_1555, 2},   {GR_TEXFMT_ARGB_4444, 2}, {GR_TEXFMT_ALPHA_INTENSITY_88, 2},
+      {GR_TEXFMT_RGB_332, 1},
+      {GR_TEXFMT_YIQ_422, 1},
+      {GR_TEXFMT_ALPHA_8, 1},
+      {GR_TEXFMT_INTENSITY_8, 1},
+      {GR_TEXFMT_ALPHA_INTENSITY_44, 1},
+      {GR_TEXFMT_P_8, 1},
+      {GR_TEXFMT_ARGB_8332, 2},
+      {GR_TEXFMT_AYIQ_8422, 2},
+      {GR_TEXFMT_RGB_565, 2},
+      {GR_TEXFMT_ARGB_1555, 2},
+      {GR_TEXFMT_ARGB_4444, 2},
+      {GR_TEXFMT_ALPHA_INTENSITY_88, 2},
       {GR_TEXFMT_AP_88, 2},
   };
   for (const Case& c : cases) {
@@ -241,7 +250,7 @@ TEST_F(TextureLoadTest, SmoothAlphaOfAnInnerOpaqueTexelIsFull) {
   EXPECT_EQ(tex->format, GR_TEXFMT_AP_88);
   EXPECT_EQ(tex->data[2 * (4 * 8 + 4) + 1], 255);
   EXPECT_EQ(tex->data[1], 0);
-  EXPECT_TRUE(tex->flags & 0x10);        // alpha textures draw without depth writes
+  EXPECT_TRUE(tex->flags & 0x10);              // alpha textures draw without depth writes
   EXPECT_FALSE(tex->flags & kTexForeignData);  // the converted texels are the record's
   EXPECT_EQ(image.width, 8);
   EXPECT_EQ(image.height, 8);
@@ -250,9 +259,9 @@ TEST_F(TextureLoadTest, SmoothAlphaOfAnInnerOpaqueTexelIsFull) {
 TEST_F(TextureLoadTest, TextureFromPixelsChecksItsSize) {
   static uint8_t pixels[256 * 16];
   ImageRecord image{};
-  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 24, 8, 4), 0);   // not a power of two
-  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 512, 8, 4), 0);  // too wide
-  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 256, 16, 4), 0); // 16:1
+  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 24, 8, 4), 0);    // not a power of two
+  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 512, 8, 4), 0);   // too wide
+  EXPECT_EQ(MakeTextureFromPixels(&image, pixels, 256, 16, 4), 0);  // 16:1
   EXPECT_EQ(MakeTextureFromPixels(&image, nullptr, 8, 8, 4), 0);
   EXPECT_EQ(TexRecordsInUse(), 0);
   ASSERT_EQ(MakeTextureFromPixels(&image, pixels, 32, 32, 4), 1);

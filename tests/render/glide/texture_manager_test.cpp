@@ -135,8 +135,12 @@ TEST_F(TextureManagerTest, TextureSizeFollowsLodAndAspect) {
   struct Case {
     int largeLod, aspect, width, height;
   } cases[] = {
-      {GR_LOD_128, GR_ASPECT_1x2, 64, 128}, {GR_LOD_256, GR_ASPECT_1x1, 256, 256}, {GR_LOD_256, GR_ASPECT_8x1, 256, 32},
-      {GR_LOD_32, GR_ASPECT_1x8, 4, 32},    {GR_LOD_1, GR_ASPECT_1x1, 1, 1},       {GR_LOD_64, GR_ASPECT_2x1, 64, 32},
+      {GR_LOD_128, GR_ASPECT_1x2, 64, 128},
+      {GR_LOD_256, GR_ASPECT_1x1, 256, 256},
+      {GR_LOD_256, GR_ASPECT_8x1, 256, 32},
+      {GR_LOD_32, GR_ASPECT_1x8, 4, 32},
+      {GR_LOD_1, GR_ASPECT_1x1, 1, 1},
+      {GR_LOD_64, GR_ASPECT_2x1, 64, 32},
   };
   for (const Case& c : cases) {
     TexRecord tex;

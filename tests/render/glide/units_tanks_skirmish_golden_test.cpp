@@ -44,11 +44,13 @@ TEST(UnitsTanksSkirmishGolden, Velt1ShowsBothLinesAimingAndFiring) {
   folder.Write("input.txt", kScript);
   const stdfs::path log = folder.Dir() / "run.log";
   const int status = game_run::PlayHeadless(folder, "velt1", "grids\\skirmish.lfl", 240);
-  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n" << game_run::ReadText(log);
+  ASSERT_EQ(status, 0) << "velt1 ended with " << status << ":\n"
+                       << game_run::ReadText(log);
   for (int shot = 0; shot < 2; ++shot) {
     const stdfs::path taken = folder.Dir() / "settings" / "scrshts" / ("scrsht" + std::to_string(shot) + ".tga");
     golden_tga::Image image;
-    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n" << game_run::ReadText(log);
+    ASSERT_TRUE(golden_tga::Read(taken.string(), &image)) << taken << "\n"
+                                                          << game_run::ReadText(log);
     EXPECT_TRUE(golden_tga::SkyAboveGround(image)) << taken;
     const std::string golden = kGoldenDir + "/skirmish_" + std::to_string(shot) + ".tga";
     if (UpdateGolden()) {

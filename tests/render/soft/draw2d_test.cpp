@@ -65,9 +65,7 @@ TEST_F(SoftScanDraw2D, BlitsScaleTheImageTopRowFirstAndKeyOutIndex254) {
   ImageRecord image{4, 2, 4, texels.data()};
   const int src[4] = {0, 0, 4, 2}, dst[4] = {10, 10, 18, 14};
   BlitBitmap(src, dst, &image, 1.0f, 1);
-  const std::pair<std::pair<int, int>, int> keyed[] = {{{10, 10}, 1}, {{11, 11}, 1}, {{12, 10}, 2}, {{15, 11}, 3},
-                                                       {{16, 10}, 0}, {{17, 11}, 0}, {{10, 12}, 5}, {{17, 13}, 8},
-                                                       {{18, 12}, 0}, {{12, 14}, 0}, {{9, 10}, 0}, {{12, 9}, 0}};
+  const std::pair<std::pair<int, int>, int> keyed[] = {{{10, 10}, 1}, {{11, 11}, 1}, {{12, 10}, 2}, {{15, 11}, 3}, {{16, 10}, 0}, {{17, 11}, 0}, {{10, 12}, 5}, {{17, 13}, 8}, {{18, 12}, 0}, {{12, 14}, 0}, {{9, 10}, 0}, {{12, 9}, 0}};
   for (const auto& [at, colour] : keyed) EXPECT_EQ(frame[at.second * 320 + at.first], colour) << at.first << "," << at.second;
   // Opaque, and cut at a clip edge that runs through the image's second column.
   frame.assign(320 * 240, 0);

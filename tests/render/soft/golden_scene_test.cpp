@@ -51,9 +51,8 @@ void DrawScene(Frame& f, float s) {
   polys.push_back(new Poly(0x41D, {at(-40, 120, 16000, 0, 0), at(360, 240, 300, 31.9f, 31.9f), at(360, 120, 16000, 31.9f, 0)},
                            &grass.handle));
   // A wall: affine bricks, depth tested and written.
-  polys.push_back(new Poly(0x19, {at(30, 60, 2000, 0, 0), at(30, 170, 2000, 0, 63.9f), at(150, 170, 2000, 63.9f, 63.9f),
-                                 at(150, 60, 2000, 63.9f, 0)},
-                          &bricks.handle));
+  polys.push_back(new Poly(0x19, {at(30, 60, 2000, 0, 0), at(30, 170, 2000, 0, 63.9f), at(150, 170, 2000, 63.9f, 63.9f), at(150, 60, 2000, 63.9f, 0)},
+                           &bricks.handle));
   // A gouraud fan along the grey ramp, flat shading and a flat polygon through the colour table.
   std::vector<Corner> fan = {at(170, 30, 1500), at(160, 110, 1500), at(250, 100, 1500)};
   fan[0].shade = 0.0f;
@@ -63,14 +62,12 @@ void DrawScene(Frame& f, float s) {
   polys.push_back(new Poly(0x218, {at(260, 20, 1200), at(240, 80, 1200), at(310, 70, 1200)}, nullptr, 0x57));
   polys.back()->poly.colourTable = team.data();
   // A grille: colour-keyed, depth tested, and a translucent pane that darkens what is behind.
-  polys.push_back(new Poly(0x119, {at(100, 100, 1000, 0, 0), at(100, 200, 1000, 0, 64), at(200, 200, 1000, 64, 64),
-                                  at(200, 100, 1000, 64, 0)},
+  polys.push_back(new Poly(0x119, {at(100, 100, 1000, 0, 0), at(100, 200, 1000, 0, 64), at(200, 200, 1000, 64, 64), at(200, 100, 1000, 64, 0)},
                            &grille.handle));
   polys.push_back(new Poly(0x818, {at(180, 130, 900), at(170, 220, 900), at(300, 200, 900), at(290, 140, 900)},
                            nullptr, 8));
   // A decal lifted toward the eye by a depth offset over the wall.
-  Poly* decal = new Poly(0x39, {at(40, 70, 2100, 0, 0), at(40, 120, 2100, 0, 32), at(90, 120, 2100, 32, 32),
-                                at(90, 70, 2100, 32, 0)},
+  Poly* decal = new Poly(0x39, {at(40, 70, 2100, 0, 0), at(40, 120, 2100, 0, 32), at(90, 120, 2100, 32, 32), at(90, 70, 2100, 32, 0)},
                          &bumps.handle);
   for (int i = 0; i < 4; ++i) {
     decal->coords2[2 * i] = decal->coords[2 * i];

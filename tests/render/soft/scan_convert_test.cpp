@@ -79,9 +79,9 @@ TEST_F(SoftScanConvert, BoundariesOnPixelCentresFollowTheFillRule) {
 
 TEST_F(SoftScanConvert, DegeneratePolygonsDrawNothing) {
   Frame f(20, 20);
-  Poly flat(0, {{2, 5.1f}, {3, 5.7f}, {9, 5.2f}}, nullptr, 9);     // one floor(y)
-  Poly thin(0, {{4, 1}, {4, 12}, {4, 15}}, nullptr, 9);              // no width
-  Poly two(0, {{4, 1}, {8, 12}}, nullptr, 9);                        // two corners
+  Poly flat(0, {{2, 5.1f}, {3, 5.7f}, {9, 5.2f}}, nullptr, 9);  // one floor(y)
+  Poly thin(0, {{4, 1}, {4, 12}, {4, 15}}, nullptr, 9);         // no width
+  Poly two(0, {{4, 1}, {8, 12}}, nullptr, 9);                   // two corners
   flat.poly.next = &thin.poly;
   thin.poly.next = &two.poly;
   gPolygonCounter = 0;

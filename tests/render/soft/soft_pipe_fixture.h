@@ -41,7 +41,7 @@ struct Pools {
 
 struct Corner {
   float x, y, z, w = 0;
-  float u = 0, v = 0;   // or the shade in u for kPolyColourIndexed
+  float u = 0, v = 0;  // or the shade in u for kPolyColourIndexed
   float u2 = 0, v2 = 0;
 };
 

@@ -123,8 +123,11 @@ TEST(SoftPipeModelFlags, AffineDepthTestedAndFoggedWhenTheModelReachesBeyondTheF
     uint32_t flags;
   };
   const Case cases[] = {
-      {false, 1000, 300, 0x19},     {true, 1000, 300, 0x19},       {false, 3700, 300, 0x19},
-      {false, 3701, 300, 0x20419}, {true, 9000, 50, 0x20419},
+      {false, 1000, 300, 0x19},
+      {true, 1000, 300, 0x19},
+      {false, 3700, 300, 0x19},
+      {false, 3701, 300, 0x20419},
+      {true, 9000, 50, 0x20419},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ModelMeshFlags(kDrawUnlit, 3, c.colourTable, c.depth, c.radius), c.flags) << c.depth << " " << c.radius;
@@ -133,8 +136,7 @@ TEST(SoftPipeModelFlags, AffineDepthTestedAndFoggedWhenTheModelReachesBeyondTheF
 
 TEST_F(SoftPipeFrame, AGroundMeshGoesInFrontOfTheTerrainListWithFlags0x119) {
   // Four ground triangles ahead of the eye and one reaching behind the near plane.
-  const std::vector<Vector3> points = {{-200, -50, 100}, {-200, -50, 400}, {200, -50, 400}, {200, -50, 100},
-                                       {-200, -50, 700}, {200, -50, 700}, {0, -50, 5}};
+  const std::vector<Vector3> points = {{-200, -50, 100}, {-200, -50, 400}, {200, -50, 400}, {200, -50, 100}, {-200, -50, 700}, {200, -50, 700}, {0, -50, 5}};
   std::vector<RenderVertex> vertices(points.size());
   const int tris[5][3] = {{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}, {0, 6, 3}};
   std::vector<RenderVertex*> pointers(15);
@@ -186,8 +188,12 @@ struct FogCase {
 TEST_F(SoftPipeFrame, ABillboardIsFoggedBeyondTheFogStartUnlessTranslucentAndHangsOnItsBlock) {
   gFogStartDepth = 4000;
   const FogCase cases[] = {
-      {3000, 0, false}, {3000, kSoftFog, false}, {4000, 0, false},
-      {4001, 0, true},  {9000, 0, true},         {9000, kSoftTranslucent, false},
+      {3000, 0, false},
+      {3000, kSoftFog, false},
+      {4000, 0, false},
+      {4001, 0, true},
+      {9000, 0, true},
+      {9000, kSoftTranslucent, false},
   };
   for (const FogCase& c : cases) {
     ResetRenderPools();

@@ -130,7 +130,7 @@ TEST(DatakitBuild, SourcesFollowTheManifestAndReplaceGeneratedFiles) {
     }
     return -1;
   };
-  EXPECT_EQ(size("data\\bg.bmp"), 19);  // the source replaced the generated palette
+  EXPECT_EQ(size("data\\bg.bmp"), 19);             // the source replaced the generated palette
   EXPECT_EQ(size("text\\attribs\\Unit.txt"), 19);  // with CR LF line ends
 
   ASSERT_TRUE(dir.WriteFile("data/empty.txt", ""));

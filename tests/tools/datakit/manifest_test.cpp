@@ -12,12 +12,18 @@ TEST(DatakitManifest, PathPatterns) {
     const char* path;
     bool match;
   } cases[] = {
-      {"fonts/str*.txt", "fonts/strcamp.txt", true}, {"fonts/str*.txt", "fonts/sub/strx.txt", false},
-      {"attribs/**", "attribs/Unit.txt", true},      {"attribs/**", "attribs/deep/more/x.txt", true},
-      {"attribs/**", "attribsx/Unit.txt", false},    {"**/*.lfl", "grids/a.lfl", true},
-      {"**/*.lfl", "a.lfl", true},                   {"grids/?.lfl", "grids/a.lfl", true},
-      {"grids/?.lfl", "grids/ab.lfl", false},        {"README.md", "README.md", true},
-      {"README.md", "sub/README.md", false},         {"*", "a/b", false},
+      {"fonts/str*.txt", "fonts/strcamp.txt", true},
+      {"fonts/str*.txt", "fonts/sub/strx.txt", false},
+      {"attribs/**", "attribs/Unit.txt", true},
+      {"attribs/**", "attribs/deep/more/x.txt", true},
+      {"attribs/**", "attribsx/Unit.txt", false},
+      {"**/*.lfl", "grids/a.lfl", true},
+      {"**/*.lfl", "a.lfl", true},
+      {"grids/?.lfl", "grids/a.lfl", true},
+      {"grids/?.lfl", "grids/ab.lfl", false},
+      {"README.md", "README.md", true},
+      {"README.md", "sub/README.md", false},
+      {"*", "a/b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(datakit::MatchPath(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
 }

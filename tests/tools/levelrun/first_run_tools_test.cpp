@@ -63,7 +63,8 @@ TEST(FirstRunLevelRun, AMissingLevelEndsWithItsMessageNeverBySignal) {
   for (int i = 0; i < 16; ++i) children.push_back(first_run::Start(LEVELRUN_EXE, {"--level", "nope.lfl", "--ticks", "5"}));
   for (const first_run::Child& child : children) {
     const Outcome out = first_run::Wait(child);
-    ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n" << out.err;
+    ASSERT_FALSE(out.signalled) << "ended by signal " << out.signal << "\n"
+                                << out.err;
     EXPECT_EQ(out.status, 1) << out.err;
     EXPECT_NE(out.err.find("Could not open lfl file grids\\nope.lfl"), std::string::npos) << out.err;
   }

@@ -96,8 +96,10 @@ TEST(BuildSelectOnX, TheDialogShowsThePanelAndOpensTheDriverDialog) {
   const std::string keep = std::getenv("SARNHOLD_KEEP_SHOTS") ? std::getenv("SARNHOLD_KEEP_SHOTS") : "";
   // The window is centred on the 640 x 480 screen: "D3D Options" is at (80 + 295, 77 + 284).
   const std::string script =
-      "cd " + dir.string() + " && SARNHOLD_REGISTRY=registry.txt ./kelvane & pid=$!; "
-      "xdotool search --sync --name kelvane >/dev/null; sleep 1; import -window root -depth 8 ppm:" + (dir / "main.ppm").string() +
+      "cd " + dir.string() +
+      " && SARNHOLD_REGISTRY=registry.txt ./kelvane & pid=$!; "
+      "xdotool search --sync --name kelvane >/dev/null; sleep 1; import -window root -depth 8 ppm:" +
+      (dir / "main.ppm").string() +
       "; xdotool mousemove 375 361 click 1; sleep 1; import -window root -depth 8 ppm:" + (dir / "driver.ppm").string() +
       "; kill $pid";
   const std::string cmd = "xvfb-run -a -s '-screen 0 640x480x24 -nolisten tcp' sh -c '" + script + "' >/dev/null 2>&1";

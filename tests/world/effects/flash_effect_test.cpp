@@ -41,7 +41,7 @@ TEST_F(FlashEffectTest, DefinitionsParseWithTheirWarnings) {
   const FlashDef* still = GetFlashDef(FindFlashDef("STILL"));
   ASSERT_NE(still, nullptr);
   EXPECT_EQ(still->m_frameModifiers.Count(), 1);  // PULSE_SIZE only, no rotation
-  EXPECT_EQ(still->m_sizePulseRate, 65);           // 1.5 cycles taken as 1 per second
+  EXPECT_EQ(still->m_sizePulseRate, 65);          // 1.5 cycles taken as 1 per second
   const FlashDef* envelope = GetFlashDef(FindFlashDef("ENVELOPE"));
   EXPECT_FLOAT_EQ(envelope->m_attackRate, 0.5f);
   EXPECT_FLOAT_EQ(envelope->m_decayRate, -0.1f);

@@ -206,8 +206,10 @@ int main(int argc, char** argv) {
       save = argv[++i];
       if (IsCampaignSave(save.c_str())) {
         // --load would read it as a campaign save and refuse it.
-        std::fprintf(stderr, "levelrun: --save %s: a .sav name is read back as a campaign save; "
-                     "name the mission save otherwise (e.g. .sfl)\n", save.c_str());
+        std::fprintf(stderr,
+                     "levelrun: --save %s: a .sav name is read back as a campaign save; "
+                     "name the mission save otherwise (e.g. .sfl)\n",
+                     save.c_str());
         return 2;
       }
     } else if (arg == "--load" && hasValue) {

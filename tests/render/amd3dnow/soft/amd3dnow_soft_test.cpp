@@ -132,8 +132,9 @@ struct SoftScreenPolys {
     for (int i = 0; i < p->vertexCount; ++i)
       for (float f : {p->vertices[i]->x, p->vertices[i]->y, p->vertices[i]->z, p->vertices[i]->shade})
         out.push_back(Bits(f));
-    const int data = p->flags & kPolyTextured ? 2 * p->vertexCount
-                     : p->flags & kPolyColourIndexed ? p->vertexCount : 0;
+    const int data = p->flags & kPolyTextured        ? 2 * p->vertexCount
+                     : p->flags & kPolyColourIndexed ? p->vertexCount
+                                                     : 0;
     for (int i = 0; i < data; ++i) out.push_back(Bits(p->vertexData[i]));
     if (p->flags & (kSoftDepthOffset | kSoftSecondShade))
       for (int i = 0; i < 2 * p->vertexCount; ++i) out.push_back(Bits(p->secondCoords[i]));

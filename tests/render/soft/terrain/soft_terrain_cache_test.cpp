@@ -195,12 +195,12 @@ TEST_F(SoftTerrainCache, CellFiveAloneCopiesItsBordersIntoItsStaleNeighbours) {
   EXPECT_EQ(BuildCacheTileVariant(t, 0x20, false, false), 0u);  // nothing stale left to build
   EXPECT_EQ(BuildCacheTileVariant(t, 0, false, false), 0u);
   for (int k = 0; k < 8; ++k) {
-    EXPECT_EQ(out[7 * 32 + 8 + k], out[8 * 32 + 8 + k]);     // cell 1's last row
-    EXPECT_EQ(out[16 * 32 + 8 + k], out[15 * 32 + 8 + k]);   // cell 9's first row
+    EXPECT_EQ(out[7 * 32 + 8 + k], out[8 * 32 + 8 + k]);        // cell 1's last row
+    EXPECT_EQ(out[16 * 32 + 8 + k], out[15 * 32 + 8 + k]);      // cell 9's first row
     EXPECT_EQ(out[(8 + k) * 32 + 16], out[(8 + k) * 32 + 15]);  // cell 6's first column
     EXPECT_EQ(out[(8 + k) * 32 + 7], out[(8 + k) * 32 + 8]);    // cell 4's last column
   }
-  EXPECT_EQ(out[0], 0xEE);         // cell 0 untouched
+  EXPECT_EQ(out[0], 0xEE);  // cell 0 untouched
   EXPECT_EQ(out[7 * 32 + 7], 0xEE);
 }
 
@@ -210,8 +210,8 @@ TEST_F(SoftTerrainCache, TheLastBlockColumnTakesItsRightCornersFromColumnZero) {
   CacheTile* t = FindCacheTile(252, 40, 3);
   BuildCacheTileVariant(t, 0x8, false, false);  // cell (0, 3): columns 255 and 0
   const uint8_t* out = reinterpret_cast<const uint8_t*>(t->texture.record);
-  EXPECT_EQ(out[24], 0);                 // source 0 at the unshaded left
-  EXPECT_LT(out[31], 7);                 // source 7 shaded toward the dark right edge
+  EXPECT_EQ(out[24], 0);  // source 0 at the unshaded left
+  EXPECT_LT(out[31], 7);  // source 7 shaded toward the dark right edge
 }
 
 struct Variant {

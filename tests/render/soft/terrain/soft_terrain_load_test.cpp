@@ -176,8 +176,7 @@ TEST_F(SoftTerrainLoad, APackOfAnotherTileSideOrCutShortLoadsTheSingleImages) {
     std::vector<uint8_t> pack = FileBytes("grids/packs/lvl_02.pak");
     if (std::string(damage) == "side") pack[0] = 32;
     else pack.resize(pack.size() - 1);
-    std::ofstream("grids/packs/lvl_02.pak", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
-                                                                     std::streamsize(pack.size()));
+    std::ofstream("grids/packs/lvl_02.pak", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
     gUseTilePacks = 1;
     gWriteTilePacks = 0;
     ASSERT_EQ(Load(SmallSection()), 1);

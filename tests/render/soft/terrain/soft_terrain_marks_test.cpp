@@ -152,7 +152,7 @@ TEST_F(SoftTerrainMarks, AScorchDarkensTheFiveCellsNearestItsCentre) {
       EXPECT_EQ(CellAt(c, r).shownLight, dark ? 255 : 10) << c << " " << r;
     }
   }
-  EXPECT_EQ(CellAt(8, 8).baseLight, 0);  // the base light stays
+  EXPECT_EQ(CellAt(8, 8).baseLight, 0);      // the base light stays
   EXPECT_EQ(t->staleCells & kAllCells, 0u);  // composed anew at once
 }
 

@@ -128,8 +128,7 @@ TEST_F(SoftTerrainSequence, ThePackedFileRoundTripsAndADamagedOneIsBuiltAgain) {
     std::vector<uint8_t> bad = first;
     if (damage == 0) bad[8] = 7;  // another frame count
     else bad.resize(bad.size() - 5);
-    std::ofstream("sprites/puff.sqc", std::ios::binary).write(reinterpret_cast<const char*>(bad.data()),
-                                                               std::streamsize(bad.size()));
+    std::ofstream("sprites/puff.sqc", std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
     Sequence s(SequenceDesc{"puff", 3, 1, 10, 0.0f, 0});
     EXPECT_EQ(s.m_pixels, nullptr) << damage;  // from the bitmaps again
     EXPECT_EQ(FileBytes("sprites/puff.sqc"), first) << damage;

@@ -111,8 +111,8 @@ TEST(SoftWorldScene, ThreeCamerasOverTheDemoLevel) {
   test_game::HeadlessGame game("softworld_scene");
   START_HEADLESS_GAME(game);
   ASSERT_TRUE(game.EnterLevel("demo.lfl"));
-  SetDetailOption(6, 1);  // glows
-  SetDetailOption(9, 1);  // ground shadows
+  SetDetailOption(6, 1);   // glows
+  SetDetailOption(9, 1);   // ground shadows
   SetDetailOption(14, 1);  // sprite glow masks
   SequenceDesc fireDesc;
   fireDesc.name = "fire\\fire";

@@ -183,7 +183,8 @@ TEST_F(SoftWorldFlat, RecordsOfMoreThanEightCornersAreRefused) {
   FlatPoly poly;
   poly.count = 9;
   poly.vertices = vertices;
-  for (int i = 0; i < 9; ++i) poly.index[i] = int16_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : 2);
+  for (int i = 0; i < 9; ++i) poly.index[i] = int16_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1
+                                                                                  : 2);
   for (uint8_t& v : poly.values) v = 3;
   DrawFlatPolys(target, &poly);
   EXPECT_EQ(Drawn(), 0);

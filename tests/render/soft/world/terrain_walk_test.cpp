@@ -136,8 +136,7 @@ TEST_F(SoftWorldWalkOrder, RowsJoinFarToNearAndTheObjectGoesWithTheCamerasRow) {
   // On the line between rows 9 and 10.
   AttachPolysToBlocks(Vector3{1024, 0, 10 * 2048.0f}, 100.0f, &object, &object);
   const auto got = Join(0, 10, true, 0, 0);
-  const std::vector<std::pair<int, int>> want = {{0, 5},  {0, 6},  {0, 7},  {0, 8},  {0, 9},  {0, 14},
-                                                 {0, 13}, {0, 12}, {0, 11}, {0, 10}, {-1, -1}};
+  const std::vector<std::pair<int, int>> want = {{0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9}, {0, 14}, {0, 13}, {0, 12}, {0, 11}, {0, 10}, {-1, -1}};
   EXPECT_EQ(got, want);
 }
 
@@ -154,8 +153,7 @@ TEST_F(SoftWorldWalkOrder, ColumnsJoinFarToNear) {
   const auto got = Join(4, 3, false, 3, 5);
   // Columns 3, then 5, 4; each column the rows beyond the camera's first (farthest inwards), then
   // the rows up to it, the camera's row last.
-  const std::vector<std::pair<int, int>> want = {{3, 4}, {3, 2}, {3, 3}, {5, 4}, {5, 2},
-                                                 {5, 3}, {4, 4}, {4, 2}, {4, 3}};
+  const std::vector<std::pair<int, int>> want = {{3, 4}, {3, 2}, {3, 3}, {5, 4}, {5, 2}, {5, 3}, {4, 4}, {4, 2}, {4, 3}};
   EXPECT_EQ(got, want);
 }
 
