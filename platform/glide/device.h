@@ -1,8 +1,10 @@
 #pragma once
 // The one software device behind the calls (internal to the library).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/glide/glide.h"
@@ -13,8 +15,24 @@
 
 namespace glide {
 
+// Rows of pixels that start on a cache line: the drawing workers own bands of whole rows, and
+// with rows a multiple of a line long no line holds pixels of two workers' bands, so no line
+// passes between their cores.
+template <class T>
+struct CacheLineAllocator {
+  static constexpr std::align_val_t kLine{64};
+  using value_type = T;
+  CacheLineAllocator() = default;
+  template <class U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kLine)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, kLine); }
+  bool operator==(const CacheLineAllocator&) const = default;
+};
+using PixelRows = std::vector<uint16_t, CacheLineAllocator<uint16_t>>;
+
 struct ColorBuffer {
-  std::vector<uint16_t> pixels;
+  PixelRows pixels;
 };
 
 struct Device {
@@ -34,7 +52,7 @@ struct Device {
   bool hasDepth = false;
   ColorBuffer color[3];
   int front = 0, back = 1, third = 2;  // indices into color
-  std::vector<uint16_t> depth;
+  PixelRows depth;
   std::unique_ptr<Presenter> presenter;
   uint64_t swaps = 0;
   int lastSwapInterval = 0;

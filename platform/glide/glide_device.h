@@ -95,7 +95,7 @@ void ShadeSpansApart(bool on);
 
 // How many threads draw the triangles (1: the caller draws each one itself). Any count gives the
 // same pixels. 0 goes back to the default: SARNHOLD_GLIDE_THREADS when it holds 1 ... 64, else
-// the machine's cores up to 4.
+// one fewer than the machine's cores, at most 16.
 void SetDrawWorkers(int count);
 int DrawWorkers();
 

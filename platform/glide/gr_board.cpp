@@ -99,7 +99,7 @@ bool PresenterIsHeadless() {
 
 namespace {
 
-BufferView View(const std::vector<uint16_t>& v) {
+BufferView View(const PixelRows& v) {
   Device& d = Dev();
   if (!d.open || v.empty()) return BufferView{};
   return BufferView{v.data(), d.width, d.height, d.stride};

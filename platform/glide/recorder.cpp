@@ -9,6 +9,9 @@ namespace glide {
 namespace {
 
 std::vector<RecordedCall> gCalls;
+// The calls entered and not yet returned, innermost last: a call made inside another is
+// recorded when it returns, before the one around it.
+std::vector<RecordedCall> gOpen;
 
 }  // namespace
 
@@ -17,28 +20,34 @@ bool on = false;
 }
 
 void CallScope::Begin(const char* name, std::initializer_list<double> args) {
-  name_ = name;
-  args_.assign(args.begin(), args.end());
+  gOpen.push_back(RecordedCall{name, std::vector<double>(args.begin(), args.end()), 0});
 }
 
-void CallScope::End() { gCalls.push_back(RecordedCall{name_, std::move(args_), StateHash()}); }
+void CallScope::End() {
+  RecordedCall call = std::move(gOpen.back());
+  gOpen.pop_back();
+  call.stateHash = StateHash();
+  gCalls.push_back(std::move(call));
+}
 
 void CallScope::RecordVertex(const GrVertex* v) {
+  std::vector<double>& args = gOpen.back().args;
   if (!v) {
-    args_.push_back(0.0);
+    args.push_back(0.0);
     return;
   }
   const float* f = &v->x;
-  for (int i = 0; i < 15; ++i) args_.push_back(f[i]);
+  for (int i = 0; i < 15; ++i) args.push_back(f[i]);
 }
 
 void CallScope::RecordTexInfo(const GrTexInfo* info) {
+  std::vector<double>& args = gOpen.back().args;
   if (!info) {
-    args_.push_back(-1.0);
+    args.push_back(-1.0);
     return;
   }
-  args_.insert(args_.end(), {double(info->smallLod), double(info->largeLod), double(info->aspectRatio),
-                             double(info->format)});
+  args.insert(args.end(), {double(info->smallLod), double(info->largeLod), double(info->aspectRatio),
+                           double(info->format)});
 }
 
 void StartRecording() { recorder_flag::on = true; }

@@ -1,10 +1,10 @@
 #pragma once
 // The call recorder's hook inside the calls: a CallScope on entry records the call with the
 // state hash taken when the call returns (only while recording). While nothing is recorded a
-// scope costs one test of a flag, inlined into the call.
+// scope costs one test of a flag, inlined into the call: the scope holds nothing but that
+// flag (the call being recorded waits in the recorder), so it has nothing to build or free.
 
 #include <initializer_list>
-#include <vector>
 
 #include "platform/glide/glide.h"
 
@@ -39,14 +39,12 @@ class CallScope {
   }
 
  private:
-  void Begin(const char* name, std::initializer_list<double> args);
-  void End();
-  void RecordVertex(const GrVertex* v);
-  void RecordTexInfo(const GrTexInfo* info);
+  static void Begin(const char* name, std::initializer_list<double> args);
+  static void End();
+  static void RecordVertex(const GrVertex* v);
+  static void RecordTexInfo(const GrTexInfo* info);
 
   bool active_;
-  const char* name_ = nullptr;
-  std::vector<double> args_;
 };
 
 }  // namespace glide

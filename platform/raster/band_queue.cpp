@@ -13,11 +13,12 @@ namespace raster {
 
 namespace {
 
-// The most workers the default picks, which takes half the machine's cores (the game's own
-// threads and the rest of the machine keep the others): the worst full-screen frame draws
-// fastest with eight, and past eight the game's frame loses more to waiting on every worker at
-// each flush than the drawing gains.
-constexpr int kDefaultWorkerLimit = 8;
+// The most workers the default picks. Each worker takes the primitives that reach its bands and
+// sleeps when it has none, so more workers only cost the caller when they wake: the worst
+// full-screen frame and the game's frame both draw fastest with every core but the caller's.
+// Past sixteen a frame of 480 rows gives each worker few bands and most triangles reach only a
+// few workers.
+constexpr int kDefaultWorkerLimit = 16;
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
 
@@ -26,8 +27,7 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<u
 int DefaultBandWorkers() {
   long n = 0;
   if (os::ParseBoundedNumber(std::getenv("SARNHOLD_GLIDE_THREADS"), 1, kMaxWorkers, &n)) return int(n);
-  unsigned cores = std::thread::hardware_concurrency();
-  return int(std::clamp<unsigned>(cores / 2, 1, kDefaultWorkerLimit));
+  return std::min(BandWorkerThreadLimit(), kDefaultWorkerLimit);
 }
 
 int BandWorkerThreadLimit() {

@@ -49,8 +49,8 @@ constexpr uint64_t kSweepEvery = 32;
 constexpr uint32_t kWakeAfter = 32;
 constexpr int kMaxWorkers = 64;
 
-// The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else half
-// the machine's cores, at most eight.
+// The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else one
+// fewer than the machine's cores (as many as run), at most sixteen.
 int DefaultBandWorkers();
 
 // The most worker threads that run: one fewer than the machine's cores (at least one), so that
@@ -231,9 +231,16 @@ class BandQueue {
   }
 
   static constexpr uint64_t kPrefetchAhead = 8;
+  // Asks for the lines to own (PREFETCHW where the processor has it: a plain prefetch fetches
+  // them shared, and the caller's stores then still wait for every worker's copy to go).
   static void PrefetchForWrite(const void* at, size_t bytes) {
+    static const bool owned = __builtin_cpu_supports("prfchw");
     const char* p = static_cast<const char*>(at);
-    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o, 1, 3);
+    if (owned) {
+      for (size_t o = 0; o < bytes; o += 64) asm volatile("prefetchw %0" : : "m"(p[o]));
+    } else {
+      for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(p + o, 1, 3);
+    }
   }
 
   void Start() {

@@ -288,7 +288,8 @@ TEST(GlideWorkersCount, EnvironmentPicksTheDefault) {
       EXPECT_EQ(got, c.want);
     } else {
       EXPECT_GE(got, 1);
-      EXPECT_LE(got, 8);
+      EXPECT_LE(got, 16);
+      EXPECT_LT(got, std::max(2, int(std::thread::hardware_concurrency())));
     }
   }
   if (saved) setenv("SARNHOLD_GLIDE_THREADS", keep.c_str(), 1);
