@@ -113,12 +113,8 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     mine->job.state = &from.state;
     mine->number = q.job;
   }
-  if (q.kind == QueuedPrimitive::kPixels) {  // with the job's own steps and LOD (none)
-    const PixelJob& from = jobs[q.job % kJobRingSize].job;
-    std::copy(std::begin(from.step), std::end(from.step), mine->job.step);
-    mine->job.lod = from.lod;
+  if (q.kind == QueuedPrimitive::kPixels)  // pixels take no steps or LOD
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return raster::OwnsRow(y, worker, workers); });
-  }
   raster::TriangleSpans spans;
   raster::Planes planes;
   if (!SetUpTriangle(q.tri, &spans, &planes)) return 0;
@@ -185,7 +181,7 @@ void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& t
   queue.Commit();
 }
 
-void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRect& clip) {
+void SubmitPixels(const PixelJob& job, uint64_t jobNumber, const PixelRun& run, const raster::ClipRect& clip) {
   Device& d = *job.device;
   if (DrawNow(d)) {
     FlushDrawQueue();
@@ -194,7 +190,7 @@ void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRe
   }
   if (clip.y0 >= clip.y1) return;
   DrawQueue& queue = Queue();
-  QueuedPrimitive& q = queue.Next(&job, 0, clip.y0, clip.y1 - 1);
+  QueuedPrimitive& q = queue.Next(&job, jobNumber, clip.y0, clip.y1 - 1);
   q.clip = clip;
   q.kind = QueuedPrimitive::kPixels;
   q.run = run;

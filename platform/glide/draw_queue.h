@@ -43,8 +43,9 @@ struct PixelRun {
   int x = 0, y = 0;                                    // a point's pixel, inside the clip window
 };
 
-// Draws the line or point now with one worker, else queues it; `job.state` as above.
-void SubmitPixels(const PixelJob& job, const PixelRun& run, const raster::ClipRect& clip);
+// Draws the line or point now with one worker, else queues it; `job.state` and the job number
+// as for triangles (its pixels take no steps or LOD of the job).
+void SubmitPixels(const PixelJob& job, uint64_t jobNumber, const PixelRun& run, const raster::ClipRect& clip);
 
 // Rows of the colour and depth buffers set to one value each (a null buffer is left as it is).
 struct BufferClear {

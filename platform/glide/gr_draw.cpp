@@ -110,11 +110,12 @@ void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {
   PixelRun run;
   run.kind = antialiased ? PixelRun::kAntialiasedLine : PixelRun::kLine;
   if (!run.line.Setup(a->x, ScreenY(d, a->y), b->x, ScreenY(d, b->y))) return;
-  PixelJob job;
-  if (!PrepareJob(d, &job)) return;
+  uint64_t jobNumber = 0;
+  const PixelJob* job = CurrentJob(d, &jobNumber);
+  if (!job) return;
   VertexVaryings(*a, run.a);
   VertexVaryings(*b, run.b);
-  SubmitPixels(job, run, d.Clip());
+  SubmitPixels(*job, jobNumber, run, d.Clip());
 }
 
 void DrawPointNow(const GrVertex* a) {
@@ -125,14 +126,15 @@ void DrawPointNow(const GrVertex* a) {
   double px = std::floor(double(fx)), py = std::floor(double(fy));
   raster::ClipRect clip = d.Clip();
   if (px < clip.x0 || px >= clip.x1 || py < clip.y0 || py >= clip.y1) return;
-  PixelJob job;
-  if (!PrepareJob(d, &job)) return;
+  uint64_t jobNumber = 0;
+  const PixelJob* job = CurrentJob(d, &jobNumber);
+  if (!job) return;
   PixelRun run;
   run.kind = PixelRun::kPoint;
   run.x = int(px);
   run.y = int(py);
   VertexVaryings(*a, run.a);
-  SubmitPixels(job, run, clip);
+  SubmitPixels(*job, jobNumber, run, clip);
 }
 
 }  // namespace glide
