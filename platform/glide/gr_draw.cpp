@@ -16,19 +16,21 @@ namespace {
 float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEFT ? float(d.height) - y : y; }
 
 // The jobs of the last few states drawn in, each kept while nothing it was made from has
-// changed: the render state and fog table (compared whole), and what InvalidateJobCache stands
-// for. The game draws runs of triangles in one state, often going back and forth between a few
-// (the terrain's tiles), and preparing a job looks up the textures and their levels.
+// changed: the render state and fog table (compared whole), and what InvalidateJobCache and
+// InvalidateJobsOver stand for. The game draws runs of triangles in one state, often going back
+// and forth between several (the terrain's tiles, the models' parts, the HUD's pictures), and
+// preparing a job looks up the textures and their levels.
 struct CachedJob {
   bool valid = false;
   bool drawable = false;
   uint64_t number = 0;  // the preparation's: the draw queue shares a job between triangles of one number
   uint64_t lastUse = 0;
+  uint64_t key = 0;  // StateKey of what it was made from
   PixelJob job;
   RenderState state{};
   uint8_t fog[GR_FOG_TABLE_SIZE] = {};
 };
-constexpr int kCachedJobs = 4;
+constexpr int kCachedJobs = 8;
 struct JobCache {
   CachedJob entry[kCachedJobs];
   int current = 0;
@@ -41,22 +43,53 @@ bool MadeFrom(const CachedJob& c, const Device& d) {
          std::memcmp(c.fog, d.fogTable, sizeof c.fog) == 0;
 }
 
+// A hash of the render state and fog table, by 64-bit words, to find a cached job without
+// comparing every entry whole.
+template <size_t kBytes>
+uint64_t HashWords(const void* data, uint64_t h) {
+  static_assert(kBytes % 4 == 0);
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  size_t i = 0;
+  for (; i + 8 <= kBytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    mix(w);
+  }
+  if (i < kBytes) {
+    uint32_t w;
+    std::memcpy(&w, p + i, 4);
+    mix(w);
+  }
+  return h;
+}
+uint64_t StateKey(const Device& d) {
+  return HashWords<GR_FOG_TABLE_SIZE>(d.fogTable, HashWords<sizeof(RenderState)>(&d.state, 0));
+}
+
 // The prepared job for the device's current state (and its number), or null when nothing can
 // be drawn.
 PixelJob* CurrentJob(Device& d, uint64_t* number) {
   JobCache& cache = gJobCache;
   CachedJob* c = &cache.entry[cache.current];
   if (!MadeFrom(*c, d)) {
+    const uint64_t key = StateKey(d);
     int found = -1, oldest = 0;
     for (int k = 0; k < kCachedJobs; ++k) {
-      if (MadeFrom(cache.entry[k], d)) found = k;
-      if (cache.entry[k].lastUse < cache.entry[oldest].lastUse) oldest = k;
+      const CachedJob& e = cache.entry[k];
+      if (found < 0 && e.valid && e.key == key && MadeFrom(e, d)) found = k;
+      const CachedJob& o = cache.entry[oldest];
+      if (o.valid && (!e.valid || e.lastUse < o.lastUse)) oldest = k;
     }
     cache.current = found >= 0 ? found : oldest;
     c = &cache.entry[cache.current];
     if (found < 0) {
       c->drawable = PrepareJob(d, &c->job);
       c->number = ++cache.preparations;
+      c->key = key;
       c->state = d.state;
       std::memcpy(c->fog, d.fogTable, sizeof c->fog);
       c->valid = true;
@@ -82,6 +115,14 @@ bool SnappedArea(const TriangleVertices& t, int64_t* area2) {
 
 void InvalidateJobCache() {
   for (CachedJob& c : gJobCache.entry) c.valid = false;
+}
+
+void InvalidateJobsOver(int tmu, uint32_t address, uint32_t bytes) {
+  Device& d = Dev();
+  if (tmu < 0 || tmu >= GLIDE_NUM_TMU) return;
+  for (CachedJob& c : gJobCache.entry)
+    if (c.valid && (!c.drawable || (tmu < c.job.tmuCount && d.tmu[tmu].SharesPages(c.state.tmu[tmu], address, bytes))))
+      c.valid = false;
 }
 
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {

@@ -47,8 +47,14 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
   scope.AddTexInfo(info);
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
-  glide::InvalidateJobCache();  // queued triangles keep the decoded texels they were given
-  if (!unit->Download(startAddress, evenOdd, *info)) ++Dev().stats.downloadsRefused;
+  // Queued triangles keep the decoded texels they were given; the prepared jobs whose sources
+  // the bytes land on are prepared again.
+  glide::TexLayout layout;
+  if (!unit->Download(startAddress, evenOdd, *info)) {
+    ++Dev().stats.downloadsRefused;
+  } else if (glide::ComputeLayout(info->smallLod, info->largeLod, info->aspectRatio, info->format, evenOdd, &layout)) {
+    glide::InvalidateJobsOver(tmu, startAddress, layout.total);
+  }
 }
 
 void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {

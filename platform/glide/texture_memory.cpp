@@ -132,6 +132,23 @@ uint64_t TextureUnit::NewestWrite(uint32_t address, uint32_t bytes) const {
   return newest;
 }
 
+bool TextureUnit::SharesPages(const TmuState& s, uint32_t address, uint32_t bytes) const {
+  const uint32_t size = Size();
+  TexLayout layout;
+  if (size == 0 || bytes == 0 ||
+      !ComputeLayout(s.smallLod, s.largeLod, s.aspect, s.format, s.evenOdd, &layout) || layout.count == 0)
+    return false;
+  if (layout.total >= size) return true;
+  // Pages as NewestWrite counts them: the source from its start to the end of memory, then on
+  // from address 0.
+  const uint64_t first = address >> kPageShift, last = (uint64_t(address) + bytes - 1) >> kPageShift;
+  auto meets = [&](uint64_t from, uint64_t to) { return (from >> kPageShift) <= last && (to >> kPageShift) >= first; };
+  const uint32_t start = s.address % size;
+  const uint64_t end = uint64_t(start) + layout.total - 1;
+  if (end < size) return meets(start, end);
+  return meets(start, size - 1) || meets(0, end - size);
+}
+
 const DecodedTexture* TextureUnit::Resolve(const TmuState& s) {
   if (memory_.empty()) return &BlackTexel();
   Key key{s.address, s.evenOdd, s.smallLod, s.largeLod, s.aspect, s.format, UsesNcc(s.format) ? s.nccTable : 0};

@@ -43,6 +43,11 @@ class TextureUnit {
   void SetPalette(const uint32_t words[256]);
   void SetNccTable(int which, const GuNccTable& table);
 
+  // Whether the bytes address ... address + bytes - 1 lie on a page of memory that the source's
+  // bytes lie on (wrapping at the end of memory as its decoding reads them): a write there makes
+  // its decoded form stale. False for a source that decodes to no texels of memory.
+  bool SharesPages(const TmuState& source, uint32_t address, uint32_t bytes) const;
+
   // The decoded form of the unit's current source. Never null: an unusable source gives a
   // single black texel.
   const DecodedTexture* Resolve(const TmuState& source);

@@ -365,6 +365,38 @@ TEST_P(TextureTest, RedownloadedTexelsAreDrawnAtOnce) {
   EXPECT_EQ(Raw(1, 1), 0x07E0);
 }
 
+// A download lands on a source's bytes, beside them on one of its pages, or elsewhere; drawing
+// from the source afterwards, in the state it was drawn in before and in another that decodes
+// it again, gives its texels as they are (with workers, so that a replaced decoding is kept for
+// the queue and freed at the next flush while a state's prepared job may still point at it).
+TEST_P(TextureTest, DownloadsNearASourceLeaveItsTexelsAsTheyAre) {
+  glide::SetDrawWorkers(4);
+  uint16_t red[4] = {0xF800, 0xF800, 0xF800, 0xF800}, green[4] = {0x07E0, 0x07E0, 0x07E0, 0x07E0};
+  struct Case {
+    int tmu;
+    uint32_t address;
+    uint16_t want;  // the source's texel afterwards
+  };
+  for (const Case& c : {Case{GR_TMU0, 8192 + 512, 0xF800}, Case{GR_TMU0, 8192 + 8192, 0xF800},
+                        Case{GR_TMU1, 8192, 0xF800}, Case{GR_TMU0, 8192, 0x07E0}}) {
+    SCOPED_TRACE(c.address);
+    Texture(GR_TMU0, 8192, GR_LOD_2, GR_LOD_2, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, red);
+    grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+    TexQuad(0, 0, 4, 4, 256, 256);
+    EXPECT_EQ(Raw(1, 1), 0xF800);
+    GrTexInfo info{GR_LOD_2, GR_LOD_2, GR_ASPECT_1x1, GR_TEXFMT_RGB_565, green};
+    grTexDownloadMipMap(c.tmu, c.address, GR_MIPMAPLEVELMASK_BOTH, &info);
+    for (int k = 0; k < 8; ++k) TexQuad(0, 0, 320, 240, 256, 256);  // keeps the workers busy
+    grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_BILINEAR, GR_TEXTUREFILTER_BILINEAR);
+    TexQuad(0, 0, 4, 4, 256, 256);
+    EXPECT_EQ(Raw(1, 1), c.want);  // waits for the workers, then frees what they no longer read
+    grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+    TexQuad(0, 0, 4, 4, 256, 256);
+    EXPECT_EQ(Raw(1, 1), c.want);
+  }
+  glide::SetDrawWorkers(0);
+}
+
 TEST_P(TextureTest, LongTexturesSpan256OnTheLongSide) {
   // 64 x 8 (8 x 1): s 0 ... 256 crosses the 64 columns, t 0 ... 32 the 8 rows.
   std::vector<uint16_t> tex = ColumnTexture();
