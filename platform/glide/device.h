@@ -58,20 +58,36 @@ struct Device {
   int lastSwapInterval = 0;
   int lockedRead = 0, lockedWrite = 0;
 
-  // State and tables.
-  RenderState state{};
-  uint8_t fogTable[GR_FOG_TABLE_SIZE] = {};
+  // State and tables: read through State() and FogTable(), changed only through ChangeState()
+  // and ChangeFogTable(), which count the change (the cached jobs are told by the count whether
+  // the state may have changed since).
+  const RenderState& State() const { return state_; }
+  RenderState& ChangeState() {
+    ++stateChanges_;
+    return state_;
+  }
+  const uint8_t* FogTable() const { return fogTable_; }
+  uint8_t* ChangeFogTable() {
+    ++stateChanges_;
+    return fogTable_;
+  }
+  uint64_t StateChanges() const { return stateChanges_; }
   TextureUnit tmu[GLIDE_NUM_TMU];
   DeviceStats stats{};
 
   uint16_t* DrawBuffer() {
-    return color[state.renderBuffer == GR_BUFFER_FRONTBUFFER ? front : back].pixels.data();
+    return color[state_.renderBuffer == GR_BUFFER_FRONTBUFFER ? front : back].pixels.data();
   }
   raster::ClipRect Clip() const {
-    return raster::ClipRect{state.clipX0, state.clipY0, state.clipX1, state.clipY1};
+    return raster::ClipRect{state_.clipX0, state_.clipY0, state_.clipX1, state_.clipY1};
   }
   // Whether drawing can happen at all.
   bool Ready() const { return initialised && open; }
+
+ private:
+  RenderState state_{};
+  uint8_t fogTable_[GR_FOG_TABLE_SIZE] = {};
+  uint64_t stateChanges_ = 0;
 };
 
 Device& Dev();

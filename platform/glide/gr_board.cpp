@@ -235,8 +235,8 @@ bool grSstWinOpen(uint32_t hwnd, int resolution, int refresh, int colorFormat, i
   if (d.hasDepth) d.depth.assign(size_t(d.stride) * h, 0xFFFF);
   else d.depth.clear();
   glide::InvalidateJobCache();
-  d.state = glide::DefaultRenderState(w, h);
-  std::memset(d.fogTable, 0, sizeof d.fogTable);
+  d.ChangeState() = glide::DefaultRenderState(w, h);
+  std::memset(d.ChangeFogTable(), 0, GR_FOG_TABLE_SIZE);
   d.swaps = 0;
   d.lockedRead = d.lockedWrite = 0;
   if (glide::gNextPresenter) {

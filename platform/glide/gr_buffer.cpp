@@ -24,7 +24,7 @@ void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
   CallScope scope("grBufferClear", {double(color), double(alpha), double(depth)});
   Device& d = Dev();
   if (!d.Ready()) return;
-  const auto& s = d.state;
+  const auto& s = d.State();
   uint32_t argb = glide::ToArgb(color, d.colorFormat);
   glide::BufferClear clear;
   clear.color = s.colorMaskRgb != 0 ? d.DrawBuffer() : nullptr;

@@ -26,6 +26,9 @@ struct CachedJob {
   uint64_t number = 0;  // the preparation's: the draw queue shares a job between triangles of one number
   uint64_t lastUse = 0;
   uint64_t key = 0;  // StateKey of what it was made from
+  // The device's count of state changes when the entry was last found to match: while the
+  // count stays, so does the match, and the state need not be compared again.
+  uint64_t matchedAt = ~uint64_t(0);
   PixelJob job;
   RenderState state{};
   uint8_t fog[GR_FOG_TABLE_SIZE] = {};
@@ -39,8 +42,8 @@ struct JobCache {
 JobCache gJobCache;
 
 bool MadeFrom(const CachedJob& c, const Device& d) {
-  return c.valid && std::memcmp(&c.state, &d.state, sizeof c.state) == 0 &&
-         std::memcmp(c.fog, d.fogTable, sizeof c.fog) == 0;
+  return c.valid && std::memcmp(&c.state, &d.State(), sizeof c.state) == 0 &&
+         std::memcmp(c.fog, d.FogTable(), sizeof c.fog) == 0;
 }
 
 // A hash of the render state and fog table, by 64-bit words, to find a cached job without
@@ -67,7 +70,7 @@ uint64_t HashWords(const void* data, uint64_t h) {
   return h;
 }
 uint64_t StateKey(const Device& d) {
-  return HashWords<GR_FOG_TABLE_SIZE>(d.fogTable, HashWords<sizeof(RenderState)>(&d.state, 0));
+  return HashWords<GR_FOG_TABLE_SIZE>(d.FogTable(), HashWords<sizeof(RenderState)>(&d.State(), 0));
 }
 
 // The prepared job for the device's current state (and its number), or null when nothing can
@@ -75,7 +78,7 @@ uint64_t StateKey(const Device& d) {
 PixelJob* CurrentJob(Device& d, uint64_t* number) {
   JobCache& cache = gJobCache;
   CachedJob* c = &cache.entry[cache.current];
-  if (!MadeFrom(*c, d)) {
+  if (!(c->valid && c->matchedAt == d.StateChanges()) && !MadeFrom(*c, d)) {
     const uint64_t key = StateKey(d);
     int found = -1, oldest = 0;
     for (int k = 0; k < kCachedJobs; ++k) {
@@ -90,11 +93,12 @@ PixelJob* CurrentJob(Device& d, uint64_t* number) {
       c->drawable = PrepareJob(d, &c->job);
       c->number = ++cache.preparations;
       c->key = key;
-      c->state = d.state;
-      std::memcpy(c->fog, d.fogTable, sizeof c->fog);
+      c->state = d.State();
+      std::memcpy(c->fog, d.FogTable(), sizeof c->fog);
       c->valid = true;
     }
   }
+  c->matchedAt = d.StateChanges();
   c->lastUse = ++cache.uses;
   *number = c->number;
   return c->drawable ? &c->job : nullptr;
@@ -136,7 +140,7 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   for (int i = 0; i < 3; ++i) tri.y[i] = ScreenY(d, tri.v[i].y);
   if (!SnappedArea(tri, &area2)) return;
   if (d.origin == GR_ORIGIN_LOWER_LEFT) area2 = -area2;
-  if ((d.state.cullMode == GR_CULL_NEGATIVE && area2 < 0) || (d.state.cullMode == GR_CULL_POSITIVE && area2 > 0))
+  if ((d.State().cullMode == GR_CULL_NEGATIVE && area2 < 0) || (d.State().cullMode == GR_CULL_POSITIVE && area2 > 0))
     return;
   uint64_t jobNumber = 0;
   PixelJob* job = CurrentJob(d, &jobNumber);

@@ -12,14 +12,14 @@ namespace {
 
 glide::TmuState* Tmu(GrChipID_t tmu) {
   if (tmu < 0 || tmu >= GLIDE_NUM_TMU) return nullptr;
-  return &Dev().state.tmu[tmu];
+  return &Dev().ChangeState().tmu[tmu];
 }
 
 }  // namespace
 
 void grColorCombine(int function, int factor, int local, int other, bool invert) {
   CallScope scope("grColorCombine", {double(function), double(factor), double(local), double(other), double(invert)});
-  auto& s = Dev().state;
+  auto& s = Dev().ChangeState();
   s.colorFunction = function;
   s.colorFactor = factor;
   s.colorLocal = local;
@@ -29,7 +29,7 @@ void grColorCombine(int function, int factor, int local, int other, bool invert)
 
 void grAlphaCombine(int function, int factor, int local, int other, bool invert) {
   CallScope scope("grAlphaCombine", {double(function), double(factor), double(local), double(other), double(invert)});
-  auto& s = Dev().state;
+  auto& s = Dev().ChangeState();
   s.alphaFunction = function;
   s.alphaFactor = factor;
   s.alphaLocal = local;
@@ -39,7 +39,7 @@ void grAlphaCombine(int function, int factor, int local, int other, bool invert)
 
 void grConstantColorValue(GrColor_t value) {
   CallScope scope("grConstantColorValue", {double(value)});
-  Dev().state.constantColor = value;
+  Dev().ChangeState().constantColor = value;
 }
 
 void grTexCombine(GrChipID_t tmu, int rgbFunction, int rgbFactor, int alphaFunction, int alphaFactor,
@@ -67,17 +67,17 @@ void grTexDetailControl(GrChipID_t tmu, int lodBias, uint8_t detailScale, float 
 
 void grChromakeyMode(int mode) {
   CallScope scope("grChromakeyMode", {double(mode)});
-  Dev().state.chromakeyMode = mode;
+  Dev().ChangeState().chromakeyMode = mode;
 }
 
 void grChromakeyValue(GrColor_t value) {
   CallScope scope("grChromakeyValue", {double(value)});
-  Dev().state.chromakeyValue = value;
+  Dev().ChangeState().chromakeyValue = value;
 }
 
 void grAlphaBlendFunction(int rgbSrc, int rgbDst, int alphaSrc, int alphaDst) {
   CallScope scope("grAlphaBlendFunction", {double(rgbSrc), double(rgbDst), double(alphaSrc), double(alphaDst)});
-  auto& s = Dev().state;
+  auto& s = Dev().ChangeState();
   s.blendRgbSrc = rgbSrc;
   s.blendRgbDst = rgbDst;
   s.blendAlphaSrc = alphaSrc;
@@ -86,93 +86,94 @@ void grAlphaBlendFunction(int rgbSrc, int rgbDst, int alphaSrc, int alphaDst) {
 
 void grAlphaTestFunction(int function) {
   CallScope scope("grAlphaTestFunction", {double(function)});
-  Dev().state.alphaTestFunction = function;
+  Dev().ChangeState().alphaTestFunction = function;
 }
 
 void grAlphaTestReferenceValue(GrAlpha_t value) {
   CallScope scope("grAlphaTestReferenceValue", {double(value)});
-  Dev().state.alphaTestReference = value;
+  Dev().ChangeState().alphaTestReference = value;
 }
 
 void grDitherMode(int mode) {
   CallScope scope("grDitherMode", {double(mode)});
-  Dev().state.ditherMode = mode;
+  Dev().ChangeState().ditherMode = mode;
 }
 
 void grFogMode(int mode) {
   CallScope scope("grFogMode", {double(mode)});
-  Dev().state.fogMode = mode;
+  Dev().ChangeState().fogMode = mode;
 }
 
 void grFogColorValue(GrColor_t color) {
   CallScope scope("grFogColorValue", {double(color)});
-  Dev().state.fogColor = color;
+  Dev().ChangeState().fogColor = color;
 }
 
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
   CallScope scope("grFogTable", {});
-  if (table) std::memcpy(Dev().fogTable, table, GR_FOG_TABLE_SIZE);
+  if (table) std::memcpy(Dev().ChangeFogTable(), table, GR_FOG_TABLE_SIZE);
 }
 
 void grDepthBufferMode(int mode) {
   CallScope scope("grDepthBufferMode", {double(mode)});
-  Dev().state.depthMode = mode;
+  Dev().ChangeState().depthMode = mode;
 }
 
 void grDepthBufferFunction(int function) {
   CallScope scope("grDepthBufferFunction", {double(function)});
-  Dev().state.depthFunction = function;
+  Dev().ChangeState().depthFunction = function;
 }
 
 void grDepthMask(bool enable) {
   CallScope scope("grDepthMask", {double(enable)});
-  Dev().state.depthMask = enable;
+  Dev().ChangeState().depthMask = enable;
 }
 
 void grDepthBiasLevel(int16_t level) {
   CallScope scope("grDepthBiasLevel", {double(level)});
-  Dev().state.depthBias = level;
+  Dev().ChangeState().depthBias = level;
 }
 
 void grLfbConstantDepth(uint16_t depth) {
   CallScope scope("grLfbConstantDepth", {double(depth)});
-  Dev().state.lfbConstantDepth = depth;
+  Dev().ChangeState().lfbConstantDepth = depth;
 }
 
 void grLfbConstantAlpha(GrAlpha_t alpha) {
   CallScope scope("grLfbConstantAlpha", {double(alpha)});
-  Dev().state.lfbConstantAlpha = alpha;
+  Dev().ChangeState().lfbConstantAlpha = alpha;
 }
 
 void grCullMode(int mode) {
   CallScope scope("grCullMode", {double(mode)});
-  Dev().state.cullMode = mode;
+  Dev().ChangeState().cullMode = mode;
 }
 
 void grHints(int type, uint32_t hintMask) {
   CallScope scope("grHints", {double(type), double(hintMask)});
-  if (type == GR_HINT_STWHINT) Dev().state.stwHint = hintMask;
+  if (type == GR_HINT_STWHINT) Dev().ChangeState().stwHint = hintMask;
 }
 
 void grColorMask(bool rgb, bool alpha) {
   CallScope scope("grColorMask", {double(rgb), double(alpha)});
-  Dev().state.colorMaskRgb = rgb;
-  Dev().state.colorMaskAlpha = alpha;
+  Dev().ChangeState().colorMaskRgb = rgb;
+  Dev().ChangeState().colorMaskAlpha = alpha;
 }
 
 void grRenderBuffer(int buffer) {
   CallScope scope("grRenderBuffer", {double(buffer)});
-  if (buffer == GR_BUFFER_FRONTBUFFER || buffer == GR_BUFFER_BACKBUFFER) Dev().state.renderBuffer = buffer;
+  if (buffer == GR_BUFFER_FRONTBUFFER || buffer == GR_BUFFER_BACKBUFFER) Dev().ChangeState().renderBuffer = buffer;
 }
 
 void grClipWindow(uint32_t minx, uint32_t miny, uint32_t maxx, uint32_t maxy) {
   CallScope scope("grClipWindow", {double(minx), double(miny), double(maxx), double(maxy)});
   auto& d = Dev();
   auto fit = [](uint32_t v, int limit) { return v > uint32_t(limit) ? limit : int(v); };
-  d.state.clipX0 = fit(minx, d.width);
-  d.state.clipY0 = fit(miny, d.height);
-  d.state.clipX1 = fit(maxx, d.width);
-  d.state.clipY1 = fit(maxy, d.height);
+  glide::RenderState& s = d.ChangeState();
+  s.clipX0 = fit(minx, d.width);
+  s.clipY0 = fit(miny, d.height);
+  s.clipX1 = fit(maxx, d.width);
+  s.clipY1 = fit(maxy, d.height);
 }
 
 void grTexFilterMode(GrChipID_t tmu, int minFilter, int magFilter) {
@@ -226,18 +227,19 @@ void grGlideGetState(GrState* state) {
   CallScope scope("grGlideGetState", {});
   if (!state) return;
   std::memset(state, 0, sizeof *state);
-  std::memcpy(state->words, &Dev().state, sizeof(glide::RenderState));
+  std::memcpy(state->words, &Dev().State(), sizeof(glide::RenderState));
 }
 
 void grGlideSetState(const GrState* state) {
   CallScope scope("grGlideSetState", {});
   if (!state) return;
-  std::memcpy(&Dev().state, state->words, sizeof(glide::RenderState));
+  std::memcpy(&Dev().ChangeState(), state->words, sizeof(glide::RenderState));
   // A state taken from a window of another size must not let the clip window leave the buffers.
   auto& d = Dev();
   auto fit = [](int32_t v, int limit) { return v < 0 ? 0 : (v > limit ? limit : v); };
-  d.state.clipX0 = fit(d.state.clipX0, d.width);
-  d.state.clipY0 = fit(d.state.clipY0, d.height);
-  d.state.clipX1 = fit(d.state.clipX1, d.width);
-  d.state.clipY1 = fit(d.state.clipY1, d.height);
+  glide::RenderState& s = d.ChangeState();
+  s.clipX0 = fit(s.clipX0, d.width);
+  s.clipY0 = fit(s.clipY0, d.height);
+  s.clipX1 = fit(s.clipX1, d.width);
+  s.clipY1 = fit(s.clipY1, d.height);
 }

@@ -802,7 +802,7 @@ void PrepareUnit(const Device& d, const TmuState& ts, int k, const TmuJob* tmu0,
     t->kind = kUnitDetailAdd;
   else
     t->kind = kUnitGeneral;
-  uint32_t hint = d.state.stwHint;
+  uint32_t hint = d.State().stwHint;
   if (k == 0) {
     t->s = kS0;
     t->t = kT0;
@@ -858,7 +858,7 @@ bool UnitReadsOther(const TmuState& t) {
 }  // namespace
 
 bool PrepareJob(Device& d, PixelJob* job) {
-  const RenderState& s = d.state;
+  const RenderState& s = d.State();
   job->device = &d;
   job->state = &s;
   job->color = d.DrawBuffer();
@@ -914,8 +914,8 @@ bool PrepareJob(Device& d, PixelJob* job) {
   job->blendKind = job->general ? kBlendGeneral : BlendKindOf(s);
   if (job->fogMode == GR_FOG_WITH_TABLE)
     for (int i = 0; i < 64; ++i) {
-      job->fogEntry[i] = d.fogTable[i];
-      job->fogNext[i] = i < 63 ? d.fogTable[i + 1] : 255;
+      job->fogEntry[i] = d.FogTable()[i];
+      job->fogNext[i] = i < 63 ? d.FogTable()[i + 1] : 255;
       job->fogPairs[i] = uint32_t(job->fogEntry[i]) | uint32_t(job->fogNext[i]) << 16;
     }
   job->vectorSpan = VectorShading(*job) && VectorSpanFits(*job);

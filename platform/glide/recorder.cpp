@@ -65,6 +65,6 @@ std::string FormatCall(const RecordedCall& call) {
   return s + ")";
 }
 
-uint64_t StateHash() { return HashRenderState(Dev().state); }
+uint64_t StateHash() { return HashRenderState(Dev().State()); }
 
 }  // namespace glide
