@@ -1,6 +1,7 @@
 // 8-bit bitmaps over the 3D frame: the picture is cut into 32 x 32 tiles, each copied into the
 // blit texture and drawn as a textured screen quad scaled to the destination.
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/glide/glide.h"
@@ -51,13 +52,18 @@ void BindBlitTexture() {
 void CopyBlitTile(const ImageRecord& image, int x, int y, int rows, int width) {
   const int stride = image.width;
   const int imageRows = image.height < 0 ? -image.height : image.height;
+  // The tile's columns c0 ... c1 - 1 lie inside the image (and inside `width`), on every row.
+  const int c0 = std::clamp(-x, 0, kTile), c1 = std::clamp(std::min(width, stride - x), c0, kTile);
   for (int r = 0; r < kTile; ++r) {
     uint8_t* dst = gBlit.tile + r * kTile;
-    for (int c = 0; c < kTile; ++c) {
-      const int sx = x + c, sy = y + r;
-      const bool inside = r < rows && c < width && sx >= 0 && sy >= 0 && sx < stride && sy < imageRows;
-      dst[c] = inside ? image.pixels[std::size_t(sy) * stride + sx] : kTransparentIndex;
+    const int sy = y + r;
+    if (r >= rows || sy < 0 || sy >= imageRows || c0 == c1) {
+      std::memset(dst, kTransparentIndex, kTile);
+      continue;
     }
+    std::memset(dst, kTransparentIndex, std::size_t(c0));
+    std::memcpy(dst + c0, image.pixels + std::size_t(sy) * stride + (x + c0), std::size_t(c1 - c0));
+    std::memset(dst + c1, kTransparentIndex, std::size_t(kTile - c1));
   }
 }
 
