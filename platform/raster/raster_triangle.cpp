@@ -4,16 +4,6 @@
 
 namespace raster {
 
-bool SnapToSixteenth(float v, int64_t* out) {
-  if (!std::isfinite(v) || std::fabs(double(v)) > kMaxCoordinate) return false;
-  // floor of a value well inside the range of int64_t: its truncation, one down below zero
-  // where it had a fraction (without a library call on the scan converter's path).
-  double scaled = double(v) * 16.0 + 0.5;
-  int64_t t = int64_t(scaled);
-  *out = double(t) > scaled ? t - 1 : t;
-  return true;
-}
-
 bool TriangleSpans::Setup(const float x[3], const float y[3]) {
   for (int i = 0; i < 3; ++i)
     if (!SnapToSixteenth(x[i], &sx_[i]) || !SnapToSixteenth(y[i], &sy_[i])) return false;
