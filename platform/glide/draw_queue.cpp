@@ -161,12 +161,16 @@ bool DrawNow(const Device& d) { return Queue().Workers() == 1 || d.lockedRead ||
 void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip) {
   Device& d = *job.device;
   if (DrawNow(d)) {
-    FlushDrawQueue();
+    if (!Queue().Idle()) FlushDrawQueue();
     raster::TriangleSpans spans;
     raster::Planes planes;
     if (!SetUpTriangle(tri, &spans, &planes)) return;
     PreparePlanes(planes, &job);
-    d.stats.pixelsWritten += ShadeTriangle(job, planes, spans, clip);
+    // The short spans of a run of triangles share vector lanes: drawn by the next triangles or
+    // FlushDrawQueue, which whatever reads or writes the buffers calls first. A held buffer may
+    // be read at any moment: its triangles are drawn whole.
+    d.stats.pixelsWritten += d.lockedRead || d.lockedWrite ? ShadeTriangle(job, planes, spans, clip)
+                                                           : ShadeTriangleInOrder(job, jobNumber, planes, spans, clip);
     return;
   }
   int first = 0, last = 0;
@@ -212,11 +216,12 @@ void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1) {
   queue.Commit();
 }
 
-bool DrawQueueIdle() { return Queue().Idle(); }
+bool DrawQueueIdle() { return Queue().Idle() && !SpansPending(); }
 
 void FlushDrawQueue() {
   Device& d = Dev();
   d.stats.pixelsWritten += Queue().Flush();
+  d.stats.pixelsWritten += FlushPendingSpans();
   for (TextureUnit& unit : d.tmu) unit.ReleaseRetired();
 }
 

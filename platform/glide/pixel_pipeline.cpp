@@ -8,6 +8,7 @@
 #include "platform/raster/raster_pixel.h"
 #include "platform/raster/raster_simd.h"
 #include "platform/glide/span_vector.h"
+#include "platform/glide/span_wide.h"
 #include "platform/glide/wdepth.h"
 
 namespace glide {
@@ -952,6 +953,17 @@ uint64_t ShadeTriangle(const PixelJob& job, const raster::Planes& p, const raste
   tri.ForEachSpan(clip, [&](int y, int x0, int x1) { written += ShadeSpan(job, p, y, x0, x1); });
   return written;
 }
+
+uint64_t ShadeTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& p,
+                              const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+  if (job.vectorSpan) return VectorTriangleInOrder(job, number, p, tri, clip);
+  return FlushPendingSpans() + ShadeTriangle(job, p, tri, clip);
+}
+
+// Only the AVX2 triangles leave spans pending.
+uint64_t FlushPendingSpans() { return FlushWidePending(); }
+
+bool SpansPending() { return WideSpansPending(); }
 
 uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v) {
   int variant = Variant(job);

@@ -139,6 +139,18 @@ uint64_t ShadeSpan(const PixelJob& job, const raster::Planes& planes, int y, int
 // several short spans at once); returns how many colours were written.
 uint64_t ShadeTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
                        const raster::ClipRect& clip);
+// As ShadeTriangle, but the short spans of consecutive triangles of one job (its number) may
+// share vector lanes: some may stay pending after the call, shaded in the order of the
+// triangles by a later call (of another job, or sharing a pixel with them) or by
+// FlushPendingSpans, which must come before anything else reads or writes the buffers, or
+// the job's textures change. Returns the colours written by the spans shaded in the call.
+uint64_t ShadeTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& planes,
+                              const raster::TriangleSpans& tri, const raster::ClipRect& clip);
+// Shades the pending spans; returns how many colours were written.
+uint64_t FlushPendingSpans();
+// Whether spans are pending.
+bool SpansPending();
+
 // Shades one pixel with given varyings (lines and points: LOD 0); returns 1 when its colour
 // was written.
 uint64_t ShadePixel(const PixelJob& job, int x, int y, const float* v);

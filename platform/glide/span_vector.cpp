@@ -379,6 +379,12 @@ uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& p, const rast
   return written;
 }
 
+uint64_t VectorTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& p,
+                               const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+  if (InUse() == VectorInstructions::kAvx2 && !gSpansApart) return WideTriangleInOrder(job, number, p, tri, clip);
+  return FlushWidePending() + VectorTriangle(job, p, tri, clip);
+}
+
 void LimitVectorInstructions(VectorInstructions widest) {
   FlushDrawQueue();  // the workers read the limit
   gLimit = widest;

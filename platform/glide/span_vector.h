@@ -28,6 +28,12 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& planes, int y, in
 uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
                         const raster::ClipRect& clip);
 
+// As VectorTriangle, the AVX2 form gathering the short spans of consecutive triangles of one
+// job (number) in shared groups, which may stay pending after the call (WideTriangleInOrder);
+// the other forms shade the pending spans first, then the triangle whole.
+uint64_t VectorTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& planes,
+                               const raster::TriangleSpans& tri, const raster::ClipRect& clip);
+
 // Whether VectorSpan runs its AVX2 copy now.
 bool VectorSpanIsWide();
 

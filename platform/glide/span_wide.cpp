@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "platform/raster/raster_pixel.h"
 #include "platform/raster/raster_wide.h"
@@ -35,33 +37,56 @@ using wide::kBatch;
 // ---- Eight 32-bit lanes ---------------------------------------------------------------------
 
 // Where a group's varyings come from. Along(k, h) is varying k at the pixels of half h of the
-// group (pixels 0-3 and 8-11, or 4-7 and 12-15, as in Steps16), and Odd the dither thresholds
-// of its sixteen pixels (OddThresholds16). Halves() is 1 where all its pixels are among the
-// first eight: half 0 then holds pixels 0-7, and half 1 is not shaded (PackOf).
+// group (pixels 0-3 and 8-11, or 4-7 and 12-15, as in Steps16), Gradients(u, h) the LOD
+// gradients of unit u there, and Odd the dither thresholds of its sixteen pixels
+// (OddThresholds16). Halves() is 1 where all its pixels are among the first eight: half 0 then
+// holds pixels 0-7, and half 1 is not shaded (PackOf).
+
+// A unit's LOD gradients in eight lanes.
+struct Gradients8 {
+  F8 sx, sy, tx, ty, qx, qy;
+};
 
 // A batch along one span: the varyings at its first pixel, stepped along the row.
 struct SpanSource {
   const float* base;
   const wide::Steps16& steps;
+  const SpanLod& lod;
   int x, y;
   WIDE F8 Along(int k, int h) const { return _mm256_add_ps(_mm256_set1_ps(base[k]), steps.of[k][h]); }
+  WIDE Gradients8 Gradients(int u, int) const {
+    const LodGradients& g = lod.unit[u];
+    return Gradients8{_mm256_set1_ps(g.sx), _mm256_set1_ps(g.sy), _mm256_set1_ps(g.tx),
+                      _mm256_set1_ps(g.ty), _mm256_set1_ps(g.qx), _mm256_set1_ps(g.qy)};
+  }
   WIDE I8 Odd(raster::Dither dither) const { return raster::OddThresholds16(dither, x, y); }
   WIDE int Halves() const { return 2; }
 };
 
-// Up to eight short spans of several rows side by side: each lane's row, whose varyings at its
-// span's first pixel are row[k][r] (r its row), and its pixel's place along that span. A lane's
-// values are its span's first ones plus its place times the step, as along a span.
+// Up to eight short spans of several rows side by side, of one triangle or of several drawn
+// one after another with one job: each lane's row r, whose varyings at its span's first pixel
+// are row[k][r], and its triangle's slot i, whose steps across the row are step[k][i] and LOD
+// gradients lod[u][g][i], and its pixel's place along that span. A lane's values are its span's
+// first ones plus its place times the step, as along a span.
 struct RowsSource {
   const float (*row)[8];
-  I8 rowOf[2];
+  const float (*step)[8];
+  const float (*lod)[6][8];
+  I8 rowOf[2], slotOf[2];
   F8 place[2];
-  const float* step;
   I8 odd;
   int halves;
+  WIDE F8 OfRow(const float* table, int h) const { return _mm256_permutevar8x32_ps(_mm256_load_ps(table), rowOf[h]); }
+  WIDE F8 OfSlot(const float* table, int h) const {
+    return _mm256_permutevar8x32_ps(_mm256_load_ps(table), slotOf[h]);
+  }
   WIDE F8 Along(int k, int h) const {
-    return _mm256_add_ps(_mm256_permutevar8x32_ps(_mm256_load_ps(row[k]), rowOf[h]),
-                         _mm256_mul_ps(place[h], _mm256_set1_ps(step[k])));
+    return _mm256_add_ps(OfRow(row[k], h), _mm256_mul_ps(place[h], OfSlot(step[k], h)));
+  }
+  WIDE Gradients8 Gradients(int u, int h) const {
+    const float(*g)[8] = lod[u];
+    return Gradients8{OfSlot(g[0], h), OfSlot(g[1], h), OfSlot(g[2], h),
+                      OfSlot(g[3], h), OfSlot(g[4], h), OfSlot(g[5], h)};
   }
   WIDE I8 Odd(raster::Dither) const { return odd; }
   WIDE int Halves() const { return halves; }
@@ -82,11 +107,11 @@ WIDE I8 DepthValue8(const PixelJob& job, I8 wz, F8 ooz) {
   return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), Set8(0xFFFF));
 }
 
-WIDE F8 Lambda8(const LodGradients& g, F8 s, F8 t, F8 q, F8 invQ) {
-  F8 nsx = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.sx), q), _mm256_mul_ps(s, _mm256_set1_ps(g.qx)));
-  F8 ntx = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.tx), q), _mm256_mul_ps(t, _mm256_set1_ps(g.qx)));
-  F8 nsy = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.sy), q), _mm256_mul_ps(s, _mm256_set1_ps(g.qy)));
-  F8 nty = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(g.ty), q), _mm256_mul_ps(t, _mm256_set1_ps(g.qy)));
+WIDE F8 Lambda8(const Gradients8& g, F8 s, F8 t, F8 q, F8 invQ) {
+  F8 nsx = _mm256_sub_ps(_mm256_mul_ps(g.sx, q), _mm256_mul_ps(s, g.qx));
+  F8 ntx = _mm256_sub_ps(_mm256_mul_ps(g.tx, q), _mm256_mul_ps(t, g.qx));
+  F8 nsy = _mm256_sub_ps(_mm256_mul_ps(g.sy, q), _mm256_mul_ps(s, g.qy));
+  F8 nty = _mm256_sub_ps(_mm256_mul_ps(g.ty, q), _mm256_mul_ps(t, g.qy));
   F8 lx = _mm256_add_ps(_mm256_mul_ps(nsx, nsx), _mm256_mul_ps(ntx, ntx));
   F8 ly = _mm256_add_ps(_mm256_mul_ps(nsy, nsy), _mm256_mul_ps(nty, nty));
   F8 iq2 = _mm256_mul_ps(invQ, invQ);
@@ -279,7 +304,6 @@ WIDE I8 FogFactors16(const PixelJob& job, const I8 wz[2], const F8 ooz[2], const
 template <int kTmus, bool kFog, bool kBlend, class Source>
 WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16_t* depth, I8 lanes,
                  wide::CodeGuess& guess) {
-  const SpanLod& lod = job.lod;
   I8 wz[2], value[2];
   F8 ooz[2];
   const int halves = src.Halves();
@@ -312,7 +336,7 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
     for (int h = 0; h < halves; ++h) {
       Coords8 c;
       Coordinates8(u0, src, h, &c);
-      c.lambda = u0.needLod ? Lambda8(lod.unit[0], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
+      c.lambda = u0.needLod ? Lambda8(src.Gradients(0, h), c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
       t0[h] = SampleUnit8(u0, c, &guess.unit[0]);
       s0[h] = c.s, t0c[h] = c.t;
       if (kTmus == 2 && u0.needLod) {  // DetailFactor
@@ -334,7 +358,7 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
           Coords8 c;
           if (again) {
             Coordinates8(u1, src, h, &c);
-            c.lambda = u1.needLod ? Lambda8(lod.unit[1], c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
+            c.lambda = u1.needLod ? Lambda8(src.Gradients(1, h), c.S, c.T, c.q, c.inv) : _mm256_setzero_ps();
           } else {
             c.s = s0[h], c.t = t0c[h], c.lambda = _mm256_setzero_ps();
           }
@@ -355,7 +379,7 @@ WIDE int GroupOf(const PixelJob& job, const Source& src, uint16_t* color, uint16
 template <int kTmus, bool kFog, bool kBlend>
 WIDE int Group16(const PixelJob& job, const float* base, const wide::Steps16& steps, uint16_t* color,
                  uint16_t* depth, I8 lanes, int x, int y, wide::CodeGuess& guess) {
-  return GroupOf<kTmus, kFog, kBlend>(job, SpanSource{base, steps, x, y}, color, depth, lanes, guess);
+  return GroupOf<kTmus, kFog, kBlend>(job, SpanSource{base, steps, job.lod, x, y}, color, depth, lanes, guess);
 }
 
 template <int kTmus, bool kFog, bool kBlend>
@@ -386,65 +410,141 @@ WIDE void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
   *to = *from;
 }
 
-// A triangle's spans of up to a batch gathered into groups of a batch's lanes from up to eight
-// rows, each group shaded at once: the lanes of a small triangle's few pixels to a row would
-// mostly idle along spans shaded one by one. Longer spans are shaded alone.
+// The short spans gathered for one group of a batch's lanes, from up to eight rows of up to
+// eight triangles: each row's varyings at its span's first pixel (row by row as gathered, and
+// varying by varying as shaded) and its triangle's slot, each slot's steps across the row and
+// LOD gradients, each lane's row, pixel along its span and dither threshold (a group's first
+// span writes all sixteen lanes, and the next spans theirs), and copies of the spans' pixels
+// and depths.
+struct RowTable {
+  static constexpr int kRows = 8;
+  alignas(32) float base[kRows][kVaryingCount];
+  alignas(32) float row[kVaryingCount][kRows];
+  alignas(32) int32_t slotOfRow[kRows];
+  alignas(32) float step[kVaryingCount][kRows];
+  alignas(32) float lod[GLIDE_NUM_TMU][6][kRows];
+  alignas(32) int32_t rowOf[2 * kBatch];
+  alignas(32) float place[2 * kBatch];
+  alignas(32) int16_t odd[2 * kBatch];
+  alignas(32) uint16_t color[kBatch], depth[kBatch];
+  int y[kRows], x[kRows], n[kRows], at[kRows];  // each span's row, first pixel, length, first lane
+  int rows = 0, lanes = 0, slots = 0;
+  int older = 0;  // the rows gathered before the triangle now adding its spans
+  wide::CodeGuess guess;
+
+  // Whether pixels x0 ... x1 - 1 of row y are among those of the rows of earlier triangles.
+  bool Overlaps(int yy, int x0, int x1) const {
+    for (int r = 0; r < older; ++r)
+      if (y[r] == yy && x0 < x[r] + n[r] && x[r] < x1) return true;
+    return false;
+  }
+};
+
+// Varyings k ... k + 3 of rows r and r + 4 of the table.
+WIDE F8 RowPair(const float (*base)[kVaryingCount], int r, int k) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(base[r] + k)), _mm_load_ps(base[r + 4] + k), 1);
+}
+
+// Spans of up to a batch gathered into groups of a batch's lanes from up to eight rows, each
+// group shaded at once: the lanes of a small triangle's few pixels to a row would mostly idle
+// along spans shaded one by one. Longer spans are shaded alone. The rows may come from several
+// triangles drawn one after another with one job: a group is shaded before a span that shares
+// a pixel with one of an earlier triangle's, so that every pixel is shaded in the order of the
+// triangles.
 template <int kTmus, bool kFog, bool kBlend>
 class RowGroups {
  public:
-  RowGroups(const PixelJob& job, const raster::Planes& p) : job_(job), p_(p) {
+  // The groups of t shaded with job, whose buffers and state every span gathered shares (its
+  // steps and LOD are each triangle's own, given by Begin).
+  RowGroups(const PixelJob& job, RowTable& t) : job_(job), t_(t) {
     // The varyings the shape reads, in fours: the colours and depths, and its units'.
     int last = kOoz;
     for (int k = 0; k < kTmus; ++k) last = std::max({last, job.tmu[k].s, job.tmu[k].t, job.tmu[k].q});
     varyings_ = (last + 4) / 4 * 4;
   }
 
+  // The triangle whose spans come next: its planes, and job with its steps and LOD (else the
+  // same as the groups' job).
+  void Begin(const PixelJob& job, const raster::Planes& p) {
+    tri_ = &job;
+    p_ = &p;
+    t_.older = t_.rows;
+    slot_ = -1;
+  }
+
   __attribute__((target("avx2"))) void Add(int y, int x0, int x1) {
     const int n = x1 - x0;
+    RowTable& t = t_;
     if (n > kBatch) {
-      written_ += Span<kTmus, kFog, kBlend>(job_, p_, y, x0, x1);
+      if (t.Overlaps(y, x0, x1)) Flush();
+      written_ += Span<kTmus, kFog, kBlend>(*tri_, *p_, y, x0, x1);
       return;
     }
-    if (lanes_ + n > kBatch || rows_ == kRows) Flush();
-    const int r = rows_++, at = lanes_;
-    lanes_ += n;
-    y_[r] = y, x_[r] = x0, n_[r] = n, at_[r] = at;
-    // The planes' values at the span's first pixel (as BatchBase), one row of the table.
-    const __m256d px = _mm256_set1_pd(x0 + 0.5 - p_.x0), py = _mm256_set1_pd(y + 0.5 - p_.y0);
-    alignas(16) float base[kVaryingCount];
-    for (int k = 0; k < varyings_; k += 4) {
-      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p_.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p_.dx + k), px));
-      _mm_store_ps(base + k, _mm256_cvtpd_ps(_mm256_add_pd(across, _mm256_mul_pd(_mm256_loadu_pd(p_.dy + k), py))));
+    if (t.lanes + n > kBatch || t.rows == RowTable::kRows || t.Overlaps(y, x0, x1)) Flush();
+    if (slot_ < 0) {  // the triangle's first span in the group: its steps and LOD gradients
+      slot_ = t.slots++;
+      for (int k = 0; k < varyings_; ++k) t.step[k][slot_] = tri_->step[k];
+      for (int u = 0; u < kTmus; ++u) {
+        if (!job_.tmu[u].needLod) continue;
+        const LodGradients& g = tri_->lod.unit[u];
+        t.lod[u][0][slot_] = g.sx, t.lod[u][1][slot_] = g.sy, t.lod[u][2][slot_] = g.tx;
+        t.lod[u][3][slot_] = g.ty, t.lod[u][4][slot_] = g.qx, t.lod[u][5][slot_] = g.qy;
+      }
     }
-    for (int k = 0; k < varyings_; ++k) row_[k][r] = base[k];
+    const int r = t.rows++, at = t.lanes;
+    t.lanes += n;
+    t.y[r] = y, t.x[r] = x0, t.n[r] = n, t.at[r] = at;
+    t.slotOfRow[r] = slot_;
+    // The planes' values at the span's first pixel (as BatchBase).
+    const raster::Planes& p = *p_;
+    const __m256d px = _mm256_set1_pd(x0 + 0.5 - p.x0), py = _mm256_set1_pd(y + 0.5 - p.y0);
+    for (int k = 0; k < varyings_; k += 4) {
+      __m256d across = _mm256_add_pd(_mm256_loadu_pd(p.v0 + k), _mm256_mul_pd(_mm256_loadu_pd(p.dx + k), px));
+      _mm_store_ps(t.base[r] + k, _mm256_cvtpd_ps(_mm256_add_pd(across, _mm256_mul_pd(_mm256_loadu_pd(p.dy + k), py))));
+    }
     // Its lanes' row and places, and dither thresholds, written a batch long (the tables run
     // a batch past the last lane): the next span's overwrite the rest.
     const I8 row = Set8(r);
-    _mm256_storeu_si256(reinterpret_cast<I8*>(rowOf_ + at), row);
-    _mm256_storeu_si256(reinterpret_cast<I8*>(rowOf_ + at + 8), row);
-    _mm256_storeu_ps(place_ + at, _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f));
-    _mm256_storeu_ps(place_ + at + 8, _mm256_setr_ps(8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f));
+    _mm256_storeu_si256(reinterpret_cast<I8*>(t.rowOf + at), row);
+    _mm256_storeu_si256(reinterpret_cast<I8*>(t.rowOf + at + 8), row);
+    _mm256_storeu_ps(t.place + at, _mm256_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f));
+    _mm256_storeu_ps(t.place + at + 8, _mm256_setr_ps(8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f));
     if (job_.dither != raster::Dither::kOff)
-      _mm256_storeu_si256(reinterpret_cast<I8*>(odd_ + at), raster::OddThresholds16(job_.dither, x0, y));
+      _mm256_storeu_si256(reinterpret_cast<I8*>(t.odd + at), raster::OddThresholds16(job_.dither, x0, y));
     // Its pixels and depths, copied so that nothing past the span is read or written.
     const size_t first = size_t(y) * size_t(job_.stride) + size_t(x0);
-    CopyPixels(color_ + at, job_.color + first, n);
-    if (job_.depth) CopyPixels(depth_ + at, job_.depth + first, n);
+    CopyPixels(t.color + at, job_.color + first, n);
+    if (job_.depth) CopyPixels(t.depth + at, job_.depth + first, n);
   }
 
   // Shades the gathered spans and writes them back.
   __attribute__((target("avx2"))) void Flush() {
-    if (rows_ == 0) return;
+    RowTable& t = t_;
+    if (t.rows == 0) return;
+    slot_ = -1;
+    // The rows' varyings, four at a time from each row, to eight rows of each varying (rows
+    // past the last gathered are not read).
+    for (int k = 0; k < varyings_; k += 4) {
+      const F8 a = RowPair(t.base, 0, k), b = RowPair(t.base, 1, k), c = RowPair(t.base, 2, k),
+               d = RowPair(t.base, 3, k);
+      const F8 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+      const F8 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+      _mm256_store_ps(t.row[k], _mm256_shuffle_ps(ab0, cd0, 0x44));
+      _mm256_store_ps(t.row[k + 1], _mm256_shuffle_ps(ab0, cd0, 0xEE));
+      _mm256_store_ps(t.row[k + 2], _mm256_shuffle_ps(ab1, cd1, 0x44));
+      _mm256_store_ps(t.row[k + 3], _mm256_shuffle_ps(ab1, cd1, 0xEE));
+    }
     const I8 lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     RowsSource src;
-    src.row = row_;
-    src.step = job_.step;
+    src.row = t.row;
+    src.step = t.step;
+    src.lod = t.lod;
     // The halves of a group hold lanes 0-3, 8-11 and 4-7, 12-15 (Steps16), or the one half
     // lanes 0-7.
-    const I8 r0 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_));
-    const I8 r1 = _mm256_load_si256(reinterpret_cast<const I8*>(rowOf_ + 8));
-    const F8 p0 = _mm256_load_ps(place_), p1 = _mm256_load_ps(place_ + 8);
-    src.halves = lanes_ <= 8 ? 1 : 2;
+    const I8 r0 = _mm256_load_si256(reinterpret_cast<const I8*>(t.rowOf));
+    const I8 r1 = _mm256_load_si256(reinterpret_cast<const I8*>(t.rowOf + 8));
+    const F8 p0 = _mm256_load_ps(t.place), p1 = _mm256_load_ps(t.place + 8);
+    src.halves = t.lanes <= 8 ? 1 : 2;
     if (src.halves == 1) {
       src.rowOf[0] = src.rowOf[1] = r0;
       src.place[0] = src.place[1] = p0;
@@ -452,43 +552,39 @@ class RowGroups {
       src.rowOf[0] = _mm256_permute2x128_si256(r0, r1, 0x20), src.rowOf[1] = _mm256_permute2x128_si256(r0, r1, 0x31);
       src.place[0] = _mm256_permute2f128_ps(p0, p1, 0x20), src.place[1] = _mm256_permute2f128_ps(p0, p1, 0x31);
     }
-    src.odd = job_.dither != raster::Dither::kOff ? _mm256_load_si256(reinterpret_cast<const I8*>(odd_))
+    const I8 slots = _mm256_load_si256(reinterpret_cast<const I8*>(t.slotOfRow));
+    src.slotOf[0] = _mm256_permutevar8x32_epi32(slots, src.rowOf[0]);
+    src.slotOf[1] = _mm256_permutevar8x32_epi32(slots, src.rowOf[1]);
+    src.odd = job_.dither != raster::Dither::kOff ? _mm256_load_si256(reinterpret_cast<const I8*>(t.odd))
                                                   : _mm256_setzero_si256();
-    const I8 lanes = _mm256_cmpgt_epi16(Set16(lanes_), lane);
-    written_ += unsigned(GroupOf<kTmus, kFog, kBlend>(job_, src, color_, job_.depth ? depth_ : nullptr, lanes, guess_));
-    for (int r = 0; r < rows_; ++r) {
-      const size_t first = size_t(y_[r]) * size_t(job_.stride) + size_t(x_[r]);
-      CopyPixels(job_.color + first, color_ + at_[r], n_[r]);
-      if (job_.depth) CopyPixels(job_.depth + first, depth_ + at_[r], n_[r]);
+    const I8 lanes = _mm256_cmpgt_epi16(Set16(t.lanes), lane);
+    written_ += unsigned(GroupOf<kTmus, kFog, kBlend>(job_, src, t.color, job_.depth ? t.depth : nullptr, lanes, t.guess));
+    for (int r = 0; r < t.rows; ++r) {
+      const size_t first = size_t(t.y[r]) * size_t(job_.stride) + size_t(t.x[r]);
+      CopyPixels(job_.color + first, t.color + t.at[r], t.n[r]);
+      if (job_.depth) CopyPixels(job_.depth + first, t.depth + t.at[r], t.n[r]);
     }
-    rows_ = lanes_ = 0;
+    t.rows = t.lanes = t.slots = t.older = 0;
   }
 
   uint64_t Written() const { return written_; }
 
  private:
-  static constexpr int kRows = 8;
   const PixelJob& job_;
-  const raster::Planes& p_;
-  alignas(32) float row_[kVaryingCount][kRows];  // each row's varyings at its span's first pixel
-  // Each lane's row, pixel along its span and dither threshold: a group's first span writes
-  // all sixteen lanes, and the next spans theirs.
-  alignas(32) int32_t rowOf_[2 * kBatch];
-  alignas(32) float place_[2 * kBatch];
-  alignas(32) int16_t odd_[2 * kBatch];
-  alignas(32) uint16_t color_[kBatch], depth_[kBatch];
-  int y_[kRows], x_[kRows], n_[kRows], at_[kRows];  // each span's row, first pixel, length, first lane
-  int rows_ = 0, lanes_ = 0;
-  int varyings_ = kVaryingCount;  // those of row_ in use
+  RowTable& t_;
+  const PixelJob* tri_ = &job_;
+  const raster::Planes* p_ = nullptr;
+  int slot_ = -1;                 // the triangle's in the group, once it has a span there
+  int varyings_ = kVaryingCount;  // those of the row tables in use
   uint64_t written_ = 0;
-  wide::CodeGuess guess_;
 };
 
+// Adds the spans of the triangle (of job with its steps and LOD, planes p) inside clip to the
+// groups, which may leave the last of them gathered.
 template <int kTmus, bool kFog, bool kBlend>
-uint64_t Triangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
-                  const raster::ClipRect& clip) {
-  if (job.keyedOut) return 0;
-  RowGroups<kTmus, kFog, kBlend> groups(job, p);
+void Triangle(RowGroups<kTmus, kFog, kBlend>& groups, const PixelJob& job, const raster::Planes& p,
+              const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+  groups.Begin(job, p);
   // The spans are found some rows ahead of their shading, and the first and last pixel and
   // depth of each short one fetched meanwhile: a small triangle's rows lie far apart in the
   // buffers, and apart from the last triangle's.
@@ -516,25 +612,64 @@ uint64_t Triangle(const PixelJob& job, const raster::Planes& p, const raster::Tr
     if (count == kAhead) shade();
   });
   shade();
-  groups.Flush();
-  return groups.Written();
 }
+
+// The short spans of consecutive triangles of one job gathered between calls of
+// WideTriangleInOrder: the job (its own copy, with the state), its number, and the shape's
+// functions.
+struct PendingSpans;
+using AddTriangleFn = uint64_t (*)(PendingSpans&, const PixelJob&, const raster::Planes&, const raster::TriangleSpans&,
+                                   const raster::ClipRect&);
+using FlushFn = uint64_t (*)(PendingSpans&);
+struct PendingSpans {
+  RowTable table;
+  PixelJob job;
+  RenderState state{};
+  uint64_t number = 0;
+  bool held = false;  // job and number are those of the gathered spans
+  AddTriangleFn add = nullptr;
+  FlushFn flush = nullptr;
+};
+PendingSpans gPending;
 
 template <int kTmus, bool kFog, bool kBlend>
 struct WideShape {
   static uint64_t Run(const PixelJob& job, const raster::Planes& p, int y, int x0, int x1) {
     if (x1 - x0 > kBatch || job.keyedOut) return Span<kTmus, kFog, kBlend>(job, p, y, x0, x1);
     // A short span as a group of one row: one half of the lanes where it fits.
-    RowGroups<kTmus, kFog, kBlend> group(job, p);
+    RowTable t;
+    RowGroups<kTmus, kFog, kBlend> group(job, t);
+    group.Begin(job, p);
     group.Add(y, x0, x1);
     group.Flush();
     return group.Written();
   }
   static uint64_t RunTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
                               const raster::ClipRect& clip) {
-    return Triangle<kTmus, kFog, kBlend>(job, p, tri, clip);
+    if (job.keyedOut) return 0;
+    RowTable t;
+    RowGroups<kTmus, kFog, kBlend> groups(job, t);
+    Triangle(groups, job, p, tri, clip);
+    groups.Flush();
+    return groups.Written();
+  }
+  static uint64_t AddTriangle(PendingSpans& s, const PixelJob& job, const raster::Planes& p,
+                              const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+    RowGroups<kTmus, kFog, kBlend> groups(s.job, s.table);
+    Triangle(groups, job, p, tri, clip);
+    return groups.Written();
+  }
+  static uint64_t FlushPending(PendingSpans& s) {
+    RowGroups<kTmus, kFog, kBlend> groups(s.job, s.table);
+    groups.Flush();
+    return groups.Written();
   }
 };
+
+template <int kTmus, bool kFog, bool kBlend>
+constexpr std::pair<AddTriangleFn, FlushFn> PendingFns() {
+  return {WideShape<kTmus, kFog, kBlend>::AddTriangle, WideShape<kTmus, kFog, kBlend>::FlushPending};
+}
 
 }  // namespace
 
@@ -546,5 +681,38 @@ uint64_t WideTriangle(const PixelJob& job, const raster::Planes& p, const raster
                       const raster::ClipRect& clip) {
   return ShadeTriangleOfShape<WideShape>(job, p, tri, clip);
 }
+
+uint64_t WideTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& p,
+                             const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+  if (job.keyedOut) return 0;  // draws nothing
+  PendingSpans& s = gPending;
+  uint64_t written = 0;
+  if (!s.held || s.number != number) {
+    written = FlushWidePending();
+    static constexpr std::pair<AddTriangleFn, FlushFn> kTable[3][4] = {
+        {PendingFns<0, false, false>(), PendingFns<0, false, true>(), PendingFns<0, true, false>(),
+         PendingFns<0, true, true>()},
+        {PendingFns<1, false, false>(), PendingFns<1, false, true>(), PendingFns<1, true, false>(),
+         PendingFns<1, true, true>()},
+        {PendingFns<2, false, false>(), PendingFns<2, false, true>(), PendingFns<2, true, false>(),
+         PendingFns<2, true, true>()}};
+    std::tie(s.add, s.flush) = kTable[ShapeUnits(job)][ShapeVariant(job)];
+    s.job = job;
+    s.state = *job.state;
+    s.job.state = &s.state;
+    s.number = number;
+    s.held = true;
+  }
+  return written + s.add(s, job, p, tri, clip);
+}
+
+uint64_t FlushWidePending() {
+  PendingSpans& s = gPending;
+  if (!s.held) return 0;
+  s.held = false;
+  return s.table.rows > 0 ? s.flush(s) : 0;
+}
+
+bool WideSpansPending() { return gPending.held && gPending.table.rows > 0; }
 
 }  // namespace glide

@@ -16,4 +16,16 @@ uint64_t WideSpan(const PixelJob& job, const raster::Planes& planes, int y, int 
 uint64_t WideTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
                       const raster::ClipRect& clip);
 
+// As WideTriangle, but the short spans of consecutive triangles of one job (its number from the
+// job cache) share groups, so that the last group may stay gathered after the call: until a
+// triangle of another job, FlushWidePending, or a span sharing a pixel with a gathered one of an
+// earlier triangle (which is shaded after them). Returns the colours written by the groups
+// shaded in the call.
+uint64_t WideTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& planes,
+                             const raster::TriangleSpans& tri, const raster::ClipRect& clip);
+// Shades the gathered spans; returns how many colours were written.
+uint64_t FlushWidePending();
+// Whether spans are gathered, not yet shaded.
+bool WideSpansPending();
+
 }  // namespace glide

@@ -1,18 +1,10 @@
 #include "platform/raster/raster_triangle.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace raster {
-
-bool SnapToSixteenth(float v, int64_t* out) {
-  if (!std::isfinite(v) || std::fabs(double(v)) > kMaxCoordinate) return false;
-  // floor of a value well inside the range of int64_t: its truncation, one down below zero
-  // where it had a fraction (without a library call on the scan converter's path).
-  double scaled = double(v) * 16.0 + 0.5;
-  int64_t t = int64_t(scaled);
-  *out = double(t) > scaled ? t - 1 : t;
-  return true;
-}
 
 bool TriangleSpans::Setup(const float x[3], const float y[3]) {
   for (int i = 0; i < 3; ++i)
@@ -47,7 +39,20 @@ void Planes::Setup(const TriangleSpans& tri, const float* const attr[3], int n) 
   double d2x = double(tri.X(2)) - x0, d2y = double(tri.Y(2)) - y0;
   double det = d1x * d2y - d2x * d1y;
   double inv = det != 0.0 ? 1.0 / det : 0.0;
-  for (int k = 0; k < count; ++k) {
+  // Two attributes at a time, each by the same double operations as one alone.
+  const __m128d vd1x = _mm_set1_pd(d1x), vd1y = _mm_set1_pd(d1y), vd2x = _mm_set1_pd(d2x), vd2y = _mm_set1_pd(d2y);
+  const __m128d vinv = _mm_set1_pd(inv);
+  int k = 0;
+  for (; k + 2 <= count; k += 2) {
+    auto load = [&](int v) {
+      return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(attr[v] + k))));
+    };
+    const __m128d a0 = load(0), a1 = _mm_sub_pd(load(1), a0), a2 = _mm_sub_pd(load(2), a0);
+    _mm_storeu_pd(v0 + k, a0);
+    _mm_storeu_pd(dx + k, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(a1, vd2y), _mm_mul_pd(a2, vd1y)), vinv));
+    _mm_storeu_pd(dy + k, _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(a2, vd1x), _mm_mul_pd(a1, vd2x)), vinv));
+  }
+  for (; k < count; ++k) {
     double a0 = attr[0][k];
     double a1 = double(attr[1][k]) - a0;
     double a2 = double(attr[2][k]) - a0;

@@ -7,6 +7,7 @@
 // (horizontal, interior below, y growing downwards) or a left edge. A device whose pixel
 // centres lie at integer coordinates shifts its vertices by half a pixel first.
 
+#include <cmath>
 #include <cstdint>
 
 namespace raster {
@@ -20,8 +21,17 @@ struct ClipRect {
 // nothing, as do coordinates that are not finite.
 inline constexpr double kMaxCoordinate = 1048576.0;
 
-// Rounds to 1/16 pixel; false when the value is not usable.
-bool SnapToSixteenth(float v, int64_t* out);
+// Rounds to 1/16 pixel; false when the value is not usable. Inline: a small triangle's set-up
+// snaps each coordinate twice (the caller culls by the snapped area).
+inline bool SnapToSixteenth(float v, int64_t* out) {
+  if (!std::isfinite(v) || std::fabs(double(v)) > kMaxCoordinate) return false;
+  // floor of a value well inside the range of int64_t: its truncation, one down below zero
+  // where it had a fraction (without a library call on the scan converter's path).
+  double scaled = double(v) * 16.0 + 0.5;
+  int64_t t = int64_t(scaled);
+  *out = double(t) > scaled ? t - 1 : t;
+  return true;
+}
 
 class TriangleSpans {
  public:
@@ -79,8 +89,8 @@ class TriangleSpans {
         return;
       }
       d_ = 16 * (dy_ < 0 ? -dy_ : dy_);
-      q_ = FloorDiv(c, d_), r_ = c - q_ * d_;
-      qStep_ = FloorDiv(step, d_), rStep_ = step - qStep_ * d_;
+      DivideFloor(c, d_, &q_, &r_);
+      DivideFloor(step, d_, &qStep_, &rStep_);
     }
     // Narrows [*lo, *hi) to the edge's pixels of the row; false when the row has none.
     bool Bound(int64_t* lo, int64_t* hi) const {
@@ -101,6 +111,18 @@ class TriangleSpans {
     }
 
    private:
+    // q = floor(a / d) and r = a - q d (d > 0, |a| < 2^53 as the vertex coordinates are
+    // bounded): the quotient of the doubles, within one of the exact one, set right by the
+    // remainder (a small triangle's set-up would otherwise wait on six integer divisions).
+    static void DivideFloor(int64_t a, int64_t d, int64_t* q, int64_t* r) {
+      double f = double(a) / double(d);
+      int64_t t = int64_t(f);
+      if (double(t) > f) --t;
+      int64_t rest = a - t * d;
+      if (rest < 0) --t, rest += d;
+      if (rest >= d) ++t, rest -= d;
+      *q = t, *r = rest;
+    }
     int64_t dy_;
     int64_t d_ = 1, q_ = 0, r_ = 0, qStep_ = 0, rStep_ = 0;
   };

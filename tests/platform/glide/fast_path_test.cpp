@@ -105,6 +105,56 @@ class FastPathTest : public GlideTest {
     return Read();
   }
 
+  // Runs of small triangles one after another, whose short spans the AVX2 form shades side by
+  // side across triangles when it draws them as they come: far apart, some against the last
+  // column; each over the one before (shifted by a pixel, or not at all), which it must not
+  // shade beside it; the state changed between triangles, back and forth and through more
+  // states than the device keeps prepared; a large triangle over small ones and small ones over
+  // it; and a clear, a line and a read of the buffer between triangles. Returns the screen and
+  // the pixels read midway.
+  static std::vector<uint16_t> DrawRuns() {
+    Clear(0x00203040);
+    grDepthMask(true);
+    auto small = [](float x, float y, float w, float h, int k) {
+      GrVertex a = V(x, y, 250, 10, 120, 255, 1.0f / (2 + k), 0, 0);
+      GrVertex b = V(x + w + 0.4f, y + 0.3f, 0, 200, 60, float(k * 2), 1.0f / (30 + k), 40.f / (30 + k), 0);
+      GrVertex cc = V(x + 0.2f, y + h + 0.5f, 128, 64, 255, 90, 1.0f / (5 + k), 0, 70.f / (5 + k));
+      grDrawTriangle(&a, &b, &cc);
+    };
+    for (int k = 0; k < 60; ++k) {  // apart; every tenth against the last column
+      float x = float(k * 37 % 300) + 0.3f, y = float(k * 53 % 200) + 0.6f;
+      if (k % 10 == 9) x = 319.6f - float(1 + k % 9);
+      small(x, y, float(1 + k % 9), float(1 + k % 7), k);
+    }
+    for (int k = 0; k < 30; ++k) {  // each over the last
+      float x = 10.f + float(k % 6) * 4.f, y = 205.f + float(k / 6) * 6.f;
+      small(x, y, 5.f, 4.f, k);
+      small(x + float(k % 2), y, 5.f, 4.f, k + 1);
+    }
+    std::vector<uint16_t> midway;
+    for (int k = 0; k < 40; ++k) {  // another state each triangle: two, then six in turn
+      grConstantColorValue(k < 20 ? (k % 2 ? 0xC0408020 : 0x80FF00FF) : 0x40102030 + uint32_t(k % 6) * 0x01010101);
+      small(100.f + float(k % 8) * 5.f, 205.f + float(k / 8) * 6.f, 6.f, 5.f, k);
+      if (k == 25) midway.push_back(Raw(106, 207)), midway.push_back(Depth(106, 207));
+    }
+    for (int k = 0; k < 12; ++k) small(200.f + float(k % 4) * 6.f, 200.f + float(k / 4) * 6.f, 5.f, 5.f, k);
+    GrVertex a = V(195.f, 195.f, 30, 220, 90, 120, 0.2f, 0, 0);
+    GrVertex b = V(260.f, 198.f, 200, 20, 60, 180, 0.1f, 9.f, 0);
+    GrVertex cc = V(205.f, 238.f, 90, 64, 200, 90, 0.3f, 0, 12.f);
+    grDrawTriangle(&a, &b, &cc);  // long spans over the small ones
+    for (int k = 0; k < 12; ++k) small(203.f + float(k % 4) * 6.f, 203.f + float(k / 4) * 6.f, 5.f, 5.f, k + 3);
+    grClipWindow(40, 40, 90, 90);  // a clear and a line over triangles just drawn
+    grBufferClear(0x00102030, 0, 0x8000);
+    grClipWindow(0, 0, 320, 240);
+    for (int k = 0; k < 8; ++k) small(60.f + float(k) * 5.f, 85.f, 6.f, 8.f, k);
+    GrVertex l0 = V(58.f, 88.5f, 255, 255, 0, 255, 0.5f), l1 = V(110.f, 90.5f, 0, 255, 255, 255, 0.5f);
+    grDrawLine(&l0, &l1);
+    for (int k = 0; k < 8; ++k) small(62.f + float(k) * 5.f, 86.f, 6.f, 8.f, k + 2);
+    std::vector<uint16_t> out = Read();
+    out.insert(out.end(), midway.begin(), midway.end());
+    return out;
+  }
+
   // Colours and depths of the whole screen.
   static std::vector<uint16_t> Read() {
     std::vector<uint16_t> out;
@@ -221,6 +271,50 @@ TEST_F(FastPathTest, SmallTrianglesSameAsTheGeneralCombine) {
       int corner = 0;
       for (int x = 300; x < 320; ++x) corner += Depth(x, 239) != 0xFFFF;
       EXPECT_GT(corner, 0);  // into the last row too
+    }
+  }
+}
+
+// Runs of small triangles drawn as they come (one worker) and by the workers give the same
+// pixels and depths on every path, whatever their short spans share lanes with.
+TEST_F(FastPathTest, RunsOfSmallTrianglesSameAsTheGeneralCombine) {
+  using glide::VectorInstructions;
+  for (const FastCase& c : Shapes()) {
+    for (int variant = 0; variant < 2; ++variant) {
+      SCOPED_TRACE(testing::Message() << c.name << " variant " << variant);
+      const int dither = variant == 0 ? GR_DITHER_DISABLE : GR_DITHER_4x4;
+      const int alphaTest = variant == 1 ? GR_CMP_GREATER : GR_CMP_ALWAYS;
+      glide::SetDrawWorkers(1);
+      glide::ForceGeneralPixelPath(true);
+      PrepareCase(c, dither, alphaTest, false);
+      const std::vector<uint16_t> general = DrawRuns();
+      glide::ForceGeneralPixelPath(false);
+      for (int workers : {1, 3}) {
+        glide::SetDrawWorkers(workers);
+        for (VectorInstructions set : {VectorInstructions::kAvx512, VectorInstructions::kAvx2, VectorInstructions::kSse2}) {
+          for (bool apart : {false, true}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, "
+                                            << (set == VectorInstructions::kSse2   ? "SSE2"
+                                                : set == VectorInstructions::kAvx2 ? "AVX2"
+                                                                                   : "AVX-512")
+                                            << (apart ? ", spans apart" : ""));
+            glide::LimitVectorInstructions(set);
+            glide::ShadeSpansApart(apart);
+            PrepareCase(c, dither, alphaTest, false);
+            ASSERT_EQ(FirstDifference(DrawRuns(), general), "");
+          }
+        }
+      }
+      glide::SetDrawWorkers(0);
+      glide::LimitVectorInstructions(VectorInstructions::kAvx512);
+      glide::ShadeSpansApart(false);
+      if (alphaTest != GR_CMP_ALWAYS) continue;
+      int drawn = 0;
+      for (size_t i = 1; i + 2 < general.size(); i += 2) drawn += general[i] != 0xFFFF && general[i] != 0x8000;
+      EXPECT_GT(drawn, 1000);  // the triangles drew (their depths)
+      int edge = 0;
+      for (int y = 0; y < 240; ++y) edge += general[2 * (size_t(y) * 320 + 319) + 1] != 0xFFFF;
+      EXPECT_GT(edge, 0);  // into the last column too
     }
   }
 }
