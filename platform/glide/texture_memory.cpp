@@ -13,6 +13,9 @@ namespace {
 constexpr int kPageShift = 12;
 // Past this much of replaced decodings kept for the draw queue, the queue is flushed first.
 constexpr std::size_t kRetiredLimit = std::size_t(64) << 20;
+// How many freed decodings, and how many bytes of them, are kept for reuse.
+constexpr std::size_t kSpareCount = 64;
+constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
 
 std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeof(uint32_t); }
 
@@ -53,6 +56,8 @@ void TextureUnit::Reset(uint32_t bytes) {
   std::memset(ncc_, 0, sizeof ncc_);
   nccStamp_[0] = nccStamp_[1] = 0;
   ForgetAll();
+  spare_.clear();
+  spareBytes_ = 0;
 }
 
 void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
@@ -63,8 +68,25 @@ void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
 }
 
 void TextureUnit::ReleaseRetired() {
+  for (std::unique_ptr<DecodedTexture>& t : retired_) {
+    const std::size_t bytes = TexelBytes(*t);
+    if (spare_.size() >= kSpareCount || spareBytes_ + bytes > kSpareLimit) break;
+    spareBytes_ += bytes;
+    spare_.push_back(std::move(t));
+  }
   retired_.clear();
   retiredBytes_ = 0;
+}
+
+std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount) {
+  for (std::size_t i = spare_.size(); i-- > 0;) {
+    if (spare_[i]->texels.size() != texelCount) continue;
+    std::unique_ptr<DecodedTexture> t = std::move(spare_[i]);
+    spare_.erase(spare_.begin() + std::ptrdiff_t(i));
+    spareBytes_ -= TexelBytes(*t);
+    return t;
+  }
+  return std::make_unique<DecodedTexture>();
 }
 
 void TextureUnit::ForgetAll() {
@@ -185,7 +207,10 @@ void TextureUnit::Decode(const Key& key, Entry* e) {
     cacheBytes_ -= TexelBytes(*e->texture);
     Retire(std::move(e->texture));
   }
-  if (!e->texture) e->texture = std::make_unique<DecodedTexture>();
+  if (!e->texture) {
+    e->texture = TakeSpare(texelCount);
+    cacheBytes_ += TexelBytes(*e->texture);
+  }
   DecodedTexture& t = *e->texture;
   cacheBytes_ -= TexelBytes(t);
   t.texels.resize(texelCount);

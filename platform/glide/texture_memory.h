@@ -78,6 +78,8 @@ class TextureUnit {
   void ForgetAll();
   uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
   void Decode(const Key& key, Entry* entry);
+  // A spare decoding of this many texels, else a new one.
+  std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount);
 
   std::vector<uint8_t> memory_;
   std::vector<uint64_t> pageStamp_;  // the write stamp of each 4 KB page
@@ -90,6 +92,10 @@ class TextureUnit {
   std::size_t cacheBytes_ = 0;
   std::vector<std::unique_ptr<DecodedTexture>> retired_;
   std::size_t retiredBytes_ = 0;
+  // Freed decodings kept for the next ones of their size: a texture downloaded again and again
+  // in one place (the HUD's picture tiles) is decoded into storage of the same size each time.
+  std::vector<std::unique_ptr<DecodedTexture>> spare_;
+  std::size_t spareBytes_ = 0;
   uint64_t decodes_ = 0;
   std::vector<uint8_t> scratch_;
 };
