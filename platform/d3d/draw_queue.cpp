@@ -16,10 +16,6 @@ struct QueuedSetup {
   uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
 };
 
-struct QueuedTriangle {
-  raster::Planes planes;
-  raster::TriangleSpans tri;
-};
 struct QueuedLine {
   raster::LineSteps lineSteps;
   float a[kAttributeCount] = {}, b[kAttributeCount] = {};
@@ -36,13 +32,13 @@ struct QueuedPrimitive {
   // One of them, as the kind says: a slot is only as large as the largest, so the ring the
   // caller writes (and asks for ahead of its writes) stays small.
   union {
-    QueuedTriangle triangle;
+    TriangleCorners triangle;
     QueuedLine line;
     TargetClear clear;
   };
   QueuedPrimitive() : triangle() {}
 };
-static_assert(std::is_trivially_copyable_v<QueuedTriangle> && std::is_trivially_copyable_v<QueuedLine> &&
+static_assert(std::is_trivially_copyable_v<TriangleCorners> && std::is_trivially_copyable_v<QueuedLine> &&
               std::is_trivially_copyable_v<TargetClear> && std::is_trivially_destructible_v<TargetClear>);
 
 struct D3dBands {
@@ -66,7 +62,7 @@ struct D3dBands {
       raster::ClipRect clip = s.clip;
       clip.y0 = std::max(clip.y0, y0);
       clip.y1 = std::min(clip.y1, y1);
-      DrawTriangleRows(s, q.span, q.triangle.planes, q.triangle.tri, clip);
+      DrawTriangleRows(s, q.span, q.triangle, clip);
     });
     return 0;
   }
@@ -114,11 +110,10 @@ QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::
 
 }  // namespace
 
-void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
-                    const raster::TriangleSpans& tri, float yMin, float yMax) {
+void SubmitTriangle(const PixelSetup& s, SpanFunction span, const TriangleCorners& t, float yMin, float yMax) {
   if (DrawNow(s.targetSurface, s.depthSurface)) {
     FinishDrawing();
-    DrawTriangleRows(s, span, planes, tri, s.clip);
+    DrawTriangleRows(s, span, t, s.clip);
     return;
   }
   int first = 0, last = 0;
@@ -126,9 +121,7 @@ void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes
   QueuedPrimitive& q = Next(&s, s.targetSurface, s.depthSurface, first, last);
   q.span = span;
   q.kind = QueuedPrimitive::kTriangle;
-  new (&q.triangle) QueuedTriangle;  // the slot's member from now on, filled in place
-  q.triangle.planes.CopyInUse(planes);
-  q.triangle.tri = tri;
+  q.triangle = t;
   Queue().Commit();
 }
 

@@ -3,7 +3,7 @@
 // scan lines, one list a worker: platform/raster/band_queue.h), so the pixels are the same,
 // bit for bit, as when the caller draws each primitive itself.
 //
-// A queued primitive carries its span function, planes or line and a copy of its draw call's
+// A queued primitive carries its span function, corners or line and a copy of its draw call's
 // setup (a clear: its rectangle and values); what it reads of anything else is the decoded texture the setup names. So the queue
 // is finished before the target or its z-buffer is read or written by anyone else (the display
 // layer does that for every surface operation: background_drawing.h), and a texture's decoded
@@ -20,8 +20,7 @@ namespace d3d {
 // Draws the triangle's rows now with one worker (or while the target or its z-buffer is locked
 // or has a device context out: whoever holds it may read or write it at any moment), else
 // queues it. yMin and yMax bound its rows.
-void SubmitTriangle(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
-                    const raster::TriangleSpans& tri, float yMin, float yMax);
+void SubmitTriangle(const PixelSetup& s, SpanFunction span, const TriangleCorners& t, float yMin, float yMax);
 // A line: attributes `a` at its start and `b` at its end.
 void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps& line, const float* a, const float* b);
 

@@ -1048,24 +1048,27 @@ Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* t
 }
 
 void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, const TLVertex& b, const TLVertex& c) {
-  raster::TriangleSpans tri;
-  const float xs[3] = {a.x, b.x, c.x}, ys[3] = {a.y, b.y, c.y};
-  if (!tri.Setup(xs, ys)) return;
-  const double area = tri.SignedArea2();
+  // Culled by the snapped area here; the scan conversion and planes are set up by whoever
+  // draws the rows (a drawing worker, or the caller drawing it at once).
+  TriangleCorners t;
+  t.x[0] = a.x, t.x[1] = b.x, t.x[2] = c.x;
+  t.y[0] = a.y, t.y[1] = b.y, t.y[2] = c.y;
+  int64_t area = 0;
+  if (!raster::SnappedArea2(t.x, t.y, &area)) return;
   if ((cullMode == D3DCULL_CW && area > 0) || (cullMode == D3DCULL_CCW && area < 0)) return;
   const bool perspective = s.sampling && UsableW(a.rhw) && UsableW(b.rhw) && UsableW(c.rhw);
-  float attr[3][kAttrCount];
-  Attributes(a, s, perspective, attr[0]);
-  Attributes(b, s, perspective, attr[1]);
-  Attributes(c, s, perspective, attr[2]);
-  const float* const ptr[3] = {attr[0], attr[1], attr[2]};
-  raster::Planes planes;
-  planes.Setup(tri, ptr, kAttrCount);
-  SubmitTriangle(s, PickSpan(s, perspective), planes, tri, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
+  Attributes(a, s, perspective, t.attr[0]);
+  Attributes(b, s, perspective, t.attr[1]);
+  Attributes(c, s, perspective, t.attr[2]);
+  SubmitTriangle(s, PickSpan(s, perspective), t, std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}));
 }
 
-void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
-                      const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
+void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const TriangleCorners& t, const raster::ClipRect& clip) {
+  raster::TriangleSpans tri;
+  if (!tri.Setup(t.x, t.y)) return;
+  const float* const ptr[3] = {t.attr[0], t.attr[1], t.attr[2]};
+  raster::Planes planes;
+  planes.Setup(tri, ptr, kAttrCount);
   float step[kAttrCount];
   for (int k = 0; k < kAttrCount; ++k) step[k] = float(planes.dx[k]);
   tri.ForEachSpan(clip, [&](int y, int x0, int x1) {

@@ -73,10 +73,15 @@ using SpanFunction = void (*)(const PixelSetup& s, int y, int x0, int x1, float*
 void DrawTriangle(const PixelSetup& s, uint32_t cullMode, const TLVertex& a, const TLVertex& b, const TLVertex& c);
 void DrawLine(const PixelSetup& s, const TLVertex& a, const TLVertex& b);
 
-// The rows of a set-up triangle inside `clip`, and the pixels of a line in the rows `owns`
-// takes (a and b its attributes at its ends): what the draw queue draws.
-void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const raster::Planes& planes,
-                      const raster::TriangleSpans& tri, const raster::ClipRect& clip);
+// A triangle as the draw queue takes it: its screen positions and its vertices' attributes,
+// set up (scan conversion and planes) by whoever draws it.
+struct TriangleCorners {
+  float x[3], y[3];
+  float attr[3][kAttributeCount];
+};
+// The rows of a triangle inside `clip`, and the pixels of a line in the rows `owns` takes (a
+// and b its attributes at its ends): what the draw queue draws.
+void DrawTriangleRows(const PixelSetup& s, SpanFunction span, const TriangleCorners& t, const raster::ClipRect& clip);
 template <class Owns>
 void DrawLineRows(const PixelSetup& s, SpanFunction span, const raster::LineSteps& line, const float* a,
                   const float* b, Owns owns) {

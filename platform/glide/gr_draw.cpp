@@ -108,11 +108,8 @@ PixelJob* CurrentJob(Device& d, uint64_t* number) {
 // whose sign the culling takes), without the rest of its set-up, which the drawing workers do;
 // false when the triangle covers nothing.
 bool SnappedArea(const TriangleVertices& t, int64_t* area2) {
-  int64_t sx[3], sy[3];
-  for (int i = 0; i < 3; ++i)
-    if (!raster::SnapToSixteenth(t.v[i].x, &sx[i]) || !raster::SnapToSixteenth(t.y[i], &sy[i])) return false;
-  *area2 = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
-  return *area2 != 0;
+  const float x[3] = {t.v[0].x, t.v[1].x, t.v[2].x};
+  return raster::SnappedArea2(x, t.y, area2);
 }
 
 }  // namespace

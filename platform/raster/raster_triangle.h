@@ -33,6 +33,18 @@ inline bool SnapToSixteenth(float v, int64_t* out) {
   return true;
 }
 
+// Twice the signed area, in sixteenths of a pixel squared, of the triangle as TriangleSpans
+// snaps it (the sign its Setup orders the edges by): for culling before, and apart from, the
+// rest of the set-up. False when it covers nothing (a vertex not finite or out of range, or
+// no area).
+inline bool SnappedArea2(const float x[3], const float y[3], int64_t* area2) {
+  int64_t sx[3], sy[3];
+  for (int i = 0; i < 3; ++i)
+    if (!SnapToSixteenth(x[i], &sx[i]) || !SnapToSixteenth(y[i], &sy[i])) return false;
+  *area2 = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+  return *area2 != 0;
+}
+
 class TriangleSpans {
  public:
   // False when the triangle cannot cover anything (zero area, unusable coordinates).
@@ -144,17 +156,6 @@ struct Planes {
   void Setup(const TriangleSpans& tri, const float* const attr[3], int n);
   // The values at the centre of pixel (i, j).
   void AtPixel(int i, int j, float* out) const;
-  // Takes the planes in use of `from` only: fewer bytes for a worker to take over.
-  void CopyInUse(const Planes& from) {
-    count = from.count;
-    x0 = from.x0;
-    y0 = from.y0;
-    for (int k = 0; k < count; ++k) {
-      v0[k] = from.v0[k];
-      dx[k] = from.dx[k];
-      dy[k] = from.dy[k];
-    }
-  }
 };
 
 // A line stepped along its major axis. Calls f(x, y, t) for every pixel of the line inside
