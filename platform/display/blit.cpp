@@ -75,7 +75,9 @@ void CopyRect(const PixelView& dstView, const Rect& dst, const Rect& clip, const
       continue;
     }
     for (int x = clip.left; x < clip.right; ++x) {
-      int sx = srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
+      // Unscaled, the source column follows the destination's (no division a pixel).
+      int sx = dw == sw ? srcRect.left + (x - dst.left)
+                        : srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
       uint32_t v = ReadPixel(srcView, sx, sy);
       if (srcKey && InKey(srcKey, v)) continue;
       if (dstKey && !InKey(dstKey, ReadPixel(dstView, x, y))) continue;
