@@ -82,12 +82,24 @@ bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
 std::vector<std::vector<uint32_t>> gRetired;
 size_t gRetiredBytes = 0;
+// Freed texels kept for the next decodings of their size: a texture written again and again
+// (the HUD's picture tiles) is decoded into storage of the same size each time.
+constexpr size_t kSpareCount = 64;
+constexpr size_t kSpareLimit = size_t(4) << 20;
+std::vector<std::vector<uint32_t>> gSpare;
+size_t gSpareBytes = 0;
 
 void Finish() {
   if (!gQueued) return;
   gQueued = false;
   gQueuedTarget = nullptr;
   Queue().Flush();
+  for (std::vector<uint32_t>& t : gRetired) {
+    const size_t bytes = t.size() * sizeof(uint32_t);
+    if (gSpare.size() >= kSpareCount || gSpareBytes + bytes > kSpareLimit) break;
+    gSpareBytes += bytes;
+    gSpare.push_back(std::move(t));
+  }
   gRetired.clear();
   gRetiredBytes = 0;
 }
@@ -163,6 +175,17 @@ void RetireTexels(std::vector<uint32_t>&& texels) {
   gRetiredBytes += texels.size() * sizeof(uint32_t);
   gRetired.push_back(std::move(texels));
   if (gRetiredBytes > kRetiredLimit) FinishDrawing();
+}
+
+std::vector<uint32_t> SpareTexels(size_t count) {
+  for (size_t i = gSpare.size(); i-- > 0;) {
+    if (gSpare[i].size() != count) continue;
+    std::vector<uint32_t> t = std::move(gSpare[i]);
+    gSpare.erase(gSpare.begin() + std::ptrdiff_t(i));
+    gSpareBytes -= count * sizeof(uint32_t);
+    return t;
+  }
+  return std::vector<uint32_t>(count);
 }
 
 bool DrawingQueued() { return gQueued; }

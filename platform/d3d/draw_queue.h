@@ -27,6 +27,9 @@ void SubmitLine(const PixelSetup& s, SpanFunction span, const raster::LineSteps&
 // Keeps decoded texels that queued primitives may read until they are drawn (frees them at
 // once when nothing is queued).
 void RetireTexels(std::vector<uint32_t>&& texels);
+// Storage for `count` decoded texels (their values left as they are): texels retired and since
+// freed by the queue, when some of that size wait, else new.
+std::vector<uint32_t> SpareTexels(size_t count);
 // Whether primitives may be waiting to be drawn.
 bool DrawingQueued();
 

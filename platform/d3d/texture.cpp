@@ -88,7 +88,10 @@ const raster::MipLevel& Texture::Level() {
   const int w = surface_->Width(), h = surface_->Height();
   const os::PixelFormat& f = surface_->Format();
   // Queued primitives may still read the texels decoded before: they are kept for them.
-  if (DrawingQueued()) RetireTexels(std::move(argb_));
+  if (DrawingQueued()) {
+    RetireTexels(std::move(argb_));
+    argb_ = SpareTexels(size_t(w) * h);
+  }
   argb_.resize(size_t(w) * h);
   const uint8_t* base = surface_->Pixels();
   const int bytes = f.bitCount == 16 ? 2 : 4;

@@ -74,6 +74,18 @@ void CopyRect(const PixelView& dstView, const Rect& dst, const Rect& clip, const
                   static_cast<size_t>(clip.Width()) * dstView.bytesPerPixel);
       continue;
     }
+    if (dw == sw && !dstKey && srcView.bytesPerPixel == 2 && dstView.bytesPerPixel == 2) {
+      // Unscaled 16-bit pixels through a source key (the HUD's maps): a row at a time.
+      uint16_t* out = reinterpret_cast<uint16_t*>(dstView.pixels + static_cast<std::ptrdiff_t>(y) * dstView.pitch) + clip.left;
+      const uint8_t* in = srcView.pixels + static_cast<std::ptrdiff_t>(sy) * srcView.pitch +
+                          (srcRect.left + (clip.left - dst.left)) * 2;
+      for (int i = 0, n = clip.Width(); i < n; ++i) {
+        uint16_t v;
+        std::memcpy(&v, in + 2 * i, 2);
+        if (!(srcKey && InKey(srcKey, v))) std::memcpy(out + i, &v, 2);
+      }
+      continue;
+    }
     for (int x = clip.left; x < clip.right; ++x) {
       // Unscaled, the source column follows the destination's (no division a pixel).
       int sx = dw == sw ? srcRect.left + (x - dst.left)

@@ -206,7 +206,10 @@ class BandQueue {
   // is at list[e % kRingSize], and no more than kRingSize are ever waiting.
   struct alignas(64) Slot {
     // The caller's side: what the worker reads ...
-    std::unique_ptr<uint64_t[]> list;    // the primitives' numbers
+    // The primitives' numbers modulo 2^32 (no more than kRingSize apart from the count queued,
+    // so the whole number follows from it: FullNumber), half the lines of whole numbers for
+    // the caller to write and the worker to read.
+    std::unique_ptr<uint32_t[]> list;
     std::atomic<uint32_t> published{0};  // entries the worker may draw
     std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
     // ... and what it does not, on a line of its own.
@@ -249,7 +252,7 @@ class BandQueue {
     if (!jobs_) jobs_ = std::make_unique<Job[]>(kJobRingSize);
     for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
-    for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint64_t[]>(kRingSize);
+    for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint32_t[]>(kRingSize);
     produced_ = publishedAt_ = sweptAt_ = 0;
     dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
@@ -270,7 +273,7 @@ class BandQueue {
 
   void Append(int k) {
     Slot& s = slots_[k];
-    s.list[s.queued % kRingSize] = produced_;
+    s.list[s.queued % kRingSize] = uint32_t(produced_);
     ++s.queued;
     dirty_ |= uint64_t(1) << k;
   }
@@ -344,7 +347,7 @@ class BandQueue {
   // queued when it has drawn them all.
   uint64_t FirstUndrawn(int k, uint32_t done) const {
     const Slot& s = slots_[k];
-    return done == s.queued ? produced_ : s.list[done % kRingSize];
+    return done == s.queued ? produced_ : FullNumber(s.list[done % kRingSize]);
   }
 
   // Waits until every worker is past the first `target` primitives, handing over what they lack.
@@ -370,6 +373,11 @@ class BandQueue {
     }
     drawnBefore_ = least;
   }
+
+  // The number of a queued primitive from its low 32 bits: it lies within kRingSize before the
+  // count queued.
+  uint64_t FullNumber(uint32_t low) const { return produced_ - uint32_t(uint32_t(produced_) - low); }
+  static_assert((uint64_t(1) << 32) % kRingSize == 0, "a ring slot follows from the low 32 bits of a number");
 
   // Whether a count has reached `need` (the counts wrap; no more than kRingSize lie between).
   static bool Reached(uint32_t count, uint32_t need) { return int32_t(count - need) >= 0; }

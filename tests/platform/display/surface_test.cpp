@@ -127,6 +127,38 @@ TEST_P(ColorKeyTest, CopiesOnlyWhatTheKeyAllows) {
   dst->Release();
 }
 
+// 16-bit pixels through a source key, unscaled, into part of a wider surface: the keyed range
+// leaves the destination as it was, the rest lands where the rectangles put it.
+TEST_F(DisplayTest, SixteenBitSourceKeyCopiesTheUnkeyedPixels) {
+  dd::Surface* src = MakeOffscreen(6, 2, 16);
+  dd::Surface* dst = MakeOffscreen(8, 2, 16);
+  auto put = [](dd::Surface* s, std::initializer_list<uint16_t> row0) {
+    dd::SurfaceDesc desc;
+    ASSERT_EQ(s->Lock(nullptr, &desc), dd::DD_OK);
+    for (int y = 0; y < 2; ++y) {
+      uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(desc.pixels) + y * desc.pitch);
+      int x = 0;
+      for (uint16_t v : row0) row[x++] = uint16_t(v + y);
+    }
+    ASSERT_EQ(s->Unlock(), dd::DD_OK);
+  };
+  put(src, {0x1000, 0x0500, 0x2000, 0x0501, 0x3000, 0x0502});
+  put(dst, {0x7000, 0x7000, 0x7000, 0x7000, 0x7000, 0x7000, 0x7000, 0x7000});
+  dd::ColorKey key{0x0500, 0x05FF};
+  src->SetColorKey(dd::DDCKEY_SRCBLT, &key);
+  const dd::Rect from{1, 0, 5, 2};  // 0x0500 0x2000 0x0501 0x3000
+  ASSERT_EQ(dst->BltFast(3, 0, src, &from, dd::DDBLTFAST_SRCCOLORKEY), dd::DD_OK);
+  const uint16_t want[8] = {0x7000, 0x7000, 0x7000, 0x7000, 0x2000, 0x7000, 0x3000, 0x7000};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) {
+      uint16_t got;
+      std::memcpy(&got, dst->Pixels() + y * dst->Pitch() + 2 * x, 2);
+      EXPECT_EQ(got, uint16_t(want[x] + y)) << "x=" << x << " y=" << y;
+    }
+  src->Release();
+  dst->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColorKeyTest,
     ::testing::Values(KeyCase{"none", 0, dd::DDBLTFAST_NOCOLORKEY, {1, 2, 3, 4}},
