@@ -155,14 +155,48 @@ Result Device::DrawIndexedPrimitive(uint32_t type, uint32_t vertexFormat, const 
   return Draw(type, vertexFormat, static_cast<const TLVertex*>(vertices), count, indices, indexCount);
 }
 
+Result Device::CurrentSetup(const PixelSetup** setup) {
+  *setup = &lastSetup_;
+  int rect[4];
+  current_->PixelRect(rect);
+  const dd::Surface* zbuffer = target_ ? target_->AttachedZBuffer() : nullptr;
+  if (lastSetupValid_ && lastViewport_ == current_ && lastTexture_ == textures_[0] &&
+      std::equal(rect, rect + 4, lastRect_) && lastZBuffer_ == zbuffer &&
+      std::equal(render_, render_ + kRenderStateCount, lastRender_) &&
+      std::equal(stage_[0], stage_[0] + kStageStateCount, lastStage0_)) {
+    RenderTarget t;
+    const RenderTarget& was = lastSetup_.target;
+    bool same = OpenTarget(target_, &t) && t.pixels == was.pixels && t.width == was.width && t.height == was.height &&
+                t.pitch == was.pitch && t.kind == was.kind && t.z == was.z && t.zPitch == was.zPitch;
+    if (same && lastSetup_.sampling) {
+      const raster::MipLevel& level = textures_[0]->Level();
+      same = level.texels == lastSetup_.level.texels && level.width == lastSetup_.level.width &&
+             level.height == lastSetup_.level.height;
+    }
+    if (same) return D3D_OK;
+  }
+  lastSetupValid_ = false;
+  const Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, *current_, &lastSetup_);
+  if (r != D3D_OK) return r;
+  lastSetupValid_ = true;
+  std::copy(render_, render_ + kRenderStateCount, lastRender_);
+  std::copy(stage_[0], stage_[0] + kStageStateCount, lastStage0_);
+  lastTexture_ = textures_[0];
+  lastViewport_ = current_;
+  std::copy(rect, rect + 4, lastRect_);
+  lastZBuffer_ = zbuffer;
+  return D3D_OK;
+}
+
 Result Device::Draw(uint32_t type, uint32_t vertexFormat, const TLVertex* v, uint32_t count, const uint16_t* indices,
                     uint32_t indexCount) {
   if (vertexFormat != kTLVertexFormat) return D3DERR_INVALIDVERTEXTYPE;
   if (type < D3DPT_LINELIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
   if (!v && count) return dd::DDERR_INVALIDPARAMS;
   if (!current_) return D3DERR_NOCURRENTVIEWPORT;
-  PixelSetup setup;
-  if (Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, *current_, &setup); r != D3D_OK) return r;
+  const PixelSetup* made = nullptr;
+  if (Result r = CurrentSetup(&made); r != D3D_OK) return r;
+  const PixelSetup& setup = *made;
   const uint32_t n = indices ? indexCount : count;
   auto at = [&](uint32_t i) -> const TLVertex& { return v[indices ? indices[i] : i]; };
   const uint32_t cull = render_[D3DRENDERSTATE_CULLMODE];

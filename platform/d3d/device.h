@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d.h"
+#include "platform/d3d/pipeline.h"
 
 namespace dd {
 class Surface;
@@ -96,6 +97,9 @@ class Device {
   ~Device();
   Result Draw(uint32_t type, uint32_t vertexFormat, const TLVertex* v, uint32_t count, const uint16_t* indices,
               uint32_t indexCount);
+  // The setup of the last draw call when nothing it was made from has changed since, else
+  // one made anew: the game draws a triangle a call, most in the state of the call before.
+  Result CurrentSetup(const PixelSetup** setup);
 
   uint32_t refs_ = 1;
   dd::Surface* target_;
@@ -107,6 +111,17 @@ class Device {
   uint32_t stage_[kStageCount][kStageStateCount] = {};
   Texture* textures_[kStageCount] = {};
   std::vector<StateCall>* recorder_ = nullptr;
+  // What the last setup was made from: the states (the game sets many again before every call,
+  // so they are compared, not counted), the viewport's rectangle, the target's pixels and
+  // z-buffer as drawn into, the texture and its texels.
+  bool lastSetupValid_ = false;
+  uint32_t lastRender_[kRenderStateCount] = {};
+  uint32_t lastStage0_[kStageStateCount] = {};
+  const Texture* lastTexture_ = nullptr;
+  const Viewport* lastViewport_ = nullptr;
+  int lastRect_[4] = {};
+  const dd::Surface* lastZBuffer_ = nullptr;
+  PixelSetup lastSetup_;
 };
 
 }  // namespace d3d
