@@ -17,6 +17,7 @@
 // the device flushes the queue before anything else reads or writes those buffers or frees
 // what a queued job points at.
 
+#include <cpuid.h>
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ int DefaultBandWorkers();
 // worker sharing a core with the caller or another worker delays it more than its bands gain;
 // more workers than this are drawn by this many (the pixels are the same whatever the count).
 int BandWorkerThreadLimit();
+
+// Whether the processor has PREFETCHW (CPUID 0x80000001, ECX bit 8).
+inline bool HasPrefetchForWrite() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 8)) != 0;
+}
 
 // The calling thread and the workers block on 32-bit words through the kernel's futex once a
 // short spin found nothing: a sleeping side costs no processor time, so idle workers never slow
@@ -237,7 +244,7 @@ class BandQueue {
   // Asks for the lines to own (PREFETCHW where the processor has it: a plain prefetch fetches
   // them shared, and the caller's stores then still wait for every worker's copy to go).
   static void PrefetchForWrite(const void* at, size_t bytes) {
-    static const bool owned = __builtin_cpu_supports("prfchw");
+    static const bool owned = HasPrefetchForWrite();
     const char* p = static_cast<const char*>(at);
     if (owned) {
       for (size_t o = 0; o < bytes; o += 64) asm volatile("prefetchw %0" : : "m"(p[o]));

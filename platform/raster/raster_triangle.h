@@ -67,9 +67,10 @@ class TriangleSpans {
     EdgeRows rows[3] = {EdgeRows(edges_[0], jmin), EdgeRows(edges_[1], jmin), EdgeRows(edges_[2], jmin)};
     for (int64_t j = jmin; j <= jmax; ++j) {
       int64_t lo = clip.x0, hi = clip.x1;  // hi exclusive
-      bool inside = rows[0].Bound(&lo, &hi) & rows[1].Bound(&lo, &hi) & rows[2].Bound(&lo, &hi);
+      // Every edge bounds the row, whichever leaves it empty.
+      const bool in0 = rows[0].Bound(&lo, &hi), in1 = rows[1].Bound(&lo, &hi), in2 = rows[2].Bound(&lo, &hi);
       rows[0].Next(), rows[1].Next(), rows[2].Next();
-      if (inside && lo < hi) f(int(j), int(lo), int(hi));
+      if (in0 && in1 && in2 && lo < hi) f(int(j), int(lo), int(hi));
     }
   }
 
