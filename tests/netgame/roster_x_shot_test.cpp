@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,16 +65,33 @@ int PanelTextPixels(const golden_tga::Image& image) {
   return n;
 }
 
-TEST(NetGameRosterOnX, CapsLockShowsTheRosterPanelOverTheLevel) {
-  if (!stdfs::exists(kGameDir + "/exes/velt1") || !stdfs::exists(kGameDir + "/grids/mpdemo.scr"))
-    GTEST_SKIP() << "no velt1 or network demo level in " << kGameDir;
-  if (!game_run::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+// One run of the host and the client, each in a game folder of its own, on an X server of its
+// own: the host's status and both logs, and the two screenshots when the host took them.
+struct NetRun {
+  std::string skip;
+  int hostStatus = -1;
+  std::string host, client;
+  bool shots = false;
+  golden_tga::Image withPanel, without;
+  // The host reached the level and both ends heard each other: only then are the shots the test's.
+  bool Launched() const {
+    return host.find("shell screen 52\n") != std::string::npos && host.find("net start: Complete.") != std::string::npos;
+  }
+};
+
+NetRun PlayOnce() {
+  NetRun run;
   game_run::GameFolder hostFolder, clientFolder;
-  ASSERT_FALSE(hostFolder.Dir().empty());
-  ASSERT_FALSE(clientFolder.Dir().empty());
+  if (hostFolder.Dir().empty() || clientFolder.Dir().empty()) {
+    run.skip = "no game folder could be made";
+    return run;
+  }
   pid_t server = 0;
   const std::string display = game_run::StartXvfb(hostFolder.Dir(), &server);
-  if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+  if (display.empty()) {
+    run.skip = "Xvfb did not start";
+    return run;
+  }
   hostFolder.Write("input.txt", HostScript());
   clientFolder.Write("input.txt", Script("mp_client.txt"));
   // Ports of this run's own (26000-29855), clear of the other network tests' ranges.
@@ -91,31 +109,51 @@ TEST(NetGameRosterOnX, CapsLockShowsTheRosterPanelOverTheLevel) {
                                      hostFolder.Dir(), hostLog);
   const pid_t client = game_run::Spawn({(clientFolder.Dir() / "exes" / "velt1").string(), "-dontshowintro"},
                                        env(clientFolder, {"SDL_VIDEODRIVER=dummy"}), clientFolder.Dir(), clientLog);
-  ASSERT_GT(host, 0);
-  ASSERT_GT(client, 0);
-  const int hostStatus = game_run::WaitFor(host, 150);
-  kill(client, SIGTERM);
-  game_run::WaitFor(client, 60);
+  if (host > 0) run.hostStatus = game_run::WaitFor(host, 150);
+  if (client > 0) {
+    kill(client, SIGTERM);
+    game_run::WaitFor(client, 60);
+  }
   kill(server, SIGTERM);
   game_run::WaitFor(server, 5);
-  const std::string h = game_run::ReadText(hostLog);
-  ASSERT_EQ(hostStatus, 0) << h << "\n--- client\n"
-                           << game_run::ReadText(clientLog);
-  ASSERT_NE(h.find("shell screen 52\n"), std::string::npos) << h;
-
-  golden_tga::Image withPanel, without;
+  run.host = game_run::ReadText(hostLog);
+  run.client = game_run::ReadText(clientLog);
   const stdfs::path shots = hostFolder.Dir() / "settings" / "scrshts";
-  ASSERT_TRUE(golden_tga::Read((shots / "scrsht0.tga").string(), &withPanel)) << h;
-  ASSERT_TRUE(golden_tga::Read((shots / "scrsht1.tga").string(), &without)) << h;
-  if (const char* keep = std::getenv("SARNHOLD_KEEP_SHOT"); keep && *keep) {
+  run.shots = golden_tga::Read((shots / "scrsht0.tga").string(), &run.withPanel) &&
+              golden_tga::Read((shots / "scrsht1.tga").string(), &run.without);
+  if (const char* keep = std::getenv("SARNHOLD_KEEP_SHOT"); keep && *keep && run.shots) {
     stdfs::copy_file(shots / "scrsht0.tga", std::string(keep) + "_caps.tga", stdfs::copy_options::overwrite_existing);
     stdfs::copy_file(shots / "scrsht1.tga", std::string(keep) + "_plain.tga", stdfs::copy_options::overwrite_existing);
   }
-  EXPECT_TRUE(golden_tga::SkyAboveGround(withPanel)) << "the first screenshot does not show the level";
-  EXPECT_TRUE(golden_tga::SkyAboveGround(without)) << "the second screenshot does not show the level";
+  return run;
+}
+
+TEST(NetGameRosterOnX, CapsLockShowsTheRosterPanelOverTheLevel) {
+  if (!stdfs::exists(kGameDir + "/exes/velt1") || !stdfs::exists(kGameDir + "/grids/mpdemo.scr"))
+    GTEST_SKIP() << "no velt1 or network demo level in " << kGameDir;
+  if (!game_run::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  // The two scripts meet on the real clock: on a machine loaded past their margins the client
+  // can miss the set-up's ready box, and the host's launch is refused. Such a run says nothing of
+  // the panel, so it is played once more.
+  NetRun run = PlayOnce();
+  if (run.skip.empty() && run.hostStatus == 0 && !run.Launched()) {
+    std::cerr << "the level was not launched (the scripts' timing missed); played once more\n--- host\n"
+              << run.host << "\n--- client\n"
+              << run.client << "\n";
+    run = PlayOnce();
+  }
+  if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+  const std::string logs = run.host + "\n--- client\n" + run.client;
+  ASSERT_EQ(run.hostStatus, 0) << logs;
+  ASSERT_TRUE(run.Launched()) << logs;
+  ASSERT_TRUE(run.shots) << logs;
+  EXPECT_TRUE(golden_tga::SkyAboveGround(run.withPanel)) << "the first screenshot does not show the level\n"
+                                                         << logs;
+  EXPECT_TRUE(golden_tga::SkyAboveGround(run.without)) << "the second screenshot does not show the level\n"
+                                                       << logs;
   // Two rows of a name and a frag count: well over a hundred text pixels, none without it.
-  EXPECT_GT(PanelTextPixels(withPanel), 150);
-  EXPECT_LT(PanelTextPixels(without), 20);
+  EXPECT_GT(PanelTextPixels(run.withPanel), 150) << logs;
+  EXPECT_LT(PanelTextPixels(run.without), 20) << logs;
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ inline const dp::Guid kOtherApp = {0x5A524E53, 0x1234, 0x5678, {8, 7, 6, 5, 4, 3
 
 inline dp::NetSettings TestSettings() {
   dp::NetSettings s;
-  // Tests run in parallel, each in its own process: each takes its own host port range.
-  s.portBase = static_cast<uint16_t>(20000 + (getpid() % 2000) * 16);
+  // Tests run in parallel, each in its own process: each takes its own host port range
+  // (2000-17999), below the ranges of the network level tests and the ephemeral ports.
+  s.portBase = static_cast<uint16_t>(2000 + (getpid() % 1000) * 16);
   s.targets = {dp::Address{dp::kLoopbackIp, 0}};
   s.enumWaitMs = 300;
   // A join ends as soon as the host answers; the limit only has to outlast a loaded machine.
