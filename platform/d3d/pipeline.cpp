@@ -979,9 +979,9 @@ bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
 }
 
 Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* texture, dd::Surface* target,
-                      const Viewport& viewport, PixelSetup* out) {
+                      const RenderTarget& opened, const Viewport& viewport, PixelSetup* out) {
   PixelSetup& s = *out;
-  if (!OpenTarget(target, &s.target)) return dd::DDERR_SURFACELOST;
+  s.target = opened;
   static uint64_t made = 0;
   s.number = ++made;
   s.targetSurface = target;
