@@ -160,23 +160,19 @@ Result Device::CurrentSetup(const PixelSetup** setup) {
   int rect[4];
   current_->PixelRect(rect);
   const dd::Surface* zbuffer = target_ ? target_->AttachedZBuffer() : nullptr;
+  RenderTarget target;  // compared with the last setup's, and the new setup's on a miss
+  if (!OpenTarget(target_, &target)) {
+    lastSetupValid_ = false;
+    return dd::DDERR_SURFACELOST;
+  }
   if (lastSetupValid_ && lastViewport_ == current_ && lastTexture_ == textures_[0] &&
       std::equal(rect, rect + 4, lastRect_) && lastZBuffer_ == zbuffer &&
       std::equal(render_, render_ + kRenderStateCount, lastRender_) &&
-      std::equal(stage_[0], stage_[0] + kStageStateCount, lastStage0_)) {
-    RenderTarget t;
-    const RenderTarget& was = lastSetup_.target;
-    bool same = OpenTarget(target_, &t) && t.pixels == was.pixels && t.width == was.width && t.height == was.height &&
-                t.pitch == was.pitch && t.kind == was.kind && t.z == was.z && t.zPitch == was.zPitch;
-    if (same && lastSetup_.sampling) {
-      const raster::MipLevel& level = textures_[0]->Level();
-      same = level.texels == lastSetup_.level.texels && level.width == lastSetup_.level.width &&
-             level.height == lastSetup_.level.height;
-    }
-    if (same) return D3D_OK;
-  }
+      std::equal(stage_[0], stage_[0] + kStageStateCount, lastStage0_) && target == lastSetup_.target &&
+      (!lastSetup_.sampling || textures_[0]->Level() == lastSetup_.level))
+    return D3D_OK;
   lastSetupValid_ = false;
-  const Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, *current_, &lastSetup_);
+  const Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, target, *current_, &lastSetup_);
   if (r != D3D_OK) return r;
   lastSetupValid_ = true;
   std::copy(render_, render_ + kRenderStateCount, lastRender_);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 #include "platform/display/surface.h"
 #include "platform/raster/band_queue.h"
+#include "platform/raster/retired_pool.h"
 
 namespace d3d {
 namespace {
@@ -77,31 +79,22 @@ DrawQueue& Queue() {
 
 // The most bytes of retired texels kept before the queue is finished to free them.
 constexpr size_t kRetiredLimit = size_t(16) << 20;
+// How many freed texel buffers, and how many bytes of them, are kept for the next decodings of
+// their size: a texture written again and again (the HUD's picture tiles) is decoded into
+// storage of the same size each time.
+constexpr size_t kSpareCount = 64;
+constexpr size_t kSpareLimit = size_t(4) << 20;
 
 bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
-std::vector<std::vector<uint32_t>> gRetired;
-size_t gRetiredBytes = 0;
-// Freed texels kept for the next decodings of their size: a texture written again and again
-// (the HUD's picture tiles) is decoded into storage of the same size each time.
-constexpr size_t kSpareCount = 64;
-constexpr size_t kSpareLimit = size_t(4) << 20;
-std::vector<std::vector<uint32_t>> gSpare;
-size_t gSpareBytes = 0;
+raster::RetiredPool<std::vector<uint32_t>> gTexels({kRetiredLimit, kSpareCount, kSpareLimit});
 
 void Finish() {
   if (!gQueued) return;
   gQueued = false;
   gQueuedTarget = nullptr;
   Queue().Flush();
-  for (std::vector<uint32_t>& t : gRetired) {
-    const size_t bytes = t.size() * sizeof(uint32_t);
-    if (gSpare.size() >= kSpareCount || gSpareBytes + bytes > kSpareLimit) break;
-    gSpareBytes += bytes;
-    gSpare.push_back(std::move(t));
-  }
-  gRetired.clear();
-  gRetiredBytes = 0;
+  gTexels.Release();
 }
 
 bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
@@ -172,19 +165,12 @@ void RetireTexels(std::vector<uint32_t>&& texels) {
     std::vector<uint32_t>().swap(texels);
     return;
   }
-  gRetiredBytes += texels.size() * sizeof(uint32_t);
-  gRetired.push_back(std::move(texels));
-  if (gRetiredBytes > kRetiredLimit) FinishDrawing();
+  const size_t bytes = texels.size() * sizeof(uint32_t);
+  if (gTexels.Retire(std::move(texels), bytes)) FinishDrawing();
 }
 
 std::vector<uint32_t> SpareTexels(size_t count) {
-  for (size_t i = gSpare.size(); i-- > 0;) {
-    if (gSpare[i].size() != count) continue;
-    std::vector<uint32_t> t = std::move(gSpare[i]);
-    gSpare.erase(gSpare.begin() + std::ptrdiff_t(i));
-    gSpareBytes -= count * sizeof(uint32_t);
-    return t;
-  }
+  if (std::optional<std::vector<uint32_t>> t = gTexels.Take(count * sizeof(uint32_t))) return std::move(*t);
   return std::vector<uint32_t>(count);
 }
 

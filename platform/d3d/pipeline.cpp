@@ -124,16 +124,6 @@ RASTER_INLINE uint32_t ReadTarget(const RenderTarget& t, const uint8_t* p) {
   return raster::Argb(255, raster::Expand5((v >> 10) & 31), raster::Expand5((v >> 5) & 31), raster::Expand5(v & 31));
 }
 
-RASTER_INLINE bool Passes(uint32_t func, int value, int reference) {
-  switch (func) {
-    case D3DCMP_LESS: return value < reference;
-    case D3DCMP_LESSEQUAL: return value <= reference;
-    case D3DCMP_GREATER: return value > reference;
-    case D3DCMP_ALWAYS: return true;
-    default: return Compare(func, value, reference);
-  }
-}
-
 // The attributes interpolated over a primitive.
 enum Attr { kZ,
             kR,
@@ -165,23 +155,6 @@ RASTER_INLINE uint32_t Narrow(__m128i v) { return uint32_t(_mm_cvtsi128_si32(_mm
 RASTER_INLINE __m128i Mul255x4(__m128i a, __m128i b) {
   const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-RASTER_INLINE uint32_t Modulate(uint32_t a, uint32_t b) { return Narrow(Mul255x4(Widen(a), Widen(b))); }
-
-// The stage's colour and alpha, through the picked common case where there is one.
-RASTER_INLINE uint32_t Combine(const PixelSetup& s, uint32_t diffuse, uint32_t texel) {
-  if (s.colourKind == PixelSetup::kGeneral || s.alphaKind == PixelSetup::kGeneral) return CombineStage(s, diffuse, texel);
-  auto pick = [&](PixelSetup::ColourKind k) {
-    switch (k) {
-      case PixelSetup::kTexture: return texel;
-      case PixelSetup::kModulate: return Modulate(diffuse, texel);
-      default: return diffuse;
-    }
-  };
-  const uint32_t colour = pick(s.colourKind);
-  const uint32_t alpha = s.alphaKind == s.colourKind ? colour : pick(s.alphaKind);
-  return (colour & 0x00FFFFFFu) | (alpha & 0xFF000000u);
 }
 
 RASTER_INLINE uint32_t Blend(const PixelSetup& s, uint32_t src, uint32_t dest) {
@@ -979,9 +952,9 @@ bool OpenTarget(dd::Surface* surface, RenderTarget* out) {
 }
 
 Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* texture, dd::Surface* target,
-                      const Viewport& viewport, PixelSetup* out) {
+                      const RenderTarget& opened, const Viewport& viewport, PixelSetup* out) {
   PixelSetup& s = *out;
-  if (!OpenTarget(target, &s.target)) return dd::DDERR_SURFACELOST;
+  s.target = opened;
   static uint64_t made = 0;
   s.number = ++made;
   s.targetSurface = target;

@@ -50,10 +50,10 @@ struct PixelSetup {
                    kBlendAdd } blendKind = kBlendGeneral;
 };
 
-// Gathers the states; a failure result for operations or arguments the device lacks, or a
-// target that cannot be drawn into.
+// Gathers the states for drawing into the target, `opened` as OpenTarget found it; a failure
+// result for operations or arguments the device lacks.
 Result MakePixelSetup(const uint32_t* render, const uint32_t* stage0, Texture* texture, dd::Surface* target,
-                      const Viewport& viewport, PixelSetup* out);
+                      const RenderTarget& opened, const Viewport& viewport, PixelSetup* out);
 
 // The spans are shaded by one of two forms giving the same pixels: 16 pixels at a time with
 // AVX2 where the processor has it (chosen once at start-up), else 8 at a time with SSE2, the

@@ -23,6 +23,7 @@ struct RenderTarget {
   TargetKind kind = TargetKind::k565;
   uint8_t* z = nullptr;  // 16-bit depth values, or null
   int zPitch = 0;
+  bool operator==(const RenderTarget&) const = default;
   uint16_t* ZAt(int x, int y) const { return reinterpret_cast<uint16_t*>(z + size_t(y) * zPitch) + x; }
   uint8_t* PixelAt(int x, int y) const { return pixels + size_t(y) * pitch + x * (kind == TargetKind::k8888 ? 4 : 2); }
 };

@@ -1,6 +1,7 @@
 #include "platform/glide/texture_memory.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/glide/draw_queue.h"
 #include "platform/glide/texture_formats.h"
@@ -36,6 +37,8 @@ const DecodedTexture& BlackTexel() {
 
 }  // namespace
 
+TextureUnit::TextureUnit() : freed_({kRetiredLimit, kSpareCount, kSpareLimit}) {}
+
 std::size_t TextureUnit::KeyHash::operator()(const Key& k) const {
   uint64_t h = k.address;
   h = h * 1000003u ^ uint64_t(k.evenOdd);
@@ -56,36 +59,20 @@ void TextureUnit::Reset(uint32_t bytes) {
   std::memset(ncc_, 0, sizeof ncc_);
   nccStamp_[0] = nccStamp_[1] = 0;
   ForgetAll();
-  spare_.clear();
-  spareBytes_ = 0;
+  freed_.DropSpares();
 }
 
 void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
   if (!texture || DrawQueueIdle()) return;
-  retiredBytes_ += TexelBytes(*texture);
-  retired_.push_back(std::move(texture));
-  if (retiredBytes_ > kRetiredLimit) FlushDrawQueue();  // frees them
+  const std::size_t bytes = TexelBytes(*texture);
+  if (freed_.Retire(std::move(texture), bytes)) FlushDrawQueue();  // frees them
 }
 
-void TextureUnit::ReleaseRetired() {
-  for (std::unique_ptr<DecodedTexture>& t : retired_) {
-    const std::size_t bytes = TexelBytes(*t);
-    if (spare_.size() >= kSpareCount || spareBytes_ + bytes > kSpareLimit) break;
-    spareBytes_ += bytes;
-    spare_.push_back(std::move(t));
-  }
-  retired_.clear();
-  retiredBytes_ = 0;
-}
+void TextureUnit::ReleaseRetired() { freed_.Release(); }
 
 std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount) {
-  for (std::size_t i = spare_.size(); i-- > 0;) {
-    if (spare_[i]->texels.size() != texelCount) continue;
-    std::unique_ptr<DecodedTexture> t = std::move(spare_[i]);
-    spare_.erase(spare_.begin() + std::ptrdiff_t(i));
-    spareBytes_ -= TexelBytes(*t);
-    return t;
-  }
+  if (std::optional<std::unique_ptr<DecodedTexture>> t = freed_.Take(texelCount * sizeof(uint32_t)))
+    return std::move(*t);
   return std::make_unique<DecodedTexture>();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/glide/glide.h"
 #include "platform/raster/raster_texture.h"
+#include "platform/raster/retired_pool.h"
 #include "platform/glide/render_state.h"
 
 namespace glide {
@@ -33,6 +34,7 @@ class TextureUnit {
  public:
   static constexpr uint32_t kBoundary = 0x200000;  // levels may not cross a multiple of 2 MB
 
+  TextureUnit();
   void Reset(uint32_t bytes);
   uint32_t Size() const { return uint32_t(memory_.size()); }
   const uint8_t* Memory() const { return memory_.data(); }
@@ -90,12 +92,9 @@ class TextureUnit {
   uint64_t nccStamp_[2] = {0, 0};
   std::unordered_map<Key, Entry, KeyHash> cache_;
   std::size_t cacheBytes_ = 0;
-  std::vector<std::unique_ptr<DecodedTexture>> retired_;
-  std::size_t retiredBytes_ = 0;
-  // Freed decodings kept for the next ones of their size: a texture downloaded again and again
-  // in one place (the HUD's picture tiles) is decoded into storage of the same size each time.
-  std::vector<std::unique_ptr<DecodedTexture>> spare_;
-  std::size_t spareBytes_ = 0;
+  // Decodings replaced while the draw queue may read them, and freed ones kept for the next
+  // ones of their size.
+  raster::RetiredPool<std::unique_ptr<DecodedTexture>> freed_;
   uint64_t decodes_ = 0;
   std::vector<uint8_t> scratch_;
 };

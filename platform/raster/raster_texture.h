@@ -18,6 +18,7 @@ namespace raster {
 struct MipLevel {
   const uint32_t* texels = nullptr;  // width * height ARGB words, rows top first
   int width = 1, height = 1;         // powers of two
+  bool operator==(const MipLevel&) const = default;
 };
 
 RASTER_INLINE int WrapOrClamp(int i, int size, bool clamp) {

@@ -1,0 +1,85 @@
+#pragma once
+// Buffers let go of while a draw queue may still read them, and a bounded list of freed ones
+// kept for reuse. The software 3D devices decode textures into such buffers: a decoding
+// replaced while queued primitives read it lives until the queue is idle, and a texture written
+// again and again in one place (the HUD's picture tiles) is then decoded into storage of the
+// same size each time instead of new storage.
+//
+// The pool knows nothing of the queue: its owner retires a buffer only while the queue is
+// busy, finishes the queue when Retire says too much is held, and calls Release once the queue
+// is idle.
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace raster {
+
+struct RetiredPoolLimits {
+  std::size_t retiredBytes = 0;  // past this many bytes retired, the owner finishes its queue
+  std::size_t spareCount = 0;    // the most freed buffers kept for reuse
+  std::size_t spareBytes = 0;    // and the most bytes of them
+};
+
+template <typename Buffer>
+class RetiredPool {
+ public:
+  explicit constexpr RetiredPool(const RetiredPoolLimits& limits) : limits_(limits) {}
+
+  // Keeps a buffer of `bytes` until Release. True when the bytes retired are then past the
+  // limit: the owner finishes its queue now, which releases them.
+  [[nodiscard]] bool Retire(Buffer&& buffer, std::size_t bytes) {
+    retiredBytes_ += bytes;
+    retired_.push_back(Held{std::move(buffer), bytes});
+    return retiredBytes_ > limits_.retiredBytes;
+  }
+
+  // The queue is idle: the retired buffers, oldest first, become spares while the count and
+  // byte limits allow; the first one that does not fit and all after it are freed.
+  void Release() {
+    for (Held& h : retired_) {
+      if (spare_.size() >= limits_.spareCount || spareBytes_ + h.bytes > limits_.spareBytes) break;
+      spareBytes_ += h.bytes;
+      spare_.push_back(std::move(h));
+    }
+    retired_.clear();
+    retiredBytes_ = 0;
+  }
+
+  // The newest spare of exactly `bytes`, no longer a spare; none when no spare has that size.
+  std::optional<Buffer> Take(std::size_t bytes) {
+    for (std::size_t i = spare_.size(); i-- > 0;) {
+      if (spare_[i].bytes != bytes) continue;
+      std::optional<Buffer> taken(std::move(spare_[i].buffer));
+      spare_.erase(spare_.begin() + std::ptrdiff_t(i));
+      spareBytes_ -= bytes;
+      return taken;
+    }
+    return std::nullopt;
+  }
+
+  // Frees the spares; the retired buffers stay until Release.
+  void DropSpares() {
+    spare_.clear();
+    spareBytes_ = 0;
+  }
+
+  std::size_t RetiredBytes() const { return retiredBytes_; }
+  std::size_t SpareCount() const { return spare_.size(); }
+  std::size_t SpareBytes() const { return spareBytes_; }
+
+ private:
+  struct Held {
+    Buffer buffer;
+    std::size_t bytes = 0;
+  };
+
+  RetiredPoolLimits limits_;
+  std::vector<Held> retired_;
+  std::size_t retiredBytes_ = 0;
+  std::vector<Held> spare_;  // newest last
+  std::size_t spareBytes_ = 0;
+};
+
+}  // namespace raster
