@@ -16,6 +16,13 @@ namespace dp {
 using MemberKey = std::array<uint8_t, 32>;
 constexpr size_t kTagSize = 16;
 
+// Starts the cryptography library (once); a fatal exit when it cannot.
+void EnsureCrypto();
+
+// Overwrites secret bytes with zeros (a store the compiler cannot leave out).
+void WipeBytes(void* data, size_t size);
+inline void WipeKey(MemberKey* key) { WipeBytes(key->data(), key->size()); }
+
 // A fresh seed from the system's secure random source (the UDP form's keys).
 MemberKey SecureKeySeed();
 // A seed that follows a number (the in-memory network's keys, so one seed gives one run).
