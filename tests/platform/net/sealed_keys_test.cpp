@@ -34,6 +34,20 @@ uint32_t IdOf(DirectPlay& object) {
   return id;
 }
 
+// A guaranteed message from member `from`'s player reaches member `to`'s.
+bool AGuaranteedSendArrives(MemoryWorld& world, Meeting& m, size_t from, size_t to) {
+  ReceiveAll(*m.members[to]);
+  const char text[] = "on";
+  if (m.members[from]->Send(m.players[from], m.players[to], DPSEND_GUARANTEED, text, sizeof text) != DP_OK) return false;
+  return world.RunUntil(
+      [&] {
+        for (const Got& g : ReceiveAll(*m.members[to]))
+          if (g.from == m.players[from]) return true;
+        return false;
+      },
+      2000);
+}
+
 bool Contains(const std::vector<uint8_t>& bytes, const MemberKey& key) {
   return std::search(bytes.begin(), bytes.end(), key.begin(), key.end()) != bytes.end();
 }
@@ -160,14 +174,7 @@ TEST_P(NetDpTamperedAccept, IsRefusedAndTheJoinTakesOnlyTheHostsKeys) {
     // And the session works on those keys.
     m.members.push_back(std::move(joiner));
     MakePlayerOf(m, 1);
-    const char text[] = "in";
-    ASSERT_EQ(m.members[1]->Send(m.players[1], m.players[0], DPSEND_GUARANTEED, text, sizeof text), DP_OK);
-    EXPECT_TRUE(world.RunUntil([&] {
-      for (const Got& g : ReceiveAll(*m.members[0]))
-        if (g.from == m.players[1]) return true;
-      return false;
-    },
-                               2000));
+    EXPECT_TRUE(AGuaranteedSendArrives(world, m, 1, 0));
   }
 }
 
@@ -228,15 +235,7 @@ TEST_P(NetDpTamperedNewMember, IsDroppedUnlessIntact) {
     EXPECT_EQ(key, theirs);
   }
   // The second member's own channel with the host goes on.
-  const char text[] = "on";
-  ReceiveAll(*m.members[0]);
-  ASSERT_EQ(m.members[1]->Send(m.players[1], m.players[0], DPSEND_GUARANTEED, text, sizeof text), DP_OK);
-  EXPECT_TRUE(world.RunUntil([&] {
-    for (const Got& g : ReceiveAll(*m.members[0]))
-      if (g.from == m.players[1]) return true;
-    return false;
-  },
-                             2000));
+  EXPECT_TRUE(AGuaranteedSendArrives(world, m, 1, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(NetDpSealedKeys, NetDpTamperedNewMember,
