@@ -301,7 +301,7 @@ void SessionEngine::SendJoinAccept(const Address& to, uint32_t nonce, uint32_t j
   {
     Writer b;
     // Room for the whole body at once, so no copy of it is left behind unwiped.
-    b.bytes().reserve(64 + members_.size() * (10 + sizeof(MemberKey)) +
+    b.bytes().reserve(64 + kMaxNameLength + members_.size() * (10 + sizeof(MemberKey)) +
                       players_.size() * (14 + 2 * kMaxNameLength));
     b.U32(joiner);
     b.U64(idKey_);
