@@ -11,7 +11,7 @@ namespace dp {
 struct DirectPlay::State {
   State(std::unique_ptr<Transport> t, const NetSettings& settings, uint64_t seed, Form f)
       : transport(std::move(t)),
-        engine(transport.get(), settings, seed, f.secureKeys ? SecureKeySeed() : KeySeedOf(seed)),
+        engine(transport.get(), settings, seed, f.secureKeys ? SecureKeySeed() : KeySeedOf(seed), f.secureKeys),
         settings(settings),
         form(std::move(f)) {}
   std::mutex mutex;

@@ -5,22 +5,27 @@
 #include "platform/os/fatal.h"
 
 namespace dp {
-namespace {
 
-void EnsureSodium() {
+void EnsureCrypto() {
   static const bool ready = sodium_init() >= 0;
   if (!ready) FatalExit(1, "the cryptography library (libsodium) could not start\n");
 }
 
+void WipeBytes(void* data, size_t size) {
+  if (size > 0) sodium_memzero(data, size);
+}
+
+namespace {
+
 void Hash(const uint8_t* data, size_t size, const MemberKey& key, uint8_t* out, size_t outSize) {
-  EnsureSodium();
+  EnsureCrypto();
   crypto_generichash(out, outSize, data, size, key.data(), key.size());
 }
 
 }  // namespace
 
 MemberKey SecureKeySeed() {
-  EnsureSodium();
+  EnsureCrypto();
   MemberKey seed;
   randombytes_buf(seed.data(), seed.size());
   return seed;

@@ -123,7 +123,9 @@ void MemoryNetwork::Advance(uint32_t ms) {
     now_ += step;
     left -= step;
     line_.Flush(now_, [this](const Address& from, const Address& to, const std::vector<uint8_t>& b) {
-      DeliverOne(from, to, b);
+      if (!tap_) return DeliverOne(from, to, b);
+      std::vector<uint8_t> bytes = b;
+      if (tap_(from, to, &bytes)) DeliverOne(from, to, bytes);
     });
     // Pumping may create or destroy objects (a call that waits); walk a copy.
     std::vector<Attached> objects = attached_;

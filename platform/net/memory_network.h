@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +35,10 @@ class MemoryNetwork {
   void Heal(uint8_t machine);
   // Puts a datagram on the wire as if sent from `from` (tests of foreign and forged traffic).
   void Inject(const Address& from, const Address& to, const std::vector<uint8_t>& bytes);
+  // Sees each datagram as it reaches the receiver's side of the wire, and may alter it or
+  // drop it (false): a listener on the wire (tests of what a stranger learns or tampers with).
+  using Tap = std::function<bool(const Address& from, const Address& to, std::vector<uint8_t>* bytes)>;
+  void SetTap(Tap tap) { tap_ = std::move(tap); }
   // Every datagram delivered so far, as (time, from, to, size, content) folded into a hash.
   uint64_t TraceHash() const { return trace_; }
   uint64_t Delivered() const { return delivered_; }
@@ -56,6 +61,7 @@ class MemoryNetwork {
   uint64_t delivered_ = 0;
   uint32_t created_ = 0;
   std::set<uint8_t> cut_;
+  Tap tap_;
   std::map<Address, Endpoint*> bound_;
   struct Attached {
     Endpoint* endpoint;

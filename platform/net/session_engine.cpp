@@ -68,8 +68,13 @@ uint64_t SeededRandom::Next() {
 }
 
 SessionEngine::SessionEngine(Link* link, const NetSettings& settings, uint64_t seed,
-                             const MemberKey& keySeed)
-    : link_(link), settings_(settings), random_(seed), keys_(keySeed), targets_(settings.targets) {}
+                             const MemberKey& keySeed, bool secureKeys)
+    : link_(link),
+      settings_(settings),
+      random_(seed),
+      keys_(keySeed),
+      secureKeys_(secureKeys),
+      targets_(settings.targets) {}
 
 void SessionEngine::SendRaw(const Address& to, const std::vector<uint8_t>& bytes) {
   link_->SendTo(to, bytes.data(), bytes.size());
@@ -83,6 +88,12 @@ void SessionEngine::SendToMember(const Member& member, Writer& datagram) {
 MemberKey SessionEngine::KeyBetween(uint32_t a, uint32_t b) const {
   if (a > b) std::swap(a, b);
   return DeriveKey(sessionSecret_, (static_cast<uint64_t>(a) << 32) | b);
+}
+
+const MemberKey* SessionEngine::OneOffSeed(MemberKey* storage) {
+  if (secureKeys_) return nullptr;
+  *storage = keys_.Next();
+  return storage;
 }
 
 // ---------------------------------------------------------------- enumeration
@@ -206,10 +217,14 @@ uint32_t SessionEngine::StartJoin(const SessionDesc& desc, uint32_t now) {
   joinHost_ = it->second.host;
   token_ = it->second.token;
   joinNonce_ = static_cast<uint32_t>(random_.Next()) | 1;
+  MemberKey seed;
+  joinPair_ = MakeJoinPair(OneOffSeed(&seed));
+  WipeKey(&seed);
   Writer w = Start(kJoinRequest, token_, 0);
   w.GuidField(desc.instance);
   w.GuidField(desc.application);
   w.U32(joinNonce_);
+  w.Bytes(joinPair_.publicKey.data(), joinPair_.publicKey.size());
   joinRequest_ = w.bytes();
   joinStarted_ = lastJoinSend_ = now;
   joinResult_ = DP_OK;
@@ -222,7 +237,12 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
                                       uint32_t now) {
   Guid instance, application;
   uint32_t nonce;
-  if (!r.GuidField(&instance) || !r.GuidField(&application) || !r.U32(&nonce)) return;
+  const uint8_t* asked;
+  if (!r.GuidField(&instance) || !r.GuidField(&application) || !r.U32(&nonce) ||
+      !r.Bytes(sizeof(BoxKey), &asked))
+    return;
+  BoxKey joinKey;
+  std::memcpy(joinKey.data(), asked, joinKey.size());
   if (!IsHost() || token != token_) return;
   auto refuse = [&](uint32_t result) {
     Writer w = Start(kJoinRefuse, token, 0);
@@ -233,6 +253,9 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
   uint32_t joiner = 0;
   for (const auto& [id, member] : members_)
     if (member.address == from) joiner = id;
+  // A repeated request (its accept was lost) gets the same answer again, sealed to the same
+  // key: a request in a member's name with a key of its own learns nothing.
+  if (joiner != 0 && !(members_[joiner].joinKey == joinKey)) return;
   if (joiner == 0) {
     if (!(instance == desc_.instance)) return refuse(DPERR_NOSESSIONS);
     if (!application.IsZero() && !(application == desc_.application))
@@ -242,46 +265,78 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
       return refuse(DPERR_CANTADDPLAYER);
     joiner = nextMemberId_++;
     // The others learn the newcomer's address before it can reach them.
-    for (auto& [id, member] : members_) {
-      Writer inner;
-      inner.U8(kNewMember);
-      inner.U32(joiner);
-      inner.U32(from.ip);
-      inner.U16(from.port);
-      KeyField(inner, KeyBetween(id, joiner));
-      SendReliable(id, inner.bytes(), now);
-    }
+    AnnounceNewMember(joiner, from, now);
     Member& m = members_[joiner];
     m.address = from;
     m.key = KeyBetween(kHostMember, joiner);
+    m.joinKey = joinKey;
     m.lastHeard = m.lastPing = m.admittedAt = now;
   }
-  // A repeated request (its accept was lost) gets the same answer again.
+  SendJoinAccept(from, nonce, joiner, joinKey);
+}
+
+void SessionEngine::AnnounceNewMember(uint32_t joiner, const Address& at, uint32_t now) {
+  for (const auto& [id, member] : members_) {
+    Writer inner;
+    inner.U8(kNewMember);
+    inner.U32(joiner);
+    inner.U32(at.ip);
+    inner.U16(at.port);
+    // The pair key, encrypted under the key this member shares with us; the fields before
+    // it are bound to it.
+    const WrapNonce nonce = WrapNonceOf(++wrapCounter_);
+    MemberKey pairKey = KeyBetween(id, joiner);
+    const WrappedKey wrapped = WrapKey(member.key, nonce, inner.bytes().data(), inner.bytes().size(), pairKey);
+    WipeKey(&pairKey);
+    inner.Bytes(nonce.data(), nonce.size());
+    inner.Bytes(wrapped.data(), wrapped.size());
+    SendReliable(id, inner.bytes(), now);
+  }
+}
+
+void SessionEngine::SendJoinAccept(const Address& to, uint32_t nonce, uint32_t joiner,
+                                   const BoxKey& joinKey) {
+  // Everything after the nonce is sealed to the joiner's one-off key.
+  SecretBytes body;
+  {
+    Writer b;
+    // Room for the whole body at once, so no copy of it is left behind unwiped.
+    b.bytes().reserve(64 + kMaxNameLength + members_.size() * (10 + sizeof(MemberKey)) +
+                      players_.size() * (14 + 2 * kMaxNameLength));
+    b.U32(joiner);
+    b.U64(idKey_);
+    MemberKey key = KeyBetween(kHostMember, joiner);
+    KeyField(b, key);
+    b.U32(desc_.flags);
+    b.U32(desc_.maxPlayers);
+    b.Name(desc_.sessionName);
+    b.U8(static_cast<uint8_t>(members_.size()));
+    for (const auto& [id, member] : members_) {
+      b.U32(id);
+      b.U32(member.address.ip);
+      b.U16(member.address.port);
+      key = id == joiner ? MemberKey{} : KeyBetween(id, joiner);
+      KeyField(b, key);
+    }
+    WipeKey(&key);
+    b.U16(static_cast<uint16_t>(players_.size()));
+    for (const auto& [id, player] : players_) {
+      b.U32(id);
+      b.U32(player.owner);
+      b.U32(player.flags);
+      b.Name(player.name.shortName);
+      b.Name(player.name.longName);
+    }
+    body.bytes.swap(b.bytes());
+  }
+  MemberKey seed;
+  std::vector<uint8_t> sealed = SealTo(joinKey, body.bytes.data(), body.bytes.size(), OneOffSeed(&seed));
+  WipeKey(&seed);
+  if (sealed.empty()) return;
   Writer w = Start(kJoinAccept, token_, kHostMember);
   w.U32(nonce);
-  w.U32(joiner);
-  w.U64(idKey_);
-  // The joiner's own key goes only to the address that asked.
-  KeyField(w, KeyBetween(kHostMember, joiner));
-  w.U32(desc_.flags);
-  w.U32(desc_.maxPlayers);
-  w.Name(desc_.sessionName);
-  w.U8(static_cast<uint8_t>(members_.size()));
-  for (const auto& [id, member] : members_) {
-    w.U32(id);
-    w.U32(member.address.ip);
-    w.U16(member.address.port);
-    KeyField(w, id == joiner ? MemberKey{} : KeyBetween(id, joiner));
-  }
-  w.U16(static_cast<uint16_t>(players_.size()));
-  for (const auto& [id, player] : players_) {
-    w.U32(id);
-    w.U32(player.owner);
-    w.U32(player.flags);
-    w.Name(player.name.shortName);
-    w.Name(player.name.longName);
-  }
-  SendRaw(from, w.bytes());
+  w.Bytes(sealed.data(), sealed.size());
+  SendRaw(to, w.bytes());
 }
 
 void SessionEngine::HandleJoinRefuse(const Address& from, uint64_t token, Reader& r) {
@@ -306,37 +361,44 @@ void SessionEngine::HandleJoinRefuse(const Address& from, uint64_t token, Reader
 void SessionEngine::HandleJoinAccept(const Address& from, uint64_t token, Reader& r,
                                      uint32_t now) {
   if (state_ != State::kJoining || !(from == joinHost_) || token != token_) return;
-  uint32_t nonce, memberId, flags, maxPlayers;
+  uint32_t nonce;
+  if (!r.U32(&nonce) || nonce != joinNonce_) return;
+  // A reply that does not open with this attempt's pair is dropped like any bad datagram;
+  // the request goes on being sent until a good one comes or the join times out.
+  SecretBytes body;
+  if (!OpenSealed(joinPair_, r.rest(), r.left(), &body.bytes)) return;
+  Reader b(body.bytes.data(), body.bytes.size());
+  uint32_t memberId, flags, maxPlayers;
   uint64_t key;
   MemberKey ownKey;
   std::string name;
   uint8_t memberCount;
-  if (!r.U32(&nonce) || nonce != joinNonce_ || !r.U32(&memberId) || !r.U64(&key) ||
-      !KeyField(r, &ownKey) || !r.U32(&flags) || !r.U32(&maxPlayers) || !r.Name(&name) ||
-      !r.U8(&memberCount))
+  if (!b.U32(&memberId) || !b.U64(&key) || !KeyField(b, &ownKey) || !b.U32(&flags) ||
+      !b.U32(&maxPlayers) || !b.Name(&name) || !b.U8(&memberCount))
     return;
   if (memberId <= kHostMember) return;
   std::map<uint32_t, Member> members;
   members[kHostMember].address = from;
   members[kHostMember].key = ownKey;
+  WipeKey(&ownKey);
   for (int i = 0; i < memberCount; ++i) {
     uint32_t id, ip;
     uint16_t port;
-    MemberKey pairKey;
-    if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port) || !KeyField(r, &pairKey)) return;
+    const uint8_t* pairKey;
+    if (!b.U32(&id) || !b.U32(&ip) || !b.U16(&port) || !b.Bytes(sizeof(MemberKey), &pairKey)) return;
     if (id == memberId) continue;
     if (id == kHostMember) return;
     members[id].address = Address{ip, port};
-    members[id].key = pairKey;
+    std::memcpy(members[id].key.data(), pairKey, sizeof(MemberKey));
   }
   uint16_t playerCount;
-  if (!r.U16(&playerCount)) return;
+  if (!b.U16(&playerCount)) return;
   std::map<DPID, Player> players;
   for (int i = 0; i < playerCount; ++i) {
     DPID id;
     Player p;
-    if (!r.U32(&id) || !r.U32(&p.owner) || !r.U32(&p.flags) || !r.Name(&p.name.shortName) ||
-        !r.Name(&p.name.longName))
+    if (!b.U32(&id) || !b.U32(&p.owner) || !b.U32(&p.flags) || !b.Name(&p.name.shortName) ||
+        !b.Name(&p.name.longName))
       return;
     if (id == 0 || id == 0xFFFFFFFFu || !members.count(p.owner)) return;
     p.flags &= DPPLAYER_SERVERPLAYER;
@@ -353,6 +415,7 @@ void SessionEngine::HandleJoinAccept(const Address& from, uint64_t token, Reader
   players_ = std::move(players);
   myId_ = memberId;
   idKey_ = key;
+  joinPair_.Wipe();
   state_ = State::kOpen;
   joinResult_ = DP_OK;
   lastPingRound_ = now;
@@ -386,7 +449,8 @@ void SessionEngine::ResetSession() {
   inbox_.clear();
   myId_ = 0;
   token_ = 0;
-  sessionSecret_ = MemberKey{};
+  WipeKey(&sessionSecret_);
+  joinPair_.Wipe();
   nextMemberId_ = kHostMember + 1;
   playerCounter_ = 0;
   hostGone_ = false;
@@ -648,14 +712,23 @@ void SessionEngine::HandleInner(uint32_t member, const uint8_t* data, size_t siz
     case kNewMember: {
       uint32_t id, ip;
       uint16_t port;
-      MemberKey pairKey;
-      if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port) || !KeyField(r, &pairKey)) return;
+      const uint8_t *nonceBytes, *wrapped;
+      if (!r.U32(&id) || !r.U32(&ip) || !r.U16(&port)) return;
+      const size_t fieldsSize = size - r.left();
+      if (!r.Bytes(kWrapNonceSize, &nonceBytes) || !r.Bytes(kWrappedKeySize, &wrapped) || r.left() != 0)
+        return;
       // Only the host admits members.
       if (member != kHostMember || id <= kHostMember || id == myId_ || members_.count(id)) return;
       if (members_.size() + 1 >= kMaxMembers) return;
+      // The pair key opens only with the key we share with the host, for these fields.
+      WrapNonce nonce;
+      std::memcpy(nonce.data(), nonceBytes, nonce.size());
+      MemberKey pairKey;
+      if (!UnwrapKey(members_[kHostMember].key, nonce, data, fieldsSize, wrapped, &pairKey)) return;
       Member& m = members_[id];
       m.address = Address{ip, port};
       m.key = pairKey;
+      WipeKey(&pairKey);
       m.lastHeard = m.lastPing = now;
       // The newcomer knows the players of the host's list; what changed among ours since
       // then it learns here: the players it lacks, then the list of those we have.

@@ -5,7 +5,10 @@
 // and admits joiners; a member's players, their removal and guaranteed sends travel on
 // per-member reliable channels; keep-alive pings find members that went silent. Every member
 // datagram carries an authenticator under the key its two ends share (member_keys.h); the
-// host makes those keys and hands each member its own in the join's reply.
+// host makes those keys and hands each member its own in the join's reply, sealed to the
+// one-off key the joiner asked with, and each pair key to a member already there encrypted
+// under the key that member shares with it (sealed_keys.h): no key crosses the wire in the
+// clear.
 
 #include <cstdint>
 #include <deque>
@@ -14,6 +17,7 @@
 
 #include "platform/net/dp_types.h"
 #include "platform/net/member_keys.h"
+#include "platform/net/sealed_keys.h"
 #include "platform/net/settings.h"
 #include "platform/net/wire.h"
 
@@ -40,8 +44,11 @@ class SeededRandom {
 
 class SessionEngine {
  public:
-  // keySeed: where the session keys come from (a secure seed outside tests).
-  SessionEngine(Link* link, const NetSettings& settings, uint64_t seed, const MemberKey& keySeed);
+  // keySeed: where the session keys come from (a secure seed outside tests). secureKeys: the
+  // one-off keys of joins come from the system's secure source too; without it they follow
+  // keySeed, so one seed gives one run.
+  SessionEngine(Link* link, const NetSettings& settings, uint64_t seed, const MemberKey& keySeed,
+                bool secureKeys);
 
   // Datagrams and time.
   void HandleDatagram(const Address& from, const uint8_t* data, size_t size, uint32_t now);
@@ -119,6 +126,7 @@ class SessionEngine {
   struct Member {
     Address address;
     MemberKey key{};  // shared with this member: it signs both directions
+    BoxKey joinKey{};  // the host's: the public key the member joined with
     uint32_t lastHeard = 0;
     uint32_t lastPing = 0;
     uint32_t admittedAt = 0;  // the host's time of its join
@@ -147,6 +155,10 @@ class SessionEngine {
   void SendToMember(const Member& member, wire::Writer& datagram);
   // The host's key between two members (the host itself is member 1).
   MemberKey KeyBetween(uint32_t a, uint32_t b) const;
+  // The seed of a one-off key pair: null for the secure source, else the next of keys_.
+  const MemberKey* OneOffSeed(MemberKey* storage);
+  void SendJoinAccept(const Address& to, uint32_t nonce, uint32_t joiner, const BoxKey& joinKey);
+  void AnnounceNewMember(uint32_t joiner, const Address& at, uint32_t now);
   void DropPlayerless(uint32_t now);
   void SendReliable(uint32_t member, const std::vector<uint8_t>& inner, uint32_t now);
   void SendPlayerCreate(uint32_t member, DPID id, const Player& player, uint32_t now);
@@ -170,6 +182,8 @@ class SessionEngine {
   NetSettings settings_;
   SeededRandom random_;
   KeyMaker keys_;
+  bool secureKeys_;
+  uint64_t wrapCounter_ = 0;  // the nonces of wrapped keys: never one twice
   std::vector<Address> targets_;
 
   std::map<Guid, FoundSession> found_;
@@ -200,6 +214,7 @@ class SessionEngine {
   uint32_t lastJoinSend_ = 0;
   uint32_t joinResult_ = DP_OK;
   std::vector<uint8_t> joinRequest_;
+  JoinPair joinPair_;  // this attempt's: the host seals its reply to the public half
   // Closing.
   uint32_t closeStarted_ = 0;
 };

@@ -3,6 +3,8 @@
 // Every datagram starts with the header below; the session token and the sender's member id
 // let a receiver drop what does not come from a member of its own session; a member datagram
 // (reliable, ack, data, ping) ends with the authenticator of all before it (kTagSize bytes).
+// No key travels in the clear: a join's reply is sealed to the one-off public key of its
+// request, a pair key to a member already there is encrypted (sealed_keys.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 namespace dp::wire {
 
 constexpr uint32_t kMagic = 0x50444853;  // "SHDP"
-constexpr uint8_t kVersion = 2;
+constexpr uint8_t kVersion = 3;
 constexpr size_t kHeaderSize = 20;
 // The largest datagram a receiver reads.
 constexpr size_t kMaxDatagram = 65536;
@@ -22,10 +24,12 @@ constexpr size_t kMaxDatagram = 65536;
 enum Type : uint8_t {
   kEnumRequest = 1,  // body: application guid (zero = any)
   kEnumReply = 2,    // body: instance, application, flags, max, current, name
-  kJoinRequest = 3,  // body: instance, application, nonce
+  kJoinRequest = 3,  // body: instance, application, nonce, the joiner's one-off public key
+                     //       (32 bytes, X25519)
   kJoinRefuse = 4,   // body: nonce, result
-  kJoinAccept = 5,   // body: nonce, member id, id key, own key, flags, max, name,
-                     //       members (id, ip, port, pair key), players
+  kJoinAccept = 5,   // body: nonce, then sealed to the request's public key (kSealOverhead
+                     //       bytes more than what it holds): member id, id key, own key,
+                     //       flags, max, name, members (id, ip, port, pair key), players
   kReliable = 6,     // body: sequence, kind, kind's fields
   kAck = 7,          // body: highest sequence received in order
   kData = 8,         // body: from player, to player, message
@@ -34,7 +38,8 @@ enum Type : uint8_t {
 
 // Kinds of the messages on a member-to-member reliable channel.
 enum Kind : uint8_t {
-  kNewMember = 1,      // member id, ip, port, pair key (from the host only)
+  kNewMember = 1,      // member id, ip, port, nonce (24 bytes), pair key encrypted under
+                       // the receiver's own key, with its tag (48 bytes; from the host only)
   kPlayerCreate = 2,   // id, flags, short name, long name, data size (u16), data
   kPlayerDestroy = 3,  // id
   kAppData = 4,        // from player, to player, message (a guaranteed send)

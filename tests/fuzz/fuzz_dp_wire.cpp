@@ -1,8 +1,9 @@
 // Datagrams from the network into a session's host and into a member, on the in-memory
 // network. The first input byte chooses what the rest may borrow from the live session (its
 // token, a member's id, the players' ids, a member's own address and, from that address unless
-// bit 16 is set, the authenticator under the key the two share), so the fuzzer reaches the
-// member-to-member paths as well as the strangers' ones.
+// bit 16 is set, the authenticator under the key the two share; with bit 32 the pair key of a
+// new-member message is encrypted under that key as the host does it), so the fuzzer reaches
+// the member-to-member paths as well as the strangers' ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/net/memory_network.h"
+#include "platform/net/sealed_keys.h"
+#include "platform/net/wire.h"
 
 using namespace dp;
 
@@ -75,6 +78,21 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   if (b.size() >= at + 4) std::memcpy(b.data() + at, &v, 4);
 }
 
+// A reliable new-member message (header, sequence, kind, id, ip, port, nonce, key) whose key
+// bytes are taken as the plain key and encrypted as the host would.
+void WrapNewMemberKey(std::vector<uint8_t>& d, const MemberKey& shared) {
+  constexpr size_t kFields = wire::kHeaderSize + 4;
+  constexpr size_t kNonce = kFields + 11;
+  constexpr size_t kKey = kNonce + kWrapNonceSize;
+  if (d.size() < kKey + kWrappedKeySize || d[5] != wire::kReliable || d[kFields] != wire::kNewMember) return;
+  WrapNonce nonce;
+  MemberKey key;
+  std::memcpy(nonce.data(), d.data() + kNonce, nonce.size());
+  std::memcpy(key.data(), d.data() + kKey, key.size());
+  const WrappedKey wrapped = WrapKey(shared, nonce, d.data() + kFields, kNonce - kFields, key);
+  std::memcpy(d.data() + kKey, wrapped.data(), wrapped.size());
+}
+
 void Drain(DirectPlay& object) {
   uint8_t buffer[2048];
   for (int i = 0; i < 10000; ++i) {
@@ -109,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Address from = (mode & 8) ? (target == 0 ? s.memberAddress : s.hostAddress)
                                     : Address{MemoryNetwork::MachineIp(77), 4242};
+    if (mode & 32) WrapNewMemberKey(d, s.key);
     if ((mode & 8) && !(mode & 16)) AppendTag(&d, s.key);
     s.net->Inject(from, target == 0 ? s.hostAddress : s.memberAddress, d);
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "meeting.h"
 #include "net_world.h"
 #include "platform/net/compound_address.h"
 #include "platform/net/member_keys.h"
@@ -17,41 +18,6 @@ using namespace dp;
 using namespace nettest;
 
 namespace {
-
-struct Meeting {
-  std::vector<std::unique_ptr<DirectPlay>> members;
-  std::vector<DPID> players;
-};
-
-// A host and n - 1 joiners meet (enumeration retried, since requests and replies get lost);
-// each makes its player at once, as the game does.
-Meeting Meet(MemoryWorld& world, int n) {
-  Meeting m;
-  auto makePlayer = [&m](int i) {
-    DPID id = 0;
-    PlayerName name{"", "p" + std::to_string(i)};
-    EXPECT_EQ(m.members[i]->CreatePlayer(&id, &name, nullptr, nullptr, 0, 0), DP_OK);
-    m.players.push_back(id);
-  };
-  m.members.push_back(world.Make());
-  EXPECT_EQ(m.members[0]->Open(Desc("Net", 8), DPOPEN_CREATE), DP_OK);
-  makePlayer(0);
-  for (int i = 1; i < n; ++i) {
-    auto member = world.Make();
-    uint32_t result = DPERR_NOSESSIONS;
-    for (int attempt = 0; attempt < 20 && result != DP_OK; ++attempt) {
-      std::vector<SessionDesc> found = Enumerate(*member, DPENUMSESSIONS_AVAILABLE);
-      if (found.empty()) continue;
-      SessionDesc d = Desc("Net");
-      d.instance = found[0].instance;
-      result = member->Open(d, DPOPEN_JOIN);
-    }
-    EXPECT_EQ(result, DP_OK) << "member " << i;
-    m.members.push_back(std::move(member));
-    makePlayer(i);
-  }
-  return m;
-}
 
 struct Impaired {
   int members;
