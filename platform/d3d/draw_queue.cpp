@@ -80,6 +80,7 @@ constexpr size_t kRetiredLimit = size_t(16) << 20;
 
 bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
+const dd::Surface* gNamedDepth = nullptr;    // the depth buffer the display layer was told of
 std::vector<std::vector<uint32_t>> gRetired;
 size_t gRetiredBytes = 0;
 // Freed texels kept for the next decodings of their size: a texture written again and again
@@ -112,11 +113,16 @@ bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
 // into the target and depth buffer; the display layer is told they are drawn into.
 QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::Surface* depth, int first, int last) {
   if (gQueuedTarget != target) Finish();  // one target drawn in the background at a time
+  // The depth buffer named is the one of the last primitive: the target holds one at most, and
+  // a surface operation on it finishes all that is queued. The display layer is told again only
+  // when the drawing it knows of was finished or the buffer is another.
+  const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
+  if (!gQueued || named != gNamedDepth) {
+    dd::SetBackgroundDrawing(target, named, &Finish);
+    gNamedDepth = named;
+  }
   gQueued = true;
   gQueuedTarget = target;
-  // The depth buffer named is the one of the last primitive: the target holds one at most, and
-  // a surface operation on it finishes all that is queued.
-  dd::SetBackgroundDrawing(target, target ? target->AttachedZBuffer() : depth, &Finish);
   return Queue().Next(s, s ? s->number : 0, first, last);
 }
 
