@@ -191,9 +191,11 @@ Result Device::CurrentSetup(const PixelSetup** setup) {
   const Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, *current_, &lastSetup_);
   if (r != D3D_OK) return r;
   lastSetupValid_ = true;
-  statesChanged_ = false;
-  std::copy(render_, render_ + kRenderStateCount, lastRender_);
-  std::copy(stage_[0], stage_[0] + kStageStateCount, lastStage0_);
+  if (statesChanged_) {  // else they are the last setup's already
+    std::copy(render_, render_ + kRenderStateCount, lastRender_);
+    std::copy(stage_[0], stage_[0] + kStageStateCount, lastStage0_);
+    statesChanged_ = false;
+  }
   lastTexture_ = textures_[0];
   lastViewport_ = current_;
   std::copy(rect, rect + 4, lastRect_);
