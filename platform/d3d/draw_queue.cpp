@@ -27,14 +27,16 @@ struct QueuedPrimitive {
   SpanFunction span = nullptr;
   enum Kind : int { kTriangle,
                     kLine,
-                    kClear };
-  Kind kind = kTriangle;  // a triangle, a line or a clear
+                    kClear,
+                    kCopy };
+  Kind kind = kTriangle;  // a triangle, a line, a clear or a blit's copy
   // One of them, as the kind says: a slot is only as large as the largest, so the ring the
   // caller writes (and asks for ahead of its writes) stays small.
   union {
     TriangleCorners triangle;
     QueuedLine line;
     TargetClear clear;
+    const dd::BackgroundCopy* copy;  // kept by the queue until it is finished
   };
   QueuedPrimitive() : triangle() {}
 };
@@ -51,6 +53,10 @@ struct D3dBands {
     if (!raster::HasBands(q, worker, workers)) return 0;
     if (q.kind == QueuedPrimitive::kClear) {
       raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+      return 0;
+    }
+    if (q.kind == QueuedPrimitive::kCopy) {
+      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { dd::CopyRows(*q.copy, y0, y1); });
       return 0;
     }
     const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
@@ -89,12 +95,17 @@ constexpr size_t kSpareCount = 64;
 constexpr size_t kSpareLimit = size_t(4) << 20;
 std::vector<std::vector<uint32_t>> gSpare;
 size_t gSpareBytes = 0;
+// The blits' copies queued (the HUD's map is one a frame); the queue is finished before more.
+constexpr int kCopyLimit = 8;
+dd::BackgroundCopy gCopies[kCopyLimit];
+int gCopyCount = 0;
 
 void Finish() {
   if (!gQueued) return;
   gQueued = false;
   gQueuedTarget = nullptr;
   Queue().Flush();
+  gCopyCount = 0;
   for (std::vector<uint32_t>& t : gRetired) {
     const size_t bytes = t.size() * sizeof(uint32_t);
     if (gSpare.size() >= kSpareCount || gSpareBytes + bytes > kSpareLimit) break;
@@ -103,6 +114,19 @@ void Finish() {
   }
   gRetired.clear();
   gRetiredBytes = 0;
+}
+
+// A blit into the target queued drawing goes to (the display layer checked that): copied by
+// the workers after the primitives before it, so the caller does not wait for them.
+bool QueueCopy(const dd::BackgroundCopy& c) {
+  if (!gQueued || Queue().Workers() == 1 || gCopyCount == kCopyLimit || c.clip.Empty()) return false;
+  dd::BackgroundCopy& kept = gCopies[gCopyCount++];
+  kept = c;
+  QueuedPrimitive& q = Queue().Next(nullptr, 0, kept.clip.top, kept.clip.bottom - 1);
+  q.kind = QueuedPrimitive::kCopy;
+  q.copy = &kept;
+  Queue().Commit();
+  return true;
 }
 
 bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
@@ -118,7 +142,7 @@ QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::
   // when the drawing it knows of was finished or the buffer is another.
   const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
   if (!gQueued || named != gNamedDepth) {
-    dd::SetBackgroundDrawing(target, named, &Finish);
+    dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy);
     gNamedDepth = named;
   }
   gQueued = true;

@@ -41,8 +41,8 @@ static bool InKey(const ColorKey* key, uint32_t v) { return v >= key->low && v <
 // WritePixel without their per-pixel dispatch, through the source column of each destination
 // column (`columns`, from clip.left on).
 template <class Pixel>
-static void CopyRows(const PixelView& dstView, const Rect& dst, const Rect& clip, const PixelView& srcView,
-                     const Rect& srcRect, const int* columns, const ColorKey* srcKey, const ColorKey* dstKey) {
+static void CopyPixelRows(const PixelView& dstView, const Rect& dst, const Rect& clip, const PixelView& srcView,
+                          const Rect& srcRect, const int* columns, const ColorKey* srcKey, const ColorKey* dstKey) {
   const int dh = dst.Height(), sh = srcRect.Height(), n = clip.Width();
   for (int y = clip.top; y < clip.bottom; ++y) {
     const int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(y - dst.top) * sh / dh);
@@ -101,23 +101,27 @@ void CopyRect(const PixelView& dstView, const Rect& dst, const Rect& clip, const
     }
     return;
   }
-  // The source column of each destination column inside the clip, found once for all rows.
-  std::vector<int> columns(static_cast<size_t>(clip.Width()));
+  // The source column of each destination column inside the clip, found once for all rows (on
+  // the stack for any screen's width: drawing threads copy a few rows at a time).
+  constexpr int kStackColumns = 2048;
+  int stackColumns[kStackColumns];
+  std::vector<int> heapColumns;
+  if (clip.Width() > kStackColumns) heapColumns.resize(static_cast<size_t>(clip.Width()));
+  int* const columns = heapColumns.empty() ? stackColumns : heapColumns.data();
   for (int x = clip.left; x < clip.right; ++x)
-    columns[static_cast<size_t>(x - clip.left)] =
-        srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
+    columns[x - clip.left] = srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
   if (srcView.bytesPerPixel == dstView.bytesPerPixel) {
     switch (dstView.bytesPerPixel) {
-      case 1: CopyRows<uint8_t>(dstView, dst, clip, srcView, srcRect, columns.data(), srcKey, dstKey); return;
-      case 2: CopyRows<uint16_t>(dstView, dst, clip, srcView, srcRect, columns.data(), srcKey, dstKey); return;
-      case 4: CopyRows<uint32_t>(dstView, dst, clip, srcView, srcRect, columns.data(), srcKey, dstKey); return;
+      case 1: CopyPixelRows<uint8_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
+      case 2: CopyPixelRows<uint16_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
+      case 4: CopyPixelRows<uint32_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
       default: break;
     }
   }
   for (int y = clip.top; y < clip.bottom; ++y) {
     int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(y - dst.top) * sh / dh);
     for (int x = clip.left; x < clip.right; ++x) {
-      uint32_t v = ReadPixel(srcView, columns[static_cast<size_t>(x - clip.left)], sy);
+      uint32_t v = ReadPixel(srcView, columns[x - clip.left], sy);
       if (srcKey && InKey(srcKey, v)) continue;
       if (dstKey && !InKey(dstKey, ReadPixel(dstView, x, y))) continue;
       WritePixel(dstView, x, y, v);
