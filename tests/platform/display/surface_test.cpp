@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/display/directdraw.h"
 #include "platform/display/failures.h"
@@ -283,6 +284,59 @@ INSTANTIATE_TEST_SUITE_P(
                       StretchCase{"grow32_both_keys", 32, {5, 5, 25, 17}, {0, 0, 50, 36}, dd::DDBLT_KEYSRC | dd::DDBLT_KEYDEST},
                       StretchCase{"shrink32", 32, {0, 3, 40, 30}, {-4, 1, 27, 20}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing in the background that takes every copy offered and counts its finishes.
+int gFinishes = 0;
+std::vector<dd::BackgroundCopy> gTaken;
+void CountFinish() { ++gFinishes; }
+bool TakeCopy(const dd::BackgroundCopy& c) {
+  gTaken.push_back(c);
+  return true;
+}
+
+// A blit into the target from another surface goes to the drawing; the source then finishes
+// it when used, as the target does. A copy within the target, or with no drawing that takes
+// copies, is done at once after the drawing is finished.
+TEST_F(DisplayTest, BlitsIntoABackgroundTargetGoToItsDrawing) {
+  dd::Surface* target = MakeOffscreen(8, 4);
+  dd::Surface* picture = MakeOffscreen(4, 4);
+  dd::Surface* other = MakeOffscreen(4, 4);
+  Fill(picture, 6);
+  Fill(target, 1);
+  gFinishes = 0;
+  gTaken.clear();
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish, &TakeCopy);
+  const dd::Rect to{2, 0, 6, 4};
+  ASSERT_EQ(target->Blt(&to, picture, nullptr, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 0);
+  ASSERT_EQ(gTaken.size(), 1u);
+  EXPECT_EQ(gTaken[0].dstView.pixels, target->DrawingView().pixels);
+  EXPECT_EQ(gTaken[0].clip.left, 2);
+  dd::FinishBackgroundDrawing(other);  // neither drawn into nor from
+  EXPECT_EQ(gFinishes, 0);
+  dd::CopyRows(gTaken[0], 0, 2);  // what the drawing does with it, two rows at a time
+  dd::CopyRows(gTaken[0], 2, 4);
+  dd::SurfaceDesc desc;
+  ASSERT_EQ(picture->Lock(nullptr, &desc), dd::DD_OK);  // the source finishes the drawing
+  EXPECT_EQ(gFinishes, 1);
+  picture->Unlock();
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(target, x, 3), x >= 2 && x < 6 ? 6 : 1) << x;
+  // Within the target: finished first, then copied at once.
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish, &TakeCopy);
+  const dd::Rect left{0, 0, 2, 4};
+  ASSERT_EQ(target->Blt(&left, target, &to, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 2);
+  EXPECT_EQ(gTaken.size(), 1u);
+  EXPECT_EQ(At(target, 0, 0), 6);
+  // A drawing that takes no copies.
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish);
+  ASSERT_EQ(target->Blt(&left, other, nullptr, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 3);
+  EXPECT_EQ(gTaken.size(), 1u);
+  target->Release();
+  picture->Release();
+  other->Release();
+}
 
 TEST_F(DisplayTest, SixteenBitSurfacesFillAndCopyWholePixels) {
   dd::Surface* a = MakeOffscreen(3, 2, 16);
