@@ -95,7 +95,8 @@ constexpr size_t kSpareCount = 64;
 constexpr size_t kSpareLimit = size_t(4) << 20;
 std::vector<std::vector<uint32_t>> gSpare;
 size_t gSpareBytes = 0;
-// The blits' copies queued (the HUD's map is one a frame); the queue is finished before more.
+// The blits' copies queued (the HUD's map is one a frame), until the queue is finished: more
+// are copied by the caller.
 constexpr int kCopyLimit = 8;
 dd::BackgroundCopy gCopies[kCopyLimit];
 int gCopyCount = 0;
@@ -105,7 +106,6 @@ void Finish() {
   gQueued = false;
   gQueuedTarget = nullptr;
   Queue().Flush();
-  gCopyCount = 0;
   for (std::vector<uint32_t>& t : gRetired) {
     const size_t bytes = t.size() * sizeof(uint32_t);
     if (gSpare.size() >= kSpareCount || gSpareBytes + bytes > kSpareLimit) break;
@@ -141,6 +141,7 @@ QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::
   // a surface operation on it finishes all that is queued. The display layer is told again only
   // when the drawing it knows of was finished or the buffer is another.
   const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
+  if (!gQueued) gCopyCount = 0;  // the copies queued before are drawn
   if (!gQueued || named != gNamedDepth) {
     dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy);
     gNamedDepth = named;
