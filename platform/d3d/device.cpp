@@ -99,6 +99,7 @@ Result Device::EndScene() {
 
 Result Device::SetRenderState(uint32_t state, uint32_t value) {
   if (state >= kRenderStateCount) return D3DERR_INVALIDSTATE;
+  if (render_[state] != value) statesChanged_ = true;
   render_[state] = value;
   if (recorder_) recorder_->push_back(StateCall{StateCall::kRender, 0, state, value});
   return D3D_OK;
@@ -112,9 +113,13 @@ Result Device::GetRenderState(uint32_t state, uint32_t* value) const {
 
 Result Device::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
   if (stage >= kStageCount || state >= kStageStateCount) return D3DERR_INVALIDSTATE;
-  stage_[stage][state] = value;
+  uint32_t* const s = stage_[stage];
   // The combined address state sets both axes.
-  if (state == D3DTSS_ADDRESS) stage_[stage][D3DTSS_ADDRESSU] = stage_[stage][D3DTSS_ADDRESSV] = value;
+  const bool both = state == D3DTSS_ADDRESS;
+  if (stage == 0 && (s[state] != value || (both && (s[D3DTSS_ADDRESSU] != value || s[D3DTSS_ADDRESSV] != value))))
+    statesChanged_ = true;
+  s[state] = value;
+  if (both) s[D3DTSS_ADDRESSU] = s[D3DTSS_ADDRESSV] = value;
   if (recorder_) recorder_->push_back(StateCall{StateCall::kStage, stage, state, value});
   return D3D_OK;
 }
@@ -155,6 +160,15 @@ Result Device::DrawIndexedPrimitive(uint32_t type, uint32_t vertexFormat, const 
   return Draw(type, vertexFormat, static_cast<const TLVertex*>(vertices), count, indices, indexCount);
 }
 
+bool Device::SameStates() {
+  if (!statesChanged_) return true;
+  if (!std::equal(render_, render_ + kRenderStateCount, lastRender_) ||
+      !std::equal(stage_[0], stage_[0] + kStageStateCount, lastStage0_))
+    return false;
+  statesChanged_ = false;  // changed, and changed back
+  return true;
+}
+
 Result Device::CurrentSetup(const PixelSetup** setup) {
   *setup = &lastSetup_;
   int rect[4];
@@ -166,17 +180,18 @@ Result Device::CurrentSetup(const PixelSetup** setup) {
     return dd::DDERR_SURFACELOST;
   }
   if (lastSetupValid_ && lastViewport_ == current_ && lastTexture_ == textures_[0] &&
-      std::equal(rect, rect + 4, lastRect_) && lastZBuffer_ == zbuffer &&
-      std::equal(render_, render_ + kRenderStateCount, lastRender_) &&
-      std::equal(stage_[0], stage_[0] + kStageStateCount, lastStage0_) && target == lastSetup_.target &&
+      std::equal(rect, rect + 4, lastRect_) && lastZBuffer_ == zbuffer && SameStates() && target == lastSetup_.target &&
       (!lastSetup_.sampling || textures_[0]->Level() == lastSetup_.level))
     return D3D_OK;
   lastSetupValid_ = false;
   const Result r = MakePixelSetup(render_, stage_[0], textures_[0], target_, target, *current_, &lastSetup_);
   if (r != D3D_OK) return r;
   lastSetupValid_ = true;
-  std::copy(render_, render_ + kRenderStateCount, lastRender_);
-  std::copy(stage_[0], stage_[0] + kStageStateCount, lastStage0_);
+  if (statesChanged_) {  // else they are the last setup's already
+    std::copy(render_, render_ + kRenderStateCount, lastRender_);
+    std::copy(stage_[0], stage_[0] + kStageStateCount, lastStage0_);
+    statesChanged_ = false;
+  }
   lastTexture_ = textures_[0];
   lastViewport_ = current_;
   std::copy(rect, rect + 4, lastRect_);

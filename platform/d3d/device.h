@@ -100,6 +100,8 @@ class Device {
   // The setup of the last draw call when nothing it was made from has changed since, else
   // one made anew: the game draws a triangle a call, most in the state of the call before.
   Result CurrentSetup(const PixelSetup** setup);
+  // Whether the render states and stage 0's are those the last setup was made from.
+  bool SameStates();
 
   uint32_t refs_ = 1;
   dd::Surface* target_;
@@ -115,6 +117,9 @@ class Device {
   // so they are compared, not counted), the viewport's rectangle, the target's pixels and
   // z-buffer as drawn into, the texture and its texels.
   bool lastSetupValid_ = false;
+  // Cleared when a setup is made or the states are found the same as its; set when a state
+  // takes a new value (the game sets most of them to the values they hold).
+  bool statesChanged_ = true;
   uint32_t lastRender_[kRenderStateCount] = {};
   uint32_t lastStage0_[kStageStateCount] = {};
   const Texture* lastTexture_ = nullptr;

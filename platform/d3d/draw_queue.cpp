@@ -29,14 +29,16 @@ struct QueuedPrimitive {
   SpanFunction span = nullptr;
   enum Kind : int { kTriangle,
                     kLine,
-                    kClear };
-  Kind kind = kTriangle;  // a triangle, a line or a clear
+                    kClear,
+                    kCopy };
+  Kind kind = kTriangle;  // a triangle, a line, a clear or a blit's copy
   // One of them, as the kind says: a slot is only as large as the largest, so the ring the
   // caller writes (and asks for ahead of its writes) stays small.
   union {
     TriangleCorners triangle;
     QueuedLine line;
     TargetClear clear;
+    const dd::BackgroundCopy* copy;  // kept by the queue until it is finished
   };
   QueuedPrimitive() : triangle() {}
 };
@@ -53,6 +55,10 @@ struct D3dBands {
     if (!raster::HasBands(q, worker, workers)) return 0;
     if (q.kind == QueuedPrimitive::kClear) {
       raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+      return 0;
+    }
+    if (q.kind == QueuedPrimitive::kCopy) {
+      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { dd::CopyRows(*q.copy, y0, y1); });
       return 0;
     }
     const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
@@ -88,6 +94,12 @@ constexpr size_t kSpareLimit = size_t(4) << 20;
 bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
 raster::RetiredPool<std::vector<uint32_t>> gTexels({kRetiredLimit, kSpareCount, kSpareLimit});
+const dd::Surface* gNamedDepth = nullptr;  // the depth buffer the display layer was told of
+// The blits' copies queued (the HUD's map is one a frame), until the queue is finished: more
+// are copied by the caller.
+constexpr int kCopyLimit = 8;
+dd::BackgroundCopy gCopies[kCopyLimit];
+int gCopyCount = 0;
 
 void Finish() {
   if (!gQueued) return;
@@ -95,6 +107,19 @@ void Finish() {
   gQueuedTarget = nullptr;
   Queue().Flush();
   gTexels.Release();
+}
+
+// A blit into the target queued drawing goes to (the display layer checked that): copied by
+// the workers after the primitives before it, so the caller does not wait for them.
+bool QueueCopy(const dd::BackgroundCopy& c) {
+  if (!gQueued || Queue().Workers() == 1 || gCopyCount == kCopyLimit || c.clip.Empty()) return false;
+  dd::BackgroundCopy& kept = gCopies[gCopyCount++];
+  kept = c;
+  QueuedPrimitive& q = Queue().Next(nullptr, 0, kept.clip.top, kept.clip.bottom - 1);
+  q.kind = QueuedPrimitive::kCopy;
+  q.copy = &kept;
+  Queue().Commit();
+  return true;
 }
 
 bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
@@ -105,11 +130,17 @@ bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
 // into the target and depth buffer; the display layer is told they are drawn into.
 QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::Surface* depth, int first, int last) {
   if (gQueuedTarget != target) Finish();  // one target drawn in the background at a time
+  // The depth buffer named is the one of the last primitive: the target holds one at most, and
+  // a surface operation on it finishes all that is queued. The display layer is told again only
+  // when the drawing it knows of was finished or the buffer is another.
+  const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
+  if (!gQueued) gCopyCount = 0;  // the copies queued before are drawn
+  if (!gQueued || named != gNamedDepth) {
+    dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy);
+    gNamedDepth = named;
+  }
   gQueued = true;
   gQueuedTarget = target;
-  // The depth buffer named is the one of the last primitive: the target holds one at most, and
-  // a surface operation on it finishes all that is queued.
-  dd::SetBackgroundDrawing(target, target ? target->AttachedZBuffer() : depth, &Finish);
   return Queue().Next(s, s ? s->number : 0, first, last);
 }
 

@@ -7,7 +7,9 @@
 // setup (a clear: its rectangle and values); what it reads of anything else is the decoded texture the setup names. So the queue
 // is finished before the target or its z-buffer is read or written by anyone else (the display
 // layer does that for every surface operation: background_drawing.h), and a texture's decoded
-// texels are retired, not freed, while primitives are queued.
+// texels are retired, not freed, while primitives are queued. A blit into the target from
+// another surface is queued too, its rows copied by the workers in order with the primitives;
+// the source counts as drawn from until the queue is finished.
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/d3d/texture.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/d3d/draw_queue.h"
@@ -24,39 +26,41 @@ uint32_t Channel(uint32_t texel, uint32_t mask) {
   return Widen((texel & mask) >> low, os::CountMaskBits(mask));
 }
 
-// A channel's values widened to 8 bits, looked up: the same as Channel, without its per-texel
-// counting. Fits where the channel's value (its bits shifted down) stays below 256.
-struct ChannelTable {
-  uint32_t mask = 0;
-  int low = 0;
-  uint32_t widened[256] = {};  // already in the channel's place of an ARGB word
-
-  bool Make(uint32_t channelMask, int argbShift, uint32_t absent) {
-    mask = channelMask;
-    if (!mask) {
-      widened[0] = absent << argbShift;
-      return true;
-    }
-    low = __builtin_ctz(mask);
-    if ((mask >> low) > 255) return false;
-    for (uint32_t v = 0; v <= (mask >> low); ++v) widened[v] = Channel(v << low, mask) << argbShift;
-    return true;
-  }
-  uint32_t operator()(uint32_t texel) const { return widened[(texel & mask) >> low]; }
+// A format's texels widened by lookup: masking, shifting down and widening by bit replication
+// treat every bit of a texel apart from the others, so its ARGB word is the OR of the words of
+// its bytes, each standing alone in its place (a format without alpha bits gives 255 for every
+// one). Two lookups a 16-bit texel, four a 32-bit one.
+struct ByteTables {
+  os::PixelFormat format;
+  uint32_t widened[4][256];
 };
 
-// Texel x of a row, `bytes` (2 or 4) a texel, little-endian.
-uint32_t ReadTexel(const uint8_t* row, int x, int bytes) {
-  const uint8_t* p = row + size_t(x) * size_t(bytes);
-  if (bytes == 2) return uint32_t(p[0] | p[1] << 8);
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+// The tables of the format, made the first time it is decoded: the device meets a few formats.
+const ByteTables& TablesFor(const os::PixelFormat& f) {
+  constexpr int kKept = 4;
+  thread_local std::unique_ptr<ByteTables[]> kept;
+  thread_local int count = 0, next = 0;
+  if (!kept) kept = std::make_unique<ByteTables[]>(kKept);
+  for (int i = 0; i < count; ++i)
+    if (kept[i].format == f) return kept[i];
+  ByteTables& t = kept[next];
+  next = (next + 1) % kKept;
+  count = std::min(count + 1, kKept);
+  t.format = f;
+  for (int k = 0; k < 4; ++k)
+    for (uint32_t v = 0; v < 256; ++v) t.widened[k][v] = DecodeTexel(f, v << (8 * k));
+  return t;
 }
 
-// The texels of one row widened to ARGB words.
-void DecodeRow(const ChannelTable* tables, const uint8_t* row, int bytes, int width, uint32_t* out) {
+// The texels of one row widened to ARGB words, `bytes` (2 or 4) a texel, little-endian.
+void DecodeRow(const ByteTables& t, const uint8_t* row, int bytes, int width, uint32_t* out) {
+  if (bytes == 2) {
+    for (int x = 0; x < width; ++x) out[x] = t.widened[0][row[2 * x]] | t.widened[1][row[2 * x + 1]];
+    return;
+  }
   for (int x = 0; x < width; ++x) {
-    const uint32_t texel = ReadTexel(row, x, bytes);
-    out[x] = tables[0](texel) | tables[1](texel) | tables[2](texel) | tables[3](texel);
+    const uint8_t* p = row + 4 * x;
+    out[x] = t.widened[0][p[0]] | t.widened[1][p[1]] | t.widened[2][p[2]] | t.widened[3][p[3]];
   }
 }
 
@@ -67,6 +71,7 @@ uint32_t DecodeTexel(const os::PixelFormat& f, uint32_t texel) {
   return raster::Argb(int(a), int(Channel(texel, f.redMask)), int(Channel(texel, f.greenMask)),
                       int(Channel(texel, f.blueMask)));
 }
+
 
 Texture::Texture(dd::Surface* surface) : surface_(surface) { surface_->AddRef(); }
 
@@ -95,18 +100,9 @@ const raster::MipLevel& Texture::Level() {
   argb_.resize(size_t(w) * h);
   const uint8_t* base = surface_->Pixels();
   const int bytes = f.bitCount == 16 ? 2 : 4;
-  ChannelTable tables[4];
-  const bool fits = tables[0].Make(f.alphaMask, 24, 255) && tables[1].Make(f.redMask, 16, 0) &&
-                    tables[2].Make(f.greenMask, 8, 0) && tables[3].Make(f.blueMask, 0, 0);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = base + size_t(y) * surface_->Pitch();
-    uint32_t* out = argb_.data() + size_t(y) * w;
-    if (fits) {
-      DecodeRow(tables, row, bytes, w, out);
-      continue;
-    }
-    for (int x = 0; x < w; ++x) out[x] = DecodeTexel(f, ReadTexel(row, x, bytes));
-  }
+  const ByteTables& tables = TablesFor(f);
+  for (int y = 0; y < h; ++y)
+    DecodeRow(tables, base + size_t(y) * surface_->Pitch(), bytes, w, argb_.data() + size_t(y) * w);
   level_ = raster::MipLevel{argb_.data(), w, h};
   decodedAt_ = surface_->ChangeCount();
   return level_;

@@ -37,6 +37,32 @@ void FillRect(const PixelView& dst, const Rect& r, uint32_t value) {
 
 static bool InKey(const ColorKey* key, uint32_t v) { return v >= key->low && v <= key->high; }
 
+// The rows of a keyed or stretched copy between views of one pixel size: ReadPixel and
+// WritePixel without their per-pixel dispatch, through the source column of each destination
+// column (`columns`, from clip.left on).
+template <class Pixel>
+static void CopyPixelRows(const PixelView& dstView, const Rect& dst, const Rect& clip, const PixelView& srcView,
+                          const Rect& srcRect, const int* columns, const ColorKey* srcKey, const ColorKey* dstKey) {
+  const int dh = dst.Height(), sh = srcRect.Height(), n = clip.Width();
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    const int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(y - dst.top) * sh / dh);
+    const uint8_t* in = srcView.pixels + static_cast<std::ptrdiff_t>(sy) * srcView.pitch;
+    uint8_t* out = dstView.pixels + static_cast<std::ptrdiff_t>(y) * dstView.pitch +
+                   static_cast<std::ptrdiff_t>(clip.left) * sizeof(Pixel);
+    for (int i = 0; i < n; ++i) {
+      Pixel v;
+      std::memcpy(&v, in + static_cast<std::ptrdiff_t>(columns[i]) * sizeof(Pixel), sizeof(Pixel));
+      if (srcKey && InKey(srcKey, v)) continue;
+      if (dstKey) {
+        Pixel old;
+        std::memcpy(&old, out + static_cast<std::ptrdiff_t>(i) * sizeof(Pixel), sizeof(Pixel));
+        if (!InKey(dstKey, old)) continue;
+      }
+      std::memcpy(out + static_cast<std::ptrdiff_t>(i) * sizeof(Pixel), &v, sizeof(Pixel));
+    }
+  }
+}
+
 void CopyRect(const PixelView& dstView, const Rect& dst, const Rect& clip, const PixelView& srcViewIn,
               const Rect& src, const ColorKey* srcKey, const ColorKey* dstKey) {
   if (clip.Empty() || dst.Empty() || src.Empty()) return;
@@ -63,34 +89,39 @@ void CopyRect(const PixelView& dstView, const Rect& dst, const Rect& clip, const
   const int sw = srcRect.Width(), sh = srcRect.Height();
   const bool plain = !srcKey && !dstKey && dw == sw && dh == sh &&
                      srcView.bytesPerPixel == dstView.bytesPerPixel;
-  for (int y = clip.top; y < clip.bottom; ++y) {
-    int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(y - dst.top) * sh / dh);
-    if (plain) {
+  if (plain) {
+    for (int y = clip.top; y < clip.bottom; ++y) {
+      int sy = srcRect.top + (y - dst.top);
       int sx = srcRect.left + (clip.left - dst.left);
       std::memcpy(dstView.pixels + static_cast<std::ptrdiff_t>(y) * dstView.pitch +
                       clip.left * dstView.bytesPerPixel,
                   srcView.pixels + static_cast<std::ptrdiff_t>(sy) * srcView.pitch +
                       sx * srcView.bytesPerPixel,
                   static_cast<size_t>(clip.Width()) * dstView.bytesPerPixel);
-      continue;
     }
-    if (dw == sw && !dstKey && srcView.bytesPerPixel == 2 && dstView.bytesPerPixel == 2) {
-      // Unscaled 16-bit pixels through a source key (the HUD's maps): a row at a time.
-      uint16_t* out = reinterpret_cast<uint16_t*>(dstView.pixels + static_cast<std::ptrdiff_t>(y) * dstView.pitch) + clip.left;
-      const uint8_t* in = srcView.pixels + static_cast<std::ptrdiff_t>(sy) * srcView.pitch +
-                          (srcRect.left + (clip.left - dst.left)) * 2;
-      for (int i = 0, n = clip.Width(); i < n; ++i) {
-        uint16_t v;
-        std::memcpy(&v, in + 2 * i, 2);
-        if (!(srcKey && InKey(srcKey, v))) std::memcpy(out + i, &v, 2);
-      }
-      continue;
+    return;
+  }
+  // The source column of each destination column inside the clip, found once for all rows (on
+  // the stack for any screen's width: drawing threads copy a few rows at a time).
+  constexpr int kStackColumns = 2048;
+  int stackColumns[kStackColumns];
+  std::vector<int> heapColumns;
+  if (clip.Width() > kStackColumns) heapColumns.resize(static_cast<size_t>(clip.Width()));
+  int* const columns = heapColumns.empty() ? stackColumns : heapColumns.data();
+  for (int x = clip.left; x < clip.right; ++x)
+    columns[x - clip.left] = srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
+  if (srcView.bytesPerPixel == dstView.bytesPerPixel) {
+    switch (dstView.bytesPerPixel) {
+      case 1: CopyPixelRows<uint8_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
+      case 2: CopyPixelRows<uint16_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
+      case 4: CopyPixelRows<uint32_t>(dstView, dst, clip, srcView, srcRect, columns, srcKey, dstKey); return;
+      default: break;
     }
+  }
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(y - dst.top) * sh / dh);
     for (int x = clip.left; x < clip.right; ++x) {
-      // Unscaled, the source column follows the destination's (no division a pixel).
-      int sx = dw == sw ? srcRect.left + (x - dst.left)
-                        : srcRect.left + static_cast<int>(static_cast<int64_t>(x - dst.left) * sw / dw);
-      uint32_t v = ReadPixel(srcView, sx, sy);
+      uint32_t v = ReadPixel(srcView, columns[x - clip.left], sy);
       if (srcKey && InKey(srcKey, v)) continue;
       if (dstKey && !InKey(dstKey, ReadPixel(dstView, x, y))) continue;
       WritePixel(dstView, x, y, v);

@@ -40,8 +40,10 @@ uint32_t Surface::Release() {
 
 PixelView Surface::View() {
   FinishBackgroundDrawing(this);
-  return PixelView{buffer_.data(), width_, height_, pitch_, bits_ / 8};
+  return DrawingView();
 }
+
+PixelView Surface::DrawingView() { return PixelView{buffer_.data(), width_, height_, pitch_, bits_ / 8}; }
 
 bool Surface::IsScreen() const { return owner_ && owner_->Primary() == this; }
 
@@ -120,8 +122,6 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
   if (src && src != this)
     if (Result r = src->CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Blt, &r)) return r;
-  FinishBackgroundDrawing(this);
-  FinishBackgroundDrawing(src);
   Rect bounds{0, 0, width_, height_};
   Rect dst = dstRect ? *dstRect : bounds;
   if (dst.right < dst.left || dst.bottom < dst.top) return DDERR_INVALIDRECT;
@@ -146,7 +146,14 @@ Result Surface::Blt(const Rect* dstRect, Surface* src, const Rect* srcRect, uint
   else if ((flags & DDBLT_KEYSRC) && src->hasSrcKey_) srcKey = &src->srcKey_;
   if ((flags & DDBLT_KEYDESTOVERRIDE) && fx) dstKey = &fx->destColorKey;
   else if ((flags & DDBLT_KEYDEST) && hasDestKey_) dstKey = &destKey_;
-  if (!clip.Empty() && !s.Empty()) CopyRect(View(), dst, clip, src->View(), s, srcKey, dstKey);
+  if (!clip.Empty() && !s.Empty()) {
+    // Into a target drawn in the background, from another surface: the drawing may copy it in
+    // order with its own primitives, so the caller need not wait for them.
+    BackgroundCopy copy{DrawingView(), src->DrawingView(), dst, clip, s, srcKey != nullptr, dstKey != nullptr,
+                        srcKey ? *srcKey : ColorKey{}, dstKey ? *dstKey : ColorKey{}};
+    if (src == this || !QueueBackgroundCopy(this, src, copy))
+      CopyRect(View(), dst, clip, src->View(), s, srcKey, dstKey);
+  }
   Changed();
   return DD_OK;
 }

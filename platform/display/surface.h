@@ -87,6 +87,8 @@ class Surface {
   uint64_t ChangeCount() const { return changes_; }
   Surface* AttachedZBuffer() const { return zbuffer_; }
   PixelView View();
+  // The view without finishing the drawing into it in the background.
+  PixelView DrawingView();
   bool IsScreen() const;  // the front of the primary chain
   // The palette used to match colours on this surface: its own, else the screen's, else
   // the 3-3-2 cube.

@@ -74,6 +74,44 @@ TEST_F(D3dDeviceTest, TextureFormatsComeInTheirOrder) {
   EXPECT_EQ(formats[4], os::PixelFormatArgb8888());
 }
 
+// A channel of `bits` bits widened to 8 by repeating its bits from the top; 255 without bits
+// for alpha, 0 for the others.
+uint32_t Replicated(uint32_t texel, uint32_t mask, uint32_t absent) {
+  if (!mask) return absent;
+  int low = 0, bits = 0;
+  while (!((mask >> low) & 1)) ++low;
+  while ((mask >> (low + bits)) & 1) ++bits;
+  const uint32_t v = (texel & mask) >> low;
+  uint32_t out = 0;
+  for (int i = 0; i < 8; ++i) out = out << 1 | ((v >> (bits - 1 - i % bits)) & 1);
+  return bits >= 8 ? v >> (bits - 8) : out;
+}
+
+// Every 16-bit value of each texture format, and a spread of 32-bit ones, come out of a
+// texture's texels as their channels widened; formats met again after others still decode alike.
+TEST_F(D3dDeviceTest, TexelsWidenEachChannelOfEveryFormat) {
+  const os::PixelFormat formats[] = {os::PixelFormatRgb555(), os::PixelFormatRgb565(), os::PixelFormatArgb1555(),
+                                     os::PixelFormatArgb4444(), os::PixelFormatArgb8888()};
+  for (int round = 0; round < 2; ++round)
+    for (const os::PixelFormat& f : formats) {
+      SCOPED_TRACE(testing::Message() << "bits " << f.bitCount << " green " << std::hex << f.greenMask);
+      std::vector<uint32_t> texels(256 * 256);
+      for (uint32_t i = 0; i < texels.size(); ++i) texels[i] = f.bitCount == 16 ? i : i * 2654435761u + uint32_t(round);
+      Texture* t = MakeTexture(f, 256, 256, texels);
+      ASSERT_NE(t, nullptr);
+      const raster::MipLevel& level = t->Level();
+      ASSERT_EQ(level.width, 256);
+      int wrong = 0;
+      for (uint32_t i = 0; i < texels.size(); ++i) {
+        const uint32_t want = Replicated(texels[i], f.alphaMask, 255) << 24 | Replicated(texels[i], f.redMask, 0) << 16 |
+                              Replicated(texels[i], f.greenMask, 0) << 8 | Replicated(texels[i], f.blueMask, 0);
+        if (level.texels[i] != want && ++wrong <= 3)
+          ADD_FAILURE() << std::hex << "texel " << texels[i] << ": " << level.texels[i] << ", want " << want;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(D3dDeviceTest, DevicesAreMadeOnColourTargetsOfKnownDevicesOnly) {
   Device* other = nullptr;
   EXPECT_EQ(d3d->CreateDevice(NullDeviceGuid(), target, &other), D3DERR_INVALID_DEVICE);

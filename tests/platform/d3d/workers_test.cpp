@@ -1,7 +1,7 @@
 // The drawing workers give the one-thread pixels exactly: the demo scene, and a long random run
 // of triangles and lines in every state with the target and its z-buffer locked, written,
 // blitted and cleared between them, and textures changed and released while primitives that
-// read them are still queued.
+// read them are still queued, as are pictures blitted into the target.
 
 #include <random>
 #include <string>
@@ -133,6 +133,32 @@ class D3dWorkersTest : public D3dDeviceTest, public ::testing::WithParamInterfac
           Rect(real(-20, 100), real(-20, 80), real(60, 180), real(40, 140), rng(), real(0.f, 1.f));
           device->SetTexture(0, kept);
           once->Release();
+          continue;
+        }
+        case 7:  // a keyed, stretched blit from a picture, the picture then rewritten or released
+        case 8: {
+          dd::Surface* picture = MakeSurface(dd::DDSCAPS_OFFSCREENPLAIN | dd::DDSCAPS_SYSTEMMEMORY,
+                                             os::PixelFormatRgb565(), 24, 16);
+          ASSERT_NE(picture, nullptr);
+          auto paint = [&] {
+            dd::SurfaceDesc locked;
+            ASSERT_EQ(picture->Lock(nullptr, &locked), dd::DD_OK);
+            for (int y = 0; y < 16; ++y)
+              for (int x = 0; x < 24; ++x) {
+                const uint16_t v = pick(3) ? uint16_t(rng()) : uint16_t(0x1234);
+                std::memcpy(static_cast<uint8_t*>(locked.pixels) + y * locked.pitch + 2 * x, &v, 2);
+              }
+            picture->Unlock();
+          };
+          paint();
+          const dd::ColorKey key{0x1234, 0x1234};
+          picture->SetColorKey(dd::DDCKEY_SRCBLT, &key);
+          const dd::Rect from{pick(8), pick(6), 12 + pick(12), 8 + pick(8)};
+          const dd::Rect to{pick(200) - 40, pick(150) - 30, 0, 0};
+          const dd::Rect onto{to.left, to.top, to.left + 10 + pick(90), to.top + 10 + pick(70)};
+          ASSERT_EQ(target->Blt(&onto, picture, &from, dd::DDBLT_KEYSRC | dd::DDBLT_WAIT, nullptr), dd::DD_OK);
+          if (pick(2)) paint();
+          picture->Release();
           continue;
         }
         default:

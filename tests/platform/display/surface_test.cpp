@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/display/directdraw.h"
 #include "platform/display/failures.h"
@@ -212,6 +213,129 @@ TEST_F(DisplayTest, StretchedBlitTakesNearestPixels) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(At(dst, x, 0), expect[x]);
   src->Release();
   dst->Release();
+}
+
+// Stretched and shrunk copies, keyed or not, of each pixel size, hanging over the destination's
+// edges: each destination pixel inside takes the source pixel at its proportional position
+// (rounded down), unless a key leaves it as it was.
+struct StretchCase {
+  const char* name;
+  int bits;
+  dd::Rect from, to;
+  uint32_t flags;
+};
+
+class StretchTest : public DisplayTest, public ::testing::WithParamInterface<StretchCase> {};
+
+TEST_P(StretchTest, EachPixelTakesItsProportionalSourcePixel) {
+  const StretchCase& c = GetParam();
+  const int bytes = c.bits / 8;
+  dd::Surface* src = MakeOffscreen(40, 30, c.bits);
+  dd::Surface* dst = MakeOffscreen(50, 36, c.bits);
+  const uint32_t mask = c.bits == 32 ? 0xFFFFFFFFu : (1u << c.bits) - 1;
+  auto value = [&](int x, int y, uint32_t seed) { return (uint32_t(x * 73 + y * 151) * 2654435761u + seed) & mask; };
+  auto fill = [&](dd::Surface* s, uint32_t seed) {
+    dd::SurfaceDesc desc;
+    ASSERT_EQ(s->Lock(nullptr, &desc), dd::DD_OK);
+    for (int y = 0; y < int(desc.height); ++y)
+      for (int x = 0; x < int(desc.width); ++x) {
+        const uint32_t v = value(x, y, seed);
+        std::memcpy(static_cast<uint8_t*>(desc.pixels) + y * desc.pitch + x * bytes, &v, size_t(bytes));
+      }
+    ASSERT_EQ(s->Unlock(), dd::DD_OK);
+  };
+  fill(src, 1);
+  fill(dst, 7);
+  // Keys of a quarter of the values: the source's low range, the destination's high one.
+  const dd::ColorKey srcKey{0, mask / 4}, dstKey{mask - mask / 4, mask};
+  src->SetColorKey(dd::DDCKEY_SRCBLT, &srcKey);
+  dst->SetColorKey(dd::DDCKEY_DESTBLT, &dstKey);
+  ASSERT_EQ(dst->Blt(&c.to, src, &c.from, c.flags, nullptr), dd::DD_OK);
+  auto inside = [](const dd::ColorKey& k, uint32_t v) { return v >= k.low && v <= k.high; };
+  int wrong = 0;
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 50; ++x) {
+      const uint32_t old = value(x, y, 7);
+      uint32_t want = old;
+      if (x >= c.to.left && x < c.to.right && y >= c.to.top && y < c.to.bottom) {
+        const int sx = c.from.left + (x - c.to.left) * c.from.Width() / c.to.Width();
+        const int sy = c.from.top + (y - c.to.top) * c.from.Height() / c.to.Height();
+        const uint32_t v = value(sx, sy, 1);
+        const bool skip = ((c.flags & dd::DDBLT_KEYSRC) && inside(srcKey, v)) ||
+                          ((c.flags & dd::DDBLT_KEYDEST) && !inside(dstKey, old));
+        if (!skip) want = v;
+      }
+      uint32_t got = 0;
+      std::memcpy(&got, dst->Pixels() + y * dst->Pitch() + x * bytes, size_t(bytes));
+      if (got != want && ++wrong <= 3) ADD_FAILURE() << "x=" << x << " y=" << y << " got " << got << " want " << want;
+    }
+  EXPECT_EQ(wrong, 0);
+  src->Release();
+  dst->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StretchTest,
+    ::testing::Values(StretchCase{"grow8", 8, {3, 2, 20, 15}, {5, 4, 44, 33}, 0},
+                      StretchCase{"grow16_source_key", 16, {3, 2, 20, 15}, {-6, -3, 41, 40}, dd::DDBLT_KEYSRC},
+                      StretchCase{"shrink16_source_key", 16, {0, 0, 40, 30}, {10, 5, 33, 22}, dd::DDBLT_KEYSRC},
+                      StretchCase{"unscaled16_source_key", 16, {4, 4, 36, 26}, {30, 20, 62, 42}, dd::DDBLT_KEYSRC},
+                      StretchCase{"grow16_dest_key", 16, {1, 1, 12, 9}, {2, 3, 47, 30}, dd::DDBLT_KEYDEST},
+                      StretchCase{"grow32_both_keys", 32, {5, 5, 25, 17}, {0, 0, 50, 36}, dd::DDBLT_KEYSRC | dd::DDBLT_KEYDEST},
+                      StretchCase{"shrink32", 32, {0, 3, 40, 30}, {-4, 1, 27, 20}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing in the background that takes every copy offered and counts its finishes.
+int gFinishes = 0;
+std::vector<dd::BackgroundCopy> gTaken;
+void CountFinish() { ++gFinishes; }
+bool TakeCopy(const dd::BackgroundCopy& c) {
+  gTaken.push_back(c);
+  return true;
+}
+
+// A blit into the target from another surface goes to the drawing; the source then finishes
+// it when used, as the target does. A copy within the target, or with no drawing that takes
+// copies, is done at once after the drawing is finished.
+TEST_F(DisplayTest, BlitsIntoABackgroundTargetGoToItsDrawing) {
+  dd::Surface* target = MakeOffscreen(8, 4);
+  dd::Surface* picture = MakeOffscreen(4, 4);
+  dd::Surface* other = MakeOffscreen(4, 4);
+  Fill(picture, 6);
+  Fill(target, 1);
+  gFinishes = 0;
+  gTaken.clear();
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish, &TakeCopy);
+  const dd::Rect to{2, 0, 6, 4};
+  ASSERT_EQ(target->Blt(&to, picture, nullptr, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 0);
+  ASSERT_EQ(gTaken.size(), 1u);
+  EXPECT_EQ(gTaken[0].dstView.pixels, target->DrawingView().pixels);
+  EXPECT_EQ(gTaken[0].clip.left, 2);
+  dd::FinishBackgroundDrawing(other);  // neither drawn into nor from
+  EXPECT_EQ(gFinishes, 0);
+  dd::CopyRows(gTaken[0], 0, 2);  // what the drawing does with it, two rows at a time
+  dd::CopyRows(gTaken[0], 2, 4);
+  dd::SurfaceDesc desc;
+  ASSERT_EQ(picture->Lock(nullptr, &desc), dd::DD_OK);  // the source finishes the drawing
+  EXPECT_EQ(gFinishes, 1);
+  picture->Unlock();
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(target, x, 3), x >= 2 && x < 6 ? 6 : 1) << x;
+  // Within the target: finished first, then copied at once.
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish, &TakeCopy);
+  const dd::Rect left{0, 0, 2, 4};
+  ASSERT_EQ(target->Blt(&left, target, &to, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 2);
+  EXPECT_EQ(gTaken.size(), 1u);
+  EXPECT_EQ(At(target, 0, 0), 6);
+  // A drawing that takes no copies.
+  dd::SetBackgroundDrawing(target, nullptr, &CountFinish);
+  ASSERT_EQ(target->Blt(&left, other, nullptr, 0, nullptr), dd::DD_OK);
+  EXPECT_EQ(gFinishes, 3);
+  EXPECT_EQ(gTaken.size(), 1u);
+  target->Release();
+  picture->Release();
+  other->Release();
 }
 
 TEST_F(DisplayTest, SixteenBitSurfacesFillAndCopyWholePixels) {
