@@ -3,6 +3,7 @@
 // detail factor, and the texture-memory rules (sizes, the 2 MB boundary, stale decodes).
 
 #include <cmath>
+#include <cstring>
 
 #include "glide_fixture.h"
 #include "platform/glide/texture_formats.h"
@@ -51,6 +52,13 @@ TEST(TextureFormats, EveryFormatDecodes) {
     uint32_t out = 0;
     glide::DecodeTexels(c.format, bytes, 1, &out, palette, &ncc);
     EXPECT_EQ(out, c.argb) << "format " << c.format << " texel " << std::hex << c.texel;
+    // The same texel amid others of a run, 1- or 2-byte texels in a row.
+    const int size = glide::TexelBytes(c.format);
+    uint8_t run[6] = {0x5A, 0xC3, 0, 0, 0x0F, 0xF0};
+    std::memcpy(run + size, bytes, size_t(size));
+    uint32_t texels[3] = {};
+    glide::DecodeTexels(c.format, run, 3, texels, palette, &ncc);
+    EXPECT_EQ(texels[1], c.argb) << "format " << c.format << " texel " << std::hex << c.texel;
   }
 }
 
