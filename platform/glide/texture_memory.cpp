@@ -95,29 +95,34 @@ void TextureUnit::ForgetAll() {
   cacheBytes_ = 0;
 }
 
-bool TextureUnit::Download(uint32_t address, int evenOdd, const GrTexInfo& info) {
+TextureUnit::Written TextureUnit::Download(uint32_t address, int evenOdd, const GrTexInfo& info, uint32_t* bytes) {
   TexLayout layout;
+  *bytes = 0;
   if (!info.data || !ComputeLayout(info.smallLod, info.largeLod, info.aspectRatio, info.format, evenOdd,
                                    &layout)) {
     DebugPrintf("glide: texture download with an invalid description refused\n");
-    return false;
+    return Written::kRefused;
   }
-  if (layout.total == 0) return true;
+  if (layout.total == 0) return Written::kUnchanged;
   uint64_t end = uint64_t(address) + layout.total;
   if (end > memory_.size()) {
     DebugPrintf("glide: texture download at 0x%x of %u bytes runs past texture memory (%zu)\n", address,
                 layout.total, memory_.size());
-    return false;
+    return Written::kRefused;
   }
   if ((address / kBoundary) != ((end - 1) / kBoundary)) {
     DebugPrintf("glide: texture download at 0x%x of %u bytes crosses a 2 MB boundary\n", address,
                 layout.total);
-    return false;
+    return Written::kRefused;
   }
+  *bytes = layout.total;
+  // A texture downloaded again where it lies, as it was (the HUD's tiles of one colour), leaves
+  // the decoded forms and the prepared jobs over it as they are.
+  if (std::memcmp(memory_.data() + address, info.data, layout.total) == 0) return Written::kUnchanged;
   std::memcpy(memory_.data() + address, info.data, layout.total);
   ++stamp_;
   for (uint64_t p = address >> kPageShift; p <= (end - 1) >> kPageShift; ++p) pageStamp_[p] = stamp_;
-  return true;
+  return Written::kChanged;
 }
 
 void TextureUnit::SetPalette(const uint32_t words[256]) {
@@ -183,23 +188,26 @@ const DecodedTexture* TextureUnit::Resolve(const TmuState& s) {
   bool stale = inserted || NewestWrite(key.address, layout.total) > e.decodedAt ||
                (UsesPalette(key.format) && paletteStamp_ > e.decodedAt) ||
                (UsesNcc(key.format) && nccStamp_[key.ncc & 1] > e.decodedAt);
-  if (stale) Decode(key, &e);
+  if (stale) Decode(key, layout, &e);
   return e.texture.get();
 }
 
-void TextureUnit::Decode(const Key& key, Entry* e) {
-  TexLayout layout;
-  ComputeLayout(key.smallLod, key.largeLod, key.aspect, key.format, key.evenOdd, &layout);
+void TextureUnit::Decode(const Key& key, const TexLayout& layout, Entry* e) {
   uint32_t size = Size();
-  // The bytes under the source, wrapping at the end of memory.
-  scratch_.resize(layout.total);
-  uint32_t start = key.address % size;
-  for (uint32_t done = 0; done < layout.total;) {
-    uint32_t at = uint32_t((uint64_t(start) + done) % size);
-    uint32_t n = size - at;
-    if (n > layout.total - done) n = layout.total - done;
-    std::memcpy(scratch_.data() + done, memory_.data() + at, n);
-    done += n;
+  // The bytes under the source, wrapping at the end of memory: read where they lie unless they
+  // wrap.
+  const uint32_t start = key.address % size;
+  const uint8_t* bytes = memory_.data() + start;
+  if (uint64_t(start) + layout.total > size) {
+    scratch_.resize(layout.total);
+    for (uint32_t done = 0; done < layout.total;) {
+      uint32_t at = uint32_t((uint64_t(start) + done) % size);
+      uint32_t n = size - at;
+      if (n > layout.total - done) n = layout.total - done;
+      std::memcpy(scratch_.data() + done, memory_.data() + at, n);
+      done += n;
+    }
+    bytes = scratch_.data();
   }
   uint32_t texelCount = layout.total / uint32_t(layout.bytes);
   // Queued triangles may still read the texture decoded before: it is replaced, not rewritten.
@@ -215,7 +223,7 @@ void TextureUnit::Decode(const Key& key, Entry* e) {
   cacheBytes_ -= TexelBytes(t);
   t.texels.resize(texelCount);
   cacheBytes_ += TexelBytes(t);
-  DecodeTexels(key.format, scratch_.data(), int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+  DecodeTexels(key.format, bytes, int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
   t.count = layout.count;
   for (int i = 0; i < layout.count; ++i) {
     t.lod[i] = layout.lod[i];

@@ -12,6 +12,7 @@
 #include "platform/glide/glide.h"
 #include "platform/raster/raster_texture.h"
 #include "platform/glide/render_state.h"
+#include "platform/glide/texture_formats.h"
 
 namespace glide {
 
@@ -37,9 +38,13 @@ class TextureUnit {
   uint32_t Size() const { return uint32_t(memory_.size()); }
   const uint8_t* Memory() const { return memory_.data(); }
 
-  // Writes the levels of info at address; false (nothing written) when the texture would run
-  // past the end of memory or cross a 2 MB boundary, or the description is not valid.
-  bool Download(uint32_t address, int evenOdd, const GrTexInfo& info);
+  // Writes the levels of info at address. Refused (nothing written) when the texture would run
+  // past the end of memory or cross a 2 MB boundary, or the description is not valid; unchanged
+  // when memory held those bytes already, which then makes no decoded form stale.
+  enum class Written { kRefused,
+                       kUnchanged,
+                       kChanged };
+  Written Download(uint32_t address, int evenOdd, const GrTexInfo& info, uint32_t* bytes);
   void SetPalette(const uint32_t words[256]);
   void SetNccTable(int which, const GuNccTable& table);
 
@@ -77,7 +82,7 @@ class TextureUnit {
   void Retire(std::unique_ptr<DecodedTexture> texture);
   void ForgetAll();
   uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
-  void Decode(const Key& key, Entry* entry);
+  void Decode(const Key& key, const TexLayout& layout, Entry* entry);
   // A spare decoding of this many texels, else a new one.
   std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount);
 
