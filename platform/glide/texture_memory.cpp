@@ -13,8 +13,9 @@ namespace {
 constexpr int kPageShift = 12;
 // Past this much of replaced decodings kept for the draw queue, the queue is flushed first.
 constexpr std::size_t kRetiredLimit = std::size_t(64) << 20;
-// How many freed decodings, and how many bytes of them, are kept for reuse.
-constexpr std::size_t kSpareCount = 64;
+// How many freed decodings, and how many bytes of them, are kept for reuse: enough for the
+// pictures of the HUD, some ninety tiles of 32 x 32 decoded a frame, and its text's glyphs.
+constexpr std::size_t kSpareCount = 256;
 constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
 
 std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeof(uint32_t); }
