@@ -20,6 +20,29 @@ constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
 
 std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeof(uint32_t); }
 
+// Sources up to this size remember their bytes with their decoding: the HUD's picture tiles and
+// text glyphs, downloaded again each frame as they were the frame before.
+constexpr uint32_t kRememberedSource = 4096;
+
+uint64_t HashBytes(const uint8_t* p, uint32_t n) {
+  uint64_t h = n;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+bool SameSource(const DecodedTexture& t, int format, uint64_t table, uint64_t hash, const uint8_t* bytes,
+                uint32_t size) {
+  return t.sourceFormat == format && t.sourceTable == table && t.sourceHash == hash && t.source.size() == size &&
+         std::memcmp(t.source.data(), bytes, size) == 0;
+}
+
 bool UsesPalette(int format) { return format == GR_TEXFMT_P_8 || format == GR_TEXFMT_AP_88; }
 bool UsesNcc(int format) { return format == GR_TEXFMT_YIQ_422 || format == GR_TEXFMT_AYIQ_8422; }
 
@@ -79,15 +102,26 @@ void TextureUnit::ReleaseRetired() {
   retiredBytes_ = 0;
 }
 
-std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount) {
-  for (std::size_t i = spare_.size(); i-- > 0;) {
-    if (spare_[i]->texels.size() != texelCount) continue;
-    std::unique_ptr<DecodedTexture> t = std::move(spare_[i]);
-    spare_.erase(spare_.begin() + std::ptrdiff_t(i));
-    spareBytes_ -= TexelBytes(*t);
-    return t;
+std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount, const Source* source, bool* decoded) {
+  *decoded = false;
+  std::size_t take = spare_.size();
+  for (std::size_t i = 0; i < spare_.size(); ++i) {
+    const DecodedTexture& t = *spare_[i];
+    if (t.texels.size() != texelCount) continue;
+    if (source && SameSource(t, source->format, source->table, source->hash, source->bytes, source->size)) {
+      take = i;
+      *decoded = true;
+      break;
+    }
+    // Else the one freed first: the later ones are likelier to be asked for again.
+    if (take == spare_.size()) take = i;
+    if (!source) break;
   }
-  return std::make_unique<DecodedTexture>();
+  if (take == spare_.size()) return std::make_unique<DecodedTexture>();
+  std::unique_ptr<DecodedTexture> t = std::move(spare_[take]);
+  spare_.erase(spare_.begin() + std::ptrdiff_t(take));
+  spareBytes_ -= TexelBytes(*t);
+  return t;
 }
 
 void TextureUnit::ForgetAll() {
@@ -211,20 +245,35 @@ void TextureUnit::Decode(const Key& key, const TexLayout& layout, Entry* e) {
     bytes = scratch_.data();
   }
   uint32_t texelCount = layout.total / uint32_t(layout.bytes);
+  uint64_t table = 0;  // the stamp of the table the texels are decoded through
+  if (UsesPalette(key.format)) table = paletteStamp_;
+  if (UsesNcc(key.format)) table = nccStamp_[key.ncc & 1];
+  const bool remember = layout.total <= kRememberedSource;
+  const Source source{key.format, table, remember ? HashBytes(bytes, layout.total) : 0, bytes, layout.total};
   // Queued triangles may still read the texture decoded before: it is replaced, not rewritten.
   if (e->texture && !DrawQueueIdle()) {
     cacheBytes_ -= TexelBytes(*e->texture);
     Retire(std::move(e->texture));
   }
+  bool decoded = false;
   if (!e->texture) {
-    e->texture = TakeSpare(texelCount);
+    e->texture = TakeSpare(texelCount, remember ? &source : nullptr, &decoded);
     cacheBytes_ += TexelBytes(*e->texture);
   }
   DecodedTexture& t = *e->texture;
-  cacheBytes_ -= TexelBytes(t);
-  t.texels.resize(texelCount);
-  cacheBytes_ += TexelBytes(t);
-  DecodeTexels(key.format, bytes, int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+  if (!decoded) {
+    cacheBytes_ -= TexelBytes(t);
+    t.texels.resize(texelCount);
+    cacheBytes_ += TexelBytes(t);
+    DecodeTexels(key.format, bytes, int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+    t.sourceFormat = remember ? key.format : -1;
+    t.sourceTable = table;
+    t.sourceHash = source.hash;
+    if (remember)
+      t.source.assign(bytes, bytes + layout.total);
+    else
+      t.source.clear();
+  }
   t.count = layout.count;
   for (int i = 0; i < layout.count; ++i) {
     t.lod[i] = layout.lod[i];

@@ -21,6 +21,12 @@ struct DecodedTexture {
   int lod[9] = {};  // their LOD codes, largest first
   raster::MipLevel level[9];
   std::vector<uint32_t> texels;
+  // What a small source's texels were decoded from (its format, the stamp of the table it
+  // used, its bytes), so that a spare decoding serves the same bytes downloaded again.
+  int sourceFormat = -1;  // -1: nothing remembered
+  uint64_t sourceTable = 0;
+  uint64_t sourceHash = 0;
+  std::vector<uint8_t> source;
   // The level to sample for a LOD code: the present level with the largest code not above it
   // (the first level when none is).
   const raster::MipLevel& ForLod(int code) const {
@@ -83,8 +89,15 @@ class TextureUnit {
   void ForgetAll();
   uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
   void Decode(const Key& key, const TexLayout& layout, Entry* entry);
-  // A spare decoding of this many texels, else a new one.
-  std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount);
+  // A spare decoding of this many texels, else a new one; one that was decoded from the same
+  // source (SameSource) where there is one, with *decoded set.
+  struct Source {
+    int format;
+    uint64_t table, hash;
+    const uint8_t* bytes;
+    uint32_t size;
+  };
+  std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount, const Source* source, bool* decoded);
 
   std::vector<uint8_t> memory_;
   std::vector<uint64_t> pageStamp_;  // the write stamp of each 4 KB page
@@ -98,7 +111,9 @@ class TextureUnit {
   std::vector<std::unique_ptr<DecodedTexture>> retired_;
   std::size_t retiredBytes_ = 0;
   // Freed decodings kept for the next ones of their size: a texture downloaded again and again
-  // in one place (the HUD's picture tiles) is decoded into storage of the same size each time.
+  // in one place (the HUD's picture tiles) is decoded into storage of the same size each time,
+  // and a small source whose bytes and table are those a spare was decoded from takes that one
+  // as it is (the same tiles, frame after frame).
   std::vector<std::unique_ptr<DecodedTexture>> spare_;
   std::size_t spareBytes_ = 0;
   uint64_t decodes_ = 0;

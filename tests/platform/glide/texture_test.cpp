@@ -408,17 +408,22 @@ TEST_P(TextureTest, DownloadsNearASourceLeaveItsTexelsAsTheyAre) {
 // Palette tiles downloaded one after another into one place and each drawn in the same state
 // beside the last, as the HUD draws its pictures, while the workers are still busy with what
 // came before: every quad shows its own tile, and a tile downloaded again as it was is not
-// decoded again.
+// decoded again. The same tiles again, as the next frame draws them, take the decodings freed
+// after the last frame where the palette is the same, and are decoded anew where it is not.
 TEST_P(TextureTest, TilesDownloadedInOnePlaceDrawTheirOwnTexels) {
-  GuTexPalette pal{};
-  for (int i = 0; i < 256; ++i) pal.data[i] = uint32_t(i * 0x010305);
-  grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &pal);
   grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
   const uint8_t kTiles[] = {7, 40, 40, 99, 7, 7, 7, 200};
   const int kDecodes = 5;  // the first tile and every one unlike the tile before it
-  for (int workers : {1, 4}) {
-    SCOPED_TRACE(workers);
-    glide::SetDrawWorkers(workers);
+  struct Case {
+    int workers;
+    uint32_t step;  // palette entry i is i times this
+  };
+  for (const Case& c : {Case{1, 0x010305}, Case{4, 0x010305}, Case{4, 0x010305}, Case{4, 0x030201}}) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, palette step " << std::hex << c.step);
+    glide::SetDrawWorkers(c.workers);
+    GuTexPalette pal{};
+    for (int i = 0; i < 256; ++i) pal.data[i] = uint32_t(i) * c.step;
+    grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &pal);
     Clear(0);
     uint8_t tile[16];
     std::memset(tile, 1, sizeof tile);
@@ -430,12 +435,12 @@ TEST_P(TextureTest, TilesDownloadedInOnePlaceDrawTheirOwnTexels) {
       Texture(GR_TMU0, 4096, GR_LOD_4, GR_LOD_4, GR_ASPECT_1x1, GR_TEXFMT_P_8, tile);
       TexQuad(float(4 * k), 0, 4, 4, 256, 256);
     }
+    auto colour = [](uint32_t argb) { return Quant(int(argb >> 16) & 255, int(argb >> 8) & 255, int(argb) & 255); };
     for (int k = 0; k < int(sizeof kTiles); ++k) {
       SCOPED_TRACE(k);
-      const uint32_t c = pal.data[kTiles[k]];
-      EXPECT_EQ(Pixel(4 * k + 1, 2), Quant(int(c >> 16) & 255, int(c >> 8) & 255, int(c) & 255));
+      EXPECT_EQ(Pixel(4 * k + 1, 2), colour(pal.data[kTiles[k]]));
     }
-    EXPECT_EQ(Pixel(5, 20), Quant(1, 3, 5));
+    EXPECT_EQ(Pixel(5, 20), colour(pal.data[1]));
     EXPECT_EQ(glide::Stats().textureDecodes - decodes, uint64_t(kDecodes));
   }
   glide::SetDrawWorkers(0);
