@@ -1,7 +1,7 @@
 // Fill rate of the software Glide device: flat, bilinear-textured, and textured + fogged +
 // blended full-screen triangles at 640 x 480 and 1024 x 768 (Mpixels/s), the frame the game's
 // worst case draws (two-unit bilinear, fog, blending, w-buffer, 3x overdraw) in ms per frame,
-// and small textured triangles per second.
+// small textured triangles per second, and the HUD's palette tiles downloaded one by one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -236,5 +236,50 @@ void BM_SmallTrianglesBySet(benchmark::State& state) {
   glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
 }
 BENCHMARK(BM_SmallTrianglesBySet)->ArgName("set")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 320 x 288 palette picture drawn as the HUD draws its pictures: each of its 90 tiles of
+// 32 x 32 downloaded into one place and drawn as a screen quad in one state (point sampled,
+// chroma keyed), a frame a picture; the default workers draw the quads. The CPU column is the
+// caller's share: its downloads, decodes and queueing. A sixth of the tiles are of one colour
+// and follow one another.
+void BM_PaletteTiles(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  glide::SetDrawWorkers(0);
+  GuTexPalette palette{};
+  for (int i = 0; i < 256; ++i) palette.data[i] = uint32_t(i * 0x00010305u);
+  grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &palette);
+  constexpr int kTile = 32, kColumns = 10, kRows = 9;
+  std::vector<uint8_t> tiles(size_t(kColumns * kRows) * kTile * kTile);
+  for (int t = 0; t < kColumns * kRows; ++t)
+    for (int i = 0; i < kTile * kTile; ++i)
+      tiles[size_t(t) * kTile * kTile + size_t(i)] = t % kColumns >= 8 && t / kColumns < 8 ? 1 : uint8_t(t * 7 + i % 13);
+  grDepthBufferMode(GR_DEPTHBUFFER_DISABLE);
+  grAlphaBlendFunction(GR_BLEND_ONE, GR_BLEND_ZERO, GR_BLEND_ONE, GR_BLEND_ZERO);
+  grColorCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  grAlphaCombine(GR_COMBINE_FUNCTION_SCALE_OTHER, GR_COMBINE_FACTOR_ONE, GR_COMBINE_LOCAL_NONE,
+                 GR_COMBINE_OTHER_TEXTURE, false);
+  grTexCombine(GR_TMU0, GR_COMBINE_FUNCTION_LOCAL, GR_COMBINE_FACTOR_NONE, GR_COMBINE_FUNCTION_LOCAL,
+               GR_COMBINE_FACTOR_NONE, false, false);
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+  grChromakeyMode(GR_CHROMAKEY_ENABLE);
+  grChromakeyValue(0);
+  for (auto _ : state) {
+    for (int t = 0; t < kColumns * kRows; ++t) {
+      GrTexInfo info{GR_LOD_32, GR_LOD_32, GR_ASPECT_1x1, GR_TEXFMT_P_8, &tiles[size_t(t) * kTile * kTile]};
+      grTexDownloadMipMap(GR_TMU0, 0x10000, GR_MIPMAPLEVELMASK_BOTH, &info);
+      grTexSource(GR_TMU0, 0x10000, GR_MIPMAPLEVELMASK_BOTH, &info);
+      const float x = float(100 + kTile * (t % kColumns)), y = float(100 + kTile * (t / kColumns));
+      GrVertex a = Vertex(x, y, 1, 0, 0, 255), b = Vertex(x + kTile, y, 1, 256, 0, 255);
+      GrVertex c = Vertex(x + kTile, y + kTile, 1, 256, 256, 255), d = Vertex(x, y + kTile, 1, 0, 256, 255);
+      grDrawTriangle(&a, &b, &c);
+      grDrawTriangle(&a, &c, &d);
+    }
+    grBufferSwap(0);
+  }
+  state.counters["tiles/s"] = benchmark::Counter(double(kColumns * kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  glide::ResetDevice();
+}
+BENCHMARK(BM_PaletteTiles)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

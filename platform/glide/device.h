@@ -104,9 +104,10 @@ void DrawPointNow(const GrVertex* a);
 // holds changes outside the render state and fog table: texture memory and tables, the buffers
 // (a swap, a window opened or closed, a device reset) and the pixel-path choices for tests.
 void InvalidateJobCache();
-// Forgets the prepared jobs that sample texture unit `tmu` from a source lying on any of the
+// Marks the prepared jobs that sample texture unit `tmu` from a source lying on any of the
 // texture memory pages that bytes address ... address + bytes - 1 lie on (a download there):
-// the others' decoded texels are still those of their sources.
+// such a job takes its decoded textures again before its next use, the rest of it as prepared.
+// The others' decoded texels are still those of their sources.
 void InvalidateJobsOver(int tmu, uint32_t address, uint32_t bytes);
 
 }  // namespace glide

@@ -16,13 +16,16 @@ namespace {
 float ScreenY(const Device& d, float y) { return d.origin == GR_ORIGIN_LOWER_LEFT ? float(d.height) - y : y; }
 
 // The jobs of the last few states drawn in, each kept while nothing it was made from has
-// changed: the render state and fog table (compared whole), and what InvalidateJobCache and
-// InvalidateJobsOver stand for. The game draws runs of triangles in one state, often going back
-// and forth between several (the terrain's tiles, the models' parts, the HUD's pictures), and
-// preparing a job looks up the textures and their levels.
+// changed: the render state and fog table (compared whole), and what InvalidateJobCache stands
+// for. The game draws runs of triangles in one state, often going back and forth between
+// several (the terrain's tiles, the models' parts, the HUD's pictures), and preparing a job
+// looks up the textures and their levels. A download under a job's sources (InvalidateJobsOver)
+// leaves the job as it is but for its decoded textures, which it takes again before its next
+// use: the HUD downloads each of its picture tiles in one place and draws it in one state.
 struct CachedJob {
   bool valid = false;
   bool drawable = false;
+  bool texelsStale = false;  // its textures are to be taken again (a drawable job's)
   uint64_t number = 0;  // the preparation's: the draw queue shares a job between triangles of one number
   uint64_t lastUse = 0;
   uint64_t key = 0;  // StateKey of what it was made from
@@ -91,12 +94,19 @@ PixelJob* CurrentJob(Device& d, uint64_t* number) {
     c = &cache.entry[cache.current];
     if (found < 0) {
       c->drawable = PrepareJob(d, &c->job);
+      c->texelsStale = false;
       c->number = ++cache.preparations;
       c->key = key;
       c->state = d.State();
       std::memcpy(c->fog, d.FogTable(), sizeof c->fog);
       c->valid = true;
     }
+  }
+  // New texels make a new preparation: the draw queue's copies of the job keep the old ones.
+  if (c->texelsStale) {
+    RefreshJobTextures(d, &c->job);
+    c->texelsStale = false;
+    c->number = ++cache.preparations;
   }
   c->matchedAt = d.StateChanges();
   c->lastUse = ++cache.uses;
@@ -121,9 +131,13 @@ void InvalidateJobCache() {
 void InvalidateJobsOver(int tmu, uint32_t address, uint32_t bytes) {
   Device& d = Dev();
   if (tmu < 0 || tmu >= GLIDE_NUM_TMU) return;
-  for (CachedJob& c : gJobCache.entry)
-    if (c.valid && (!c.drawable || (tmu < c.job.tmuCount && d.tmu[tmu].SharesPages(c.state.tmu[tmu], address, bytes))))
+  for (CachedJob& c : gJobCache.entry) {
+    if (!c.valid) continue;
+    if (!c.drawable)
       c.valid = false;
+    else if (tmu < c.job.tmuCount && d.tmu[tmu].SharesPages(c.state.tmu[tmu], address, bytes))
+      c.texelsStale = true;
+  }
 }
 
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {

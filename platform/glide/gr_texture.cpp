@@ -48,12 +48,12 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
   // Queued triangles keep the decoded texels they were given; the prepared jobs whose sources
-  // the bytes land on are prepared again.
-  glide::TexLayout layout;
-  if (!unit->Download(startAddress, evenOdd, *info)) {
-    ++Dev().stats.downloadsRefused;
-  } else if (glide::ComputeLayout(info->smallLod, info->largeLod, info->aspectRatio, info->format, evenOdd, &layout)) {
-    glide::InvalidateJobsOver(tmu, startAddress, layout.total);
+  // the bytes change take their texels again.
+  uint32_t bytes = 0;
+  switch (unit->Download(startAddress, evenOdd, *info, &bytes)) {
+    case glide::TextureUnit::Written::kRefused: ++Dev().stats.downloadsRefused; break;
+    case glide::TextureUnit::Written::kUnchanged: break;
+    case glide::TextureUnit::Written::kChanged: glide::InvalidateJobsOver(tmu, startAddress, bytes); break;
   }
 }
 

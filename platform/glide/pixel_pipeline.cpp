@@ -924,6 +924,10 @@ bool PrepareJob(Device& d, PixelJob* job) {
   return true;
 }
 
+void RefreshJobTextures(Device& d, PixelJob* job) {
+  for (int k = 0; k < job->tmuCount; ++k) job->tmu[k].texture = d.tmu[k].Resolve(d.State().tmu[k]);
+}
+
 void PreparePlanes(const raster::Planes& p, PixelJob* job) {
   for (int k = 0; k < kVaryingCount; ++k) job->step[k] = float(p.dx[k]);
   job->lod = SpanLod{};

@@ -127,6 +127,9 @@ struct PixelJob {
 
 // Prepares the job from the device's current state; false when nothing can be drawn.
 bool PrepareJob(Device& d, PixelJob* job);
+// Takes the decoded textures of a job that PrepareJob made from the device's current state
+// again, after the memory under them changed: nothing else of a job depends on the texels.
+void RefreshJobTextures(Device& d, PixelJob* job);
 
 // Takes what every span needs of the triangle's planes.
 void PreparePlanes(const raster::Planes& planes, PixelJob* job);

@@ -84,65 +84,61 @@ uint32_t DecodeNcc(const GuNccTable& t, int yiq) {
 void DecodeTexels(int format, const uint8_t* src, int count, uint32_t* dst, const uint32_t* palette,
                   const GuNccTable* ncc) {
   static const GuNccTable kZeroTable{};
+  static const uint32_t kZeroPalette[256] = {};
   if (!ncc) ncc = &kZeroTable;
-  auto word = [src](int i) { return int(src[2 * i] | (src[2 * i + 1] << 8)); };
-  auto pal = [palette](int index) {
-    return palette ? (palette[index] & 0x00FFFFFFu) : 0u;
+  if (!palette) palette = kZeroPalette;
+  // The format is found once and each texel decoded by its own loop: the HUD's picture tiles
+  // decode a thousand palette texels at every download.
+  auto bytes = [&](auto decode) {
+    for (int i = 0; i < count; ++i) dst[i] = decode(int(src[i]));
   };
-  for (int i = 0; i < count; ++i) {
-    uint32_t c = 0;
-    switch (format) {
-      case GR_TEXFMT_RGB_332: c = Rgb332(src[i]); break;
-      case GR_TEXFMT_YIQ_422: c = DecodeNcc(*ncc, src[i]); break;
-      case GR_TEXFMT_ALPHA_8: c = Argb(src[i], src[i], src[i], src[i]); break;
-      case GR_TEXFMT_INTENSITY_8: c = Argb(255, src[i], src[i], src[i]); break;
-      case GR_TEXFMT_ALPHA_INTENSITY_44: {
-        int a = Expand4(src[i] >> 4), v = Expand4(src[i] & 15);
-        c = Argb(a, v, v, v);
-        break;
-      }
-      case GR_TEXFMT_P_8: c = 0xFF000000u | pal(src[i]); break;
-      case GR_TEXFMT_ARGB_8332: {
-        int w = word(i);
-        c = (uint32_t(w >> 8) << 24) | (Rgb332(w & 0xFF) & 0x00FFFFFFu);
-        break;
-      }
-      case GR_TEXFMT_AYIQ_8422: {
-        int w = word(i);
-        c = (uint32_t(w >> 8) << 24) | (DecodeNcc(*ncc, w & 0xFF) & 0x00FFFFFFu);
-        break;
-      }
-      case GR_TEXFMT_RGB_565: {
+  auto words = [&](auto decode) {
+    for (int i = 0; i < count; ++i) dst[i] = decode(int(src[2 * i] | (src[2 * i + 1] << 8)));
+  };
+  switch (format) {
+    case GR_TEXFMT_RGB_332: bytes(Rgb332); break;
+    case GR_TEXFMT_YIQ_422: bytes([ncc](int t) { return DecodeNcc(*ncc, t); }); break;
+    case GR_TEXFMT_ALPHA_8: bytes([](int t) { return Argb(t, t, t, t); }); break;
+    case GR_TEXFMT_INTENSITY_8: bytes([](int t) { return Argb(255, t, t, t); }); break;
+    case GR_TEXFMT_ALPHA_INTENSITY_44:
+      bytes([](int t) {
+        int a = Expand4(t >> 4), v = Expand4(t & 15);
+        return Argb(a, v, v, v);
+      });
+      break;
+    case GR_TEXFMT_P_8: bytes([palette](int t) { return 0xFF000000u | (palette[t] & 0x00FFFFFFu); }); break;
+    case GR_TEXFMT_ARGB_8332:
+      words([](int w) { return (uint32_t(w >> 8) << 24) | (Rgb332(w & 0xFF) & 0x00FFFFFFu); });
+      break;
+    case GR_TEXFMT_AYIQ_8422:
+      words([ncc](int w) { return (uint32_t(w >> 8) << 24) | (DecodeNcc(*ncc, w & 0xFF) & 0x00FFFFFFu); });
+      break;
+    case GR_TEXFMT_RGB_565:
+      words([](int w) {
         int r, g, b;
-        raster::Unpack565(uint16_t(word(i)), &r, &g, &b);
-        c = Argb(255, r, g, b);
-        break;
-      }
-      case GR_TEXFMT_ARGB_1555: {
-        int w = word(i);
+        raster::Unpack565(uint16_t(w), &r, &g, &b);
+        return Argb(255, r, g, b);
+      });
+      break;
+    case GR_TEXFMT_ARGB_1555:
+      words([](int w) {
         int r = (w >> 10) & 31, g = (w >> 5) & 31, b = w & 31;
-        c = Argb((w & 0x8000) ? 255 : 0, raster::Expand5(r), raster::Expand5(g), raster::Expand5(b));
-        break;
-      }
-      case GR_TEXFMT_ARGB_4444: {
-        int w = word(i);
-        c = Argb(Expand4(w >> 12), Expand4((w >> 8) & 15), Expand4((w >> 4) & 15), Expand4(w & 15));
-        break;
-      }
-      case GR_TEXFMT_ALPHA_INTENSITY_88: {
-        int w = word(i);
+        return Argb((w & 0x8000) ? 255 : 0, raster::Expand5(r), raster::Expand5(g), raster::Expand5(b));
+      });
+      break;
+    case GR_TEXFMT_ARGB_4444:
+      words([](int w) { return Argb(Expand4(w >> 12), Expand4((w >> 8) & 15), Expand4((w >> 4) & 15), Expand4(w & 15)); });
+      break;
+    case GR_TEXFMT_ALPHA_INTENSITY_88:
+      words([](int w) {
         int v = w & 0xFF;
-        c = Argb(w >> 8, v, v, v);
-        break;
-      }
-      case GR_TEXFMT_AP_88: {
-        int w = word(i);
-        c = (uint32_t(w >> 8) << 24) | pal(w & 0xFF);
-        break;
-      }
-      default: c = 0; break;
-    }
-    dst[i] = c;
+        return Argb(w >> 8, v, v, v);
+      });
+      break;
+    case GR_TEXFMT_AP_88: words([palette](int w) { return (uint32_t(w >> 8) << 24) | (palette[w & 0xFF] & 0x00FFFFFFu); }); break;
+    default:
+      for (int i = 0; i < count; ++i) dst[i] = 0;
+      break;
   }
 }
 

@@ -14,11 +14,35 @@ namespace {
 constexpr int kPageShift = 12;
 // Past this much of replaced decodings kept for the draw queue, the queue is flushed first.
 constexpr std::size_t kRetiredLimit = std::size_t(64) << 20;
-// How many freed decodings, and how many bytes of them, are kept for reuse.
-constexpr std::size_t kSpareCount = 64;
+// How many freed decodings, and how many bytes of them, are kept for reuse: enough for the
+// pictures of the HUD, some ninety tiles of 32 x 32 decoded a frame, and its text's glyphs.
+constexpr std::size_t kSpareCount = 256;
 constexpr std::size_t kSpareLimit = std::size_t(4) << 20;
 
 std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeof(uint32_t); }
+
+// Sources up to this size remember their bytes with their decoding: the HUD's picture tiles and
+// text glyphs, downloaded again each frame as they were the frame before.
+constexpr uint32_t kRememberedSource = 4096;
+
+uint64_t HashBytes(const uint8_t* p, uint32_t n) {
+  uint64_t h = n;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+bool SameSource(const DecodedTexture& t, int format, uint64_t table, uint64_t hash, const uint8_t* bytes,
+                uint32_t size) {
+  return t.sourceFormat == format && t.sourceTable == table && t.sourceHash == hash && t.source.size() == size &&
+         std::memcmp(t.source.data(), bytes, size) == 0;
+}
 
 bool UsesPalette(int format) { return format == GR_TEXFMT_P_8 || format == GR_TEXFMT_AP_88; }
 bool UsesNcc(int format) { return format == GR_TEXFMT_YIQ_422 || format == GR_TEXFMT_AYIQ_8422; }
@@ -70,8 +94,14 @@ void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
 
 void TextureUnit::ReleaseRetired() { freed_.Release(); }
 
-std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount) {
-  if (std::optional<std::unique_ptr<DecodedTexture>> t = freed_.Take(texelCount * sizeof(uint32_t)))
+std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount, const Source* source, bool* decoded) {
+  *decoded = false;
+  // The one freed first (the later ones are likelier to be asked for again), or one decoded
+  // from the same source.
+  auto same = [source](const std::unique_ptr<DecodedTexture>& t) {
+    return source && SameSource(*t, source->format, source->table, source->hash, source->bytes, source->size);
+  };
+  if (std::optional<std::unique_ptr<DecodedTexture>> t = freed_.TakeFirst(texelCount * sizeof(uint32_t), same, decoded))
     return std::move(*t);
   return std::make_unique<DecodedTexture>();
 }
@@ -82,29 +112,34 @@ void TextureUnit::ForgetAll() {
   cacheBytes_ = 0;
 }
 
-bool TextureUnit::Download(uint32_t address, int evenOdd, const GrTexInfo& info) {
+TextureUnit::Written TextureUnit::Download(uint32_t address, int evenOdd, const GrTexInfo& info, uint32_t* bytes) {
   TexLayout layout;
+  *bytes = 0;
   if (!info.data || !ComputeLayout(info.smallLod, info.largeLod, info.aspectRatio, info.format, evenOdd,
                                    &layout)) {
     DebugPrintf("glide: texture download with an invalid description refused\n");
-    return false;
+    return Written::kRefused;
   }
-  if (layout.total == 0) return true;
+  if (layout.total == 0) return Written::kUnchanged;
   uint64_t end = uint64_t(address) + layout.total;
   if (end > memory_.size()) {
     DebugPrintf("glide: texture download at 0x%x of %u bytes runs past texture memory (%zu)\n", address,
                 layout.total, memory_.size());
-    return false;
+    return Written::kRefused;
   }
   if ((address / kBoundary) != ((end - 1) / kBoundary)) {
     DebugPrintf("glide: texture download at 0x%x of %u bytes crosses a 2 MB boundary\n", address,
                 layout.total);
-    return false;
+    return Written::kRefused;
   }
+  *bytes = layout.total;
+  // A texture downloaded again where it lies, as it was (the HUD's tiles of one colour), leaves
+  // the decoded forms and the prepared jobs over it as they are.
+  if (std::memcmp(memory_.data() + address, info.data, layout.total) == 0) return Written::kUnchanged;
   std::memcpy(memory_.data() + address, info.data, layout.total);
   ++stamp_;
   for (uint64_t p = address >> kPageShift; p <= (end - 1) >> kPageShift; ++p) pageStamp_[p] = stamp_;
-  return true;
+  return Written::kChanged;
 }
 
 void TextureUnit::SetPalette(const uint32_t words[256]) {
@@ -170,39 +205,57 @@ const DecodedTexture* TextureUnit::Resolve(const TmuState& s) {
   bool stale = inserted || NewestWrite(key.address, layout.total) > e.decodedAt ||
                (UsesPalette(key.format) && paletteStamp_ > e.decodedAt) ||
                (UsesNcc(key.format) && nccStamp_[key.ncc & 1] > e.decodedAt);
-  if (stale) Decode(key, &e);
+  if (stale) Decode(key, layout, &e);
   return e.texture.get();
 }
 
-void TextureUnit::Decode(const Key& key, Entry* e) {
-  TexLayout layout;
-  ComputeLayout(key.smallLod, key.largeLod, key.aspect, key.format, key.evenOdd, &layout);
+void TextureUnit::Decode(const Key& key, const TexLayout& layout, Entry* e) {
   uint32_t size = Size();
-  // The bytes under the source, wrapping at the end of memory.
-  scratch_.resize(layout.total);
-  uint32_t start = key.address % size;
-  for (uint32_t done = 0; done < layout.total;) {
-    uint32_t at = uint32_t((uint64_t(start) + done) % size);
-    uint32_t n = size - at;
-    if (n > layout.total - done) n = layout.total - done;
-    std::memcpy(scratch_.data() + done, memory_.data() + at, n);
-    done += n;
+  // The bytes under the source, wrapping at the end of memory: read where they lie unless they
+  // wrap.
+  const uint32_t start = key.address % size;
+  const uint8_t* bytes = memory_.data() + start;
+  if (uint64_t(start) + layout.total > size) {
+    scratch_.resize(layout.total);
+    for (uint32_t done = 0; done < layout.total;) {
+      uint32_t at = uint32_t((uint64_t(start) + done) % size);
+      uint32_t n = size - at;
+      if (n > layout.total - done) n = layout.total - done;
+      std::memcpy(scratch_.data() + done, memory_.data() + at, n);
+      done += n;
+    }
+    bytes = scratch_.data();
   }
   uint32_t texelCount = layout.total / uint32_t(layout.bytes);
+  uint64_t table = 0;  // the stamp of the table the texels are decoded through
+  if (UsesPalette(key.format)) table = paletteStamp_;
+  if (UsesNcc(key.format)) table = nccStamp_[key.ncc & 1];
+  const bool remember = layout.total <= kRememberedSource;
+  const Source source{key.format, table, remember ? HashBytes(bytes, layout.total) : 0, bytes, layout.total};
   // Queued triangles may still read the texture decoded before: it is replaced, not rewritten.
   if (e->texture && !DrawQueueIdle()) {
     cacheBytes_ -= TexelBytes(*e->texture);
     Retire(std::move(e->texture));
   }
+  bool decoded = false;
   if (!e->texture) {
-    e->texture = TakeSpare(texelCount);
+    e->texture = TakeSpare(texelCount, remember ? &source : nullptr, &decoded);
     cacheBytes_ += TexelBytes(*e->texture);
   }
   DecodedTexture& t = *e->texture;
-  cacheBytes_ -= TexelBytes(t);
-  t.texels.resize(texelCount);
-  cacheBytes_ += TexelBytes(t);
-  DecodeTexels(key.format, scratch_.data(), int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+  if (!decoded) {
+    cacheBytes_ -= TexelBytes(t);
+    t.texels.resize(texelCount);
+    cacheBytes_ += TexelBytes(t);
+    DecodeTexels(key.format, bytes, int(texelCount), t.texels.data(), palette_, &ncc_[key.ncc & 1]);
+    t.sourceFormat = remember ? key.format : -1;
+    t.sourceTable = table;
+    t.sourceHash = source.hash;
+    if (remember)
+      t.source.assign(bytes, bytes + layout.total);
+    else
+      t.source.clear();
+  }
   t.count = layout.count;
   for (int i = 0; i < layout.count; ++i) {
     t.lod[i] = layout.lod[i];

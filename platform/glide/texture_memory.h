@@ -13,6 +13,7 @@
 #include "platform/raster/raster_texture.h"
 #include "platform/raster/retired_pool.h"
 #include "platform/glide/render_state.h"
+#include "platform/glide/texture_formats.h"
 
 namespace glide {
 
@@ -21,6 +22,12 @@ struct DecodedTexture {
   int lod[9] = {};  // their LOD codes, largest first
   raster::MipLevel level[9];
   std::vector<uint32_t> texels;
+  // What a small source's texels were decoded from (its format, the stamp of the table it
+  // used, its bytes), so that a spare decoding serves the same bytes downloaded again.
+  int sourceFormat = -1;  // -1: nothing remembered
+  uint64_t sourceTable = 0;
+  uint64_t sourceHash = 0;
+  std::vector<uint8_t> source;
   // The level to sample for a LOD code: the present level with the largest code not above it
   // (the first level when none is).
   const raster::MipLevel& ForLod(int code) const {
@@ -39,9 +46,13 @@ class TextureUnit {
   uint32_t Size() const { return uint32_t(memory_.size()); }
   const uint8_t* Memory() const { return memory_.data(); }
 
-  // Writes the levels of info at address; false (nothing written) when the texture would run
-  // past the end of memory or cross a 2 MB boundary, or the description is not valid.
-  bool Download(uint32_t address, int evenOdd, const GrTexInfo& info);
+  // Writes the levels of info at address. Refused (nothing written) when the texture would run
+  // past the end of memory or cross a 2 MB boundary, or the description is not valid; unchanged
+  // when memory held those bytes already, which then makes no decoded form stale.
+  enum class Written { kRefused,
+                       kUnchanged,
+                       kChanged };
+  Written Download(uint32_t address, int evenOdd, const GrTexInfo& info, uint32_t* bytes);
   void SetPalette(const uint32_t words[256]);
   void SetNccTable(int which, const GuNccTable& table);
 
@@ -79,9 +90,16 @@ class TextureUnit {
   void Retire(std::unique_ptr<DecodedTexture> texture);
   void ForgetAll();
   uint64_t NewestWrite(uint32_t address, uint32_t bytes) const;
-  void Decode(const Key& key, Entry* entry);
-  // A spare decoding of this many texels, else a new one.
-  std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount);
+  void Decode(const Key& key, const TexLayout& layout, Entry* entry);
+  // A spare decoding of this many texels, else a new one; one that was decoded from the same
+  // source (SameSource) where there is one, with *decoded set.
+  struct Source {
+    int format;
+    uint64_t table, hash;
+    const uint8_t* bytes;
+    uint32_t size;
+  };
+  std::unique_ptr<DecodedTexture> TakeSpare(uint32_t texelCount, const Source* source, bool* decoded);
 
   std::vector<uint8_t> memory_;
   std::vector<uint64_t> pageStamp_;  // the write stamp of each 4 KB page
@@ -93,7 +111,10 @@ class TextureUnit {
   std::unordered_map<Key, Entry, KeyHash> cache_;
   std::size_t cacheBytes_ = 0;
   // Decodings replaced while the draw queue may read them, and freed ones kept for the next
-  // ones of their size.
+  // ones of their size: a texture downloaded again and again in one place (the HUD's picture
+  // tiles) is decoded into storage of the same size each time, and a small source whose bytes
+  // and table are those a spare was decoded from takes that one as it is (the same tiles, frame
+  // after frame).
   raster::RetiredPool<std::unique_ptr<DecodedTexture>> freed_;
   uint64_t decodes_ = 0;
   std::vector<uint8_t> scratch_;

@@ -49,14 +49,29 @@ class RetiredPool {
 
   // The newest spare of exactly `bytes`, no longer a spare; none when no spare has that size.
   std::optional<Buffer> Take(std::size_t bytes) {
-    for (std::size_t i = spare_.size(); i-- > 0;) {
-      if (spare_[i].bytes != bytes) continue;
-      std::optional<Buffer> taken(std::move(spare_[i].buffer));
-      spare_.erase(spare_.begin() + std::ptrdiff_t(i));
-      spareBytes_ -= bytes;
-      return taken;
-    }
+    for (std::size_t i = spare_.size(); i-- > 0;)
+      if (spare_[i].bytes == bytes) return TakeAt(i);
     return std::nullopt;
+  }
+
+  // The spare of exactly `bytes` freed first, or the first one of that size for which
+  // `same(buffer)` holds (*wasSame then set); none when no spare has that size. For owners
+  // that can tell a spare already holding what they would make of it.
+  template <class Same>
+  std::optional<Buffer> TakeFirst(std::size_t bytes, Same same, bool* wasSame) {
+    *wasSame = false;
+    std::size_t take = spare_.size();
+    for (std::size_t i = 0; i < spare_.size(); ++i) {
+      if (spare_[i].bytes != bytes) continue;
+      if (same(spare_[i].buffer)) {
+        take = i;
+        *wasSame = true;
+        break;
+      }
+      if (take == spare_.size()) take = i;
+    }
+    if (take == spare_.size()) return std::nullopt;
+    return TakeAt(take);
   }
 
   // Frees the spares; the retired buffers stay until Release.
@@ -70,6 +85,13 @@ class RetiredPool {
   std::size_t SpareBytes() const { return spareBytes_; }
 
  private:
+  std::optional<Buffer> TakeAt(std::size_t i) {
+    std::optional<Buffer> taken(std::move(spare_[i].buffer));
+    spareBytes_ -= spare_[i].bytes;
+    spare_.erase(spare_.begin() + std::ptrdiff_t(i));
+    return taken;
+  }
+
   struct Held {
     Buffer buffer;
     std::size_t bytes = 0;

@@ -3,6 +3,7 @@
 // detail factor, and the texture-memory rules (sizes, the 2 MB boundary, stale decodes).
 
 #include <cmath>
+#include <cstring>
 
 #include "glide_fixture.h"
 #include "platform/glide/texture_formats.h"
@@ -51,6 +52,13 @@ TEST(TextureFormats, EveryFormatDecodes) {
     uint32_t out = 0;
     glide::DecodeTexels(c.format, bytes, 1, &out, palette, &ncc);
     EXPECT_EQ(out, c.argb) << "format " << c.format << " texel " << std::hex << c.texel;
+    // The same texel amid others of a run, 1- or 2-byte texels in a row.
+    const int size = glide::TexelBytes(c.format);
+    uint8_t run[6] = {0x5A, 0xC3, 0, 0, 0x0F, 0xF0};
+    std::memcpy(run + size, bytes, size_t(size));
+    uint32_t texels[3] = {};
+    glide::DecodeTexels(c.format, run, 3, texels, palette, &ncc);
+    EXPECT_EQ(texels[1], c.argb) << "format " << c.format << " texel " << std::hex << c.texel;
   }
 }
 
@@ -393,6 +401,47 @@ TEST_P(TextureTest, DownloadsNearASourceLeaveItsTexelsAsTheyAre) {
     grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
     TexQuad(0, 0, 4, 4, 256, 256);
     EXPECT_EQ(Raw(1, 1), c.want);
+  }
+  glide::SetDrawWorkers(0);
+}
+
+// Palette tiles downloaded one after another into one place and each drawn in the same state
+// beside the last, as the HUD draws its pictures, while the workers are still busy with what
+// came before: every quad shows its own tile, and a tile downloaded again as it was is not
+// decoded again. The same tiles again, as the next frame draws them, take the decodings freed
+// after the last frame where the palette is the same, and are decoded anew where it is not.
+TEST_P(TextureTest, TilesDownloadedInOnePlaceDrawTheirOwnTexels) {
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+  const uint8_t kTiles[] = {7, 40, 40, 99, 7, 7, 7, 200};
+  const int kDecodes = 5;  // the first tile and every one unlike the tile before it
+  struct Case {
+    int workers;
+    uint32_t step;  // palette entry i is i times this
+  };
+  for (const Case& c : {Case{1, 0x010305}, Case{4, 0x010305}, Case{4, 0x010305}, Case{4, 0x030201}}) {
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, palette step " << std::hex << c.step);
+    glide::SetDrawWorkers(c.workers);
+    GuTexPalette pal{};
+    for (int i = 0; i < 256; ++i) pal.data[i] = uint32_t(i) * c.step;
+    grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &pal);
+    Clear(0);
+    uint8_t tile[16];
+    std::memset(tile, 1, sizeof tile);
+    Texture(GR_TMU0, 4096, GR_LOD_4, GR_LOD_4, GR_ASPECT_1x1, GR_TEXFMT_P_8, tile);
+    for (int k = 0; k < 8; ++k) TexQuad(0, 8, 320, 232, 256, 256);  // keeps the workers busy
+    const uint64_t decodes = glide::Stats().textureDecodes;
+    for (int k = 0; k < int(sizeof kTiles); ++k) {
+      std::memset(tile, kTiles[k], sizeof tile);
+      Texture(GR_TMU0, 4096, GR_LOD_4, GR_LOD_4, GR_ASPECT_1x1, GR_TEXFMT_P_8, tile);
+      TexQuad(float(4 * k), 0, 4, 4, 256, 256);
+    }
+    auto colour = [](uint32_t argb) { return Quant(int(argb >> 16) & 255, int(argb >> 8) & 255, int(argb) & 255); };
+    for (int k = 0; k < int(sizeof kTiles); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(Pixel(4 * k + 1, 2), colour(pal.data[kTiles[k]]));
+    }
+    EXPECT_EQ(Pixel(5, 20), colour(pal.data[1]));
+    EXPECT_EQ(glide::Stats().textureDecodes - decodes, uint64_t(kDecodes));
   }
   glide::SetDrawWorkers(0);
 }

@@ -45,6 +45,28 @@ TEST(RasterRetiredPool, TakesTheNewestSpareOfExactlyTheSizeAsked) {
   EXPECT_EQ(pool.SpareBytes(), 0u);
 }
 
+// The other order: the oldest spare of the size, unless one of that size already holds what
+// the owner asks for.
+TEST(RasterRetiredPool, TakeFirstPrefersTheSameElseTheOldestOfTheSize) {
+  raster::RetiredPool<Buffer> pool(kRoomy);
+  for (int n : {1, 2, 3}) EXPECT_FALSE(pool.Retire(Numbered(16, n), 16));
+  EXPECT_FALSE(pool.Retire(Numbered(32, 4), 32));
+  pool.Release();
+  bool same = true;
+  auto holds = [](int n) { return [n](const Buffer& b) { return b[0] == n; }; };
+  std::optional<Buffer> t = pool.TakeFirst(16, holds(3), &same);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(*t, Numbered(16, 3));
+  EXPECT_TRUE(same);
+  t = pool.TakeFirst(16, holds(4), &same);  // 4 is a spare of another size
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(*t, Numbered(16, 1));
+  EXPECT_FALSE(same);
+  EXPECT_EQ(pool.SpareBytes(), 48u);
+  EXPECT_FALSE(pool.TakeFirst(24, holds(2), &same).has_value());
+  EXPECT_FALSE(same);
+}
+
 TEST(RasterRetiredPool, NothingIsReusedWhileRetired) {
   raster::RetiredPool<Buffer> pool(kRoomy);
   EXPECT_FALSE(pool.Retire(Numbered(16, 1), 16));
