@@ -90,7 +90,12 @@ struct Device {
   uint64_t stateChanges_ = 0;
 };
 
-Device& Dev();
+// The one device, made on first use. Inlined: every call and state change reaches for it.
+Device& MakeDevice();
+inline Device& Dev() {
+  static Device& device = MakeDevice();
+  return device;
+}
 
 // A 32-bit colour in the window's colour format as 0xAARRGGBB.
 uint32_t ToArgb(uint32_t color, int colorFormat);

@@ -39,13 +39,10 @@ constexpr Resolution kResolutions[] = {
 
 }  // namespace
 
-Device& Dev() {
-  static Device* device = [] {
-    Device* d = new Device;
-    d->hardware = DefaultHardware();
-    return d;
-  }();
-  return *device;
+Device& MakeDevice() {
+  Device* d = new Device;  // lives as long as the process
+  d->hardware = DefaultHardware();
+  return *d;
 }
 
 GrHwConfiguration DefaultHardware() {
@@ -171,7 +168,7 @@ using glide::Dev;
 using glide::Device;
 
 bool grSstQueryBoards(GrHwConfiguration* hw) {
-  CallScope scope("grSstQueryBoards", {});
+  CallScope scope("grSstQueryBoards");
   Device& d = Dev();
   if (hw) {
     std::memset(hw, 0, sizeof *hw);
@@ -182,7 +179,7 @@ bool grSstQueryBoards(GrHwConfiguration* hw) {
 }
 
 void grGlideInit() {
-  CallScope scope("grGlideInit", {});
+  CallScope scope("grGlideInit");
   Device& d = Dev();
   if (d.initialised) return;
   d.initialised = true;
@@ -191,7 +188,7 @@ void grGlideInit() {
 }
 
 bool grSstQueryHardware(GrHwConfiguration* hw) {
-  CallScope scope("grSstQueryHardware", {});
+  CallScope scope("grSstQueryHardware");
   Device& d = Dev();
   if (!d.initialised || d.hardware.num_sst <= 0) return false;
   if (hw) *hw = d.hardware;
@@ -199,7 +196,7 @@ bool grSstQueryHardware(GrHwConfiguration* hw) {
 }
 
 void grSstSelect(int which) {
-  CallScope scope("grSstSelect", {double(which)});
+  CallScope scope("grSstSelect", which);
   Device& d = Dev();
   if (which < 0 || which >= d.hardware.num_sst) return;
   d.selected = which;
@@ -208,8 +205,7 @@ void grSstSelect(int which) {
 
 bool grSstWinOpen(uint32_t hwnd, int resolution, int refresh, int colorFormat, int origin, int numColorBuffers,
                   int numAuxBuffers) {
-  CallScope scope("grSstWinOpen", {double(hwnd), double(resolution), double(refresh), double(colorFormat),
-                                   double(origin), double(numColorBuffers), double(numAuxBuffers)});
+  CallScope scope("grSstWinOpen", hwnd, resolution, refresh, colorFormat, origin, numColorBuffers, numAuxBuffers);
   Device& d = Dev();
   if (!d.initialised || d.open || d.hardware.num_sst <= 0) return false;
   if (resolution < 0 || resolution >= int(sizeof glide::kResolutions / sizeof glide::kResolutions[0])) return false;
@@ -250,7 +246,7 @@ bool grSstWinOpen(uint32_t hwnd, int resolution, int refresh, int colorFormat, i
 }
 
 void grSstWinClose() {
-  CallScope scope("grSstWinClose", {});
+  CallScope scope("grSstWinClose");
   Device& d = Dev();
   if (!d.open) return;
   glide::FlushDrawQueue();
@@ -267,17 +263,17 @@ void grSstWinClose() {
 }
 
 void grGlideShutdown() {
-  CallScope scope("grGlideShutdown", {});
+  CallScope scope("grGlideShutdown");
   grSstWinClose();
   Dev().initialised = false;
 }
 
 void grSstPerfStats(GrSstPerfStats_t* stats) {
-  CallScope scope("grSstPerfStats", {});
+  CallScope scope("grSstPerfStats");
   if (stats) std::memset(stats, 0, sizeof *stats);
 }
 
-void grSstResetPerfStats() { CallScope scope("grSstResetPerfStats", {}); }
+void grSstResetPerfStats() { CallScope scope("grSstResetPerfStats"); }
 
 int grSstScreenWidth() { return Dev().width; }
 int grSstScreenHeight() { return Dev().height; }

@@ -21,7 +21,7 @@ constexpr std::size_t kDecodedTextureLimit = 96u << 20;
 }  // namespace
 
 void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
-  CallScope scope("grBufferClear", {double(color), double(alpha), double(depth)});
+  CallScope scope("grBufferClear", color, alpha, depth);
   Device& d = Dev();
   if (!d.Ready()) return;
   const auto& s = d.State();
@@ -38,7 +38,7 @@ void grBufferClear(GrColor_t color, GrAlpha_t alpha, uint16_t depth) {
 }
 
 void grBufferSwap(int swapInterval) {
-  CallScope scope("grBufferSwap", {double(swapInterval)});
+  CallScope scope("grBufferSwap", swapInterval);
   Device& d = Dev();
   if (!d.Ready()) return;
   glide::FlushDrawQueue();
@@ -63,8 +63,7 @@ void grBufferSwap(int swapInterval) {
 int grBufferNumPending() { return 0; }
 
 bool grLfbLock(int type, int buffer, int writeMode, int origin, bool pixelPipeline, GrLfbInfo_t* info) {
-  CallScope scope("grLfbLock", {double(type), double(buffer), double(writeMode), double(origin),
-                                double(pixelPipeline)});
+  CallScope scope("grLfbLock", type, buffer, writeMode, origin, pixelPipeline);
   Device& d = Dev();
   if (!d.Ready() || !info) return false;
   glide::FlushDrawQueue();
@@ -89,7 +88,7 @@ bool grLfbLock(int type, int buffer, int writeMode, int origin, bool pixelPipeli
 }
 
 bool grLfbUnlock(int type, int buffer) {
-  CallScope scope("grLfbUnlock", {double(type), double(buffer)});
+  CallScope scope("grLfbUnlock", type, buffer);
   Device& d = Dev();
   if (buffer < 0 || buffer > GR_BUFFER_DEPTHBUFFER) return false;
   int& locks = (type & 1) ? d.lockedWrite : d.lockedRead;

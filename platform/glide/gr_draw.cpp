@@ -26,7 +26,7 @@ struct CachedJob {
   bool valid = false;
   bool drawable = false;
   bool texelsStale = false;  // its textures are to be taken again (a drawable job's)
-  uint64_t number = 0;  // the preparation's: the draw queue shares a job between triangles of one number
+  uint64_t number = 0;       // the preparation's: the draw queue shares a job between triangles of one number
   uint64_t lastUse = 0;
   uint64_t key = 0;  // StateKey of what it was made from
   // The device's count of state changes when the entry was last found to match: while the
@@ -37,7 +37,9 @@ struct CachedJob {
   uint8_t fog[GR_FOG_TABLE_SIZE] = {};
 };
 constexpr int kCachedJobs = 8;
-struct JobCache {
+// On lines of its own: the caller writes it with every triangle, and the drawing workers must
+// not share those lines with what they read.
+struct alignas(64) JobCache {
   CachedJob entry[kCachedJobs];
   int current = 0;
   uint64_t preparations = 0, uses = 0;
@@ -196,7 +198,7 @@ void DrawPointNow(const GrVertex* a) {
 }  // namespace glide
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
-  glide::CallScope scope("grDrawTriangle", {});
+  glide::CallScope scope("grDrawTriangle");
   scope.AddVertex(a);
   scope.AddVertex(b);
   scope.AddVertex(c);
@@ -204,21 +206,21 @@ void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
 }
 
 void grDrawLine(const GrVertex* a, const GrVertex* b) {
-  glide::CallScope scope("grDrawLine", {});
+  glide::CallScope scope("grDrawLine");
   scope.AddVertex(a);
   scope.AddVertex(b);
   glide::DrawLineNow(a, b, false);
 }
 
 void grAADrawLine(const GrVertex* a, const GrVertex* b) {
-  glide::CallScope scope("grAADrawLine", {});
+  glide::CallScope scope("grAADrawLine");
   scope.AddVertex(a);
   scope.AddVertex(b);
   glide::DrawLineNow(a, b, true);
 }
 
 void grDrawPoint(const GrVertex* a) {
-  glide::CallScope scope("grDrawPoint", {});
+  glide::CallScope scope("grDrawPoint");
   scope.AddVertex(a);
   glide::DrawPointNow(a);
 }

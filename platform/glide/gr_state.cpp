@@ -18,7 +18,7 @@ glide::TmuState* Tmu(GrChipID_t tmu) {
 }  // namespace
 
 void grColorCombine(int function, int factor, int local, int other, bool invert) {
-  CallScope scope("grColorCombine", {double(function), double(factor), double(local), double(other), double(invert)});
+  CallScope scope("grColorCombine", function, factor, local, other, invert);
   auto& s = Dev().ChangeState();
   s.colorFunction = function;
   s.colorFactor = factor;
@@ -28,7 +28,7 @@ void grColorCombine(int function, int factor, int local, int other, bool invert)
 }
 
 void grAlphaCombine(int function, int factor, int local, int other, bool invert) {
-  CallScope scope("grAlphaCombine", {double(function), double(factor), double(local), double(other), double(invert)});
+  CallScope scope("grAlphaCombine", function, factor, local, other, invert);
   auto& s = Dev().ChangeState();
   s.alphaFunction = function;
   s.alphaFactor = factor;
@@ -38,14 +38,13 @@ void grAlphaCombine(int function, int factor, int local, int other, bool invert)
 }
 
 void grConstantColorValue(GrColor_t value) {
-  CallScope scope("grConstantColorValue", {double(value)});
+  CallScope scope("grConstantColorValue", value);
   Dev().ChangeState().constantColor = value;
 }
 
 void grTexCombine(GrChipID_t tmu, int rgbFunction, int rgbFactor, int alphaFunction, int alphaFactor,
                   bool rgbInvert, bool alphaInvert) {
-  CallScope scope("grTexCombine", {double(tmu), double(rgbFunction), double(rgbFactor), double(alphaFunction),
-                                   double(alphaFactor), double(rgbInvert), double(alphaInvert)});
+  CallScope scope("grTexCombine", tmu, rgbFunction, rgbFactor, alphaFunction, alphaFactor, rgbInvert, alphaInvert);
   glide::TmuState* t = Tmu(tmu);
   if (!t) return;
   t->rgbFunction = rgbFunction;
@@ -57,7 +56,7 @@ void grTexCombine(GrChipID_t tmu, int rgbFunction, int rgbFactor, int alphaFunct
 }
 
 void grTexDetailControl(GrChipID_t tmu, int lodBias, uint8_t detailScale, float detailMax) {
-  CallScope scope("grTexDetailControl", {double(tmu), double(lodBias), double(detailScale), double(detailMax)});
+  CallScope scope("grTexDetailControl", tmu, lodBias, detailScale, detailMax);
   glide::TmuState* t = Tmu(tmu);
   if (!t) return;
   t->detailBias = lodBias;
@@ -66,17 +65,17 @@ void grTexDetailControl(GrChipID_t tmu, int lodBias, uint8_t detailScale, float 
 }
 
 void grChromakeyMode(int mode) {
-  CallScope scope("grChromakeyMode", {double(mode)});
+  CallScope scope("grChromakeyMode", mode);
   Dev().ChangeState().chromakeyMode = mode;
 }
 
 void grChromakeyValue(GrColor_t value) {
-  CallScope scope("grChromakeyValue", {double(value)});
+  CallScope scope("grChromakeyValue", value);
   Dev().ChangeState().chromakeyValue = value;
 }
 
 void grAlphaBlendFunction(int rgbSrc, int rgbDst, int alphaSrc, int alphaDst) {
-  CallScope scope("grAlphaBlendFunction", {double(rgbSrc), double(rgbDst), double(alphaSrc), double(alphaDst)});
+  CallScope scope("grAlphaBlendFunction", rgbSrc, rgbDst, alphaSrc, alphaDst);
   auto& s = Dev().ChangeState();
   s.blendRgbSrc = rgbSrc;
   s.blendRgbDst = rgbDst;
@@ -85,88 +84,88 @@ void grAlphaBlendFunction(int rgbSrc, int rgbDst, int alphaSrc, int alphaDst) {
 }
 
 void grAlphaTestFunction(int function) {
-  CallScope scope("grAlphaTestFunction", {double(function)});
+  CallScope scope("grAlphaTestFunction", function);
   Dev().ChangeState().alphaTestFunction = function;
 }
 
 void grAlphaTestReferenceValue(GrAlpha_t value) {
-  CallScope scope("grAlphaTestReferenceValue", {double(value)});
+  CallScope scope("grAlphaTestReferenceValue", value);
   Dev().ChangeState().alphaTestReference = value;
 }
 
 void grDitherMode(int mode) {
-  CallScope scope("grDitherMode", {double(mode)});
+  CallScope scope("grDitherMode", mode);
   Dev().ChangeState().ditherMode = mode;
 }
 
 void grFogMode(int mode) {
-  CallScope scope("grFogMode", {double(mode)});
+  CallScope scope("grFogMode", mode);
   Dev().ChangeState().fogMode = mode;
 }
 
 void grFogColorValue(GrColor_t color) {
-  CallScope scope("grFogColorValue", {double(color)});
+  CallScope scope("grFogColorValue", color);
   Dev().ChangeState().fogColor = color;
 }
 
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
-  CallScope scope("grFogTable", {});
+  CallScope scope("grFogTable");
   if (table) std::memcpy(Dev().ChangeFogTable(), table, GR_FOG_TABLE_SIZE);
 }
 
 void grDepthBufferMode(int mode) {
-  CallScope scope("grDepthBufferMode", {double(mode)});
+  CallScope scope("grDepthBufferMode", mode);
   Dev().ChangeState().depthMode = mode;
 }
 
 void grDepthBufferFunction(int function) {
-  CallScope scope("grDepthBufferFunction", {double(function)});
+  CallScope scope("grDepthBufferFunction", function);
   Dev().ChangeState().depthFunction = function;
 }
 
 void grDepthMask(bool enable) {
-  CallScope scope("grDepthMask", {double(enable)});
+  CallScope scope("grDepthMask", enable);
   Dev().ChangeState().depthMask = enable;
 }
 
 void grDepthBiasLevel(int16_t level) {
-  CallScope scope("grDepthBiasLevel", {double(level)});
+  CallScope scope("grDepthBiasLevel", level);
   Dev().ChangeState().depthBias = level;
 }
 
 void grLfbConstantDepth(uint16_t depth) {
-  CallScope scope("grLfbConstantDepth", {double(depth)});
+  CallScope scope("grLfbConstantDepth", depth);
   Dev().ChangeState().lfbConstantDepth = depth;
 }
 
 void grLfbConstantAlpha(GrAlpha_t alpha) {
-  CallScope scope("grLfbConstantAlpha", {double(alpha)});
+  CallScope scope("grLfbConstantAlpha", alpha);
   Dev().ChangeState().lfbConstantAlpha = alpha;
 }
 
 void grCullMode(int mode) {
-  CallScope scope("grCullMode", {double(mode)});
+  CallScope scope("grCullMode", mode);
   Dev().ChangeState().cullMode = mode;
 }
 
 void grHints(int type, uint32_t hintMask) {
-  CallScope scope("grHints", {double(type), double(hintMask)});
+  CallScope scope("grHints", type, hintMask);
   if (type == GR_HINT_STWHINT) Dev().ChangeState().stwHint = hintMask;
 }
 
 void grColorMask(bool rgb, bool alpha) {
-  CallScope scope("grColorMask", {double(rgb), double(alpha)});
+  CallScope scope("grColorMask", rgb, alpha);
   Dev().ChangeState().colorMaskRgb = rgb;
   Dev().ChangeState().colorMaskAlpha = alpha;
 }
 
 void grRenderBuffer(int buffer) {
-  CallScope scope("grRenderBuffer", {double(buffer)});
+  CallScope scope("grRenderBuffer", buffer);
   if (buffer == GR_BUFFER_FRONTBUFFER || buffer == GR_BUFFER_BACKBUFFER) Dev().ChangeState().renderBuffer = buffer;
 }
 
 void grClipWindow(uint32_t minx, uint32_t miny, uint32_t maxx, uint32_t maxy) {
-  CallScope scope("grClipWindow", {double(minx), double(miny), double(maxx), double(maxy)});
+  CallScope scope("grClipWindow", minx, miny, maxx, maxy);
   auto& d = Dev();
   auto fit = [](uint32_t v, int limit) { return v > uint32_t(limit) ? limit : int(v); };
   glide::RenderState& s = d.ChangeState();
@@ -177,7 +176,7 @@ void grClipWindow(uint32_t minx, uint32_t miny, uint32_t maxx, uint32_t maxy) {
 }
 
 void grTexFilterMode(GrChipID_t tmu, int minFilter, int magFilter) {
-  CallScope scope("grTexFilterMode", {double(tmu), double(minFilter), double(magFilter)});
+  CallScope scope("grTexFilterMode", tmu, minFilter, magFilter);
   if (glide::TmuState* t = Tmu(tmu)) {
     t->minFilter = minFilter;
     t->magFilter = magFilter;
@@ -185,7 +184,7 @@ void grTexFilterMode(GrChipID_t tmu, int minFilter, int magFilter) {
 }
 
 void grTexClampMode(GrChipID_t tmu, int sClamp, int tClamp) {
-  CallScope scope("grTexClampMode", {double(tmu), double(sClamp), double(tClamp)});
+  CallScope scope("grTexClampMode", tmu, sClamp, tClamp);
   if (glide::TmuState* t = Tmu(tmu)) {
     t->clampS = sClamp;
     t->clampT = tClamp;
@@ -193,7 +192,7 @@ void grTexClampMode(GrChipID_t tmu, int sClamp, int tClamp) {
 }
 
 void grTexMipMapMode(GrChipID_t tmu, int mode, bool lodBlend) {
-  CallScope scope("grTexMipMapMode", {double(tmu), double(mode), double(lodBlend)});
+  CallScope scope("grTexMipMapMode", tmu, mode, lodBlend);
   if (glide::TmuState* t = Tmu(tmu)) {
     t->mipmapMode = mode;
     t->lodBlend = lodBlend;
@@ -201,17 +200,17 @@ void grTexMipMapMode(GrChipID_t tmu, int mode, bool lodBlend) {
 }
 
 void grTexLodBiasValue(GrChipID_t tmu, float bias) {
-  CallScope scope("grTexLodBiasValue", {double(tmu), double(bias)});
+  CallScope scope("grTexLodBiasValue", tmu, bias);
   if (glide::TmuState* t = Tmu(tmu)) t->lodBias = bias < -8.f ? -8.f : (bias > 7.75f ? 7.75f : bias);
 }
 
 void grTexNCCTable(GrChipID_t tmu, int table) {
-  CallScope scope("grTexNCCTable", {double(tmu), double(table)});
+  CallScope scope("grTexNCCTable", tmu, table);
   if (glide::TmuState* t = Tmu(tmu)) t->nccTable = table == GR_NCCTABLE_NCC1 ? 1 : 0;
 }
 
 void grTexSource(GrChipID_t tmu, uint32_t startAddress, int evenOdd, const GrTexInfo* info) {
-  CallScope scope("grTexSource", {double(tmu), double(startAddress), double(evenOdd)});
+  CallScope scope("grTexSource", tmu, startAddress, evenOdd);
   scope.AddTexInfo(info);
   glide::TmuState* t = Tmu(tmu);
   if (!t || !info) return;
@@ -224,14 +223,14 @@ void grTexSource(GrChipID_t tmu, uint32_t startAddress, int evenOdd, const GrTex
 }
 
 void grGlideGetState(GrState* state) {
-  CallScope scope("grGlideGetState", {});
+  CallScope scope("grGlideGetState");
   if (!state) return;
   std::memset(state, 0, sizeof *state);
   std::memcpy(state->words, &Dev().State(), sizeof(glide::RenderState));
 }
 
 void grGlideSetState(const GrState* state) {
-  CallScope scope("grGlideSetState", {});
+  CallScope scope("grGlideSetState");
   if (!state) return;
   std::memcpy(&Dev().ChangeState(), state->words, sizeof(glide::RenderState));
   // A state taken from a window of another size must not let the clip window leave the buffers.

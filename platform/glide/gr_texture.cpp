@@ -17,12 +17,12 @@ glide::TextureUnit* Unit(GrChipID_t tmu) {
 }  // namespace
 
 uint32_t grTexMinAddress(GrChipID_t tmu) {
-  CallScope scope("grTexMinAddress", {double(tmu)});
+  CallScope scope("grTexMinAddress", tmu);
   return 0;
 }
 
 uint32_t grTexMaxAddress(GrChipID_t tmu) {
-  CallScope scope("grTexMaxAddress", {double(tmu)});
+  CallScope scope("grTexMaxAddress", tmu);
   glide::TextureUnit* unit = Unit(tmu);
   return unit ? unit->Size() : 0;
 }
@@ -43,7 +43,7 @@ uint32_t grTexTextureMemRequired(int evenOdd, const GrTexInfo* info) {
 }
 
 void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, const GrTexInfo* info) {
-  CallScope scope("grTexDownloadMipMap", {double(tmu), double(startAddress), double(evenOdd)});
+  CallScope scope("grTexDownloadMipMap", tmu, startAddress, evenOdd);
   scope.AddTexInfo(info);
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !info) return;
@@ -58,7 +58,7 @@ void grTexDownloadMipMap(GrChipID_t tmu, uint32_t startAddress, int evenOdd, con
 }
 
 void grTexDownloadTable(GrChipID_t tmu, int type, const void* data) {
-  CallScope scope("grTexDownloadTable", {double(tmu), double(type)});
+  CallScope scope("grTexDownloadTable", tmu, type);
   glide::TextureUnit* unit = Unit(tmu);
   if (!unit || !data) return;
   glide::InvalidateJobCache();

@@ -18,9 +18,12 @@ inline bool Recording() { return recorder_flag::on; }
 
 class CallScope {
  public:
-  CallScope(const char* name, std::initializer_list<double> args) : active_(Recording()) {
+  // The call's arguments are converted only while recording: a call's own work is often no
+  // more than storing them.
+  template <class... Args>
+  explicit CallScope(const char* name, Args... args) : active_(Recording()) {
     if (active_) [[unlikely]]
-      Begin(name, args);
+      Begin(name, {double(args)...});
   }
   CallScope(const CallScope&) = delete;
   CallScope& operator=(const CallScope&) = delete;
