@@ -45,6 +45,7 @@ BENCHMARK(BM_DemoLevelFrameD3d)
     ->Args({2, 1})
     ->Args({2, 4})
     ->Args({2, 8})
+    ->Iterations(demo_level_path::kFramesARun)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -25,10 +25,11 @@ inline bool StartGame(const char* bench) {
   return levelrun::StartHeadlessGame();
 }
 
-// The level at a resolution row (2: 640 x 480, 3: 800 x 600), with the fixed camera current.
+// The level at a resolution row (2: 640 x 480, 3: 800 x 600), entered afresh, with the fixed
+// camera current: every run of a benchmark plays the same frames from the level's start, so
+// that runs with other worker counts (or other builds) draw the same world.
 inline bool EnterAt(int row) {
   static int entered = 0;
-  if (entered == row) return true;
   if (entered) levelrun::LeaveHeadlessLevel();
   entered = 0;
   SetDetailOption(15, row);
@@ -37,6 +38,10 @@ inline bool EnterAt(int row) {
   entered = row;
   return true;
 }
+
+// The frames of one run of a frame benchmark: the same for every row, so that rows compare
+// the same frames (a faster row would otherwise play further into the level).
+constexpr int kFramesARun = 240;
 
 // The camera path: a circle of 16000 units around the middle of the world, 700 units above
 // the ground, looking along the circle and a little down.

@@ -97,6 +97,7 @@ BENCHMARK(BM_DemoLevelFrame)
     ->Args({2, 4})
     ->Args({2, 8})
     ->Args({2, 15})
+    ->Iterations(demo_level_path::kFramesARun)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
