@@ -80,7 +80,7 @@ uint32_t Replicated(uint32_t texel, uint32_t mask, uint32_t absent) {
   if (!mask) return absent;
   int low = 0, bits = 0;
   while (!((mask >> low) & 1)) ++low;
-  while ((mask >> (low + bits)) & 1) ++bits;
+  while (low + bits < 32 && ((mask >> (low + bits)) & 1)) ++bits;  // a top channel ends at bit 31
   const uint32_t v = (texel & mask) >> low;
   uint32_t out = 0;
   for (int i = 0; i < 8; ++i) out = out << 1 | ((v >> (bits - 1 - i % bits)) & 1);
