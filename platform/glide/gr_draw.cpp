@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/glide/byte_hash.h"
 #include "platform/glide/device.h"
 #include "platform/glide/draw_queue.h"
 #include "platform/glide/pixel_pipeline.h"
@@ -51,31 +52,9 @@ bool MadeFrom(const CachedJob& c, const Device& d) {
          std::memcmp(c.fog, d.FogTable(), sizeof c.fog) == 0;
 }
 
-// A hash of the render state and fog table, by 64-bit words, to find a cached job without
-// comparing every entry whole.
-template <size_t kBytes>
-uint64_t HashWords(const void* data, uint64_t h) {
-  static_assert(kBytes % 4 == 0);
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  auto mix = [&h](uint64_t w) {
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  };
-  size_t i = 0;
-  for (; i + 8 <= kBytes; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    mix(w);
-  }
-  if (i < kBytes) {
-    uint32_t w;
-    std::memcpy(&w, p + i, 4);
-    mix(w);
-  }
-  return h;
-}
+// The render state and fog table hashed, to find a cached job without comparing every entry whole.
 uint64_t StateKey(const Device& d) {
-  return HashWords<GR_FOG_TABLE_SIZE>(d.FogTable(), HashWords<sizeof(RenderState)>(&d.State(), 0));
+  return HashBytes(d.FogTable(), GR_FOG_TABLE_SIZE, HashBytes(&d.State(), sizeof(RenderState), 0));
 }
 
 // The prepared job for the device's current state (and its number), or null when nothing can

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/glide/byte_hash.h"
 #include "platform/glide/draw_queue.h"
 #include "platform/glide/texture_formats.h"
 #include "platform/os/debug.h"
@@ -24,19 +25,6 @@ std::size_t TexelBytes(const DecodedTexture& t) { return t.texels.size() * sizeo
 // Sources up to this size remember their bytes with their decoding: the HUD's picture tiles and
 // text glyphs, downloaded again each frame as they were the frame before.
 constexpr uint32_t kRememberedSource = 4096;
-
-uint64_t HashBytes(const uint8_t* p, uint32_t n) {
-  uint64_t h = n;
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-  }
-  for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-  return h;
-}
 
 bool SameSource(const DecodedTexture& t, int format, uint64_t table, uint64_t hash, const uint8_t* bytes,
                 uint32_t size) {
@@ -231,7 +219,7 @@ void TextureUnit::Decode(const Key& key, const TexLayout& layout, Entry* e) {
   if (UsesPalette(key.format)) table = paletteStamp_;
   if (UsesNcc(key.format)) table = nccStamp_[key.ncc & 1];
   const bool remember = layout.total <= kRememberedSource;
-  const Source source{key.format, table, remember ? HashBytes(bytes, layout.total) : 0, bytes, layout.total};
+  const Source source{key.format, table, remember ? HashBytes(bytes, layout.total, layout.total) : 0, bytes, layout.total};
   // Queued triangles may still read the texture decoded before: it is replaced, not rewritten.
   if (e->texture && !DrawQueueIdle()) {
     cacheBytes_ -= TexelBytes(*e->texture);
