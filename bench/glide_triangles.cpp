@@ -4,6 +4,7 @@
 // small textured triangles per second, and the HUD's palette tiles downloaded one by one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -171,6 +172,45 @@ BENCHMARK(BM_WorstFrame640ByWorkers)
     ->ArgsProduct({{1, 2, 4, 8, 15}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One worker against N on the worst frame, the two drawn by turns so that both see the same
+// load of the machine (a shared machine's speed drifts from one row to the next): `speedup`
+// is one worker's time over N workers', per pair of frames. Each count draws a few frames before
+// the ones timed, so that its threads run spread over the cores and their caches hold the
+// textures.
+void BM_WorstFrame640Speedup(benchmark::State& state) {
+  OpenDevice(GR_RESOLUTION_640x480);
+  SetMode(kTwoTmuFogBlend);
+  grDepthBufferFunction(GR_CMP_LESS);
+  auto frame = [] {
+    grDepthMask(true);
+    grBufferClear(0, 0, 0xFFFF);
+    for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
+    glide::BackBuffer();  // waits for the drawing workers
+    benchmark::ClobberMemory();
+  };
+  constexpr int kWarmUp = 4;
+  auto timed = [&frame](int workers) {
+    glide::SetDrawWorkers(workers);
+    for (int i = 0; i < kWarmUp; ++i) frame();
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double one = 0, many = 0;
+  for (auto _ : state) {
+    const double a = timed(1), b = timed(int(state.range(0)));
+    one += a;
+    many += b;
+    state.SetIterationTime(a + b);
+  }
+  state.counters["one_worker_ms"] = one * 1e3 / double(state.iterations());
+  state.counters["workers_ms"] = many * 1e3 / double(state.iterations());
+  state.counters["speedup"] = many > 0 ? one / many : 0;
+  glide::SetDrawWorkers(0);
+  glide::ResetDevice();
+}
+BENCHMARK(BM_WorstFrame640Speedup)->ArgName("workers")->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A 640 x 480 clear of colour and depth, waited for, against plain fills of the same two
 // buffers on the caller.
