@@ -25,13 +25,20 @@ inline bool StartGame(const char* bench) {
   return levelrun::StartHeadlessGame();
 }
 
-// The level at a resolution row (2: 640 x 480, 3: 800 x 600), entered afresh, with the fixed
-// camera current: every run of a benchmark plays the same frames from the level's start, so
-// that runs with other worker counts (or other builds) draw the same world.
+// The level at a resolution row (2: 640 x 480, 3: 800 x 600), entered afresh as the first
+// level of a game started afresh, with the fixed camera current: every run of a benchmark plays
+// the same frames from the level's start in the same state, so that runs with other worker
+// counts (or other builds) draw the same world the same way. (A level after the first draws
+// the built-in font's text through the frame buffer, whose glyph textures the first level's
+// end freed: each such text waits for the drawing workers.)
 inline bool EnterAt(int row) {
   static int entered = 0;
-  if (entered) levelrun::LeaveHeadlessLevel();
-  entered = 0;
+  if (entered) {
+    levelrun::LeaveHeadlessLevel();
+    levelrun::StopHeadlessGame();
+    entered = 0;
+    if (!levelrun::StartHeadlessGame()) return false;
+  }
   SetDetailOption(15, row);
   if (!levelrun::EnterHeadlessLevel("demo.lfl", nullptr)) return false;
   SelectCamera(kCameraFixed);
