@@ -56,6 +56,12 @@ struct Device {
   std::unique_ptr<Presenter> presenter;
   uint64_t swaps = 0;
   int lastSwapInterval = 0;
+  // The frame of a swap not shown yet (DeferSwap): color[pendingBuffer], drawn once the
+  // workers are past the first pendingAt queued primitives, to be shown with pendingInterval.
+  bool presentPending = false;
+  uint64_t pendingAt = 0;
+  int pendingBuffer = 0, pendingInterval = 0;
+  uint32_t queuedSinceCheck = 0;  // primitives queued since the pending frame was last looked at
   int lockedRead = 0, lockedWrite = 0;
 
   // State and tables: read through State() and FogTable(), changed only through ChangeState()

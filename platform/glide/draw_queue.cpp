@@ -156,6 +156,17 @@ DrawQueue& Queue() {
 // by the caller.
 bool DrawNow(const Device& d) { return Queue().Workers() == 1 || d.lockedRead || d.lockedWrite; }
 
+// Looking costs a read of every worker's count: a frame waiting to be shown is looked at once
+// every this many primitives queued.
+constexpr uint32_t kLookAtPendingEvery = 64;
+
+void LookAtPendingFrame(Device& d) {
+  if (d.presentPending && ++d.queuedSinceCheck >= kLookAtPendingEvery) {
+    d.queuedSinceCheck = 0;
+    FinishPresent(false);
+  }
+}
+
 }  // namespace
 
 void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip) {
@@ -183,6 +194,7 @@ void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& t
   q.kind = QueuedPrimitive::kTriangle;
   q.tri = tri;
   queue.Commit();
+  LookAtPendingFrame(d);
 }
 
 void SubmitPixels(const PixelJob& job, uint64_t jobNumber, const PixelRun& run, const raster::ClipRect& clip) {
@@ -199,6 +211,7 @@ void SubmitPixels(const PixelJob& job, uint64_t jobNumber, const PixelRun& run, 
   q.kind = QueuedPrimitive::kPixels;
   q.run = run;
   queue.Commit();
+  LookAtPendingFrame(d);
 }
 
 void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1) {
@@ -214,6 +227,7 @@ void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1) {
   q.kind = QueuedPrimitive::kClear;
   q.clear = clear;
   queue.Commit();
+  LookAtPendingFrame(Dev());
 }
 
 bool DrawQueueIdle() { return Queue().Idle() && !SpansPending(); }
@@ -223,6 +237,36 @@ void FlushDrawQueue() {
   d.stats.pixelsWritten += Queue().Flush();
   d.stats.pixelsWritten += FlushPendingSpans();
   for (TextureUnit& unit : d.tmu) unit.ReleaseRetired();
+  FinishPresent(false);  // all is drawn
+}
+
+uint64_t QueuedPrimitives() { return Queue().Queued(); }
+
+bool DrawnBefore(uint64_t position) { return Queue().DrawnBefore(position); }
+
+bool DeferSwap(uint64_t* position) {
+  const Device& d = Dev();
+  if (DrawNow(d) || SpansPending()) return false;
+  DrawQueue& queue = Queue();
+  queue.HandOver();
+  *position = queue.Queued();
+  return true;
+}
+
+void FinishPresent(bool wait) {
+  Device& d = Dev();
+  if (!d.presentPending) return;
+  DrawQueue& queue = Queue();
+  if (wait)
+    queue.WaitDrawnBefore(d.pendingAt);
+  else if (!queue.DrawnBefore(d.pendingAt))
+    return;
+  d.presentPending = false;
+  d.queuedSinceCheck = 0;
+  // What was let go of before the frame's end is read by nothing queued any more.
+  for (TextureUnit& unit : d.tmu) unit.ReleaseRetiredBefore(d.pendingAt);
+  if (d.presenter)
+    d.presenter->Present(d.color[d.pendingBuffer].pixels.data(), d.width, d.height, d.stride, d.pendingInterval);
 }
 
 void SetDrawWorkers(int count) {

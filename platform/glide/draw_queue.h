@@ -6,7 +6,8 @@
 // A queued primitive carries its own copy of everything it reads (the prepared job, the render
 // state, its planes or line and its clip window); what it reads of the device is only the
 // buffers and the decoded textures. So the queue is flushed before anything else reads or
-// writes the buffers: swaps, frame-buffer locks and the buffer views for tests.
+// writes the buffers: frame-buffer locks, the buffer views for tests, and swaps shown at once; a
+// swap shown at the retrace only hands the workers its frame (DeferSwap).
 // Texture downloads need no flush: a texture unit keeps the decoded textures it replaces while
 // the queue is busy (TextureUnit::Retire), and a flush frees them.
 
@@ -64,7 +65,23 @@ void SubmitClear(const Device& d, const BufferClear& clear, int y0, int y1);
 bool DrawQueueIdle();
 
 // Returns once every queued triangle is drawn, adding their written pixels to the device's
-// statistics.
+// statistics, and shows the frame of a swap waiting for it (FinishPresent).
 void FlushDrawQueue();
+
+// The queue's position: how many primitives were queued so far.
+uint64_t QueuedPrimitives();
+// Whether every primitive queued before the position is drawn (true with one worker).
+bool DrawnBefore(uint64_t position);
+
+// A swap of a frame drawn by the workers need not wait for them: it hands them what is queued
+// and returns, and its frame is shown once they are past it (the buffers were exchanged at
+// once: what comes after draws into the other buffer). Returns false, queueing nothing, when
+// the swap must finish the queue itself: one worker, a buffer held, short spans pending.
+bool DeferSwap(uint64_t* position);
+// Shows the frame of the last swap once it is drawn; with `wait`, waits for that. Called by the
+// next swap, whatever reads or writes the buffers (FlushDrawQueue), drawing into the front
+// buffer, and now and then while primitives are queued, so that a frame is shown soon after
+// it is drawn.
+void FinishPresent(bool wait);
 
 }  // namespace glide

@@ -66,6 +66,9 @@ struct DeviceStats {
   uint64_t pixelsWritten = 0;     // colour writes
   uint64_t downloadsRefused = 0;  // downloads past the memory's end or across 2 MB
   uint64_t textureDecodes = 0;
+  // Bytes of decoded textures replaced while queued primitives could still read them, held when
+  // Stats was called (the flush Stats makes frees them).
+  uint64_t retiredTextureBytes = 0;
 };
 DeviceStats Stats();
 

@@ -148,10 +148,12 @@ BufferView DepthBuffer() {
 }
 
 DeviceStats Stats() {
-  FlushDrawQueue();
   Device& d = Dev();
+  const uint64_t retired = d.tmu[0].RetiredBytes() + d.tmu[1].RetiredBytes();
+  FlushDrawQueue();
   DeviceStats s = d.stats;
   s.textureDecodes = d.tmu[0].Decodes() + d.tmu[1].Decodes();
+  s.retiredTextureBytes = retired;
   return s;
 }
 

@@ -41,7 +41,12 @@ void grBufferSwap(int swapInterval) {
   CallScope scope("grBufferSwap", swapInterval);
   Device& d = Dev();
   if (!d.Ready()) return;
-  glide::FlushDrawQueue();
+  glide::FinishPresent(true);  // the last frame is shown before this one
+  // A frame shown at the retrace is shown once the workers have drawn it, while the caller goes
+  // on with the next; one shown at once (interval 0) is drawn first.
+  uint64_t drawnAt = 0;
+  const bool deferred = swapInterval > 0 && d.presenter && glide::DeferSwap(&drawnAt);
+  if (!deferred) glide::FlushDrawQueue();
   glide::InvalidateJobCache();  // the draw buffer changes, decoded textures may be trimmed
   if (d.colorBufferCount == 3) {
     int oldFront = d.front;
@@ -54,9 +59,16 @@ void grBufferSwap(int swapInterval) {
   ++d.swaps;
   ++d.stats.swaps;
   d.lastSwapInterval = swapInterval;
-  if (d.presenter)
+  if (deferred) {
+    d.presentPending = true;
+    d.pendingAt = drawnAt;
+    d.pendingBuffer = d.front;
+    d.pendingInterval = swapInterval;
+    d.queuedSinceCheck = 0;
+  } else if (d.presenter) {
     d.presenter->Present(d.color[d.front].pixels.data(), d.width, d.height, d.stride,
                          swapInterval < 0 ? 0 : swapInterval);
+  }
   for (auto& t : d.tmu) t.Trim(kDecodedTextureLimit);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/glide/device.h"
+#include "platform/glide/draw_queue.h"
 #include "platform/glide/recorder.h"
 
 using glide::CallScope;
@@ -161,6 +162,8 @@ void grColorMask(bool rgb, bool alpha) {
 
 void grRenderBuffer(int buffer) {
   CallScope scope("grRenderBuffer", buffer);
+  // What is drawn into the front buffer from now on is not part of a frame waiting to be shown.
+  if (buffer == GR_BUFFER_FRONTBUFFER) glide::FinishPresent(true);
   if (buffer == GR_BUFFER_FRONTBUFFER || buffer == GR_BUFFER_BACKBUFFER) Dev().ChangeState().renderBuffer = buffer;
 }
 

@@ -77,10 +77,12 @@ void TextureUnit::Reset(uint32_t bytes) {
 void TextureUnit::Retire(std::unique_ptr<DecodedTexture> texture) {
   if (!texture || DrawQueueIdle()) return;
   const std::size_t bytes = TexelBytes(*texture);
-  if (freed_.Retire(std::move(texture), bytes)) FlushDrawQueue();  // frees them
+  if (freed_.Retire(std::move(texture), bytes, QueuedPrimitives())) FlushDrawQueue();  // frees them
 }
 
 void TextureUnit::ReleaseRetired() { freed_.Release(); }
+
+void TextureUnit::ReleaseRetiredBefore(uint64_t drawn) { freed_.ReleaseBefore(drawn); }
 
 std::unique_ptr<DecodedTexture> TextureUnit::TakeSpare(uint32_t texelCount, const Source* source, bool* decoded) {
   *decoded = false;

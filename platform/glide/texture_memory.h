@@ -70,6 +70,10 @@ class TextureUnit {
   // Frees the decoded textures that were replaced or forgotten while queued triangles could
   // still read them (called once the draw queue is idle).
   void ReleaseRetired();
+  // The same for those let go of before the draw queue's position `drawn`, once every queued
+  // primitive before it is drawn.
+  void ReleaseRetiredBefore(uint64_t drawn);
+  std::size_t RetiredBytes() const { return freed_.RetiredBytes(); }
   std::size_t DecodedBytes() const { return cacheBytes_; }
   uint64_t Decodes() const { return decodes_; }
 

@@ -194,6 +194,32 @@ class BandQueue {
     return true;
   }
 
+  // How many primitives were queued so far: the position in the queue of the next.
+  uint64_t Queued() const { return produced_; }
+
+  // Hands the workers everything queued, waking those asleep, without waiting for it.
+  void HandOver() {
+    if (!threads_.empty()) Publish(true);
+  }
+
+  // Whether every worker is past the first `target` primitives, without waiting.
+  bool DrawnBefore(uint64_t target) {
+    if (target <= drawnBefore_ || threads_.empty()) return true;
+    uint64_t least = produced_;
+    for (int k = 0; k < int(threads_.size()); ++k) {
+      const uint64_t first = FirstUndrawn(k, slots_[k].done.load(std::memory_order_acquire));
+      if (first < target) return false;
+      least = std::min(least, first);
+    }
+    drawnBefore_ = least;
+    return true;
+  }
+
+  // Returns once every worker is past the first `target` primitives.
+  void WaitDrawnBefore(uint64_t target) {
+    if (!threads_.empty()) WaitFor(target);
+  }
+
   // The pixels written by the workers since the last call, once all is drawn.
   uint64_t Flush() {
     if (threads_.empty()) return 0;

@@ -6,10 +6,12 @@
 // same size each time instead of new storage.
 //
 // The pool knows nothing of the queue: its owner retires a buffer only while the queue is
-// busy, finishes the queue when Retire says too much is held, and calls Release once the queue
-// is idle.
+// busy, with the queue's position then (how many primitives were queued: only those before it
+// can read the buffer), finishes the queue when Retire says too much is held, and calls Release
+// once the queue is idle, or ReleaseBefore once the queue is drawn up to a position.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,22 +31,23 @@ class RetiredPool {
 
   // Keeps a buffer of `bytes` until Release. True when the bytes retired are then past the
   // limit: the owner finishes its queue now, which releases them.
-  [[nodiscard]] bool Retire(Buffer&& buffer, std::size_t bytes) {
+  // `queuedAt` is the queue's position when the buffer is let go of (positions only grow).
+  [[nodiscard]] bool Retire(Buffer&& buffer, std::size_t bytes, uint64_t queuedAt = 0) {
     retiredBytes_ += bytes;
-    retired_.push_back(Held{std::move(buffer), bytes});
+    retired_.push_back(Held{std::move(buffer), bytes, queuedAt});
     return retiredBytes_ > limits_.retiredBytes;
   }
 
   // The queue is idle: the retired buffers, oldest first, become spares while the count and
   // byte limits allow; the first one that does not fit and all after it are freed.
-  void Release() {
-    for (Held& h : retired_) {
-      if (spare_.size() >= limits_.spareCount || spareBytes_ + h.bytes > limits_.spareBytes) break;
-      spareBytes_ += h.bytes;
-      spare_.push_back(std::move(h));
-    }
-    retired_.clear();
-    retiredBytes_ = 0;
+  void Release() { ReleaseFirst(retired_.size()); }
+
+  // The queue is drawn up to `drawn` (every primitive before it): as Release for the buffers
+  // retired at that position or before.
+  void ReleaseBefore(uint64_t drawn) {
+    std::size_t n = 0;
+    while (n < retired_.size() && retired_[n].queuedAt <= drawn) ++n;
+    ReleaseFirst(n);
   }
 
   // The newest spare of exactly `bytes`, no longer a spare; none when no spare has that size.
@@ -92,9 +95,25 @@ class RetiredPool {
     return taken;
   }
 
+  // The first n retired buffers, oldest first, as spares while the limits allow, else freed.
+  void ReleaseFirst(std::size_t n) {
+    if (n == 0) return;
+    bool full = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      Held& h = retired_[i];
+      retiredBytes_ -= h.bytes;
+      full = full || spare_.size() >= limits_.spareCount || spareBytes_ + h.bytes > limits_.spareBytes;
+      if (full) continue;
+      spareBytes_ += h.bytes;
+      spare_.push_back(std::move(h));
+    }
+    retired_.erase(retired_.begin(), retired_.begin() + std::ptrdiff_t(n));
+  }
+
   struct Held {
     Buffer buffer;
     std::size_t bytes = 0;
+    uint64_t queuedAt = 0;
   };
 
   RetiredPoolLimits limits_;

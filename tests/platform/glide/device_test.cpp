@@ -101,16 +101,43 @@ TEST_F(DeviceTest, SwapShowsTheBackBufferThroughThePresenter) {
   glide::SetNextPresenter(std::make_unique<RecordingPresenter>(&shown));
   ASSERT_TRUE(grSstWinOpen(0, GR_RESOLUTION_640x480, 0, GR_COLORFORMAT_ABGR, GR_ORIGIN_UPPER_LEFT, 2, 1));
   grBufferClear(0x000000FF, 0, 0);  // red into the back buffer
-  grBufferSwap(0);
-  grBufferClear(0x0000FF00, 0, 0);  // green into the other
-  grBufferSwap(1);
-  ASSERT_EQ(shown.size(), 2u);
+  grBufferSwap(0);                  // shown at once
+  ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], std::make_pair(uint16_t(0xF800), 0));
-  EXPECT_EQ(shown[1], std::make_pair(uint16_t(0x07E0), 1));
+  grBufferClear(0x0000FF00, 0, 0);  // green into the other
+  grBufferSwap(1);                  // shown once drawn, at the latest when the buffers are read
   EXPECT_EQ(glide::FrontBuffer().At(0, 0), 0x07E0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], std::make_pair(uint16_t(0x07E0), 1));
   EXPECT_EQ(glide::BackBuffer().At(0, 0), 0xF800);
   EXPECT_EQ(glide::Stats().swaps, 2u);
   EXPECT_TRUE(glide::PresenterIsHeadless());
+}
+
+// A frame swapped with an interval while the workers still draw it is shown as it was at its
+// swap, once, in order: not with what is drawn after it, into the other buffer or (once drawing
+// goes there) into the front buffer itself.
+TEST_F(DeviceTest, AFrameShownAfterItsSwapIsTheFrameAsSwapped) {
+  grGlideInit();
+  glide::SetDrawWorkers(4);
+  std::vector<std::pair<uint16_t, int>> shown;
+  glide::SetNextPresenter(std::make_unique<RecordingPresenter>(&shown));
+  ASSERT_TRUE(grSstWinOpen(0, GR_RESOLUTION_640x480, 0, GR_COLORFORMAT_ABGR, GR_ORIGIN_UPPER_LEFT, 2, 1));
+  const uint32_t colours[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red, green, blue
+  const uint16_t pixels[3] = {0xF800, 0x07E0, 0x001F};
+  for (uint32_t c : colours) {
+    grBufferClear(c, 0, 0);
+    grBufferSwap(1);
+  }
+  grBufferClear(0x00FFFFFF, 0, 0);  // white into the back buffer, after the last swap
+  grRenderBuffer(GR_BUFFER_FRONTBUFFER);
+  grBufferClear(0x00000000, 0, 0);  // black into the front buffer
+  EXPECT_EQ(glide::FrontBuffer().At(0, 0), 0x0000);
+  ASSERT_EQ(shown.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shown[size_t(i)], std::make_pair(pixels[i], 1)) << "frame " << i;
+  grRenderBuffer(GR_BUFFER_BACKBUFFER);
+  EXPECT_EQ(glide::BackBuffer().At(0, 0), 0xFFFF);
+  glide::SetDrawWorkers(0);
 }
 
 TEST_F(DeviceTest, ThreeColourBuffersRotate) {

@@ -446,6 +446,33 @@ TEST_P(TextureTest, TilesDownloadedInOnePlaceDrawTheirOwnTexels) {
   glide::SetDrawWorkers(0);
 }
 
+// The same, frame after frame, each frame ended by a swap that the workers finish after it
+// returns: the decodings each frame replaces are let go of once the frame is drawn, so they do
+// not pile up over the frames.
+TEST_P(TextureTest, TilesReplacedEveryFrameAreLetGoOfOnceTheFrameIsDrawn) {
+  grTexFilterMode(GR_TMU0, GR_TEXTUREFILTER_POINT_SAMPLED, GR_TEXTUREFILTER_POINT_SAMPLED);
+  glide::SetDrawWorkers(4);
+  GuTexPalette pal{};
+  for (int i = 0; i < 256; ++i) pal.data[i] = uint32_t(i) * 0x010305;
+  grTexDownloadTable(GR_TMU0, GR_TEXTABLE_PALETTE, &pal);
+  constexpr int kTiles = 8, kFrames = 30;
+  constexpr uint64_t kTileBytes = 4 * 4 * sizeof(uint32_t);
+  uint8_t tile[16];
+  for (int frame = 0; frame < kFrames; ++frame) {
+    Clear(0);
+    for (int k = 0; k < 4; ++k) TexQuad(0, 8, 320, 232, 256, 256);  // keeps the workers busy
+    for (int k = 0; k < kTiles; ++k) {
+      std::memset(tile, 1 + (frame * kTiles + k) % 250, sizeof tile);
+      Texture(GR_TMU0, 4096, GR_LOD_4, GR_LOD_4, GR_ASPECT_1x1, GR_TEXFMT_P_8, tile);
+      TexQuad(float(4 * k), 0, 4, 4, 256, 256);
+    }
+    grBufferSwap(1);
+  }
+  // At most the last two frames' tiles are held (the one being drawn and the one before).
+  EXPECT_LE(glide::Stats().retiredTextureBytes, 2 * kTiles * kTileBytes);
+  glide::SetDrawWorkers(0);
+}
+
 TEST_P(TextureTest, LongTexturesSpan256OnTheLongSide) {
   // 64 x 8 (8 x 1): s 0 ... 256 crosses the 64 columns, t 0 ... 32 the 8 rows.
   std::vector<uint16_t> tex = ColumnTexture();

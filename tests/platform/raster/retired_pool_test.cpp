@@ -45,6 +45,29 @@ TEST(RasterRetiredPool, TakesTheNewestSpareOfExactlyTheSizeAsked) {
   EXPECT_EQ(pool.SpareBytes(), 0u);
 }
 
+// Released up to a position of the queue, only the buffers let go of at that position or
+// before come back; the later ones stay retired (and counted) until their turn.
+TEST(RasterRetiredPool, ReleaseBeforeFreesOnlyWhatTheDrawnPrimitivesCouldRead) {
+  raster::RetiredPool<Buffer> pool(kRoomy);
+  EXPECT_FALSE(pool.Retire(Numbered(16, 1), 16, 10));
+  EXPECT_FALSE(pool.Retire(Numbered(16, 2), 16, 20));
+  EXPECT_FALSE(pool.Retire(Numbered(16, 3), 16, 30));
+  pool.ReleaseBefore(9);
+  EXPECT_EQ(pool.SpareCount(), 0u);
+  EXPECT_EQ(pool.RetiredBytes(), 48u);
+  pool.ReleaseBefore(20);
+  EXPECT_EQ(pool.SpareCount(), 2u);
+  EXPECT_EQ(pool.RetiredBytes(), 16u);
+  std::optional<Buffer> t = pool.Take(16);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(*t, Numbered(16, 2));  // the newest released, not the one still retired
+  pool.Release();
+  EXPECT_EQ(pool.RetiredBytes(), 0u);
+  t = pool.Take(16);
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(*t, Numbered(16, 3));
+}
+
 // The other order: the oldest spare of the size, unless one of that size already holds what
 // the owner asks for.
 TEST(RasterRetiredPool, TakeFirstPrefersTheSameElseTheOldestOfTheSize) {
