@@ -263,8 +263,7 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
     // after its first request, so nobody holds a place by asking again and again.
     Member& m = members_[joiner];
     if (!m.madePlayer && !NotBefore(now, m.firstRequestAt + settings_.joinTimeoutMs)) m.admittedAt = now;
-  }
-  if (joiner == 0) {
+  } else {
     if (!(instance == desc_.instance)) return refuse(DPERR_NOSESSIONS);
     if (!application.IsZero() && !(application == desc_.application))
       return refuse(DPERR_UNKNOWNAPPLICATION);

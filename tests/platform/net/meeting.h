@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,18 +25,25 @@ inline void MakePlayerOf(Meeting& m, size_t i) {
   m.players.push_back(id);
 }
 
+// The type of a datagram on the wire (after the header's magic and version).
+inline uint8_t TypeOf(const std::vector<uint8_t>& d) { return d.size() > 5 ? d[5] : 0; }
+
+// One attempt of `member` to join the first session it finds: the result of the join, or
+// DPERR_NOSESSIONS when it found none.
+inline uint32_t OpenJoin(dp::DirectPlay& member) {
+  std::vector<dp::SessionDesc> found = Enumerate(member, dp::DPENUMSESSIONS_AVAILABLE);
+  if (found.empty()) return dp::DPERR_NOSESSIONS;
+  dp::SessionDesc d = Desc("Net");
+  d.instance = found[0].instance;
+  return member.Open(d, dp::DPOPEN_JOIN);
+}
+
 // One more joiner (enumeration retried, since requests and replies get lost); false when it
 // did not get in.
 inline bool JoinOne(MemoryWorld& world, Meeting& m) {
   auto member = world.Make();
   uint32_t result = dp::DPERR_NOSESSIONS;
-  for (int attempt = 0; attempt < 20 && result != dp::DP_OK; ++attempt) {
-    std::vector<dp::SessionDesc> found = Enumerate(*member, dp::DPENUMSESSIONS_AVAILABLE);
-    if (found.empty()) continue;
-    dp::SessionDesc d = Desc("Net");
-    d.instance = found[0].instance;
-    result = member->Open(d, dp::DPOPEN_JOIN);
-  }
+  for (int attempt = 0; attempt < 20 && result != dp::DP_OK; ++attempt) result = OpenJoin(*member);
   EXPECT_EQ(result, dp::DP_OK) << "member " << m.members.size();
   m.members.push_back(std::move(member));
   MakePlayerOf(m, m.members.size() - 1);

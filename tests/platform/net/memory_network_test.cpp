@@ -225,11 +225,7 @@ TEST(NetDpMemory, AJoinerThatMakesNoPlayerIsDropped) {
   MemoryWorld world(7, {}, settings);
   Meeting m = Meet(world, 2);
   auto idle = world.Make();
-  std::vector<SessionDesc> found = Enumerate(*idle, DPENUMSESSIONS_AVAILABLE);
-  ASSERT_FALSE(found.empty());
-  SessionDesc d = Desc("Net");
-  d.instance = found[0].instance;
-  ASSERT_EQ(idle->Open(d, DPOPEN_JOIN), DP_OK);
+  ASSERT_EQ(OpenJoin(*idle), DP_OK);
   world.Run(1000);
   EXPECT_EQ(m.members[0]->MemberCount(), 3u);
   EXPECT_EQ(m.members[1]->MemberCount(), 3u);
@@ -247,9 +243,6 @@ TEST(NetDpMemory, AJoinerThatMakesNoPlayerIsDropped) {
   EXPECT_EQ(ReceiveOne(*m.members[0]).result, DP_OK);
 }
 
-// The type of a datagram (after the header's magic and version).
-uint8_t DatagramType(const std::vector<uint8_t>& d) { return d.size() > 5 ? d[5] : 0; }
-
 // A joiner whose accepts were lost until late has the whole time to make its player from its
 // last request; one that asks again and again in the same name past its join's time holds no
 // place for ever.
@@ -262,14 +255,10 @@ TEST(NetDpMemory, APlayerlessJoinersTimeRunsFromItsLastRequestWhileItMayAsk) {
     Meeting m = Meet(world, 2);
     int lost = 0;
     world.net().SetTap([&lost](const Address&, const Address&, std::vector<uint8_t>* bytes) {
-      return !(DatagramType(*bytes) == wire::kJoinAccept && lost++ < 8);  // two seconds of them
+      return !(TypeOf(*bytes) == wire::kJoinAccept && lost++ < 8);  // two seconds of them
     });
     auto late = world.Make();
-    std::vector<SessionDesc> found = Enumerate(*late, DPENUMSESSIONS_AVAILABLE);
-    ASSERT_FALSE(found.empty());
-    SessionDesc d = Desc("Net");
-    d.instance = found[0].instance;
-    ASSERT_EQ(late->Open(d, DPOPEN_JOIN), DP_OK);
+    ASSERT_EQ(OpenJoin(*late), DP_OK);
     EXPECT_GE(lost, 8);
     world.Run(settings.playerlessMs - 500);  // past the playerless time from its first request
     m.members.push_back(std::move(late));
@@ -284,15 +273,11 @@ TEST(NetDpMemory, APlayerlessJoinersTimeRunsFromItsLastRequestWhileItMayAsk) {
     std::vector<uint8_t> request;
     Address from, to;
     world.net().SetTap([&](const Address& a, const Address& b, std::vector<uint8_t>* bytes) {
-      if (DatagramType(*bytes) == wire::kJoinRequest) request = *bytes, from = a, to = b;
+      if (TypeOf(*bytes) == wire::kJoinRequest) request = *bytes, from = a, to = b;
       return true;
     });
     auto idle = world.Make();
-    std::vector<SessionDesc> found = Enumerate(*idle, DPENUMSESSIONS_AVAILABLE);
-    ASSERT_FALSE(found.empty());
-    SessionDesc d = Desc("Net");
-    d.instance = found[0].instance;
-    ASSERT_EQ(idle->Open(d, DPOPEN_JOIN), DP_OK);
+    ASSERT_EQ(OpenJoin(*idle), DP_OK);
     ASSERT_FALSE(request.empty());
     bool dropped = false;
     for (uint32_t t = 0; t < settings.joinTimeoutMs + settings.playerlessMs + 1000 && !dropped; t += 250) {

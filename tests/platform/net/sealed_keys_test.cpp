@@ -23,7 +23,6 @@ Address HostAt() { return Address{MemoryNetwork::MachineIp(1), TestSettings().po
 // Machine n's object sits on the n-th ephemeral port (one object per machine).
 Address MemberAt(uint8_t machine) { return Address{MemoryNetwork::MachineIp(machine), static_cast<uint16_t>(50000 + machine - 1)}; }
 
-uint8_t TypeOf(const std::vector<uint8_t>& d) { return d.size() > 5 ? d[5] : 0; }
 // The kind of a reliable datagram's message (after the header and the sequence number).
 uint8_t KindOf(const std::vector<uint8_t>& d) { return TypeOf(d) == wire::kReliable && d.size() > 24 ? d[24] : 0; }
 
