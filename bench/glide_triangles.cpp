@@ -133,17 +133,23 @@ BENCHMARK(BM_Fill)->Apply(FillArgs);
 
 // The game's worst frame: 640 x 480, three full layers of two-unit bilinear, fogged, blended,
 // depth-tested pixels, each layer nearer than the last. Target: under 8 ms.
-void BM_WorstFrame640(benchmark::State& state) {
+void OpenWorstFrame() {
   OpenDevice(GR_RESOLUTION_640x480);
   SetMode(kTwoTmuFogBlend);
   grDepthBufferFunction(GR_CMP_LESS);
-  for (auto _ : state) {
-    grDepthMask(true);
-    grBufferClear(0, 0, 0xFFFF);
-    for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
-    glide::BackBuffer();  // waits for the drawing workers
-    benchmark::ClobberMemory();
-  }
+}
+
+void DrawWorstFrame() {
+  grDepthMask(true);
+  grBufferClear(0, 0, 0xFFFF);
+  for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
+  glide::BackBuffer();  // waits for the drawing workers
+  benchmark::ClobberMemory();
+}
+
+void BM_WorstFrame640(benchmark::State& state) {
+  OpenWorstFrame();
+  for (auto _ : state) DrawWorstFrame();
   state.counters["Mpixels/s"] =
       benchmark::Counter(640.0 * 480 * 3 * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
   glide::ResetDevice();
@@ -179,22 +185,13 @@ BENCHMARK(BM_WorstFrame640ByWorkers)
 // the ones timed, so that its threads run spread over the cores and their caches hold the
 // textures.
 void BM_WorstFrame640Speedup(benchmark::State& state) {
-  OpenDevice(GR_RESOLUTION_640x480);
-  SetMode(kTwoTmuFogBlend);
-  grDepthBufferFunction(GR_CMP_LESS);
-  auto frame = [] {
-    grDepthMask(true);
-    grBufferClear(0, 0, 0xFFFF);
-    for (int layer = 0; layer < 3; ++layer) FullScreen(640, 480, 30.0f - layer * 8.0f);
-    glide::BackBuffer();  // waits for the drawing workers
-    benchmark::ClobberMemory();
-  };
+  OpenWorstFrame();
   constexpr int kWarmUp = 4;
-  auto timed = [&frame](int workers) {
+  auto timed = [](int workers) {
     glide::SetDrawWorkers(workers);
-    for (int i = 0; i < kWarmUp; ++i) frame();
+    for (int i = 0; i < kWarmUp; ++i) DrawWorstFrame();
     const auto start = std::chrono::steady_clock::now();
-    frame();
+    DrawWorstFrame();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   double one = 0, many = 0;
