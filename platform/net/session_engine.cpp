@@ -256,14 +256,7 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
   // A repeated request (its accept was lost) gets the same answer again, sealed to the same
   // key: a request in a member's name with a key of its own learns nothing.
   if (joiner != 0 && !(members_[joiner].joinKey == joinKey)) return;
-  if (joiner != 0) {
-    // A repeated request says no accept reached the joiner yet: the time it has to make its
-    // player starts again, or one whose accepts were lost until late would be dropped just
-    // after it got in. Only while the joiner may still be trying: it gives up joinTimeoutMs
-    // after its first request, so nobody holds a place by asking again and again.
-    Member& m = members_[joiner];
-    if (!m.madePlayer && !NotBefore(now, m.firstRequestAt + settings_.joinTimeoutMs)) m.admittedAt = now;
-  } else {
+  if (joiner == 0) {
     if (!(instance == desc_.instance)) return refuse(DPERR_NOSESSIONS);
     if (!application.IsZero() && !(application == desc_.application))
       return refuse(DPERR_UNKNOWNAPPLICATION);
@@ -277,7 +270,7 @@ void SessionEngine::HandleJoinRequest(const Address& from, uint64_t token, Reade
     m.address = from;
     m.key = KeyBetween(kHostMember, joiner);
     m.joinKey = joinKey;
-    m.lastHeard = m.lastPing = m.admittedAt = m.firstRequestAt = now;
+    m.lastHeard = m.lastPing = m.admittedAt = now;
   }
   SendJoinAccept(from, nonce, joiner, joinKey);
 }

@@ -129,8 +129,7 @@ class SessionEngine {
     BoxKey joinKey{};  // the host's: the public key the member joined with
     uint32_t lastHeard = 0;
     uint32_t lastPing = 0;
-    uint32_t admittedAt = 0;  // the host's time of its join (of its last request, see HandleJoinRequest)
-    uint32_t firstRequestAt = 0;
+    uint32_t admittedAt = 0;  // the host's time of its join
     bool madePlayer = false;
     Channel channel;
   };

@@ -243,52 +243,6 @@ TEST(NetDpMemory, AJoinerThatMakesNoPlayerIsDropped) {
   EXPECT_EQ(ReceiveOne(*m.members[0]).result, DP_OK);
 }
 
-// A joiner whose accepts were lost until late has the whole time to make its player from its
-// last request; one that asks again and again in the same name past its join's time holds no
-// place for ever.
-TEST(NetDpMemory, APlayerlessJoinersTimeRunsFromItsLastRequestWhileItMayAsk) {
-  NetSettings settings = TestSettings();
-  settings.playerlessMs = 3000;
-  settings.joinTimeoutMs = 6000;
-  {
-    MemoryWorld world(7, {}, settings);
-    Meeting m = Meet(world, 2);
-    int lost = 0;
-    world.net().SetTap([&lost](const Address&, const Address&, std::vector<uint8_t>* bytes) {
-      return !(TypeOf(*bytes) == wire::kJoinAccept && lost++ < 8);  // two seconds of them
-    });
-    auto late = world.Make();
-    ASSERT_EQ(OpenJoin(*late), DP_OK);
-    EXPECT_GE(lost, 8);
-    world.Run(settings.playerlessMs - 500);  // past the playerless time from its first request
-    m.members.push_back(std::move(late));
-    MakePlayerOf(m, 2);
-    world.Run(1000);
-    EXPECT_EQ(m.members[0]->MemberCount(), 3u);
-    EXPECT_EQ(m.members[2]->MemberCount(), 3u);
-  }
-  {
-    MemoryWorld world(8, {}, settings);
-    Meeting m = Meet(world, 2);
-    std::vector<uint8_t> request;
-    Address from, to;
-    world.net().SetTap([&](const Address& a, const Address& b, std::vector<uint8_t>* bytes) {
-      if (TypeOf(*bytes) == wire::kJoinRequest) request = *bytes, from = a, to = b;
-      return true;
-    });
-    auto idle = world.Make();
-    ASSERT_EQ(OpenJoin(*idle), DP_OK);
-    ASSERT_FALSE(request.empty());
-    bool dropped = false;
-    for (uint32_t t = 0; t < settings.joinTimeoutMs + settings.playerlessMs + 1000 && !dropped; t += 250) {
-      world.net().Inject(from, to, request);
-      world.Run(250);
-      dropped = m.members[0]->MemberCount() == 2u;
-    }
-    EXPECT_TRUE(dropped);
-  }
-}
-
 TEST(NetDpMemory, MalformedDatagramsAreDroppedAndTheSessionGoesOn) {
   MemoryWorld world;
   Meeting m = Meet(world, 2);
