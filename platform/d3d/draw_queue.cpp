@@ -95,11 +95,12 @@ bool gQueued = false;                        // primitives may be waiting
 const dd::Surface* gQueuedTarget = nullptr;  // the target they draw into
 raster::RetiredPool<std::vector<uint32_t>> gTexels({kRetiredLimit, kSpareCount, kSpareLimit});
 const dd::Surface* gNamedDepth = nullptr;  // the depth buffer the display layer was told of
-// The blits' copies queued (the HUD's map is one a frame), until the queue is finished: more
-// are copied by the caller.
+// The blits' copies queued (the HUD's map is one a frame), taken in turn: a slot is used again
+// once the copy it holds is drawn (the queue's position after it), else the caller copies.
 constexpr int kCopyLimit = 8;
 dd::BackgroundCopy gCopies[kCopyLimit];
-int gCopyCount = 0;
+uint64_t gCopyDrawnAt[kCopyLimit] = {};
+int gNextCopy = 0;
 
 void Finish() {
   if (!gQueued) return;
@@ -110,17 +111,37 @@ void Finish() {
 }
 
 // A blit into the target queued drawing goes to (the display layer checked that): copied by
-// the workers after the primitives before it, so the caller does not wait for them.
+// the workers after the primitives before it, so the caller does not wait for them. The kept
+// copies are used again once all of them are drawn (a flip does not finish the queue).
 bool QueueCopy(const dd::BackgroundCopy& c) {
-  if (!gQueued || Queue().Workers() == 1 || gCopyCount == kCopyLimit || c.clip.Empty()) return false;
-  dd::BackgroundCopy& kept = gCopies[gCopyCount++];
+  if (!gQueued || Queue().Workers() == 1 || c.clip.Empty()) return false;
+  const int slot = gNextCopy;
+  if (!Queue().DrawnBefore(gCopyDrawnAt[slot])) return false;  // its last copy is still queued
+  gNextCopy = (slot + 1) % kCopyLimit;
+  dd::BackgroundCopy& kept = gCopies[slot];
   kept = c;
   QueuedPrimitive& q = Queue().Next(nullptr, 0, kept.clip.top, kept.clip.bottom - 1);
   q.kind = QueuedPrimitive::kCopy;
   q.copy = &kept;
   Queue().Commit();
+  gCopyDrawnAt[slot] = Queue().Queued();
   return true;
 }
+
+// How far the workers have got, for the display layer (a flip, and a source of a copy, wait
+// only for what came before them). Texels retired before a position drawn are let go of.
+bool DrawnBefore(uint64_t position, bool wait) {
+  if (wait) Queue().WaitDrawnBefore(position);
+  else if (!Queue().DrawnBefore(position)) return false;
+  gTexels.ReleaseBefore(position);
+  return true;
+}
+const dd::BackgroundPositions kPositions{[] { return Queue().Queued(); }, [] { Queue().HandOver(); }, &DrawnBefore};
+
+// Looking costs a read of every worker's count: a flipped frame waiting to be shown is looked at
+// once every this many primitives queued.
+constexpr uint32_t kLookAtFlippedEvery = 64;
+uint32_t gQueuedSinceLook = 0;
 
 bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
   return Queue().Workers() == 1 || (target && target->Busy()) || (depth && depth->Busy());
@@ -129,14 +150,18 @@ bool DrawNow(const dd::Surface* target, const dd::Surface* depth) {
 // The queue's next slot for a primitive (of the setup, if any) in rows first ... last drawing
 // into the target and depth buffer; the display layer is told they are drawn into.
 QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::Surface* depth, int first, int last) {
-  if (gQueuedTarget != target) Finish();  // one target drawn in the background at a time
+  if (++gQueuedSinceLook >= kLookAtFlippedEvery) {
+    gQueuedSinceLook = 0;
+    dd::LookAtBackgroundDrawing();
+  }
+  if (gQueuedTarget != target) FinishDrawing();  // one target drawn in the background at a time
   // The depth buffer named is the one of the last primitive: the target holds one at most, and
   // a surface operation on it finishes all that is queued. The display layer is told again only
   // when the drawing it knows of was finished or the buffer is another.
   const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
-  if (!gQueued) gCopyCount = 0;  // the copies queued before are drawn
+  if (!gQueued) std::fill_n(gCopyDrawnAt, kCopyLimit, 0);  // the copies queued before are drawn
   if (!gQueued || named != gNamedDepth) {
-    dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy);
+    dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy, &kPositions);
     gNamedDepth = named;
   }
   gQueued = true;
@@ -197,7 +222,7 @@ void RetireTexels(std::vector<uint32_t>&& texels) {
     return;
   }
   const size_t bytes = texels.size() * sizeof(uint32_t);
-  if (gTexels.Retire(std::move(texels), bytes)) FinishDrawing();
+  if (gTexels.Retire(std::move(texels), bytes, Queue().Queued())) FinishDrawing();
 }
 
 std::vector<uint32_t> SpareTexels(size_t count) {

@@ -240,6 +240,7 @@ void DirectDraw::ForgetPalette(Palette* palette) {
 
 void DirectDraw::Present() {
   if (gScreenOwner != this || !primary_ || primary_->lost_) return;
+  if (FlipPending(primary_)) return;  // shown once the flipped frame is drawn
   FinishBackgroundDrawing(primary_);
   Frame f;
   f.pixels = primary_->buffer_.data();

@@ -10,6 +10,14 @@
 #include "platform/display/palette.h"
 
 namespace dd {
+namespace {
+
+// A flipped frame drawn in the background is drawn: the front is shown now.
+void ShowFlippedFrame(Surface* front) {
+  if (DirectDraw* owner = front->Owner()) owner->SurfaceChanged(front);
+}
+
+}  // namespace
 
 Surface::Surface(DirectDraw* owner, uint32_t caps, int width, int height, const PixelFormat& format,
                  int pitchPadding)
@@ -173,8 +181,10 @@ Result Surface::Flip(Surface*, uint32_t) {
   if (Result r = CheckUsable(); r != DD_OK) return r;
   if (Result r = attached_->CheckUsable(); r != DD_OK) return r;
   if (Result r; TakeFailure(FailPoint::Flip, &r)) return r;
-  FinishBackgroundDrawing(this);
-  FinishBackgroundDrawing(attached_);
+  FinishBackgroundDrawing(this);  // the last flip's frame is drawn (and shown) before this one
+  // A frame drawn into the back buffer in the background is shown once it is drawn, while the
+  // caller goes on with the next: its pixels become the front's here.
+  if (!FlipBackgroundDrawing(attached_, this, &ShowFlippedFrame)) FinishBackgroundDrawing(attached_);
   std::swap(buffer_, attached_->buffer_);
   ++attached_->changes_;
   Changed();

@@ -90,6 +90,7 @@ class Surface {
   // The view without finishing the drawing into it in the background.
   PixelView DrawingView();
   bool IsScreen() const;  // the front of the primary chain
+  DirectDraw* Owner() const { return owner_; }  // null once the display object is gone
   // The palette used to match colours on this surface: its own, else the screen's, else
   // the 3-3-2 cube.
   const PaletteEntry* MatchPalette() const;

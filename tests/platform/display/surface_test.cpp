@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -336,6 +337,95 @@ TEST_F(DisplayTest, BlitsIntoABackgroundTargetGoToItsDrawing) {
   target->Release();
   picture->Release();
   other->Release();
+}
+
+// A drawing that knows its positions: `gDrawnTo` is how far it has drawn, and a wait draws up to
+// the position waited for.
+uint64_t gQueuedTo = 0, gDrawnTo = 0;
+int gHandOvers = 0, gWaits = 0;
+bool PositionDrawn(uint64_t position, bool wait) {
+  if (wait) {
+    ++gWaits;
+    gDrawnTo = std::max(gDrawnTo, position);
+  }
+  return position <= gDrawnTo;
+}
+const dd::BackgroundPositions kFakePositions{[] { return gQueuedTo; }, [] { ++gHandOvers; }, &PositionDrawn};
+
+// A flip of a frame drawn in the background goes on at once and shows the frame once it is
+// drawn, as flipped; a flip, a use of the front or of a copy's source waits only for what came
+// before it; the back buffer still finishes all of it.
+TEST_F(DisplayTest, AFlipDoesNotWaitForTheFrameAndShowsItOnceDrawn) {
+  dd::Surface* primary = MakeChain(16, 8);
+  dd::Surface* back = nullptr;
+  ASSERT_EQ(primary->GetAttachedSurface(dd::DDSCAPS_BACKBUFFER, &back), dd::DD_OK);
+  dd::Surface* picture = MakeOffscreen(4, 4);
+  Fill(picture, 6);
+  dd::PaletteEntry entries[256] = {};
+  entries[3] = {30, 0, 0, 0};
+  entries[4] = {40, 0, 0, 0};
+  dd::Palette* palette = nullptr;
+  ASSERT_EQ(ddraw->CreatePalette(dd::DDPCAPS_8BIT, entries, &palette), dd::DD_OK);
+  ASSERT_EQ(primary->SetPalette(palette), dd::DD_OK);
+  palette->Release();
+  const uint64_t shownBefore = dd::LastPresented().count;
+  gFinishes = gHandOvers = gWaits = 0;
+  gQueuedTo = 10;
+  gDrawnTo = 0;
+  dd::SetBackgroundDrawing(back, nullptr, &CountFinish, &TakeCopy, &kFakePositions);
+  auto draw = [&](uint8_t value) {  // what the device's workers write
+    std::memset(back->DrawingPixels(), value, size_t(back->Pitch()) * back->Height());
+  };
+  draw(3);
+  ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);
+  EXPECT_EQ(gFinishes + gWaits, 0);
+  EXPECT_EQ(gHandOvers, 1);
+  EXPECT_TRUE(dd::FlipPending(primary));
+  EXPECT_FALSE(dd::FlipPending(back));
+  EXPECT_EQ(dd::LastPresented().count, shownBefore);
+  // The next frame goes to the other pixels; the flipped one is shown once drawn.
+  draw(4);
+  gQueuedTo = 20;
+  gDrawnTo = 9;
+  dd::LookAtBackgroundDrawing();
+  EXPECT_EQ(dd::LastPresented().count, shownBefore);
+  gDrawnTo = 10;
+  dd::LookAtBackgroundDrawing();
+  EXPECT_FALSE(dd::FlipPending(primary));
+  ASSERT_EQ(dd::LastPresented().count, shownBefore + 1);
+  EXPECT_EQ(dd::LastPresented().argb[0], 0xFF1E0000u);
+  dd::LookAtBackgroundDrawing();  // shown once
+  EXPECT_EQ(dd::LastPresented().count, shownBefore + 1);
+  // A flip while the last one is not drawn shows that one first, and defers its own.
+  ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);  // frame 4, drawn up to 20
+  gQueuedTo = 30;
+  ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);  // frame 3 again, up to 30
+  EXPECT_EQ(gWaits, 1);
+  EXPECT_EQ(gDrawnTo, 20u);
+  ASSERT_EQ(dd::LastPresented().count, shownBefore + 2);
+  EXPECT_EQ(dd::LastPresented().argb[0], 0xFF280000u);
+  // A copy's source waits for the copy only; reading the front waits for its frame.
+  const dd::Rect to{0, 0, 4, 4};
+  gQueuedTo = 35;
+  ASSERT_EQ(back->Blt(&to, picture, nullptr, 0, nullptr), dd::DD_OK);
+  gQueuedTo = 40;
+  dd::SurfaceDesc desc;
+  ASSERT_EQ(picture->Lock(nullptr, &desc), dd::DD_OK);
+  picture->Unlock();
+  EXPECT_EQ(gDrawnTo, 35u);
+  EXPECT_EQ(At(primary, 0, 0), 3);
+  EXPECT_EQ(gDrawnTo, 35u);
+  ASSERT_EQ(dd::LastPresented().count, shownBefore + 3);
+  EXPECT_EQ(gFinishes, 0);
+  // The target finishes all of it, and a flip pending is shown with it.
+  ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);
+  ASSERT_EQ(back->Lock(nullptr, &desc), dd::DD_OK);
+  back->Unlock();
+  EXPECT_EQ(gFinishes, 1);
+  EXPECT_EQ(dd::LastPresented().count, shownBefore + 4);
+  EXPECT_FALSE(dd::FlipPending(primary));
+  picture->Release();
+  primary->Release();
 }
 
 TEST_F(DisplayTest, SixteenBitSurfacesFillAndCopyWholePixels) {

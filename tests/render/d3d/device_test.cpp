@@ -3,6 +3,7 @@
 // the palette, the 2D primitives, the clear and flip, the scratch bound and the texture table.
 
 #include "d3d_backend_fixture.h"
+#include "platform/d3d/draw_queue.h"
 #include "platform/display/presenter.h"
 #include "render/d3d/tex_record.h"
 #include "tools/datakit/bmp_writer.h"
@@ -12,7 +13,14 @@ namespace {
 
 using namespace d3d;
 
-class D3dDeviceBackend : public D3dBackendTest {};
+class D3dDeviceBackend : public D3dBackendTest {
+ protected:
+  // A 5-6-5 pixel as the presenter shows it.
+  static uint32_t ShownArgb(uint16_t p) {
+    return 0xFF000000u | uint32_t((p >> 11) << 3 | (p >> 13)) << 16 | uint32_t(((p >> 5) & 63) << 2 | ((p >> 9) & 3)) << 8 |
+           uint32_t((p & 31) << 3 | ((p >> 2) & 7));
+  }
+};
 
 TEST_F(D3dDeviceBackend, TheHalDevicesZBufferLiesInVideoMemoryAnyOtherInSystemMemory) {
   struct Case {
@@ -218,15 +226,51 @@ TEST_F(D3dDeviceBackend, FramesAreClearedToTheFogColourAndFlippedToTheScreen) {
   EXPECT_EQ(Back(0, 0), As565(0xFF7194AFu));
   EXPECT_EQ(Back(639, 479), As565(0xFF7194AFu));
   EndFrame();
+  FinishDrawing();  // a flipped frame reaches the screen once it is drawn
   const dd::PresentRecord& shown = dd::LastPresented();
   ASSERT_EQ(shown.count, 1u);
   ASSERT_EQ(shown.width, 640);
-  const uint16_t p = As565(0xFF7194AFu);
-  const uint32_t want = 0xFF000000u | uint32_t((p >> 11) << 3 | (p >> 13)) << 16 |
-                        uint32_t(((p >> 5) & 63) << 2 | ((p >> 9) & 3)) << 8 | uint32_t((p & 31) << 3 | ((p >> 2) & 7));
-  EXPECT_EQ(shown.argb[0], want);
+  EXPECT_EQ(shown.argb[0], ShownArgb(As565(0xFF7194AFu)));
   SwapAndClear();
+  FinishDrawing();
   EXPECT_EQ(dd::LastPresented().count, 2u);
+}
+
+// The flip goes on while the workers draw the frame; the screen shows the frame as it was at
+// the flip, once, whatever is drawn after it, and each frame in turn.
+TEST_F(D3dDeviceBackend, AFlippedFrameIsShownAsItWasAtTheFlip) {
+  SetDrawWorkers(4);
+  ASSERT_EQ(Open3DDisplay(1), 1);
+  D3dDevice()->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 0);
+  dd::ResetPresentRecord();
+  const uint32_t fogs[3] = {0xC80000u, 0x00C800u, 0x0000C8u};  // the level packs blue high
+  const uint16_t box = As565(PaletteArgb(0x40));
+  auto draw = [&](int frame) {
+    gLevelVars.fog3DColor = fogs[frame];
+    BeginFrame();
+    // Enough primitives for the frame before to be looked at, and shown, while they queue.
+    for (int i = 0; i < 300; ++i) Draw2DBox(frame * 100 + i % 50, 100, frame * 100 + i % 50 + 20, 140, 0x40);
+  };
+  auto expectShown = [&](uint64_t count, int frame) {
+    const dd::PresentRecord& shown = dd::LastPresented();
+    ASSERT_EQ(shown.count, count);
+    ASSERT_EQ(shown.width, 640);
+    gLevelVars.fog3DColor = fogs[frame];
+    const uint32_t fog = ShownArgb(As565(FogArgb()));
+    EXPECT_EQ(shown.argb[0], fog) << frame;
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(shown.argb[120 * 640 + f * 100 + 30], f == frame ? ShownArgb(box) : fog) << frame;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    draw(frame);
+    if (frame == 2) {  // drawn after the flip of frame 1, not flipped
+      FinishDrawing();
+      expectShown(2, 1);
+    }
+    EndFrame();
+  }
+  FinishDrawing();
+  expectShown(3, 2);
+  SetDrawWorkers(0);
 }
 
 TEST_F(D3dDeviceBackend, PrimitivesWithoutADeviceOrOverTheScratchDrawNothing) {
