@@ -11,6 +11,7 @@
 #include "demo_scene.h"
 #include "platform/d3d/draw_queue.h"
 #include "platform/display/gdi.h"
+#include "platform/display/presenter.h"
 
 namespace d3d_test {
 namespace {
@@ -208,6 +209,65 @@ TEST_P(D3dWorkersTest, RandomRunIsTheOneThreadRun) {
     for (size_t i = 0; i < want.size() && i < got.size(); ++i) differing += want[i] != got[i];
     EXPECT_EQ(differing, 0) << "seed " << seed;
   }
+}
+
+// Frames drawn into a flipping chain's back buffer and flipped while the workers may still draw
+// them: each front, read while the next frame is queued, is the one-thread frame, and so is
+// what was shown.
+TEST_P(D3dWorkersTest, FlippedFramesAreTheOneThreadFrames) {
+  Close();
+  static int window;  // any non-null handle stands for the main window
+  auto run = [&](int workers, std::vector<std::vector<uint8_t>>* fronts, std::vector<uint32_t>* shown) {
+    SetDrawWorkers(workers);
+    ASSERT_EQ(dd::DirectDrawCreate(&ddraw), dd::DD_OK);
+    ASSERT_EQ(ddraw->SetCooperativeLevel(&window, dd::DDSCL_FULLSCREEN | dd::DDSCL_EXCLUSIVE), dd::DD_OK);
+    ASSERT_EQ(ddraw->SetDisplayMode(160, 120, 16), dd::DD_OK);
+    dd::SurfaceDesc desc;
+    desc.flags = dd::DDSD_CAPS | dd::DDSD_BACKBUFFERCOUNT;
+    desc.caps = dd::DDSCAPS_PRIMARYSURFACE | dd::DDSCAPS_FLIP | dd::DDSCAPS_COMPLEX | dd::DDSCAPS_3DDEVICE;
+    desc.backBufferCount = 1;
+    dd::Surface* primary = nullptr;
+    ASSERT_EQ(ddraw->CreateSurface(desc, &primary), dd::DD_OK);
+    ASSERT_EQ(primary->GetAttachedSurface(dd::DDSCAPS_BACKBUFFER, &target), dd::DD_OK);
+    width = 160;
+    height = 120;
+    ASSERT_EQ(QueryDirect3D(ddraw, &d3d), D3D_OK);
+    ASSERT_EQ(d3d->CreateDevice(HalDeviceGuid(), target, &device), D3D_OK);
+    ASSERT_EQ(d3d->CreateViewport(&viewport), D3D_OK);
+    ASSERT_EQ(device->AddViewport(viewport), D3D_OK);
+    SetViewport(0, 0, 160, 120);
+    ASSERT_EQ(device->SetCurrentViewport(viewport), D3D_OK);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    std::mt19937 rng(7);
+    auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto frame = [&](int f) {
+      ClearAll(0x00102030u * uint32_t(f + 1), 1.f);
+      for (int i = 0; i < 400; ++i) {
+        const float x = real(-20, 160), y = real(-20, 120);
+        Rect(x, y, x + real(2, 60), y + real(2, 40), rng());
+      }
+    };
+    dd::ResetPresentRecord();
+    frame(0);
+    for (int f = 1; f <= 6; ++f) {
+      ASSERT_EQ(primary->Flip(nullptr, dd::DDFLIP_WAIT), dd::DD_OK);
+      frame(f);
+      fronts->emplace_back(primary->Pixels(), primary->Pixels() + size_t(primary->Pitch()) * 120);
+      shown->push_back(dd::LastPresented().argb[60 * 160 + 80]);
+    }
+    Close();
+    primary->Release();
+  };
+  std::vector<std::vector<uint8_t>> want, got;
+  std::vector<uint32_t> wantShown, gotShown;
+  run(1, &want, &wantShown);
+  run(GetParam(), &got, &gotShown);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t f = 0; f < want.size(); ++f) EXPECT_TRUE(got[f] == want[f]) << "frame " << f;
+  EXPECT_EQ(gotShown, wantShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(D3dWorkers, D3dWorkersTest, ::testing::Values(0, 2, 3, 8), WorkerName);
