@@ -381,6 +381,7 @@ void Session::OnGameOptions(const Received& r) {
 void Session::OnRoster(const Received& r) { ApplyRosterBits(GetU16(r.bytes + 2)); }
 
 void Session::ApplyRosterBits(uint16_t bits) {
+  rosterInUse_ = bits & 0xFF;
   for (int i = 0; i < kPeerSlots; ++i) {
     if (!(bits & (1u << i)) && seats_->InUse(i)) {
       seats_->Vacate(i);
@@ -495,9 +496,12 @@ int Session::ConfigTimer() {
     return 1;
   }
   if (!IsHost() && setupActive && levelConfigReceived && gameConfigReceived && localSlot_ >= 0) {
+    // A slot the host's roster has in use whose player info was lost is waited for too (the
+    // host sends the final configuration again until it hears ConfigDone): a client that
+    // started without it would play the level without that player's tank.
     bool all = true;
     for (int i = 0; i < kPeerSlots; ++i)
-      if (seats_->InUse(i) && !configured[i]) all = false;
+      if ((seats_->InUse(i) && !configured[i]) || (((rosterInUse_ >> i) & 1) && !seats_->InUse(i))) all = false;
     if (all) {
       uint8_t m[4] = {kConfigDone, 0};
       PutI16(m + 2, static_cast<int16_t>(localSlot_));

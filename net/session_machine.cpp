@@ -352,6 +352,7 @@ void Session::ClearSessionState() {
   }
   gameState = kSessionIdle;
   levelName[0] = '\0';
+  rosterInUse_ = 0;
   hooks_->UpdateLevelFileType();
   context_->hostFlag = kClient;
   hooks_->SetLevelFunds(0, 0);

@@ -284,6 +284,8 @@ class Session {
   uint32_t lastPeriodic_ = 0;
   bool infoSent_ = false, chatSent_ = false, rosterChecked_ = false;
   uint32_t lastInfoSend_ = 0, lastChatSend_ = 0, lastRosterCheck_ = 0;
+  // A client: the slots in use by the host's last roster.
+  uint16_t rosterInUse_ = 0;
   // Launch.
   int launchServed_ = 0;
   bool launchSentOnce_ = false;

@@ -191,7 +191,10 @@ INSTANTIATE_TEST_SUITE_P(NetSessionGames, NetSessionGame,
                                            GameCase{"loss20seed17", 20, 10, 17, false},
                                            GameCase{"loss20seed19", 20, 10, 19, false},
                                            GameCase{"loss20seed29", 20, 10, 29, false},
-                                           GameCase{"loss20seed37", 20, 10, 37, false}),
+                                           GameCase{"loss20seed37", 20, 10, 37, false},
+                                           // A client that lost a seated player's info
+                                           // waits for it before it starts.
+                                           GameCase{"loss20seed886", 20, 10, 886, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

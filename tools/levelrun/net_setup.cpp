@@ -18,7 +18,10 @@ namespace levelrun {
 
 namespace {
 
-constexpr uint32_t kSetUpLimitMs = 120000;
+// The set-up's messages are plain sends, and one that is lost comes again only with the next
+// periodic pass, 20 s later: under heavy loss (20 %, the loss tests') a joiner may miss the
+// level or have its ready mark missed several times running, so the set-up is given minutes.
+constexpr uint32_t kSetUpLimitMs = 300000;
 constexpr uint32_t kRetryMs = 500;
 
 // The set-up screen's part: the last screen asked for, and a level available when its file
