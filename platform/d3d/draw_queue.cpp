@@ -108,11 +108,12 @@ void Finish() {
   gQueuedTarget = nullptr;
   Queue().Flush();
   gTexels.Release();
+  // The kept copies are drawn; the queue's positions may start again (new workers).
+  std::fill_n(gCopyDrawnAt, kCopyLimit, 0);
 }
 
 // A blit into the target queued drawing goes to (the display layer checked that): copied by
-// the workers after the primitives before it, so the caller does not wait for them. The kept
-// copies are used again once all of them are drawn (a flip does not finish the queue).
+// the workers after the primitives before it, so the caller does not wait for them.
 bool QueueCopy(const dd::BackgroundCopy& c) {
   if (!gQueued || Queue().Workers() == 1 || c.clip.Empty()) return false;
   const int slot = gNextCopy;
@@ -159,7 +160,6 @@ QueuedPrimitive& Next(const PixelSetup* s, const dd::Surface* target, const dd::
   // a surface operation on it finishes all that is queued. The display layer is told again only
   // when the drawing it knows of was finished or the buffer is another.
   const dd::Surface* named = target ? target->AttachedZBuffer() : depth;
-  if (!gQueued) std::fill_n(gCopyDrawnAt, kCopyLimit, 0);  // the copies queued before are drawn
   if (!gQueued || named != gNamedDepth) {
     dd::SetBackgroundDrawing(target, named, &Finish, &QueueCopy, &kPositions);
     gNamedDepth = named;
