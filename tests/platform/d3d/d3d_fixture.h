@@ -54,11 +54,15 @@ class D3dDeviceTest : public ::testing::Test {
       ASSERT_EQ(target->AddAttachedSurface(z), dd::DD_OK);
       z->Release();  // the target holds it
     }
+    OpenDevice();
+  }
+  // The device on `target` (width x height) with its viewport, in plain state.
+  void OpenDevice() {
     ASSERT_EQ(d3d::QueryDirect3D(ddraw, &d3d), d3d::D3D_OK);
     ASSERT_EQ(d3d->CreateDevice(d3d::HalDeviceGuid(), target, &device), d3d::D3D_OK);
     ASSERT_EQ(d3d->CreateViewport(&viewport), d3d::D3D_OK);
     ASSERT_EQ(device->AddViewport(viewport), d3d::D3D_OK);
-    SetViewport(0, 0, w, h);
+    SetViewport(0, 0, width, height);
     ASSERT_EQ(device->SetCurrentViewport(viewport), d3d::D3D_OK);
     // Plain state: no culling, no blending, no dither, flat diffuse colour.
     device->SetRenderState(d3d::D3DRENDERSTATE_CULLMODE, d3d::D3DCULL_NONE);

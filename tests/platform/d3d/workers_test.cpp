@@ -231,13 +231,7 @@ TEST_P(D3dWorkersTest, FlippedFramesAreTheOneThreadFrames) {
     ASSERT_EQ(primary->GetAttachedSurface(dd::DDSCAPS_BACKBUFFER, &target), dd::DD_OK);
     width = 160;
     height = 120;
-    ASSERT_EQ(QueryDirect3D(ddraw, &d3d), D3D_OK);
-    ASSERT_EQ(d3d->CreateDevice(HalDeviceGuid(), target, &device), D3D_OK);
-    ASSERT_EQ(d3d->CreateViewport(&viewport), D3D_OK);
-    ASSERT_EQ(device->AddViewport(viewport), D3D_OK);
-    SetViewport(0, 0, 160, 120);
-    ASSERT_EQ(device->SetCurrentViewport(viewport), D3D_OK);
-    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    OpenDevice();
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
     device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);

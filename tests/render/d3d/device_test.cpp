@@ -4,6 +4,7 @@
 
 #include "d3d_backend_fixture.h"
 #include "platform/d3d/draw_queue.h"
+#include "platform/display/palette.h"
 #include "platform/display/presenter.h"
 #include "render/d3d/tex_record.h"
 #include "tools/datakit/bmp_writer.h"
@@ -17,8 +18,9 @@ class D3dDeviceBackend : public D3dBackendTest {
  protected:
   // A 5-6-5 pixel as the presenter shows it.
   static uint32_t ShownArgb(uint16_t p) {
-    return 0xFF000000u | uint32_t((p >> 11) << 3 | (p >> 13)) << 16 | uint32_t(((p >> 5) & 63) << 2 | ((p >> 9) & 3)) << 8 |
-           uint32_t((p & 31) << 3 | ((p >> 2) & 7));
+    uint8_t r, g, b;
+    dd::FromRgb565(p, &r, &g, &b);
+    return 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
   }
 };
 
