@@ -152,4 +152,17 @@ inline bool StartJoin(Machine& m, const char* name, const dp::Guid& provider = d
   return true;
 }
 
+// A client still on the session list (its first refreshes listed nothing): the list screen's
+// idle refreshes the list every 10 s, and the player joins the first session it shows; after a
+// failed join the player waits for the next refresh. True once a join is under way.
+inline bool JoinFromList(Machine& m) {
+  net::Session& s = *m.session;
+  s.SessionListIdle();
+  if (s.SessionCount() == 0) return false;
+  s.OnSessionSelected(s.ListShown()[0].second);
+  if (s.JoinSelectedSession() == net::kStepRunning) return true;
+  s.InitSessionList();
+  return false;
+}
+
 }  // namespace sessiontest

@@ -16,6 +16,8 @@ using sessiontest::Machine;
 using sessiontest::SessionNet;
 
 constexpr uint32_t kLeadMs = 64;
+// A client's result while it is still on the session list, not joined.
+constexpr int kOnSessionList = -3;
 
 struct GameCase {
   const char* name;
@@ -44,7 +46,11 @@ void PlayToStart(SessionNet& n, int clients) {
   for (int i = 1; i <= clients; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Player%d", i);
-    for (int attempt = 0; attempt < 5 && !sessiontest::StartJoin(n[size_t(i)], name); ++attempt) n.Run(500);
+    bool joined = false;
+    for (int attempt = 0; attempt < 5 && !(joined = sessiontest::StartJoin(n[size_t(i)], name)); ++attempt) n.Run(500);
+    // One whose refreshes all came back empty (every request or reply lost) stays on the
+    // list and joins from a later refresh, as a player would.
+    if (!joined) n[size_t(i)].result = kOnSessionList;
   }
   // Each client marks ready with a tank and a chat line once its level is available; the
   // clients that reached the level start their handshake.
@@ -52,6 +58,10 @@ void PlayToStart(SessionNet& n, int clients) {
     Machine& m = n[size_t(i)];
     m.idle = [&m, i] {
       net::Session& s = *m.session;
+      if (m.result == kOnSessionList) {
+        if (sessiontest::JoinFromList(m)) m.result = -2;
+        return;
+      }
       if (m.result == 3) {
         const int r = s.StartStep();
         if (r != net::kStepRunning) m.result = 10 + r;
@@ -194,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(NetSessionGames, NetSessionGame,
                                            GameCase{"loss20seed37", 20, 10, 37, false},
                                            // A client that lost a seated player's info
                                            // waits for it before it starts.
-                                           GameCase{"loss20seed886", 20, 10, 886, false}),
+                                           GameCase{"loss20seed886", 20, 10, 886, false},
+                                           // A client whose every refresh of the session
+                                           // list came back empty joins from a later one.
+                                           GameCase{"loss20seed934", 20, 10, 934, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
