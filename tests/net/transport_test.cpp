@@ -1,7 +1,8 @@
 // The transport: zero-run packing, queueing limits, in-order reliable delivery with the
-// missing list, stale unreliable messages, acknowledgement pacing, the send pass's limits and
-// malformed datagrams.
+// missing list, stale unreliable messages, acknowledgement pacing, what each loss of a resent
+// entry costs, the send pass's limits and malformed datagrams.
 
+#include <algorithm>
 #include <set>
 
 #include "net/zero_runs.h"
@@ -255,6 +256,56 @@ TEST_F(NetCoreTransport, ALostBurstTailIsSentAgainAndArrivesOnce) {
   EXPECT_EQ(Chats(1), (std::vector<std::string>{"0:m0", "0:m1", "0:m2", "0:m3", "0:m4"}));
   EXPECT_TRUE(M(0).context->PeerState(1)->queue.empty());
 }
+
+// Both machines queue a reliable message for the other every pass, as the tick stream does, and
+// every copy of the datagram that carries one chosen message of machine 0 is lost the given
+// number of times: while acknowledgements flow both ways, each loss costs four passes (the peer
+// must have seen the second acknowledgement built after the lost one), never more.
+class NetCoreRepeatedLoss : public NetCoreTransport, public testing::WithParamInterface<int> {};
+
+TEST_P(NetCoreRepeatedLoss, EachLossOfAnEntryCostsFourPasses) {
+  const int losses = GetParam();
+  Make(2);
+  auto text = [](int i) { return std::string(i < 10 ? "m0" : "m") + std::to_string(i); };
+  const std::string victim = text(5);
+  int lost = 0;
+  uint32_t firstSent = 0;
+  bus.drop = [&](uint32_t from, uint32_t, uint64_t) {
+    if (from != static_cast<uint32_t>(NetIdOf(0))) return false;
+    const std::vector<uint8_t>& d = bus.Port(NetIdOf(0))->sent.back().bytes;
+    if (std::string(d.begin(), d.end()).find(victim) == std::string::npos) return false;
+    if (firstSent == 0) firstSent = now;
+    if (lost == losses) return false;
+    ++lost;
+    return true;
+  };
+  int32_t queuedAt[2] = {-1, -1};
+  int queued[2] = {0, 0};
+  uint32_t arrived = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    now += 16;
+    for (int s = 0; s < 2; ++s) {
+      const int32_t tick = M(s).hooks.CurrentTick();
+      if (tick / 8 != queuedAt[s] / 8) {
+        queuedAt[s] = tick;
+        M(s).context->SendChat(text(queued[s]++).c_str(), NetIdOf(1 - s));
+      }
+      M(s).Frame();
+    }
+    const std::vector<std::string>& got = Chats(1);
+    if (arrived == 0 && std::find(got.begin(), got.end(), "0:" + victim) != got.end()) arrived = now;
+  }
+  EXPECT_EQ(lost, losses);
+  ASSERT_NE(arrived, 0u);
+  EXPECT_EQ(arrived - firstSent, static_cast<uint32_t>(losses * 4 * kPassTicks * 32));
+  // Everything came, in order and once.
+  std::vector<std::string> expected;
+  for (int i = 0; i < static_cast<int>(Chats(1).size()); ++i) expected.push_back("0:" + text(i));
+  EXPECT_EQ(Chats(1), expected);
+  EXPECT_GT(Chats(1).size(), 30u);
+}
+
+INSTANTIATE_TEST_SUITE_P(NetCoreRepeatedLossCases, NetCoreRepeatedLoss, testing::Values(1, 2, 3));
 
 TEST_F(NetCoreTransport, AcknowledgementsShorterThanTheirHeaderAreIgnored) {
   Make(2);
