@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Three levelrun processes on 127.0.0.1 under 5 % loss play the network demo level, each driving
-# its tank on the fixed pattern: the host leaves at tick 400, the others play to 600. Every one
+# its tank on the fixed pattern: the host leaves at tick 400, the others play to 700. Every one
 # must end with status 0; each peer's decoded tick items must be the start of what that peer
 # sent, shots among them; both others must see slot 1 become host, agree on the tanks'
-# positions at tick 560 within 32 units, and have received the script's billboard, roster rows
-# and gate.
+# positions at tick 660 within 32 units, and have received the script's billboard, roster rows
+# and gate. The tanks coast to a stand from tick 450 to about 490; a reliable entry lost n times
+# in a row holds its peer's stream back n seconds (four send passes a loss), so the tick of the
+# comparison leaves five seconds of standing still.
 set -u
 levelrun=$1
 work=$(mktemp -d)
@@ -22,7 +24,7 @@ pids=()
   >"$work/host.out" 2>"$work/host.err" </dev/null &
 pids+=($!)
 for j in 1 2; do
-  "$levelrun" --net join --level mpdemo.lfl --ticks 600 --hash-at 560 --name "Joiner$j" --drive \
+  "$levelrun" --net join --level mpdemo.lfl --ticks 700 --hash-at 660 --name "Joiner$j" --drive \
     --net-log "$work/join$j" >"$work/join$j.out" 2>"$work/join$j.err" </dev/null &
   pids+=($!)
 done
@@ -59,7 +61,7 @@ for f in join1 join2; do
 done
 tanks1=$(sed -n 's/^net tank //p' "$work/join1.out")
 tanks2=$(sed -n 's/^net tank //p' "$work/join2.out")
-if [ -z "$tanks1" ] || [ -z "$tanks2" ]; then echo "no 'net tank' lines at tick 560"; status=1; fi
+if [ -z "$tanks1" ] || [ -z "$tanks2" ]; then echo "no 'net tank' lines at tick 660"; status=1; fi
 while read -r slot x z; do
   [ -n "$slot" ] || continue
   other=$(echo "$tanks2" | awk -v s="$slot" '$1 == s { print $2, $3 }')
