@@ -40,10 +40,10 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   -E '^NetGameLevelrunFourPlayersStartUnderLoss$'
 stage_done "the ASan+UBSan suite"
 
-# The drawing workers of the software 3D device under ThreadSanitizer.
+# The drawing workers of the software 3D devices, and their queue, under ThreadSanitizer.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_TSAN=ON -DSARNHOLD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target platform_glide_tests platform_d3d_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -R '^(Glide|D3d)Workers' --output-on-failure --timeout 1500
+cmake --build build-tsan -j "$jobs" --target platform_glide_tests platform_d3d_tests platform_raster_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" -R '^((Glide|D3d)Workers|RasterBandQueue)' --output-on-failure --timeout 1500
 stage_done "the TSan build and tests"
 
 # The readers of outside input, fuzzed for a bounded time each (side by side).

@@ -182,11 +182,11 @@ BENCHMARK(BM_WorstFrame640ByWorkers)
 // One worker against N on the worst frame, the two drawn by turns so that both see the same
 // load of the machine (a shared machine's speed drifts from one row to the next): `speedup`
 // is one worker's time over N workers', per pair of frames. Each count draws a few frames before
-// the ones timed, so that its threads run spread over the cores and their caches hold the
-// textures.
+// the ones timed, so that its threads run spread over the cores, their caches hold the textures
+// and the bands are dealt by how fast each worker draws.
 void BM_WorstFrame640Speedup(benchmark::State& state) {
   OpenWorstFrame();
-  constexpr int kWarmUp = 4;
+  constexpr int kWarmUp = 8;
   auto timed = [](int workers) {
     glide::SetDrawWorkers(workers);
     for (int i = 0; i < kWarmUp; ++i) DrawWorstFrame();

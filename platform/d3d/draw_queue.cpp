@@ -51,22 +51,23 @@ struct D3dBands {
   using JobSource = PixelSetup;
   struct WorkerState {};
   static void CopyJob(QueuedSetup& j, const PixelSetup& s) { j.setup = s; }
-  static uint64_t Draw(const QueuedPrimitive& q, const QueuedSetup* jobs, WorkerState*, int worker, int workers) {
-    if (!raster::HasBands(q, worker, workers)) return 0;
+  static uint64_t Draw(const QueuedPrimitive& q, const QueuedSetup* jobs, WorkerState*, const raster::BandOwners& owners,
+                       int worker) {
+    if (!raster::HasBands(q, owners, worker)) return 0;
     if (q.kind == QueuedPrimitive::kClear) {
-      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+      raster::ForEachBand(q, owners, worker, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
       return 0;
     }
     if (q.kind == QueuedPrimitive::kCopy) {
-      raster::ForEachBand(q, worker, workers, [&](int y0, int y1) { dd::CopyRows(*q.copy, y0, y1); });
+      raster::ForEachBand(q, owners, worker, [&](int y0, int y1) { dd::CopyRows(*q.copy, y0, y1); });
       return 0;
     }
     const PixelSetup& s = jobs[q.job % raster::kJobRingSize].setup;
     if (q.kind == QueuedPrimitive::kLine) {
-      DrawLineRows(s, q.span, q.line.lineSteps, q.line.a, q.line.b, [&](int y) { return raster::OwnsRow(y, worker, workers); });
+      DrawLineRows(s, q.span, q.line.lineSteps, q.line.a, q.line.b, [&](int y) { return owners.OwnsRow(y, worker); });
       return 0;
     }
-    raster::ForEachBand(q, worker, workers, [&](int y0, int y1) {
+    raster::ForEachBand(q, owners, worker, [&](int y0, int y1) {
       raster::ClipRect clip = s.clip;
       clip.y0 = std::max(clip.y0, y0);
       clip.y1 = std::min(clip.y1, y1);

@@ -101,10 +101,11 @@ bool SetUpTriangle(const TriangleVertices& t, raster::TriangleSpans* spans, rast
 }
 
 // Draws the pixels of one worker's bands.
-uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
-  if (!raster::HasBands(q, worker, workers)) return 0;
+uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, const raster::BandOwners& owners,
+                   int worker) {
+  if (!raster::HasBands(q, owners, worker)) return 0;
   if (q.kind == QueuedPrimitive::kClear) {
-    ForEachBand(q, worker, workers, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
+    ForEachBand(q, owners, worker, [&](int y0, int y1) { ClearRows(q.clear, y0, y1); });
     return 0;
   }
   if (mine->number != q.job) {
@@ -114,13 +115,13 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     mine->number = q.job;
   }
   if (q.kind == QueuedPrimitive::kPixels)  // pixels take no steps or LOD
-    return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return raster::OwnsRow(y, worker, workers); });
+    return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return owners.OwnsRow(y, worker); });
   raster::TriangleSpans spans;
   raster::Planes planes;
   if (!SetUpTriangle(q.tri, &spans, &planes)) return 0;
   PreparePlanes(planes, &mine->job);
   uint64_t written = 0;
-  ForEachBand(q, worker, workers, [&](int y0, int y1) {
+  ForEachBand(q, owners, worker, [&](int y0, int y1) {
     raster::ClipRect clip = q.clip;
     clip.y0 = std::max(clip.y0, y0);
     clip.y1 = std::min(clip.y1, y1);
@@ -140,8 +141,9 @@ struct GlideBands {
     j.state = *job.state;
     j.job.state = &j.state;
   }
-  static uint64_t Draw(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine, int worker, int workers) {
-    return DrawBands(q, jobs, mine, worker, workers);
+  static uint64_t Draw(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* mine,
+                       const raster::BandOwners& owners, int worker) {
+    return DrawBands(q, jobs, mine, owners, worker);
   }
 };
 

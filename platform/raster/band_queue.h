@@ -10,9 +10,10 @@
 //   Client::Job         the state primitives share, with `uint64_t lastUse;`;
 //   Client::JobSource   what a job is copied from: Client::CopyJob(Job&, const JobSource&);
 //   Client::WorkerState a worker's own scratch (default-constructed once per worker);
-//   static uint64_t Client::Draw(const Primitive&, const Job* jobs, WorkerState*, int worker,
-//                       int workers): the worker's rows of the primitive (ForEachBand), with
-//                       the job at jobs[primitive.job % kJobRingSize]; returns pixels written.
+//   static uint64_t Client::Draw(const Primitive&, const Job* jobs, WorkerState*,
+//                       const BandOwners&, int worker): the worker's rows of the primitive
+//                       (ForEachBand), with the job at jobs[primitive.job % kJobRingSize];
+//                       returns pixels written.
 // Every primitive reads only what it carries and its job's copy, and the buffers it writes:
 // the device flushes the queue before anything else reads or writes those buffers or frees
 // what a queued job points at.
@@ -29,11 +30,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/raster/band_owners.h"
+
 namespace raster {
 
-// Rows of one band: small enough that the bands of a frame spread over the workers evenly,
-// large enough that a big triangle is not cut into many tiny pieces.
-constexpr int kBandRows = 4;
 // Primitives in flight at most, and how many are queued before the workers are handed them.
 constexpr uint64_t kRingSize = 4096;
 // Jobs in flight at most: primitives queued one after another in the same state share one.
@@ -48,7 +48,14 @@ constexpr uint64_t kSweepEvery = 32;
 // How many primitives a sleeping worker is given before it is woken (a flush, or a wait for a
 // slot, wakes it whatever it has).
 constexpr uint32_t kWakeAfter = 32;
-constexpr int kMaxWorkers = 64;
+constexpr int kMaxWorkers = BandOwners::kMaxWorkers;
+// The drawing time the workers spend on average before the bands are dealt again (a frame or
+// so), the least a worker must have drawn for its speed to count (a shorter time mostly
+// measures the clock and the first misses of the caches), and the smallest share of a worker's
+// against the fastest's.
+constexpr uint64_t kDealAfterNs = 500'000;
+constexpr uint64_t kMeasureAfterNs = 100'000;
+constexpr double kLeastWeight = 0.25;
 
 // The default number of workers: SARNHOLD_GLIDE_THREADS (1 ... 64) when it is set, else one
 // fewer than the machine's cores (as many as run), at most sixteen.
@@ -87,25 +94,21 @@ bool SpinWhile(Busy busy) {
   }
 }
 
-// The first of a worker's bands that a primitive's rows can reach.
-template <class Primitive>
-int FirstBand(const Primitive& q, int worker, int workers) {
-  const int first = q.firstRow / kBandRows;
-  return first + ((worker - first % workers) % workers + workers) % workers;
-}
-
 // Whether the worker has any rows of the primitive.
 template <class Primitive>
-bool HasBands(const Primitive& q, int worker, int workers) {
-  return FirstBand(q, worker, workers) * kBandRows <= q.lastRow;
+bool HasBands(const Primitive& q, const BandOwners& owners, int worker) {
+  for (int band = q.firstRow / kBandRows, last = q.lastRow / kBandRows; band <= last; ++band)
+    if (owners.Of(band) == worker) return true;
+  return false;
 }
 
 // Calls f(y0, y1) for the rows y0 ... y1 - 1 of each of the worker's bands within the
 // primitive's rows.
 template <class Primitive, class F>
-void ForEachBand(const Primitive& q, int worker, int workers, F&& f) {
-  for (int band = FirstBand(q, worker, workers); band * kBandRows <= q.lastRow; band += workers)
-    f(std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
+void ForEachBand(const Primitive& q, const BandOwners& owners, int worker, F&& f) {
+  for (int band = q.firstRow / kBandRows, last = q.lastRow / kBandRows; band <= last; ++band)
+    if (owners.Of(band) == worker)
+      f(std::max(q.firstRow, band * kBandRows), std::min(q.lastRow + 1, (band + 1) * kBandRows));
 }
 
 // The rows a primitive spanning yMin ... yMax can cover inside the clip window's rows y0 ...
@@ -119,9 +122,6 @@ inline bool RowsWithin(float yMin, float yMax, int y0, int y1, int* first, int* 
   *last = int(hi);
   return true;
 }
-
-// Whether row y is in one of the worker's bands.
-inline bool OwnsRow(int y, int worker, int workers) { return (y / kBandRows) % workers == worker; }
 
 template <class Client>
 class BandQueue {
@@ -156,8 +156,9 @@ class BandQueue {
     PrefetchForWrite(&ring_[(produced_ + kPrefetchAhead) % kRingSize], sizeof(Primitive));
     q.firstRow = firstRow;
     q.lastRow = lastRow;
-    firstBand_ = firstRow / kBandRows;
-    lastBand_ = lastRow / kBandRows;
+    firstRow_ = firstRow;
+    lastRow_ = lastRow;
+    rowsReached_ = std::max(rowsReached_, lastRow + 1);
     if (!job) return q;  // needs no job
     uint64_t number = 0;
     if (!RecentJob(jobNumber, &number)) {
@@ -177,12 +178,7 @@ class BandQueue {
 
   // Queues the primitive of the last Next for the workers whose bands its rows reach.
   void Commit() {
-    const int n = int(threads_.size());
-    if (lastBand_ - firstBand_ + 1 >= n) {
-      for (int k = 0; k < n; ++k) Append(k);
-    } else {
-      for (int band = firstBand_, k = firstBand_ % n; band <= lastBand_; ++band, k = k + 1 == n ? 0 : k + 1) Append(k);
-    }
+    for (uint64_t m = owners_.Reaching(firstRow_, lastRow_); m != 0; m &= m - 1) Append(__builtin_ctzll(m));
     ++produced_;
     if (produced_ - publishedAt_ >= kPublishEvery) Publish();
   }
@@ -230,6 +226,7 @@ class BandQueue {
       written += slots_[k].written;
       slots_[k].written = 0;
     }
+    DealBands();
     return written;
   }
 
@@ -251,8 +248,40 @@ class BandQueue {
     // The worker's side.
     alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
     std::atomic<uint32_t> sleeping{0};
-    uint64_t written = 0;  // the worker's own until it stores done; the caller's after a flush
+    // The worker's own until it stores done; the caller's after a flush.
+    uint64_t written = 0;
+    uint64_t busyNs = 0;  // time spent drawing since the bands were last dealt
   };
+
+  // Once the workers have drawn long enough since the bands were dealt (at a flush, so that
+  // none is drawing), deals them again, each worker's weight moved halfway towards how fast it
+  // drew its bands against the fastest (a worker that drew too little keeps its weight). A
+  // worker is always dealt some bands, so that its speed keeps being measured.
+  void DealBands() {
+    const int n = int(threads_.size());
+    if (n < 2) return;
+    uint64_t total = 0;
+    for (int k = 0; k < n; ++k) total += slots_[k].busyNs;
+    if (total < uint64_t(n) * kDealAfterNs) return;
+    int count[kMaxWorkers];
+    owners_.Counts(std::min(rowsReached_ / kBandRows + 1, BandOwners::kTableBands), count);
+    double speed[kMaxWorkers], fastest = 0;
+    for (int k = 0; k < n; ++k) {
+      const uint64_t busy = slots_[k].busyNs;
+      speed[k] = busy >= kMeasureAfterNs ? double(count[k]) / double(busy) : 0;
+      fastest = std::max(fastest, speed[k]);
+      slots_[k].busyNs = 0;
+    }
+    if (fastest == 0) return;
+    double most = 0;
+    for (int k = 0; k < n; ++k) {
+      const double measured = speed[k] > 0 ? std::max(speed[k] / fastest, kLeastWeight) : weight_[k];
+      weight_[k] = 0.5 * (weight_[k] + measured);
+      most = std::max(most, weight_[k]);
+    }
+    for (int k = 0; k < n; ++k) weight_[k] /= most;
+    owners_.Weigh(weight_, n);
+  }
 
   // Whether the job of this number (not 0) was copied lately and its slot still holds it; if so,
   // `copy` is the copy's.
@@ -287,6 +316,9 @@ class BandQueue {
     slots_ = std::make_unique<Slot[]>(size_t(n));
     for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint32_t[]>(kRingSize);
     produced_ = publishedAt_ = sweptAt_ = 0;
+    owners_.Interleave(n);
+    for (int k = 0; k < n; ++k) weight_[k] = 1.0;
+    rowsReached_ = 0;
     dirty_ = drawnBefore_ = 0;
     jobsProduced_ = 0;
     for (RecentCopy& r : recent_) r = RecentCopy{};
@@ -453,12 +485,16 @@ class BandQueue {
       }
       // Entries are drawn a few at a time so that a caller waiting for a slot goes on soon.
       uint64_t written = 0;
+      auto from = std::chrono::steady_clock::now();
       while (next != upto) {
         const uint32_t end = upto - next > 16 ? next + 16 : upto;
         for (; next != end; ++next)
-          written += Client::Draw(ring_[s.list[next % kRingSize] % kRingSize], jobs_.get(), mine.get(), worker, workers);
+          written += Client::Draw(ring_[s.list[next % kRingSize] % kRingSize], jobs_.get(), mine.get(), owners_, worker);
         s.written += written;
         written = 0;
+        const auto now = std::chrono::steady_clock::now();
+        s.busyNs += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now - from).count());
+        from = now;
         s.done.store(next);
         if (waiting_.load() == uint32_t(worker + 1)) FutexWakeAll(&s.done);
       }
@@ -483,7 +519,9 @@ class BandQueue {
   uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                                     // the workers with entries not yet handed over
   uint64_t drawnBefore_ = 0;                               // every primitive before it is known drawn
-  int firstBand_ = 0, lastBand_ = 0;                       // the bands of the primitive being queued
+  int firstRow_ = 0, lastRow_ = 0;                         // the rows of the primitive being queued
+  int rowsReached_ = 0;                                    // rows any primitive reached since the start
+  double weight_[kMaxWorkers] = {};                        // each worker's share of the bands, 1 the most
 
   // What the workers read all the time, on a line of its own: the caller's counts above change
   // with every primitive.
@@ -491,7 +529,9 @@ class BandQueue {
   std::atomic<uint32_t> waiting_{0};  // 1 + the worker on whose count of entries drawn the caller sleeps
   // How many workers sleep (changes as they fall asleep and wake, so on a line of its own).
   alignas(64) std::atomic<int> sleepers_{0};
-  char padding_[60] = {};
+  // Who draws which band: the workers read it all the time, the caller changes it only while
+  // every worker is idle.
+  alignas(64) BandOwners owners_;
 };
 
 }  // namespace raster
