@@ -7,18 +7,24 @@ namespace raster {
 
 void BandOwners::Interleave(int workers) {
   workers_ = std::clamp(workers, 1, kMaxWorkers);
-  for (int b = 0; b < kTableBands; ++b) owner_[b] = uint8_t(b % workers_);
+  InTurnFrom(0);
 }
 
-void BandOwners::Weigh(const double* weight, int workers) {
+void BandOwners::InTurnFrom(int first) {
+  for (int b = first, k = first % workers_; b < kTableBands; ++b, k = k + 1 == workers_ ? 0 : k + 1) owner_[b] = uint8_t(k);
+}
+
+void BandOwners::Weigh(const double* weight, int workers, int bands) {
   workers_ = std::clamp(workers, 1, kMaxWorkers);
+  bands = std::clamp(bands, 0, kTableBands);
+  InTurnFrom(bands);
   double least = 0, most = 0;
   for (int k = 0; k < workers_; ++k)
     if (weight[k] > 0) {
       if (least == 0 || weight[k] < least) least = weight[k];
       most = std::max(most, weight[k]);
     }
-  if (least == 0) return Interleave(workers_);
+  if (least == 0) return InTurnFrom(0);
   // Whole shares (the heaviest 1024), so that ties break the same way however far down.
   int64_t share[kMaxWorkers], total = 0;
   for (int k = 0; k < workers_; ++k)
@@ -26,7 +32,7 @@ void BandOwners::Weigh(const double* weight, int workers) {
   // Each band goes to the worker furthest behind its share so far (the first of them on a tie),
   // which then gives up a whole band's worth: equal weights deal the bands out in turn.
   int64_t credit[kMaxWorkers] = {};
-  for (int b = 0; b < kTableBands; ++b) {
+  for (int b = 0; b < bands; ++b) {
     int best = 0;
     for (int k = 0; k < workers_; ++k) {
       credit[k] += share[k];

@@ -23,9 +23,9 @@ class BandOwners {
 
   // Every worker alike: band b to worker b % workers.
   void Interleave(int workers);
-  // Bands dealt in proportion to weight[0 ... workers - 1] (each above zero, else taken as the
-  // smallest of the others).
-  void Weigh(const double* weight, int workers);
+  // Bands 0 ... bands - 1 dealt in proportion to weight[0 ... workers - 1] (each above zero,
+  // else taken as the smallest of the others), the rest in turn.
+  void Weigh(const double* weight, int workers, int bands = kTableBands);
 
   int Workers() const { return workers_; }
   int Of(int band) const { return band < kTableBands ? owner_[band] : band % workers_; }
@@ -42,6 +42,8 @@ class BandOwners {
   bool OwnsRow(int y, int worker) const { return Of(y / kBandRows) == worker; }
 
  private:
+  void InTurnFrom(int first);  // bands first ... in turn, as Interleave
+
   int workers_ = 1;
   uint8_t owner_[kTableBands] = {};
 };

@@ -263,8 +263,11 @@ class BandQueue {
     uint64_t total = 0;
     for (int k = 0; k < n; ++k) total += slots_[k].busyNs;
     if (total < uint64_t(n) * kDealAfterNs) return;
+    // Only the bands drawn so far are dealt (a few hundred at most, where every worker is weighed
+    // for each): the caller deals them once a frame or so.
+    const int bands = std::min(rowsReached_ / kBandRows + 1, BandOwners::kTableBands);
     int count[kMaxWorkers];
-    owners_.Counts(std::min(rowsReached_ / kBandRows + 1, BandOwners::kTableBands), count);
+    owners_.Counts(bands, count);
     double speed[kMaxWorkers], fastest = 0;
     for (int k = 0; k < n; ++k) {
       const uint64_t busy = slots_[k].busyNs;
@@ -280,7 +283,7 @@ class BandQueue {
       most = std::max(most, weight_[k]);
     }
     for (int k = 0; k < n; ++k) weight_[k] /= most;
-    owners_.Weigh(weight_, n);
+    owners_.Weigh(weight_, n, bands);
   }
 
   // Whether the job of this number (not 0) was copied lately and its slot still holds it; if so,
