@@ -653,23 +653,10 @@ AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8
   const __m256i pair = _mm256_set1_epi32(0x00FF00FF);
   const __m256i topLeft = _mm256_add_epi32(ya, xa), bottomLeft = _mm256_add_epi32(yb, xa);
   __m256i a, b, c, d;
-  bool swapped = false;
   if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {
-    // Each pixel's right texels follow its left ones in their rows: one 64-bit load fetches
-    // both. The pairs come in the order of the 64-bit quarters swapped in the middle
-    // (pixels 0 1 4 5 2 3 6 7), which the weights take too; the result is put back.
-    auto pairs = [&](__m256i offsets, __m256i * left, __m256i * right) __attribute__((always_inline, target("avx2"))) {
-      const long long* base = reinterpret_cast<const long long*>(texels);
-      const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(offsets), 4));
-      const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(offsets, 1), 4));
-      *left = _mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88));
-      *right = _mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD));
-    };
-    pairs(topLeft, &a, &b);
-    pairs(bottomLeft, &c, &d);
-    fu = _mm256_permute4x64_epi64(fu, 0xD8);
-    fv = _mm256_permute4x64_epi64(fv, 0xD8);
-    swapped = true;
+    // Each pixel's right texels follow its left ones in their rows.
+    raster::GatherPairs8(texels, topLeft, &a, &b);
+    raster::GatherPairs8(texels, bottomLeft, &c, &d);
   } else {
     a = GatherTexels8(texels, topLeft);
     b = GatherTexels8(texels, _mm256_add_epi32(ya, xb));
@@ -680,8 +667,7 @@ AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8
                                Lerp16x16(_mm256_and_si256(c, pair), _mm256_and_si256(d, pair), fu), fv);
   const __m256i ag = Lerp16x16(Lerp16x16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), fu),
                                Lerp16x16(_mm256_srli_epi16(c, 8), _mm256_srli_epi16(d, 8), fu), fv);
-  const __m256i texel = _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
-  return swapped ? _mm256_permute4x64_epi64(texel, 0xD8) : texel;
+  return _mm256_or_si256(rb, _mm256_slli_epi16(ag, 8));
 }
 
 // CombineLanes of eight pixels (the unpacks and the pack stay within each 128-bit half).

@@ -24,6 +24,7 @@ using raster::F8;
 using raster::I8;
 using raster::Set8;
 using raster::FastLog2x8;
+using raster::GatherPairs8;
 using raster::ToFixed8x8;
 using raster::WDepthFromOow8;
 
@@ -246,8 +247,14 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c, int32_t* guess) {
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
-  I8 a = Gather8(texels, top), b = Gather8(texels, _mm256_add_epi32(ya, xb));
-  I8 cc = Gather8(texels, bottom), dd = Gather8(texels, _mm256_add_epi32(yb, xb));
+  I8 a, b, cc, dd;
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {  // no lane wraps or clamps
+    GatherPairs8(texels, top, &a, &b);
+    GatherPairs8(texels, bottom, &cc, &dd);
+  } else {
+    a = Gather8(texels, top), b = Gather8(texels, _mm256_add_epi32(ya, xb));
+    cc = Gather8(texels, bottom), dd = Gather8(texels, _mm256_add_epi32(yb, xb));
+  }
   I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
   I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
   I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);

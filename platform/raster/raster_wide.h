@@ -19,6 +19,20 @@ using I8 = __m256i;
 
 WIDE I8 Set8(int v) { return _mm256_set1_epi32(v); }
 
+// The texels at eight offsets and the ones just after them (a row's left and right taps),
+// fetched as four pairs twice: a gather takes about as long per element as a load each, so
+// fetching neighbours together halves the time a bilinear filter waits on them.
+WIDE void GatherPairs8(const uint32_t* texels, I8 at, I8* left, I8* right) {
+  const auto* pairs = reinterpret_cast<const long long*>(texels);
+  // Pairs 0 1 4 5 and 2 3 6 7, as words l0 r0 l1 r1 | l4 r4 l5 r5 and l2 r2 l3 r3 | l6 r6 l7 r7,
+  // whose even and odd words are the left and right texels in order.
+  const I8 order = _mm256_permute4x64_epi64(at, _MM_SHUFFLE(3, 1, 2, 0));
+  const F8 lo = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(order), 4));
+  const F8 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(order, 1), 4));
+  *left = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // FastLog2 of eight values.
 WIDE F8 FastLog2x8(F8 v) {
   I8 bits = _mm256_castps_si256(v);
