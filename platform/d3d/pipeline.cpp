@@ -624,12 +624,6 @@ AVX2_INLINE __m256i Lerp16x16(__m256i a, __m256i b, __m256i f) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
 
-// The texels at eight offsets, loaded one by one (a gather instruction is slower on some
-// processors than the eight loads).
-AVX2_INLINE __m256i GatherTexels8(const uint32_t* texels, __m256i offsets) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), offsets, 4);
-}
-
 // SampleLanes of eight pixels.
 AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8, __m256i v8) {
   const raster::MipLevel& l = s.level;
@@ -638,7 +632,7 @@ AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8
   if (!s.bilinear) {
     const __m256i x = WrapLanes8(_mm256_srai_epi32(u8, 8), l.width, s.clampU);
     const __m256i y = WrapLanes8(_mm256_srai_epi32(v8, 8), l.height, s.clampV);
-    return GatherTexels8(texels, _mm256_add_epi32(_mm256_sll_epi32(y, shift), x));
+    return raster::GatherTexels8(texels, _mm256_add_epi32(_mm256_sll_epi32(y, shift), x));
   }
   const __m256i u = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)), v = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
   const __m256i one = _mm256_set1_epi32(1);
@@ -651,18 +645,9 @@ AVX2_INLINE __m256i SampleLanes8(const PixelSetup& s, int widthShift, __m256i u8
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   const __m256i pair = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i topLeft = _mm256_add_epi32(ya, xa), bottomLeft = _mm256_add_epi32(yb, xa);
-  __m256i a, b, c, d;
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {
-    // Each pixel's right texels follow its left ones in their rows.
-    raster::GatherPairs8(texels, topLeft, &a, &b);
-    raster::GatherPairs8(texels, bottomLeft, &c, &d);
-  } else {
-    a = GatherTexels8(texels, topLeft);
-    b = GatherTexels8(texels, _mm256_add_epi32(ya, xb));
-    c = GatherTexels8(texels, bottomLeft);
-    d = GatherTexels8(texels, _mm256_add_epi32(yb, xb));
-  }
+  __m256i taps[4];
+  raster::GatherBilinearTaps8(texels, ya, yb, xa, xb, taps);
+  const __m256i a = taps[0], b = taps[1], c = taps[2], d = taps[3];
   const __m256i rb = Lerp16x16(Lerp16x16(_mm256_and_si256(a, pair), _mm256_and_si256(b, pair), fu),
                                Lerp16x16(_mm256_and_si256(c, pair), _mm256_and_si256(d, pair), fu), fv);
   const __m256i ag = Lerp16x16(Lerp16x16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), fu),

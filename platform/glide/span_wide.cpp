@@ -24,7 +24,8 @@ using raster::F8;
 using raster::I8;
 using raster::Set8;
 using raster::FastLog2x8;
-using raster::GatherPairs8;
+using raster::GatherBilinearTaps8;
+using raster::GatherTexels8;
 using raster::ToFixed8x8;
 using raster::WDepthFromOow8;
 
@@ -154,10 +155,6 @@ WIDE void Coordinates8(const TmuJob& u, const Source& src, int h, Coords8* c) {
   c->t = _mm256_mul_ps(c->T, c->inv);
 }
 
-WIDE I8 Gather8(const uint32_t* texels, I8 at) {
-  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
-}
-
 // (a * g + b * f) >> 8 in 16-bit lanes (8-bit a, b; g + f = 256).
 WIDE I8 Lerp16(I8 a, I8 b, I8 g, I8 f) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
@@ -233,28 +230,22 @@ WIDE Texels8 SampleUnit8(const TmuJob& u, const Coords8& c, int32_t* guess) {
   const uint32_t* texels = u.texture->level[0].texels;
   const I8 lowBytes = Set8(0x00FF00FF);
   if (!anyBilinear) {
-    I8 a = Gather8(texels, top);
+    I8 a = GatherTexels8(texels, top);
     return Texels8{_mm256_and_si256(a, lowBytes), _mm256_srli_epi16(a, 8)};
   }
 
   I8 xb = WrapOrClamp8(_mm256_add_epi32(x0, one), wm, u.clampS);
   I8 yb = _mm256_add_epi32(_mm256_mullo_epi16(WrapOrClamp8(_mm256_add_epi32(y0, one), heightMask, u.clampT), width),
                            offset);
-  I8 bottom = _mm256_add_epi32(yb, xa);
   I8 frac = _mm256_and_si256(filter, Set8(255));
   I8 fu = _mm256_and_si256(uu, frac), fv = _mm256_and_si256(vv, frac);
   // Each fraction in both 16-bit halves of its lane, and 256 minus it.
   fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
   fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
   I8 gu = _mm256_sub_epi16(Set16(256), fu), gv = _mm256_sub_epi16(Set16(256), fv);
-  I8 a, b, cc, dd;
-  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, one))) == -1) {  // no lane wraps or clamps
-    GatherPairs8(texels, top, &a, &b);
-    GatherPairs8(texels, bottom, &cc, &dd);
-  } else {
-    a = Gather8(texels, top), b = Gather8(texels, _mm256_add_epi32(ya, xb));
-    cc = Gather8(texels, bottom), dd = Gather8(texels, _mm256_add_epi32(yb, xb));
-  }
+  I8 taps[4];
+  GatherBilinearTaps8(texels, ya, yb, xa, xb, taps);
+  const I8 a = taps[0], b = taps[1], cc = taps[2], dd = taps[3];
   I8 topRb = Lerp16(_mm256_and_si256(a, lowBytes), _mm256_and_si256(b, lowBytes), gu, fu);
   I8 topAg = Lerp16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), gu, fu);
   I8 bottomRb = Lerp16(_mm256_and_si256(cc, lowBytes), _mm256_and_si256(dd, lowBytes), gu, fu);

@@ -33,7 +33,7 @@ class BandOwners {
   void Counts(int bands, int* count) const;
   // The workers owning a band with rows among firstRow ... lastRow, a bit each.
   uint64_t Reaching(int firstRow, int lastRow) const {
-    const uint64_t all = workers_ == 64 ? ~uint64_t(0) : (uint64_t(1) << workers_) - 1;
+    const uint64_t all = workers_ == kMaxWorkers ? ~uint64_t(0) : (uint64_t(1) << workers_) - 1;
     uint64_t mask = 0;
     for (int b = firstRow / kBandRows, last = lastRow / kBandRows; b <= last && mask != all; ++b)
       mask |= uint64_t(1) << Of(b);

@@ -156,8 +156,6 @@ class BandQueue {
     PrefetchForWrite(&ring_[(produced_ + kPrefetchAhead) % kRingSize], sizeof(Primitive));
     q.firstRow = firstRow;
     q.lastRow = lastRow;
-    firstRow_ = firstRow;
-    lastRow_ = lastRow;
     rowsReached_ = std::max(rowsReached_, lastRow + 1);
     if (!job) return q;  // needs no job
     uint64_t number = 0;
@@ -178,7 +176,8 @@ class BandQueue {
 
   // Queues the primitive of the last Next for the workers whose bands its rows reach.
   void Commit() {
-    for (uint64_t m = owners_.Reaching(firstRow_, lastRow_); m != 0; m &= m - 1) Append(__builtin_ctzll(m));
+    const Primitive& q = ring_[produced_ % kRingSize];
+    for (uint64_t m = owners_.Reaching(q.firstRow, q.lastRow); m != 0; m &= m - 1) Append(__builtin_ctzll(m));
     ++produced_;
     if (produced_ - publishedAt_ >= kPublishEvery) Publish();
   }
@@ -522,7 +521,6 @@ class BandQueue {
   uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                                     // the workers with entries not yet handed over
   uint64_t drawnBefore_ = 0;                               // every primitive before it is known drawn
-  int firstRow_ = 0, lastRow_ = 0;                         // the rows of the primitive being queued
   int rowsReached_ = 0;                                    // rows any primitive reached since the start
   double weight_[kMaxWorkers] = {};                        // each worker's share of the bands, 1 the most
 

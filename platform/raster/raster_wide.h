@@ -19,6 +19,11 @@ using I8 = __m256i;
 
 WIDE I8 Set8(int v) { return _mm256_set1_epi32(v); }
 
+// The texels at eight offsets.
+WIDE I8 GatherTexels8(const uint32_t* texels, I8 at) {
+  return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), at, 4);
+}
+
 // The texels at eight offsets and the ones just after them (a row's left and right taps),
 // fetched as four pairs twice: a gather takes about as long per element as a load each, so
 // fetching neighbours together halves the time a bilinear filter waits on them.
@@ -31,6 +36,20 @@ WIDE void GatherPairs8(const uint32_t* texels, I8 at, I8* left, I8* right) {
   const F8 hi = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(order, 1), 4));
   *left = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
   *right = _mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// The four taps of eight bilinear pixels, rows ya and yb (the offsets of their first texels)
+// at columns xa and xb: top left, top right, bottom left, bottom right. Where no lane's right
+// column wraps or clamps, each right tap follows its left one and the two come in one pair.
+WIDE void GatherBilinearTaps8(const uint32_t* texels, I8 ya, I8 yb, I8 xa, I8 xb, I8 taps[4]) {
+  const I8 top = _mm256_add_epi32(ya, xa), bottom = _mm256_add_epi32(yb, xa);
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(xb, _mm256_add_epi32(xa, Set8(1)))) == -1) {
+    GatherPairs8(texels, top, &taps[0], &taps[1]);
+    GatherPairs8(texels, bottom, &taps[2], &taps[3]);
+  } else {
+    taps[0] = GatherTexels8(texels, top), taps[1] = GatherTexels8(texels, _mm256_add_epi32(ya, xb));
+    taps[2] = GatherTexels8(texels, bottom), taps[3] = GatherTexels8(texels, _mm256_add_epi32(yb, xb));
+  }
 }
 
 // FastLog2 of eight values.
