@@ -20,14 +20,21 @@ stage_done "the format check"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 stage_done "the build"
+# ctest starts the tests whose times it knows the longest first, and a fresh tree knows none: its
+# longest tests would start last and draw the run out alone. tests/ctest-costs.txt gives them
+# their times (as ctest keeps them) until the tree has its own.
+plain_costs=build/Testing/Temporary/CTestCostData.txt
+if [ ! -f "$plain_costs" ]; then
+  mkdir -p "$(dirname "$plain_costs")"
+  cp tests/ctest-costs.txt "$plain_costs"
+fi
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 stage_done "the suite"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_SANITIZE=ON -DSARNHOLD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 stage_done "the ASan+UBSan build"
-# The same tests take long in both trees: the plain run's times let ctest start the long ones
-# first instead of last (where they alone would draw the run out), until this tree has its own.
+# The same tests take long in both trees: the plain run's times, until this tree has its own.
 asan_costs=build-asan/Testing/Temporary/CTestCostData.txt
 if [ ! -f "$asan_costs" ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; then
   mkdir -p "$(dirname "$asan_costs")"
