@@ -34,11 +34,12 @@ stage_done "the suite"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARNHOLD_SANITIZE=ON -DSARNHOLD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 stage_done "the ASan+UBSan build"
-# The same tests take long in both trees: the plain run's times, until this tree has its own.
+# The sanitizers slow the tests unevenly (the ones that compute most, most): this tree's seed
+# holds their times under them.
 asan_costs=build-asan/Testing/Temporary/CTestCostData.txt
-if [ ! -f "$asan_costs" ] && [ -f build/Testing/Temporary/CTestCostData.txt ]; then
+if [ ! -f "$asan_costs" ]; then
   mkdir -p "$(dirname "$asan_costs")"
-  cp build/Testing/Temporary/CTestCostData.txt "$asan_costs"
+  cp tests/ctest-costs-asan.txt "$asan_costs"
 fi
 # Ten four-player network games on the real clock at once (40 processes) race the set-up's time
 # limit: slowed by the sanitizers they can miss it, so that test runs in the plain suite only.
