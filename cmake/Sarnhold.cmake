@@ -38,7 +38,10 @@ function(sarnhold_tests name)
   # test discovery.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # A parameterised test keeps its own name (its parameter's name or index), without the
+  # parameter's value after it: ctest cannot read back the times of a name with spaces, and
+  # starts the tests it has times of longest first.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endfunction()
 
 # sarnhold_executable(NAME SOURCES ... DEPS ...)
