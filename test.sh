@@ -21,13 +21,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 stage_done "the build"
 # ctest starts the tests whose times it knows the longest first, and a fresh tree knows none: its
-# longest tests would start last and draw the run out alone. tests/ctest-costs.txt gives them
-# their times (as ctest keeps them) until the tree has its own.
-plain_costs=build/Testing/Temporary/CTestCostData.txt
-if [ ! -f "$plain_costs" ]; then
-  mkdir -p "$(dirname "$plain_costs")"
-  cp tests/ctest-costs.txt "$plain_costs"
-fi
+# longest tests would start last and draw the run out alone. A seed in tests/ gives them their
+# times (as ctest keeps them) until the tree has its own.
+seed_costs() {
+  local costs=$1/Testing/Temporary/CTestCostData.txt
+  [ -f "$costs" ] && return
+  mkdir -p "$(dirname "$costs")"
+  cp "$2" "$costs"
+}
+seed_costs build tests/ctest-costs.txt
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 stage_done "the suite"
 
@@ -36,11 +38,7 @@ cmake --build build-asan -j "$jobs"
 stage_done "the ASan+UBSan build"
 # The sanitizers slow the tests unevenly (the ones that compute most, most): this tree's seed
 # holds their times under them.
-asan_costs=build-asan/Testing/Temporary/CTestCostData.txt
-if [ ! -f "$asan_costs" ]; then
-  mkdir -p "$(dirname "$asan_costs")"
-  cp tests/ctest-costs-asan.txt "$asan_costs"
-fi
+seed_costs build-asan tests/ctest-costs-asan.txt
 # Ten four-player network games on the real clock at once (40 processes) race the set-up's time
 # limit: slowed by the sanitizers they can miss it, so that test runs in the plain suite only.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
