@@ -15,7 +15,6 @@ namespace {
 // A draw call's setup as the primitives after it find it.
 struct QueuedSetup {
   PixelSetup setup;
-  uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
 };
 
 struct QueuedLine {

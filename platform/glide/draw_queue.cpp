@@ -59,7 +59,6 @@ uint64_t ShadeRun(const PixelJob& job, const PixelRun& r, const raster::ClipRect
 struct QueuedJob {
   PixelJob job;
   RenderState state;
-  uint64_t lastUse = 0;  // the count of primitives queued when the last one using it was queued
 };
 
 struct QueuedPrimitive {
@@ -90,12 +89,13 @@ struct WorkerJob {
 };
 
 // The scan conversion and planes of a queued triangle; false when it covers nothing.
-bool SetUpTriangle(const TriangleVertices& t, raster::TriangleSpans* spans, raster::Planes* planes) {
-  const float x[3] = {t.v[0].x, t.v[1].x, t.v[2].x};
-  if (!spans->Setup(x, t.y)) return false;
+bool SetUpTriangle(const GrVertex* const v[3], const float y[3], raster::TriangleSpans* spans,
+                   raster::Planes* planes) {
+  const float x[3] = {v[0]->x, v[1]->x, v[2]->x};
+  if (!spans->Setup(x, y)) return false;
   float attr[3][kVaryingCount];
   const float* ap[3] = {attr[0], attr[1], attr[2]};
-  for (int i = 0; i < 3; ++i) VertexVaryings(t.v[i], attr[i]);
+  for (int i = 0; i < 3; ++i) VertexVaryings(*v[i], attr[i]);
   planes->Setup(*spans, ap, kVaryingCount);
   return true;
 }
@@ -118,7 +118,8 @@ uint64_t DrawBands(const QueuedPrimitive& q, const QueuedJob* jobs, WorkerJob* m
     return ShadeRun(mine->job, q.run, q.clip, [&](int y) { return owners.OwnsRow(y, worker); });
   raster::TriangleSpans spans;
   raster::Planes planes;
-  if (!SetUpTriangle(q.tri, &spans, &planes)) return 0;
+  const GrVertex* const v[3] = {&q.tri.v[0], &q.tri.v[1], &q.tri.v[2]};
+  if (!SetUpTriangle(v, q.tri.y, &spans, &planes)) return 0;
   PreparePlanes(planes, &mine->job);
   uint64_t written = 0;
   ForEachBand(q, owners, worker, [&](int y0, int y1) {
@@ -171,13 +172,14 @@ void LookAtPendingFrame(Device& d) {
 
 }  // namespace
 
-void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip) {
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const GrVertex* const v[3], const float y[3],
+                    const raster::ClipRect& clip) {
   Device& d = *job.device;
   if (DrawNow(d)) {
     if (!Queue().Idle()) FlushDrawQueue();
     raster::TriangleSpans spans;
     raster::Planes planes;
-    if (!SetUpTriangle(tri, &spans, &planes)) return;
+    if (!SetUpTriangle(v, y, &spans, &planes)) return;
     PreparePlanes(planes, &job);
     // The short spans of a run of triangles share vector lanes: drawn by the next triangles or
     // FlushDrawQueue, which whatever reads or writes the buffers calls first. A held buffer may
@@ -187,14 +189,16 @@ void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& t
     return;
   }
   int first = 0, last = 0;
-  if (!raster::RowsWithin(std::min({tri.y[0], tri.y[1], tri.y[2]}), std::max({tri.y[0], tri.y[1], tri.y[2]}), clip.y0,
-                          clip.y1, &first, &last))
+  if (!raster::RowsWithin(std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), clip.y0, clip.y1, &first, &last))
     return;
   DrawQueue& queue = Queue();
   QueuedPrimitive& q = queue.Next(&job, jobNumber, first, last);
   q.clip = clip;
   q.kind = QueuedPrimitive::kTriangle;
-  q.tri = tri;
+  for (int i = 0; i < 3; ++i) {
+    q.tri.v[i] = *v[i];
+    q.tri.y[i] = y[i];
+  }
   queue.Commit();
   LookAtPendingFrame(d);
 }

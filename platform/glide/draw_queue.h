@@ -26,12 +26,14 @@ struct TriangleVertices {
   float y[3];
 };
 
-// Draws the triangle now with one worker, else queues it for the workers. `job.state` may
+// Draws the triangle of the vertices `v` at the rows `y` now with one worker, else queues a copy
+// of it (TriangleVertices) for the workers. `job.state` may
 // point at the device's state: the queue keeps a copy. Triangles queued with the same job number
 // (not 0) share one copy of the job while the queue still holds it (a number stands for one
 // preparation of a job, never changed after); the steps and LOD of each
 // are taken from its planes (PreparePlanes) by whoever draws it.
-void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const TriangleVertices& tri, const raster::ClipRect& clip);
+void SubmitTriangle(PixelJob& job, uint64_t jobNumber, const GrVertex* const v[3], const float y[3],
+                    const raster::ClipRect& clip);
 
 // A line or a point, shaded pixel by pixel.
 struct PixelRun {

@@ -95,14 +95,6 @@ PixelJob* CurrentJob(Device& d, uint64_t* number) {
   return c->drawable ? &c->job : nullptr;
 }
 
-// Twice the signed area of the triangle as the scan converter snaps it (TriangleSpans::Setup,
-// whose sign the culling takes), without the rest of its set-up, which the drawing workers do;
-// false when the triangle covers nothing.
-bool SnappedArea(const TriangleVertices& t, int64_t* area2) {
-  const float x[3] = {t.v[0].x, t.v[1].x, t.v[2].x};
-  return raster::SnappedArea2(x, t.y, area2);
-}
-
 }  // namespace
 
 void InvalidateJobCache() {
@@ -124,13 +116,14 @@ void InvalidateJobsOver(int tmu, uint32_t address, uint32_t bytes) {
 void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   Device& d = Dev();
   if (!d.Ready() || !a || !b || !c) return;
-  TriangleVertices tri;
-  tri.v[0] = *a;
-  tri.v[1] = *b;
-  tri.v[2] = *c;
+  // Twice the signed area of the triangle as the scan converter snaps it (TriangleSpans::Setup,
+  // whose sign the culling takes), without the rest of its set-up, which whoever draws it does.
+  // It is taken from the caller's vertices: the queue's copy of them is still being written.
+  const GrVertex* const v[3] = {a, b, c};
+  const float x[3] = {a->x, b->x, c->x};
+  const float y[3] = {ScreenY(d, a->y), ScreenY(d, b->y), ScreenY(d, c->y)};
   int64_t area2 = 0;
-  for (int i = 0; i < 3; ++i) tri.y[i] = ScreenY(d, tri.v[i].y);
-  if (!SnappedArea(tri, &area2)) return;
+  if (!raster::SnappedArea2(x, y, &area2)) return;
   if (d.origin == GR_ORIGIN_LOWER_LEFT) area2 = -area2;
   if ((d.State().cullMode == GR_CULL_NEGATIVE && area2 < 0) || (d.State().cullMode == GR_CULL_POSITIVE && area2 > 0))
     return;
@@ -138,7 +131,7 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   PixelJob* job = CurrentJob(d, &jobNumber);
   if (!job) return;
   ++d.stats.triangles;
-  SubmitTriangle(*job, jobNumber, tri, d.Clip());
+  SubmitTriangle(*job, jobNumber, v, y, d.Clip());
 }
 
 void DrawLineNow(const GrVertex* a, const GrVertex* b, bool antialiased) {

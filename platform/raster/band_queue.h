@@ -7,7 +7,7 @@
 // A device (the `Client`) gives:
 //   Client::Primitive   with `uint64_t job; int firstRow, lastRow;` (the rows it can cover)
 //                       and whatever the device draws it from;
-//   Client::Job         the state primitives share, with `uint64_t lastUse;`;
+//   Client::Job         the state primitives share;
 //   Client::JobSource   what a job is copied from: Client::CopyJob(Job&, const JobSource&);
 //   Client::WorkerState a worker's own scratch (default-constructed once per worker);
 //   static uint64_t Client::Draw(const Primitive&, const Job* jobs, WorkerState*,
@@ -49,6 +49,10 @@ constexpr uint64_t kSweepEvery = 32;
 // slot, wakes it whatever it has).
 constexpr uint32_t kWakeAfter = 32;
 constexpr int kMaxWorkers = BandOwners::kMaxWorkers;
+// How far apart what one thread writes and others read is kept: two lines, since processors
+// fetch lines in aligned pairs, and a write to one line of a pair another core just read
+// costs as much as a write to the line it read.
+constexpr size_t kApart = 128;
 // The drawing time the workers spend on average before the bands are dealt again (a frame or
 // so), the least a worker must have drawn for its speed to count (a shorter time mostly
 // measures the clock and the first misses of the caches), and the smallest share of a worker's
@@ -160,16 +164,16 @@ class BandQueue {
     if (!job) return q;  // needs no job
     uint64_t number = 0;
     if (!RecentJob(jobNumber, &number)) {
-      Job& j = jobs_[jobsProduced_ % kJobRingSize];
-      WaitFor(j.lastUse);
-      Client::CopyJob(j, *job);
+      const uint64_t slot = jobsProduced_ % kJobRingSize;
+      WaitFor(jobLastUse_[slot]);
+      Client::CopyJob(jobs_[slot], *job);
       number = jobsProduced_++;
       if (jobNumber != 0) {
         recent_[nextRecent_] = RecentCopy{jobNumber, number};
         nextRecent_ = (nextRecent_ + 1) % kRecentJobs;
       }
     }
-    jobs_[number % kJobRingSize].lastUse = produced_ + 1;
+    jobLastUse_[number % kJobRingSize] = produced_ + 1;
     q.job = number;
     return q;
   }
@@ -233,19 +237,21 @@ class BandQueue {
   // A worker's list of the primitives that reach its bands, in the order they were queued,
   // and the counts that hand it over. The counts only grow (modulo 2^32): entry e of the list
   // is at list[e % kRingSize], and no more than kRingSize are ever waiting.
-  struct alignas(64) Slot {
+  struct alignas(kApart) Slot {
     // The caller's side: what the worker reads ...
+    std::atomic<uint32_t> published{0};  // entries the worker may draw
+    std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
+    // ... and what it does not, on a line of its own (the worker takes `list` once, as it
+    // starts: a line it read while the others bump `wake` would cost the caller a miss each
+    // primitive).
     // The primitives' numbers modulo 2^32 (no more than kRingSize apart from the count queued,
     // so the whole number follows from it: FullNumber), half the lines of whole numbers for
     // the caller to write and the worker to read.
-    std::unique_ptr<uint32_t[]> list;
-    std::atomic<uint32_t> published{0};  // entries the worker may draw
-    std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
-    // ... and what it does not, on a line of its own.
-    alignas(64) uint32_t queued = 0;  // entries written
-    uint32_t handed = 0;              // entries handed over (the last count stored in published)
+    alignas(kApart) std::unique_ptr<uint32_t[]> list;
+    uint32_t queued = 0;  // entries written
+    uint32_t handed = 0;  // entries handed over (the last count stored in published)
     // The worker's side.
-    alignas(64) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
+    alignas(kApart) std::atomic<uint32_t> done{0};  // entries drawn; the caller sleeps on it
     std::atomic<uint32_t> sleeping{0};
     // The worker's own until it stores done; the caller's after a flush.
     uint64_t written = 0;
@@ -314,7 +320,7 @@ class BandQueue {
     const int n = std::min(Workers(), BandWorkerThreadLimit());
     if (!ring_) ring_ = std::make_unique<Primitive[]>(kRingSize);
     if (!jobs_) jobs_ = std::make_unique<Job[]>(kJobRingSize);
-    for (uint64_t k = 0; k < kJobRingSize; ++k) jobs_[k].lastUse = 0;
+    for (uint64_t& last : jobLastUse_) last = 0;
     slots_ = std::make_unique<Slot[]>(size_t(n));
     for (int k = 0; k < n; ++k) slots_[k].list = std::make_unique<uint32_t[]>(kRingSize);
     produced_ = publishedAt_ = sweptAt_ = 0;
@@ -380,8 +386,8 @@ class BandQueue {
   // worker it waits for that still sleeps (WaitForWorker).
   void Publish(bool fenced = false) {
     publishedAt_ = produced_;
-    bool woken = false;
     if (fenced) {
+      bool woken = false;
       for (int k = 0; k < int(threads_.size()); ++k) {
         Slot& w = slots_[k];
         w.published.store(w.queued);
@@ -394,7 +400,11 @@ class BandQueue {
     }
     const bool sweep = produced_ - sweptAt_ >= kSweepEvery;
     if (sweep) sweptAt_ = produced_;
-    const bool allAsleep = sleepers_.load(std::memory_order_relaxed) == int(threads_.size());
+    // While no worker sleeps, the caller need not read their counts of entries drawn: each read
+    // takes a line the worker has just written.
+    const int sleepers = sleepers_.load(std::memory_order_relaxed);
+    const bool allAsleep = sleepers == int(threads_.size());
+    bool mayWake = sleepers != 0;  // the caller wakes one worker at most
     for (uint64_t d = dirty_; d != 0; d &= d - 1) {
       const int k = __builtin_ctzll(d);
       Slot& w = slots_[k];
@@ -404,8 +414,8 @@ class BandQueue {
       dirty_ &= ~(uint64_t(1) << k);
       // An awake worker wakes the sleeping ones when it has drawn what it has; the caller steps
       // in when none is awake, or the sleeping worker's entries pile up.
-      if (!woken && w.queued - w.done.load(std::memory_order_relaxed) >= (allAsleep ? kWakeAfter : 4 * kWakeAfter))
-        woken = Wake(k, std::memory_order_relaxed);
+      if (mayWake && w.queued - w.done.load(std::memory_order_relaxed) >= (allAsleep ? kWakeAfter : 4 * kWakeAfter))
+        mayWake = !Wake(k, std::memory_order_relaxed);
     }
   }
 
@@ -463,6 +473,9 @@ class BandQueue {
   void Run(int worker, int workers) {
     Slot& s = slots_[worker];
     uint32_t next = 0;
+    const uint32_t* const list = s.list.get();
+    Primitive* const ring = ring_.get();
+    const Job* const jobs = jobs_.get();
     auto mine = std::make_unique<WorkerState>();
     for (;;) {
       uint32_t upto = s.published.load(std::memory_order_acquire);
@@ -491,7 +504,7 @@ class BandQueue {
       while (next != upto) {
         const uint32_t end = upto - next > 16 ? next + 16 : upto;
         for (; next != end; ++next)
-          written += Client::Draw(ring_[s.list[next % kRingSize] % kRingSize], jobs_.get(), mine.get(), owners_, worker);
+          written += Client::Draw(ring[list[next % kRingSize] % kRingSize], jobs, mine.get(), owners_, worker);
         s.written += written;
         written = 0;
         const auto now = std::chrono::steady_clock::now();
@@ -504,10 +517,17 @@ class BandQueue {
     }
   }
 
-  int workers_ = 0;  // 0: not yet chosen
+  // What the workers read and only Start writes.
   std::unique_ptr<Primitive[]> ring_;
   std::unique_ptr<Job[]> jobs_;
-  uint64_t jobsProduced_ = 0;  // the caller's
+  std::unique_ptr<Slot[]> slots_;
+  // The caller's, changed with every primitive: off the lines the workers read.
+  alignas(kApart) int workers_ = 0;  // 0: not yet chosen
+  uint64_t jobsProduced_ = 0;
+  // Per job slot, the count of primitives queued when the last one using its job was queued:
+  // the caller's alone (next to the job, it would take the line of the job's state from every
+  // worker with each primitive).
+  uint64_t jobLastUse_[kJobRingSize] = {};
   // The last jobs copied, by the numbers they were queued with: primitives going back to one of
   // them share its copy.
   struct RecentCopy {
@@ -516,7 +536,6 @@ class BandQueue {
   static constexpr int kRecentJobs = 4;
   RecentCopy recent_[kRecentJobs];
   int nextRecent_ = 0;
-  std::unique_ptr<Slot[]> slots_;
   std::vector<std::thread> threads_;
   uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                                     // the workers with entries not yet handed over
@@ -526,13 +545,13 @@ class BandQueue {
 
   // What the workers read all the time, on a line of its own: the caller's counts above change
   // with every primitive.
-  alignas(64) std::atomic<bool> stop_{false};
+  alignas(kApart) std::atomic<bool> stop_{false};
   std::atomic<uint32_t> waiting_{0};  // 1 + the worker on whose count of entries drawn the caller sleeps
   // How many workers sleep (changes as they fall asleep and wake, so on a line of its own).
-  alignas(64) std::atomic<int> sleepers_{0};
+  alignas(kApart) std::atomic<int> sleepers_{0};
   // Who draws which band: the workers read it all the time, the caller changes it only while
   // every worker is idle.
-  alignas(64) BandOwners owners_;
+  alignas(kApart) BandOwners owners_;
 };
 
 }  // namespace raster

@@ -94,7 +94,6 @@ struct RowsClient {
     int number = 0;
   };
   struct Job {
-    uint64_t lastUse = 0;
   };
   struct JobSource {};
   struct WorkerState {};
