@@ -118,7 +118,9 @@ void DrawTriangleNow(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
   if (!d.Ready() || !a || !b || !c) return;
   // Twice the signed area of the triangle as the scan converter snaps it (TriangleSpans::Setup,
   // whose sign the culling takes), without the rest of its set-up, which whoever draws it does.
-  // It is taken from the caller's vertices: the queue's copy of them is still being written.
+  // It is taken from the caller's vertices, not from a copy: reading a copy just written waits
+  // for every store before it, and the last triangle's stores into the queue may be waiting on
+  // the workers' cores.
   const GrVertex* const v[3] = {a, b, c};
   const float x[3] = {a->x, b->x, c->x};
   const float y[3] = {ScreenY(d, a->y), ScreenY(d, b->y), ScreenY(d, c->y)};

@@ -241,12 +241,12 @@ class BandQueue {
     // The caller's side: what the worker reads ...
     std::atomic<uint32_t> published{0};  // entries the worker may draw
     std::atomic<uint32_t> wake{0};       // the worker sleeps on it; bumped to wake it
-    // ... and what it does not, on a line of its own (the worker takes `list` once, as it
-    // starts: a line it read while the others bump `wake` would cost the caller a miss each
-    // primitive).
-    // The primitives' numbers modulo 2^32 (no more than kRingSize apart from the count queued,
-    // so the whole number follows from it: FullNumber), half the lines of whole numbers for
-    // the caller to write and the worker to read.
+    // ... and what it does not, on a line of its own. The worker takes `list` once, as it
+    // starts: on the line of `wake`, which the other workers bump, the caller's read of it with
+    // every primitive would miss.
+    // `list` holds the primitives' numbers modulo 2^32 (no more than kRingSize apart from the
+    // count queued, so the whole number follows from it: FullNumber), half the lines of whole
+    // numbers for the caller to write and the worker to read.
     alignas(kApart) std::unique_ptr<uint32_t[]> list;
     uint32_t queued = 0;  // entries written
     uint32_t handed = 0;  // entries handed over (the last count stored in published)

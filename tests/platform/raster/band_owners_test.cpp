@@ -93,8 +93,7 @@ struct RowsClient {
     int firstRow = 0, lastRow = -1;
     int number = 0;
   };
-  struct Job {
-  };
+  struct Job {};
   struct JobSource {};
   struct WorkerState {};
   static void CopyJob(Job&, const JobSource&) {}
