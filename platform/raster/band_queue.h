@@ -83,12 +83,24 @@ inline bool HasPrefetchForWrite() {
 void FutexWait(std::atomic<uint32_t>* word, uint32_t seen);
 void FutexWakeAll(std::atomic<uint32_t>* word);
 
-// Spins while `busy()` holds, for about as long as a batch of small triangles takes; returns
-// false when it still holds.
+// How long a waiting thread spins before it sleeps: about as long as a batch of small triangles
+// takes, or, while the waits have lately ended soon (frames queued back to back), as long as
+// most of them last. Waking a sleeping thread takes the waker a system call and the sleeper
+// tens of microseconds to run again, and with every worker asleep at the end of each frame that
+// delay came to a fifth of a full-screen frame; a wait that outlasts the long spin sets the
+// next one short again, so that an idle queue costs little processor time.
+constexpr auto kShortSpin = std::chrono::microseconds(20);
+constexpr auto kLongSpin = std::chrono::microseconds(250);
+
+// The spin for the next wait, given how long the last one lasted.
+inline std::chrono::nanoseconds NextSpin(std::chrono::nanoseconds lastWait) {
+  return lastWait <= kLongSpin ? std::chrono::nanoseconds(kLongSpin) : std::chrono::nanoseconds(kShortSpin);
+}
+
+// Spins while `busy()` holds, for at most `spinFor`; returns false when it still holds.
 template <class Busy>
-bool SpinWhile(Busy busy) {
-  constexpr auto kSpinFor = std::chrono::microseconds(20);
-  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+bool SpinWhile(Busy busy, std::chrono::nanoseconds spinFor) {
+  const auto until = std::chrono::steady_clock::now() + spinFor;
   for (;;) {
     for (int i = 0; i < 16; ++i) {
       if (!busy()) return true;
@@ -351,10 +363,11 @@ class BandQueue {
     dirty_ |= uint64_t(1) << k;
   }
 
-  // Wakes worker k if it sleeps; returns whether it did.
+  // Wakes worker k if it sleeps; returns whether it did. Of those who see it asleep at once,
+  // one makes the system call: it takes the worker's count of itself asleep back to 0.
   bool Wake(int k, std::memory_order order) {
     Slot& s = slots_[k];
-    if (s.sleeping.load(order) == 0) return false;
+    if (s.sleeping.load(order) == 0 || s.sleeping.exchange(0) == 0) return false;
     s.wake.fetch_add(1);
     FutexWakeAll(&s.wake);
     return true;
@@ -362,11 +375,13 @@ class BandQueue {
 
   // Wakes the sleeping workers that have at least `least` entries to draw: a worker just woken
   // wakes those with any, and a worker awake those with enough, so that the caller seldom makes
-  // the system call itself.
+  // the system call itself. Each looks from the worker after itself, so that workers woken at
+  // once wake the rest side by side.
   void WakeOthers(int worker, int workers, uint32_t least) {
-    for (int k = 0; k < workers; ++k) {
+    for (int i = 1; i < workers; ++i) {
+      const int k = (worker + i) % workers;
       const Slot& s = slots_[k];
-      if (k != worker && s.sleeping.load(std::memory_order_relaxed) != 0 &&
+      if (s.sleeping.load(std::memory_order_relaxed) != 0 &&
           s.published.load(std::memory_order_relaxed) - s.done.load(std::memory_order_relaxed) >= least)
         Wake(k, std::memory_order_relaxed);
     }
@@ -463,11 +478,14 @@ class BandQueue {
   // or the caller sees it asleep here and wakes it.
   void WaitForWorker(int k, uint32_t need) {
     std::atomic<uint32_t>& done = slots_[k].done;
-    if (SpinWhile([&] { return !Reached(done.load(std::memory_order_acquire), need); })) return;
-    waiting_.store(k + 1);
-    Wake(k, std::memory_order_seq_cst);
-    for (uint32_t seen; !Reached(seen = done.load(), need);) FutexWait(&done, seen);
-    waiting_.store(0);
+    const auto from = std::chrono::steady_clock::now();
+    if (!SpinWhile([&] { return !Reached(done.load(std::memory_order_acquire), need); }, callerSpin_)) {
+      waiting_.store(k + 1);
+      Wake(k, std::memory_order_seq_cst);
+      for (uint32_t seen; !Reached(seen = done.load(), need);) FutexWait(&done, seen);
+      waiting_.store(0);
+    }
+    callerSpin_ = NextSpin(std::chrono::steady_clock::now() - from);
   }
 
   void Run(int worker, int workers) {
@@ -477,10 +495,13 @@ class BandQueue {
     Primitive* const ring = ring_.get();
     const Job* const jobs = jobs_.get();
     auto mine = std::make_unique<WorkerState>();
+    std::chrono::nanoseconds spinFor = kShortSpin;
+    std::chrono::steady_clock::time_point idleFrom{};  // since it ran out of entries (the epoch: it has some)
     for (;;) {
       uint32_t upto = s.published.load(std::memory_order_acquire);
       if (upto == next) {
-        if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); })) {
+        if (idleFrom == std::chrono::steady_clock::time_point{}) idleFrom = std::chrono::steady_clock::now();
+        if (!SpinWhile([&] { return (upto = s.published.load(std::memory_order_acquire)) == next && !stop_.load(std::memory_order_relaxed); }, spinFor)) {
           if (sleepers_.load(std::memory_order_relaxed) != 0) WakeOthers(worker, workers, kWakeAfter);
           const uint32_t seen = s.wake.load();
           s.sleeping.store(1);
@@ -501,6 +522,10 @@ class BandQueue {
       // Entries are drawn a few at a time so that a caller waiting for a slot goes on soon.
       uint64_t written = 0;
       auto from = std::chrono::steady_clock::now();
+      if (idleFrom != std::chrono::steady_clock::time_point{}) {
+        spinFor = NextSpin(from - idleFrom);
+        idleFrom = {};
+      }
       while (next != upto) {
         const uint32_t end = upto - next > 16 ? next + 16 : upto;
         for (; next != end; ++next)
@@ -540,6 +565,7 @@ class BandQueue {
   uint64_t produced_ = 0, publishedAt_ = 0, sweptAt_ = 0;  // the caller's
   uint64_t dirty_ = 0;                                     // the workers with entries not yet handed over
   uint64_t drawnBefore_ = 0;                               // every primitive before it is known drawn
+  std::chrono::nanoseconds callerSpin_ = kShortSpin;       // how long the caller spins before it sleeps
   int rowsReached_ = 0;                                    // rows any primitive reached since the start
   double weight_[kMaxWorkers] = {};                        // each worker's share of the bands, 1 the most
 
