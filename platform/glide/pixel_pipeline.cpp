@@ -964,7 +964,7 @@ uint64_t ShadeTriangleInOrder(const PixelJob& job, uint64_t number, const raster
   return FlushPendingSpans() + ShadeTriangle(job, p, tri, clip);
 }
 
-// Only the AVX2 triangles leave spans pending.
+// Only the AVX2 groups of triangles' short spans are left pending.
 uint64_t FlushPendingSpans() { return FlushWidePending(); }
 
 bool SpansPending() { return WideSpansPending(); }

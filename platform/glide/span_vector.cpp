@@ -371,9 +371,14 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& p, int y, int x0,
   return ShadeSpanOfShape<PlainShape>(job, p, y, x0, x1);
 }
 
+bool VectorSpanIsWidest() { return InUse() == VectorInstructions::kAvx512; }
+
+// With AVX-512 too, a triangle's short spans are shaded in the AVX2 groups of several rows (and
+// its long ones in the widest form): one short span alone leaves most of the widest form's 32
+// lanes idle, and small triangles drew at about half the speed of the AVX2 groups.
 uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& p, const raster::TriangleSpans& tri,
                         const raster::ClipRect& clip) {
-  if (InUse() == VectorInstructions::kAvx2 && !gSpansApart) return WideTriangle(job, p, tri, clip);
+  if (InUse() != VectorInstructions::kSse2 && !gSpansApart) return WideTriangle(job, p, tri, clip);
   uint64_t written = 0;
   tri.ForEachSpan(clip, [&](int y, int x0, int x1) { written += VectorSpan(job, p, y, x0, x1); });
   return written;
@@ -381,7 +386,7 @@ uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& p, const rast
 
 uint64_t VectorTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& p,
                                const raster::TriangleSpans& tri, const raster::ClipRect& clip) {
-  if (InUse() == VectorInstructions::kAvx2 && !gSpansApart) return WideTriangleInOrder(job, number, p, tri, clip);
+  if (InUse() != VectorInstructions::kSse2 && !gSpansApart) return WideTriangleInOrder(job, number, p, tri, clip);
   return FlushWidePending() + VectorTriangle(job, p, tri, clip);
 }
 

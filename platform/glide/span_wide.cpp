@@ -11,6 +11,8 @@
 #include "platform/raster/raster_wide.h"
 #include "platform/glide/span_lanes16.h"
 #include "platform/glide/span_shapes.h"
+#include "platform/glide/span_vector.h"
+#include "platform/glide/span_widest.h"
 
 // Every function here is compiled for AVX2 (without fused multiply-add, so each float
 // operation rounds as its SSE2 form does). Each step is the one of the SSE2 lanes
@@ -445,7 +447,8 @@ WIDE F8 RowPair(const float (*base)[kVaryingCount], int r, int k) {
 
 // Spans of up to a batch gathered into groups of a batch's lanes from up to eight rows, each
 // group shaded at once: the lanes of a small triangle's few pixels to a row would mostly idle
-// along spans shaded one by one. Longer spans are shaded alone. The rows may come from several
+// along spans shaded one by one. Longer spans are shaded alone (in the AVX-512 form where it is
+// in use). The rows may come from several
 // triangles drawn one after another with one job: a group is shaded before a span that shares
 // a pixel with one of an earlier triangle's, so that every pixel is shaded in the order of the
 // triangles.
@@ -473,9 +476,9 @@ class RowGroups {
   __attribute__((target("avx2"))) void Add(int y, int x0, int x1) {
     const int n = x1 - x0;
     RowTable& t = t_;
-    if (n > kBatch) {
+    if (n > longFrom_) {
       if (t.Overlaps(y, x0, x1)) Flush();
-      written_ += Span<kTmus, kFog, kBlend>(*tri_, *p_, y, x0, x1);
+      written_ += widest_ ? WidestSpan(*tri_, *p_, y, x0, x1) : Span<kTmus, kFog, kBlend>(*tri_, *p_, y, x0, x1);
       return;
     }
     if (t.lanes + n > kBatch || t.rows == RowTable::kRows || t.Overlaps(y, x0, x1)) Flush();
@@ -575,6 +578,11 @@ class RowGroups {
   int slot_ = -1;                 // the triangle's in the group, once it has a span there
   int varyings_ = kVaryingCount;  // those of the row tables in use
   uint64_t written_ = 0;
+  // Long spans in the AVX-512 form, where it is in use (the same pixels, faster). It shades a
+  // span of up to sixteen pixels as fast as one of one, so that only spans short enough to
+  // share a group with another gain from the groups then.
+  const bool widest_ = VectorSpanIsWidest();
+  const int longFrom_ = widest_ ? kBatch / 2 : kBatch;  // the longest span gathered
 };
 
 // Adds the spans of the triangle (of job with its steps and LOD, planes p) inside clip to the
