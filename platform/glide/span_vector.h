@@ -29,9 +29,9 @@ uint64_t VectorSpan(const PixelJob& job, const raster::Planes& planes, int y, in
 uint64_t VectorTriangle(const PixelJob& job, const raster::Planes& planes, const raster::TriangleSpans& tri,
                         const raster::ClipRect& clip);
 
-// As VectorTriangle, the AVX2 and AVX-512 forms gathering the short spans of consecutive triangles of one
-// job (number) in shared groups, which may stay pending after the call (WideTriangleInOrder);
-// the other forms shade the pending spans first, then the triangle whole.
+// As VectorTriangle, the AVX2 and AVX-512 forms gathering the short spans of consecutive
+// triangles of one job (number) in shared groups, which may stay pending after the call
+// (WideTriangleInOrder); the SSE2 form shades the pending spans first, then the triangle whole.
 uint64_t VectorTriangleInOrder(const PixelJob& job, uint64_t number, const raster::Planes& planes,
                                const raster::TriangleSpans& tri, const raster::ClipRect& clip);
 

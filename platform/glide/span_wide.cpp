@@ -448,10 +448,9 @@ WIDE F8 RowPair(const float (*base)[kVaryingCount], int r, int k) {
 // Spans of up to a batch gathered into groups of a batch's lanes from up to eight rows, each
 // group shaded at once: the lanes of a small triangle's few pixels to a row would mostly idle
 // along spans shaded one by one. Longer spans are shaded alone (in the AVX-512 form where it is
-// in use). The rows may come from several
-// triangles drawn one after another with one job: a group is shaded before a span that shares
-// a pixel with one of an earlier triangle's, so that every pixel is shaded in the order of the
-// triangles.
+// in use). The rows may come from several triangles drawn one after another with one job: a
+// group is shaded before a span that shares a pixel with one of an earlier triangle's, so that
+// every pixel is shaded in the order of the triangles.
 template <int kTmus, bool kFog, bool kBlend>
 class RowGroups {
  public:
