@@ -4,6 +4,7 @@
 // small textured triangles per second, and the HUD's palette tiles downloaded one by one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -208,6 +209,39 @@ void BM_WorstFrame640Speedup(benchmark::State& state) {
   glide::ResetDevice();
 }
 BENCHMARK(BM_WorstFrame640Speedup)->ArgName("workers")->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One worker's worst frame in AVX2 against AVX-512, the two drawn by turns as above so that
+// both see the same load: `ratio` is the median over the pairs of frames of the AVX2 time over
+// the AVX-512 time, which a burst of load on one frame moves little (a processor without AVX-512
+// draws both in the widest set it has).
+void BM_WorstFrame640SetRatio(benchmark::State& state) {
+  OpenWorstFrame();
+  glide::SetDrawWorkers(1);
+  auto timed = [](glide::VectorInstructions set) {
+    glide::LimitVectorInstructions(set);
+    DrawWorstFrame();  // the set's code and the textures in the caches
+    const auto start = std::chrono::steady_clock::now();
+    DrawWorstFrame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double avx2 = 0, avx512 = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double a = timed(glide::VectorInstructions::kAvx2), b = timed(glide::VectorInstructions::kAvx512);
+    avx2 += a;
+    avx512 += b;
+    ratios.push_back(a / b);
+    state.SetIterationTime(a + b);
+  }
+  state.counters["avx2_ms"] = avx2 * 1e3 / double(state.iterations());
+  state.counters["avx512_ms"] = avx512 * 1e3 / double(state.iterations());
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
+  glide::SetDrawWorkers(0);
+  glide::ResetDevice();
+}
+BENCHMARK(BM_WorstFrame640SetRatio)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A 640 x 480 clear of colour and depth, waited for, against plain fills of the same two
 // buffers on the caller.
