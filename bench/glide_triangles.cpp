@@ -180,11 +180,19 @@ BENCHMARK(BM_WorstFrame640ByWorkers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The median of the values (0 for none).
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 // One worker against N on the worst frame, the two drawn by turns so that both see the same
 // load of the machine (a shared machine's speed drifts from one row to the next): `speedup`
-// is one worker's time over N workers', per pair of frames. Each count draws a few frames before
-// the ones timed, so that its threads run spread over the cores, their caches hold the textures
-// and the bands are dealt by how fast each worker draws.
+// is one worker's time over N workers', and `speedup_median` the median of that over the pairs
+// of frames, which a burst of load on one frame moves little. Each count draws a few frames
+// before the ones timed, so that its threads run spread over the cores, their caches hold the
+// textures and the bands are dealt by how fast each worker draws.
 void BM_WorstFrame640Speedup(benchmark::State& state) {
   OpenWorstFrame();
   constexpr int kWarmUp = 8;
@@ -196,15 +204,18 @@ void BM_WorstFrame640Speedup(benchmark::State& state) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   };
   double one = 0, many = 0;
+  std::vector<double> speedups;
   for (auto _ : state) {
     const double a = timed(1), b = timed(int(state.range(0)));
     one += a;
     many += b;
+    speedups.push_back(a / b);
     state.SetIterationTime(a + b);
   }
   state.counters["one_worker_ms"] = one * 1e3 / double(state.iterations());
   state.counters["workers_ms"] = many * 1e3 / double(state.iterations());
   state.counters["speedup"] = many > 0 ? one / many : 0;
+  state.counters["speedup_median"] = MedianOf(speedups);
   glide::SetDrawWorkers(0);
   glide::ResetDevice();
 }
@@ -212,8 +223,7 @@ BENCHMARK(BM_WorstFrame640Speedup)->ArgName("workers")->Arg(8)->Unit(benchmark::
 
 // One worker's worst frame in AVX2 against AVX-512, the two drawn by turns as above so that
 // both see the same load: `ratio` is the median over the pairs of frames of the AVX2 time over
-// the AVX-512 time, which a burst of load on one frame moves little (a processor without AVX-512
-// draws both in the widest set it has).
+// the AVX-512 time (a processor without AVX-512 draws both in the widest set it has).
 void BM_WorstFrame640SetRatio(benchmark::State& state) {
   OpenWorstFrame();
   glide::SetDrawWorkers(1);
@@ -235,8 +245,7 @@ void BM_WorstFrame640SetRatio(benchmark::State& state) {
   }
   state.counters["avx2_ms"] = avx2 * 1e3 / double(state.iterations());
   state.counters["avx512_ms"] = avx512 * 1e3 / double(state.iterations());
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  state.counters["ratio"] = MedianOf(ratios);
   glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
   glide::SetDrawWorkers(0);
   glide::ResetDevice();
