@@ -187,6 +187,35 @@ double MedianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// One worst frame's time in seconds, after `warmUp` frames not timed.
+double TimedWorstFrame(int warmUp) {
+  for (int i = 0; i < warmUp; ++i) DrawWorstFrame();
+  const auto start = std::chrono::steady_clock::now();
+  DrawWorstFrame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two settings' frames timed by turns, an iteration a pair (each callable sets its setting and
+// returns its frame's time): the total of each, and the median over the pairs of the first's
+// time over the second's.
+struct Turns {
+  double first = 0, second = 0, medianRatio = 0;
+};
+template <class First, class Second>
+Turns ByTurns(benchmark::State& state, First first, Second second) {
+  Turns turns;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double a = first(), b = second();
+    turns.first += a;
+    turns.second += b;
+    ratios.push_back(a / b);
+    state.SetIterationTime(a + b);
+  }
+  turns.medianRatio = MedianOf(ratios);
+  return turns;
+}
+
 // One worker against N on the worst frame, the two drawn by turns so that both see the same
 // load of the machine (a shared machine's speed drifts from one row to the next): `speedup`
 // is one worker's time over N workers', and `speedup_median` the median of that over the pairs
@@ -198,24 +227,15 @@ void BM_WorstFrame640Speedup(benchmark::State& state) {
   constexpr int kWarmUp = 8;
   auto timed = [](int workers) {
     glide::SetDrawWorkers(workers);
-    for (int i = 0; i < kWarmUp; ++i) DrawWorstFrame();
-    const auto start = std::chrono::steady_clock::now();
-    DrawWorstFrame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return TimedWorstFrame(kWarmUp);
   };
-  double one = 0, many = 0;
-  std::vector<double> speedups;
-  for (auto _ : state) {
-    const double a = timed(1), b = timed(int(state.range(0)));
-    one += a;
-    many += b;
-    speedups.push_back(a / b);
-    state.SetIterationTime(a + b);
-  }
-  state.counters["one_worker_ms"] = one * 1e3 / double(state.iterations());
-  state.counters["workers_ms"] = many * 1e3 / double(state.iterations());
-  state.counters["speedup"] = many > 0 ? one / many : 0;
-  state.counters["speedup_median"] = MedianOf(speedups);
+  const int workers = int(state.range(0));
+  const Turns t = ByTurns(
+      state, [&] { return timed(1); }, [&] { return timed(workers); });
+  state.counters["one_worker_ms"] = t.first * 1e3 / double(state.iterations());
+  state.counters["workers_ms"] = t.second * 1e3 / double(state.iterations());
+  state.counters["speedup"] = t.second > 0 ? t.first / t.second : 0;
+  state.counters["speedup_median"] = t.medianRatio;
   glide::SetDrawWorkers(0);
   glide::ResetDevice();
 }
@@ -229,23 +249,14 @@ void BM_WorstFrame640SetRatio(benchmark::State& state) {
   glide::SetDrawWorkers(1);
   auto timed = [](glide::VectorInstructions set) {
     glide::LimitVectorInstructions(set);
-    DrawWorstFrame();  // the set's code and the textures in the caches
-    const auto start = std::chrono::steady_clock::now();
-    DrawWorstFrame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return TimedWorstFrame(1);  // one frame first: the set's code and the textures in the caches
   };
-  double avx2 = 0, avx512 = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const double a = timed(glide::VectorInstructions::kAvx2), b = timed(glide::VectorInstructions::kAvx512);
-    avx2 += a;
-    avx512 += b;
-    ratios.push_back(a / b);
-    state.SetIterationTime(a + b);
-  }
-  state.counters["avx2_ms"] = avx2 * 1e3 / double(state.iterations());
-  state.counters["avx512_ms"] = avx512 * 1e3 / double(state.iterations());
-  state.counters["ratio"] = MedianOf(ratios);
+  const Turns t = ByTurns(
+      state, [&] { return timed(glide::VectorInstructions::kAvx2); },
+      [&] { return timed(glide::VectorInstructions::kAvx512); });
+  state.counters["avx2_ms"] = t.first * 1e3 / double(state.iterations());
+  state.counters["avx512_ms"] = t.second * 1e3 / double(state.iterations());
+  state.counters["ratio"] = t.medianRatio;
   glide::LimitVectorInstructions(glide::VectorInstructions::kAvx512);
   glide::SetDrawWorkers(0);
   glide::ResetDevice();
